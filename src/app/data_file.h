@@ -1,0 +1,66 @@
+// Spectrum data files: the three text formats the workbench reads, as pure functions over
+// the file's bytes. No I/O here beyond readWholeFile; the commands open the file into its
+// slot, hand the bytes over and put the result into the store.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mw {
+
+enum class DataFormat { TwoColumn, MultiScan, Scaled };
+
+// The whole path, case-insensitive: ".lwa", ".bwo" or ".hp" anywhere -> MultiScan; else
+// ".xsc" anywhere -> Scaled; else TwoColumn.
+DataFormat dataFormatFromPath(std::string_view path);
+const char* dataFormatName(DataFormat f);  // "two-column", "multi-scan", "scaled"
+
+// One scan as the store holds it: xy block 0 the x values, block k (1..ncols) column k,
+// each block npts long.
+struct Scan {
+  int npts = 0;
+  int ncols = 1;
+  double FSa = 0.0;
+  double FSb = 0.0;
+  std::vector<double> xy;
+  std::string header;     // header line (two-column, multi-scan) or heading line (scaled)
+  std::string date;       // date line of a multi-scan record
+  std::string paramLine;  // parameter line of a multi-scan record
+  int declaredN = 0;      // N of the parameter line / heading
+  int declaredC = 1;      // C after the 1..9 rule
+  int scanNumber = 0;     // 1-based number of the scan read
+};
+
+enum class ReadStatus {
+  Ok,
+  NoPoints,   // two-column file without a single readable point
+  EndOfFile,  // the file ends before the wanted scan is complete; scansFound tells how many
+  BadScanNumber,  // wanted scan < 1
+  BadHeading,     // multi-scan parameter line or scaled heading that does not hold its numbers
+};
+
+struct ScanRead {
+  ReadStatus status = ReadStatus::Ok;
+  Scan scan;
+  int scansFound = 0;   // complete scans (date, header and parameter line) seen
+  std::string message;  // a sentence for the user when status != Ok
+};
+
+// Two-column file: line 1 is the header; every following line holding two numbers is a
+// point; at most maxlines lines (header included) are considered.
+ScanRead readTwoColumn(std::string_view text, int maxlines);
+
+// Multi-scan record file: the wanted scan (1-based).
+ScanRead readMultiScan(std::string_view text, int wanted);
+
+// Scaled single-column file (".xsc"): scan `wanted`'s heading is line `wanted`.
+ScanRead readScaled(std::string_view text, int wanted);
+
+// Picks the reader by format. TwoColumn ignores `wanted`.
+ScanRead readScan(DataFormat format, std::string_view text, int wanted, int maxlines);
+
+// Reads a whole file into out; false with a sentence in err when it cannot be read.
+bool readWholeFile(const std::string& path, std::string& out, std::string& err);
+
+}  // namespace mw

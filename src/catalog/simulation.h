@@ -1,0 +1,53 @@
+// Simulated spectrum: line shapes of the lines in view summed on an even grid, then passed
+// through the display's second difference and moving average. Pure and thread-safe; runs on
+// the worker or in the CLI.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace mw {
+
+enum class SimShape { SecondDerivative = 0, Gaussian = 1, Lorentzian = 2 };
+enum class SimMode { None = 0, Full = 1, Cutoff = 2 };
+
+// Grid points for a displayed width (MHz) and a spacing: trunc(trunc(width) / increment),
+// at least 128.
+int simulationPoints(double width, double increment);
+
+// One line set (a slot's plain or harmonic lines): positions (MHz), linear intensities,
+// scale S and width w (MHz).
+struct SimLineSet {
+  std::vector<double> pos;
+  std::vector<double> inten;
+  double scale = 1.0;
+  double width = 0.5;
+};
+
+struct SimParams {
+  double x1 = 0.0;         // left edge of the grid, MHz
+  double increment = 0.1;  // grid spacing, MHz
+  int npts = 128;
+  SimShape shape = SimShape::SecondDerivative;
+  SimMode mode = SimMode::Full;
+  int deriv = 0;   // second-difference distance, points
+  int smooth = 1;  // moving-average width, points
+};
+
+// Profile value of one line at offset d (MHz) from its centre, height S*I at d = 0.
+double lineProfile(SimShape shape, double d, double w, double SI);
+
+struct SimProgress {
+  // Called about 20 times per run with 0..100; may be empty.
+  std::function<void(int)> onPercent;
+  const std::atomic<bool>* cancel = nullptr;
+};
+
+// Computes the simulated spectrum into simy (resized to params.npts). Returns false when the
+// run was cancelled (simy then holds the filtered partial sum).
+bool simulate(const SimParams& params, std::span<const SimLineSet> sets, std::vector<double>& simy,
+              const SimProgress& progress = {});
+
+}  // namespace mw

@@ -1,0 +1,13 @@
+// Subcommands of mwbench-cli; each lives in its own file and adds itself to the app.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace mw::cli {
+
+// `info` and `export` over the spectrum data readers.
+void addDataCommands(CLI::App& app);
+// `catalog` and `simulate` over the catalog readers and the simulation.
+void addCatalogCommands(CLI::App& app);
+
+}  // namespace mw::cli

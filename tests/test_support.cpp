@@ -1,0 +1,64 @@
+#include "test_support.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace mw::test {
+
+static std::string env(const char* name, const char* fallback) {
+  const char* v = std::getenv(name);
+  return v ? v : fallback;
+}
+
+std::string fixture(const std::string& name) {
+  return env("MW_SOURCE_DIR", ".") + "/tests/fixtures/" + name;
+}
+
+std::string sharedTestdata() {
+  std::string p = env("MW_SHARED_TESTDATA", "../shared/testdata");
+  return std::filesystem::is_directory(p) ? p : std::string();
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+std::string tempDir() {
+  static std::string dir = [] {
+    std::string tmpl = std::filesystem::temp_directory_path().string() + "/mwtest.XXXXXX";
+    char* d = mkdtemp(tmpl.data());
+    return std::string(d ? d : "/tmp");
+  }();
+  return dir;
+}
+
+std::string writeTemp(const std::string& name, const std::string& text) {
+  std::string p = tempDir() + "/" + name;
+  std::filesystem::create_directories(std::filesystem::path(p).parent_path());
+  std::ofstream f(p, std::ios::binary);
+  f << text;
+  return p;
+}
+
+int run(const std::string& cmd, std::string& out) {
+  out.clear();
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  std::array<char, 4096> buf;
+  std::size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+  int st = pclose(p);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+}  // namespace mw::test
