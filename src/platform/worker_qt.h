@@ -1,0 +1,70 @@
+// One background thread that runs long computations (the simulated spectrum) one at a time,
+// with begin and end notifications on the GUI thread so the interface can lock itself around
+// a run.
+#pragma once
+
+#include <QObject>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+class QThread;
+
+namespace mw {
+
+class Worker : public QObject {
+  Q_OBJECT
+
+ public:
+  // The job polls cancel and returns early when it becomes true.
+  using Job = std::function<void(const std::atomic<bool>& cancel)>;
+
+  // Create and use from the GUI thread: onBegin and onEnd are delivered to this object's
+  // thread through its event queue.
+  explicit Worker(QObject* parent = nullptr);
+  // Cancels the running job, drops a queued one and joins the thread. Callbacks not yet
+  // delivered are discarded: shut-down does not wait for the GUI. A job that never looks at
+  // its cancel flag keeps the destructor waiting until it returns.
+  ~Worker() override;
+
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
+
+  // Queue job. onBegin runs on the GUI thread before the job starts, onEnd after it returned
+  // (also when cancelled or when it threw). A job still waiting in the queue is replaced by a
+  // newer one: the replaced job, its onBegin and its onEnd never run. Either callback may be
+  // empty.
+  void schedule(Job job, std::function<void()> onBegin, std::function<void()> onEnd);
+  // Ask the running job (or the one whose onBegin is on its way) to stop.
+  void cancel();
+  // True while a job is queued or running, or its onEnd has not been delivered yet. Inside
+  // onEnd the finished job no longer counts.
+  bool busy() const;
+  // Process GUI events until the worker is idle or timeoutMs has passed; true when idle.
+  bool waitIdle(int timeoutMs);
+
+  // Thread priority of the worker: low, so the interface stays responsive during a run.
+  // Applied when the thread starts; callable again at any time.
+  void setLowPriority();
+
+ private:
+  struct Entry {
+    Job job;
+    std::function<void()> onBegin, onEnd;
+  };
+
+  void run();  // body of the worker thread
+
+  QThread* thread_ = nullptr;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::optional<Entry> queued_;  // waiting for the thread; a newer schedule replaces it
+  int inFlight_ = 0;             // taken by the thread, onEnd not yet delivered
+  bool begun_ = false;           // onBegin of the current job has run on the GUI thread
+  bool stopping_ = false;
+  std::atomic<bool> cancel_{false};
+};
+
+}  // namespace mw
