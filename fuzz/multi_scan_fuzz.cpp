@@ -1,0 +1,25 @@
+// Multi-scan record files: any bytes, any wanted scan. Successful reads must hold
+// npts x (ncols + 1) values with 1..9 columns, and never more points than the text can hold.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "app/data_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  for (int wanted : {1, 2, 3}) {
+    mw::ScanRead r = mw::readMultiScan(text, wanted);
+    if (r.status == mw::ReadStatus::Ok) {
+      const mw::Scan& s = r.scan;
+      if (s.ncols < 1 || s.ncols > 9 || s.npts < 1) __builtin_trap();
+      if (s.xy.size() != static_cast<size_t>(s.npts) * (s.ncols + 1)) __builtin_trap();
+      if (static_cast<size_t>(s.npts) > size / 2 + 1) __builtin_trap();
+      if (r.scansFound != wanted) __builtin_trap();
+    } else if (r.status == mw::ReadStatus::EndOfFile) {
+      if (r.scansFound >= wanted) __builtin_trap();
+      break;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,21 @@
+// Two-column data files come from anywhere: any bytes must read without a crash, and a
+// successful read must describe its arrays consistently.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "app/data_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  for (int maxlines : {3000000, 3}) {
+    mw::ScanRead r = mw::readTwoColumn(text, maxlines);
+    if (r.status == mw::ReadStatus::Ok) {
+      if (r.scan.npts < 1 || r.scan.xy.size() != 2u * static_cast<size_t>(r.scan.npts))
+        __builtin_trap();
+    } else if (r.message.empty()) {
+      __builtin_trap();
+    }
+  }
+  return 0;
+}
