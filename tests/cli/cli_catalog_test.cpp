@@ -1,0 +1,154 @@
+// mwbench-cli catalog / simulate, run as a user would.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace mw {
+namespace {
+
+std::string cli() {
+  const char* p = std::getenv("MW_CLI");
+  return p ? p : "";
+}
+
+std::string demo() {
+  const char* src = std::getenv("MW_SOURCE_DIR");
+  return std::string(src ? src : ".") + "/examples/demo.cat";
+}
+
+std::vector<std::string> linesOf(const std::string& s) {
+  std::vector<std::string> v;
+  std::istringstream in(s);
+  for (std::string l; std::getline(in, l);) v.push_back(l);
+  return v;
+}
+
+class CliCatalog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (cli().empty()) GTEST_SKIP() << "MW_CLI not set";
+  }
+  int run(const std::string& args, std::string& out) { return test::run(cli() + " " + args, out); }
+};
+
+TEST_F(CliCatalog, LinesInViewOfTheDemoCatalog) {
+  std::string out;
+  ASSERT_EQ(run("catalog " + demo() + " --range 240021.35 240102.44", out), 0);
+  std::vector<std::string> l = linesOf(out);
+  ASSERT_FALSE(l.empty());
+  EXPECT_NE(l[0].find("slot 0 "), std::string::npos) << l[0];
+  // The edges are strict: 240021.35 and 240102.44 are not listed, 240057.80 is.
+  EXPECT_EQ(out.find("240021.3500"), std::string::npos);
+  EXPECT_EQ(out.find("240102.4400"), std::string::npos);
+  EXPECT_NE(out.find("240057.8000"), std::string::npos);
+  const std::size_t n = l.size() - 1;
+  EXPECT_NE(l[0].find("lines=" + std::to_string(n)), std::string::npos) << out;
+}
+
+TEST_F(CliCatalog, HarmonicsAndTwoSlots) {
+  std::string out;
+  ASSERT_EQ(run("catalog " + demo() + " " + demo() +
+                    " --range 360000 360100 --harmonics 2 3 --temperature 200",
+                out),
+            0);
+  // 240021.35 * 3 / 2 = 360032.025: a harmonic line of each slot, no plain ones.
+  EXPECT_NE(out.find("slot 0 "), std::string::npos);
+  EXPECT_NE(out.find("slot 1 "), std::string::npos);
+  EXPECT_NE(out.find("harmonic slot 1 "), std::string::npos);
+  EXPECT_NE(out.find("360032.0250"), std::string::npos) << out;
+}
+
+TEST_F(CliCatalog, CountPrintsLinesPerSlot) {
+  std::string out;
+  ASSERT_EQ(run("catalog --count " + demo(), out), 0);
+  EXPECT_NE(out.find("lines=40 skipped=0 qidk=4"), std::string::npos) << out;
+}
+
+TEST_F(CliCatalog, SimulateWritesTheTwoColumnSpectrum) {
+  const std::string path = test::tempDir() + "/sim.txt";
+  std::string out;
+  ASSERT_EQ(run("simulate " + demo() +
+                    " --range 240000 240050 --increment 0.25 --shape gauss "
+                    "--scale 1e5 -o " +
+                    path,
+                out),
+            0);
+  std::vector<std::string> l = linesOf(test::slurp(path));
+  ASSERT_EQ(l.size(), 200u);  // 50 MHz / 0.25
+  EXPECT_EQ(l[0].substr(0, 15), "240000.0000    ");
+  EXPECT_EQ(l[5].substr(0, 15), "240001.2500    ");
+  // The line at 240021.35 MHz: the grid point 240021.25 holds 1e5 * I * exp(-(0.1/0.5)^2).
+  const std::string& peak = l[85];
+  ASSERT_EQ(peak.substr(0, 11), "240021.2500");
+  const double y = std::atof(peak.c_str() + 15);
+  EXPECT_GT(y, 1.0);
+  for (const std::string& s : l) {
+    ASSERT_EQ(s.find("nan"), std::string::npos);
+    ASSERT_EQ(s.substr(11, 4), "    ");
+    ASSERT_EQ(s[s.size() - 2], '.');  // "%.1f"
+  }
+}
+
+TEST_F(CliCatalog, SummaryLine) {
+  std::string out;
+  ASSERT_EQ(run("simulate " + demo() +
+                    " --range 239900 240500 --increment 0.05 --shape gauss "
+                    "--mode cutoff --summary",
+                out),
+            0);
+  std::vector<std::string> l = linesOf(out);
+  ASSERT_EQ(l.size(), 1u);
+  EXPECT_EQ(l[0].rfind("points=12000 sum=", 0), 0u) << l[0];
+  // Each Gaussian integrates to I * w * sqrt(pi) / increment points.
+  const double sum = std::atof(l[0].c_str() + l[0].find("sum=") + 4);
+  EXPECT_GT(sum, 0.0);
+  std::string full;
+  ASSERT_EQ(run("simulate " + demo() +
+                    " --range 239900 240500 --increment 0.05 --shape gauss "
+                    "--mode full --summary",
+                full),
+            0);
+  const double sumFull = std::atof(full.c_str() + full.find("sum=") + 4);
+  EXPECT_NEAR(sumFull / sum, 1.0, 1e-9);  // the Gaussian tails beyond 10 widths are negligible
+}
+
+TEST_F(CliCatalog, BadInputFailsWithAMessage) {
+  const std::string bad = test::writeTemp("bad.cat", "this is not\na catalog\n");
+  struct Case {
+    std::string args, says;
+  } cases[] = {
+      {"catalog /nonexistent/x.cat --range 1 2", "/nonexistent/x.cat"},
+      {"catalog " + bad + " --range 1 2", "bad.cat"},
+      {"catalog " + demo() + " --range 5 1", "--range"},
+      {"catalog " + demo(), "--range"},
+      {"simulate " + demo() + " --range 1 2 --shape square", "--shape"},
+      {"simulate " + demo() + " --range 1 2 --mode half", "--mode"},
+      {"simulate " + demo() + " --range 1 2 --width 0", "--width"},
+      {"simulate " + demo() + " --range 1 2 --increment -1", "--increment"},
+      {"simulate " + demo() + " --range 0 1e12 --increment 0.001", "points"},
+      {"simulate " + demo() + " --range 1 2 -o /nonexistent/dir/out.txt", "/nonexistent/dir"},
+      {"catalog " + demo() + " --range 1 2 --harmonics 0 3", "--harmonics"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_NE(run(c.args + " 2>&1", out), 0) << c.args;
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
+  }
+}
+
+TEST_F(CliCatalog, Help) {
+  std::string out;
+  EXPECT_EQ(run("simulate --help", out), 0);
+  EXPECT_NE(out.find("--summary"), std::string::npos);
+  EXPECT_EQ(run("catalog --help", out), 0);
+  EXPECT_NE(out.find("--count"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mw
