@@ -5,12 +5,16 @@
 #include "app/data_file.h"
 
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -18,6 +22,27 @@
 namespace mw {
 
 namespace {
+
+// ---------------------------------------------------------------------------------------
+// Memory
+
+// Reserves room for n elements without touching it and, for large arrays on Linux, asks for
+// transparent huge pages first. A 3,000,000-point scan fills about 100 MB that is written
+// once right after allocation; with 4 KB pages each first touch is a page fault, and those
+// faults cost more than the parsing itself on some machines (virtual machines above all).
+template <class Container>
+void reserveLarge(Container& c, std::size_t n) {
+  c.reserve(n);
+#ifdef __linux__
+  const std::size_t bytes = n * sizeof(typename Container::value_type);
+  if (bytes >= (std::size_t{4} << 20)) {
+    const auto b = reinterpret_cast<std::uintptr_t>(c.data());
+    const std::uintptr_t lo = (b + 4095) & ~std::uintptr_t{4095};
+    const std::uintptr_t hi = (b + bytes) & ~std::uintptr_t{4095};
+    if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
+  }
+#endif
+}
 
 // ---------------------------------------------------------------------------------------
 // Lines
@@ -163,6 +188,7 @@ ScanRead badScanNumber(int wanted) {
 void readValues(const char* p, const char* end, long long npts, int ncols, double scale, Scan& s) {
   const long long possible = maxValuesIn(static_cast<std::size_t>(end - p)) / ncols;
   const long cap = static_cast<long>(std::max<long long>(1, std::min(npts, possible)));
+  reserveLarge(s.xy, static_cast<std::size_t>(cap) * (ncols + 1));
   s.xy.assign(static_cast<std::size_t>(cap) * (ncols + 1), 0.0);
   double* xy = s.xy.data();
   long done = 0;
@@ -263,6 +289,7 @@ ScanRead readTwoColumn(std::string_view text, int maxlines) {
     r.message = "no points: the file holds only its header line";
     return r;
   }
+  reserveLarge(r.scan.xy, static_cast<std::size_t>(cap) * 2);
   r.scan.xy.resize(static_cast<std::size_t>(cap) * 2);
   double* x = r.scan.xy.data();
   double* y = x + cap;
@@ -445,6 +472,7 @@ bool readWholeFile(const std::string& path, std::string& out, std::string& err) 
   }
   bool ok = true;
   if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    reserveLarge(out, static_cast<std::size_t>(st.st_size));
     out.resize(static_cast<std::size_t>(st.st_size));
     const std::size_t got = std::fread(out.data(), 1, out.size(), f);
     if (got < out.size()) out.resize(got);  // the file shrank while being read
