@@ -41,13 +41,14 @@ std::string_view columns(std::string_view line, std::size_t first, std::size_t l
 
 const char* skipBlanks(const char* p, const char* e) {
   while (p < e && (*p == ' ' || *p == '\t')) ++p;
-  if (p + 1 < e && *p == '+' && (p[1] == '.' || (p[1] >= '0' && p[1] <= '9'))) ++p;
+  if (e - p > 1 && *p == '+' && (p[1] == '.' || (p[1] >= '0' && p[1] <= '9'))) ++p;
   return p;
 }
 
 // The leading number of a fixed-column field (blanks before it, anything after it ignored).
 // Only finite values count as read: "nan", "inf" and out-of-range exponents do not.
 bool readReal(std::string_view f, double& v) {
+  if (f.empty()) return false;
   const char* e = f.data() + f.size();
   const char* p = skipBlanks(f.data(), e);
   if (p == e) return false;
@@ -59,6 +60,7 @@ bool readReal(std::string_view f, double& v) {
 }
 
 bool readInt(std::string_view f, int& v) {
+  if (f.empty()) return false;
   const char* e = f.data() + f.size();
   const char* p = skipBlanks(f.data(), e);
   if (p == e) return false;
