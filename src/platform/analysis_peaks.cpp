@@ -35,6 +35,9 @@ constexpr long kBlock = 64;
 // (~1e-13 of the data magnitude), so it never rejects a run the exact test would accept.
 constexpr double kLooseSlack = 1e-7;
 
+// Points by which a vertex may lie beyond a run's end and still count as inside (rounding).
+constexpr double kEdgeSlack = 1e-9;
+
 struct Detector {
   const double* y;
   long n;
@@ -115,10 +118,12 @@ struct Detector {
     // The curvature across half a run must stand out from the rounding of the sums (about
     // eps * sum|y| there), or a flat stretch would report vertices of pure rounding noise.
     if (!(std::fabs(c) * h * h > 64.0 * DBL_EPSILON * mag)) return f;
+    // Inside the run, its end points included: a vertex exactly on the first or last point of
+    // the array must not be lost to the rounding of t.
     const double t = -b / (2.0 * c);
-    if (!(std::fabs(t) <= h)) return f;
+    if (!(std::fabs(t) <= h + kEdgeSlack)) return f;
     f.valid = true;
-    f.t = t;
+    f.t = std::clamp(t, -h, h);
     f.value = a + t * (b + t * c);
     f.d2 = 2.0 * c;
     return f;
