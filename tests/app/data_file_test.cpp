@@ -558,3 +558,40 @@ TEST(RealFiles, TwoColumnScans) {
 
 }  // namespace
 }  // namespace mw
+
+namespace mw {
+namespace {
+
+// The demo file shipped with the program: 3 scans of 2 columns, 4000 points from 240000 MHz
+// in 0.1 MHz steps, with its ten lines where the demo catalog puts them.
+TEST(DemoFile, ThreeScansWithTheLinesInPlace) {
+  const std::string text = test::slurp(test::fixture("../../examples/demo.lwa"));
+  const double centres[] = {240021.35, 240057.80, 240102.44, 240150.00, 240188.62,
+                            240233.17, 240275.91, 240310.08, 240356.40, 240391.73};
+  for (int k = 1; k <= 3; ++k) {
+    ScanRead r = readMultiScan(text, k);
+    ASSERT_EQ(r.status, ReadStatus::Ok) << "scan " << k << ": " << r.message;
+    const Scan& s = r.scan;
+    ASSERT_EQ(s.npts, 4000);
+    ASSERT_EQ(s.ncols, 2);
+    EXPECT_DOUBLE_EQ(s.FSa, 240000.0);
+    EXPECT_DOUBLE_EQ(s.FSb, 0.1);
+    const double* y1 = s.xy.data() + s.npts;
+    const double* y2 = y1 + s.npts;
+    for (double c : centres) {
+      // The largest value within 1 MHz of the centre lies on the centre (within 0.1 MHz)
+      // and stands well above the baseline; column 2 is weaker.
+      const int ic = static_cast<int>(std::lround((c - s.FSa) / s.FSb));
+      int best = ic - 10;
+      for (int i = ic - 10; i <= ic + 10; ++i)
+        if (y1[i] > y1[best]) best = i;
+      EXPECT_LE(std::abs(best - ic), 1) << "scan " << k << " line " << c;
+      EXPECT_GT(y1[best], 250.0) << "scan " << k << " line " << c;
+      EXPECT_LT(y2[best], y1[best]) << "scan " << k << " line " << c;
+    }
+  }
+  EXPECT_EQ(readMultiScan(text, 4).status, ReadStatus::EndOfFile);
+}
+
+}  // namespace
+}  // namespace mw
