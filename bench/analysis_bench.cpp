@@ -136,9 +136,9 @@ void runFit(benchmark::State& state, bool analytic) {
   int status = 0;
   for (auto _ : state) {
     coef = p.start;
-    status = mw::NonLinearFitWithMaxIters(p.x.data(), p.y.data(), fit.data(), n, 200, gaussians,
-                                          analytic ? gaussiansJacobian : nullptr, coef.data(),
-                                          nc, &mse);
+    status =
+        mw::NonLinearFitWithMaxIters(p.x.data(), p.y.data(), fit.data(), n, 200, gaussians,
+                                     analytic ? gaussiansJacobian : nullptr, coef.data(), nc, &mse);
     benchmark::DoNotOptimize(coef.data());
   }
   state.counters["mse"] = mse;

@@ -13,12 +13,12 @@ namespace mw {
 
 // Status codes.
 constexpr int kAnalysisOk = 0;
-constexpr int kAnalysisBadCount = -20002;     // n < 0 (or n < 1 where an element is needed)
-constexpr int kAnalysisNullArray = -20004;    // a null array with n > 0
-constexpr int kAnalysisBadArgument = -20005;  // an argument out of its range (e.g. polarity)
-constexpr int kAnalysisOutOfMemory = -20012;  // the transform could not get its plan or buffers
-constexpr int kFitTooFewPoints = -20060;      // fewer data points than coefficients
-constexpr int kFitBadCoefCount = -20061;      // ncoef < 1
+constexpr int kAnalysisBadCount = -20002;      // n < 0 (or n < 1 where an element is needed)
+constexpr int kAnalysisNullArray = -20004;     // a null array with n > 0
+constexpr int kAnalysisBadArgument = -20005;   // an argument out of its range (e.g. polarity)
+constexpr int kAnalysisOutOfMemory = -20012;   // the transform could not get its plan or buffers
+constexpr int kFitTooFewPoints = -20060;       // fewer data points than coefficients
+constexpr int kFitBadCoefCount = -20061;       // ncoef < 1
 constexpr int kMaxIterationsReached = -20062;  // "Maximum number of iterations reached"
 constexpr int kFitModelNotFinite = -20063;     // the model or its Jacobian gave NaN or inf
 constexpr int kFitFailed = -20064;             // the solver failed for another reason
@@ -121,7 +121,6 @@ int NonLinearFitWithMaxIters(const double* x, const double* y, double* fit, int 
 // solved by Cholesky factorisation, which is much cheaper than QR for thousands of points;
 // jac == nullptr gives the model-only fit above.
 int NonLinearFitWithMaxIters(const double* x, const double* y, double* fit, int n, int maxIters,
-                             FitModel model, FitJacobian jac, double* coef, int ncoef,
-                             double* mse);
+                             FitModel model, FitJacobian jac, double* coef, int ncoef, double* mse);
 
 }  // namespace mw

@@ -63,7 +63,8 @@ int residuals(const gsl_vector* c, void* params, gsl_vector* f) {
 }
 
 // Forward-difference Jacobian (step sqrt(eps)*|c_j|, as GSL's own), one model sweep per
-// coefficient. Returns GSL_EDOM on a non-finite value.
+// coefficient. A column whose forward step meets NaN/inf (the point sits on the edge of the
+// model's domain) is taken with a backward step instead; GSL_EDOM if that fails too.
 int fdJacobian(const gsl_vector* c, void* params, gsl_matrix* J) {
   Problem& pb = *static_cast<Problem*>(params);
   const double* coef = c->data;
@@ -75,16 +76,22 @@ int fdJacobian(const gsl_vector* c, void* params, gsl_matrix* J) {
   pb.work.assign(coef, coef + pb.p);
   const double eps = std::sqrt(DBL_EPSILON);
   for (int j = 0; j < pb.p; ++j) {
-    double h = eps * std::fabs(coef[j]);
-    if (h == 0.0) h = eps;
-    pb.work[j] = coef[j] + h;
-    h = pb.work[j] - coef[j];  // the step actually taken in floating point
-    for (int i = 0; i < pb.n; ++i) {
-      const double d = (pb.model(pb.x[i], pb.work.data(), pb.p) - pb.cachedModel[i]) / h;
-      if (!std::isfinite(d)) return GSL_EDOM;
-      J->data[i * J->tda + j] = d;
+    double step = eps * std::fabs(coef[j]);
+    if (step == 0.0) step = eps;
+    bool ok = false;
+    for (double dir : {1.0, -1.0}) {
+      pb.work[j] = coef[j] + dir * step;
+      const double h = pb.work[j] - coef[j];  // the step actually taken in floating point
+      ok = true;
+      for (int i = 0; i < pb.n && ok; ++i) {
+        const double d = (pb.model(pb.x[i], pb.work.data(), pb.p) - pb.cachedModel[i]) / h;
+        J->data[i * J->tda + j] = d;
+        ok = std::isfinite(d);
+      }
+      if (ok) break;
     }
     pb.work[j] = coef[j];
+    if (!ok) return GSL_EDOM;
   }
   return GSL_SUCCESS;
 }
@@ -160,8 +167,8 @@ int NonLinearFitWithMaxIters(const double* x, const double* y, double* fit, int 
   params.trs = gsl_multifit_nlinear_trs_lm;
   params.scale = gsl_multifit_nlinear_scale_more;
   const double flops = static_cast<double>(n) * ncoef * ncoef;
-  params.solver =
-      flops > kLargeProblemFlops ? gsl_multifit_nlinear_solver_cholesky : gsl_multifit_nlinear_solver_qr;
+  params.solver = flops > kLargeProblemFlops ? gsl_multifit_nlinear_solver_cholesky
+                                             : gsl_multifit_nlinear_solver_qr;
 
   Workspace ws;
   ws.w = gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &params, n, ncoef);

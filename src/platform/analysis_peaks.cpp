@@ -174,7 +174,7 @@ struct Detector {
     bool rising = sign * y1 > 0.0;
     if (!rising) report(0, -1);
 
-    long cand[kBlock];  // runs s where the slope stopped rising between s-1 and s
+    long cand[kBlock];              // runs s where the slope stopped rising between s-1 and s
     double c0[kBlock], c1[kBlock];  // Y0, Y1 of run s-1 for each
     long keep[kBlock];
     const double hh = h, h1 = h + 1.0, sg = sign;

@@ -25,33 +25,43 @@ std::vector<ArrayCase> arrayCases() {
   const Vec a{1.5, -2.0, 0.0, 4.25, 1e10};
   const Vec b{0.5, 3.0, -1.0, -4.25, 1.0};
   return {
-      {"Clear1D", a, b, [](const double*, const double*, long n, double* o) {
-         return mw::Clear1D(o, n);
-       },
+      {"Clear1D",
+       a,
+       b,
+       [](const double*, const double*, long n, double* o) { return mw::Clear1D(o, n); },
        {0, 0, 0, 0, 0}},
-      {"Set1D", a, b, [](const double*, const double*, long n, double* o) {
-         return mw::Set1D(o, n, -7.5);
-       },
+      {"Set1D",
+       a,
+       b,
+       [](const double*, const double*, long n, double* o) { return mw::Set1D(o, n, -7.5); },
        {-7.5, -7.5, -7.5, -7.5, -7.5}},
-      {"Add1D", a, b, [](const double* x, const double* y, long n, double* o) {
-         return mw::Add1D(x, y, n, o);
-       },
+      {"Add1D",
+       a,
+       b,
+       [](const double* x, const double* y, long n, double* o) { return mw::Add1D(x, y, n, o); },
        {2.0, 1.0, -1.0, 0.0, 1e10 + 1}},
-      {"Sub1D", a, b, [](const double* x, const double* y, long n, double* o) {
-         return mw::Sub1D(x, y, n, o);
-       },
+      {"Sub1D",
+       a,
+       b,
+       [](const double* x, const double* y, long n, double* o) { return mw::Sub1D(x, y, n, o); },
        {1.0, -5.0, 1.0, 8.5, 1e10 - 1}},
-      {"LinEv1D", a, b, [](const double* x, const double*, long n, double* o) {
+      {"LinEv1D",
+       a,
+       b,
+       [](const double* x, const double*, long n, double* o) {
          return mw::LinEv1D(x, n, 2.0, -1.0, o);
        },
        {2.0, -5.0, -1.0, 7.5, 2e10 - 1}},
       // 1 - 2x + 0.5x^2 + 3x^3, four coefficients as the baseline fit uses.
-      {"PolyEv1D", a, b, [](const double* x, const double*, long n, double* o) {
+      {"PolyEv1D",
+       a,
+       b,
+       [](const double* x, const double*, long n, double* o) {
          const double coef[4] = {1.0, -2.0, 0.5, 3.0};
          return mw::PolyEv1D(x, n, coef, 4, o);
        },
-       {1 - 3 + 1.125 + 10.125, 1 + 4 + 2 - 24, 1, 1 - 8.5 + 0.5 * 4.25 * 4.25 + 3 * 4.25 * 4.25 * 4.25,
-        1 - 2e10 + 0.5e20 + 3e30}},
+       {1 - 3 + 1.125 + 10.125, 1 + 4 + 2 - 24, 1,
+        1 - 8.5 + 0.5 * 4.25 * 4.25 + 3 * 4.25 * 4.25 * 4.25, 1 - 2e10 + 0.5e20 + 3e30}},
   };
 }
 
@@ -105,10 +115,8 @@ TEST(AnalysisArray, MaxMinFindsFirstExtremesAndSkipsNaN) {
     double min;
     long imin;
   } cases[] = {
-      {{3.0}, 3.0, 0, 3.0, 0},
-      {{1, 5, -2, 5, -2}, 5, 1, -2, 2},
-      {{-1, -1, -1}, -1, 0, -1, 0},
-      {{nan, 2, nan, -4, 7}, 7, 4, -4, 3},
+      {{3.0}, 3.0, 0, 3.0, 0},       {{1, 5, -2, 5, -2}, 5, 1, -2, 2},
+      {{-1, -1, -1}, -1, 0, -1, 0},  {{nan, 2, nan, -4, 7}, 7, 4, -4, 3},
       {{4, 3, 2, 1, 0}, 4, 0, 0, 4},
   };
   for (const Case& c : cases) {

@@ -85,7 +85,8 @@ TEST(AnalysisFFT, RoundTripOnLargeLength) {
   ASSERT_EQ(mw::FFT(r.data(), i.data(), n), 0);
   ASSERT_EQ(mw::InvFFT(r.data(), i.data(), n), 0);
   double err = 0.0;
-  for (long k = 0; k < n; ++k) err = std::max({err, std::fabs(r[k] - re[k]), std::fabs(i[k] - im[k])});
+  for (long k = 0; k < n; ++k)
+    err = std::max({err, std::fabs(r[k] - re[k]), std::fabs(i[k] - im[k])});
   EXPECT_LT(err, 1e-13);
   // Parseval: the transform really happened (sum |X|^2 = n sum |x|^2).
   r = re;
