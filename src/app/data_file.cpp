@@ -321,6 +321,7 @@ ScanRead readTwoColumn(std::string_view text, int maxlines) {
     r.scan.xy.clear();
     return r;
   }
+  r.truncated = p < end;  // the line limit stopped the reading
   if (n < cap) {
     std::memmove(x + n, y, sizeof(double) * n);
     r.scan.xy.resize(static_cast<std::size_t>(n) * 2);
@@ -335,12 +336,21 @@ ScanRead readTwoColumn(std::string_view text, int maxlines) {
   return r;
 }
 
-// Multi-scan record file: records of date line (any line holding "DATE"), header line,
-// optional empty lines, parameter line (start, step, N, two unused integers, C), then N x C
-// free-format values.
-ScanRead readMultiScan(std::string_view text, int wanted) {
-  if (wanted < 1) return badScanNumber(wanted);
-  ScanRead r;
+namespace {
+
+// One record head of a multi-scan file.
+struct RecordHead {
+  std::string_view date, header, param;
+  const char* values;  // first byte after the parameter line
+};
+
+// Walks the record heads of a multi-scan file in order: a date line (any line holding
+// "DATE"), the next line as header, then the next non-empty line as parameter line. Calls
+// visit(number, head) for each complete head until it returns false; returns the number of
+// complete heads seen. The search for the next date line starts right after a parameter
+// line, so the values in between are skipped.
+template <class Visit>
+int walkRecords(std::string_view text, Visit&& visit) {
   LineCursor cur(text);
   int found = 0;
   for (;;) {
@@ -348,57 +358,86 @@ ScanRead readMultiScan(std::string_view text, int wanted) {
     // whole line around the hit.
     std::string_view rest(cur.p, static_cast<size_t>(cur.end - cur.p));
     const std::size_t hit = rest.find("DATE");
-    if (hit == std::string_view::npos) break;
+    if (hit == std::string_view::npos) return found;
     const std::size_t ls = rest.rfind('\n', hit);
     cur.p += (ls == std::string_view::npos) ? 0 : ls + 1;
-    std::string_view date, header, param;
-    cur.next(date);
-    if (!cur.next(header)) break;
+    RecordHead h;
+    cur.next(h.date);
+    if (!cur.next(h.header)) return found;
     bool haveParam = false;
-    while (cur.next(param)) {
-      if (!isEmptyLine(param)) {
+    while (cur.next(h.param)) {
+      if (!isEmptyLine(h.param)) {
         haveParam = true;
         break;
       }
     }
-    if (!haveParam) break;
+    if (!haveParam) return found;
     ++found;
-    if (found < wanted) continue;
+    h.values = cur.p;
+    if (!visit(found, h)) return found;
+  }
+}
 
-    Scan& s = r.scan;
-    s.scanNumber = wanted;
-    s.date.assign(date);
-    s.header.assign(header);
-    s.paramLine.assign(param);
-    r.scansFound = found;
-    const char* q = param.data();
-    const char* qe = q + param.size();
-    double start = 0, step = 0;
-    long long N = 0;
-    if (!parseRealToken(q, qe, start) || !parseRealToken(q, qe, step) || !parseIntToken(q, qe, N)) {
-      r.status = ReadStatus::BadHeading;
-      r.message = "scan " + std::to_string(wanted) +
-                  ": the parameter line does not hold start, step and number of points: \"" +
-                  std::string(param) + "\"";
-      return r;
-    }
-    // Two unused integers, then the column count; anything missing (the export writes
-    // "START" there) or outside 1..9 means one column.
-    long long unused1 = 0, unused2 = 0, C = 1;
-    if (!parseIntToken(q, qe, unused1) || !parseIntToken(q, qe, unused2) ||
-        !parseIntToken(q, qe, C) || C < 1 || C > 9)
-      C = 1;
-    s.declaredN = clampToInt(N);
-    s.declaredC = static_cast<int>(C);
-    s.FSa = start;
-    s.FSb = step;
-    readValues(cur.p, cur.end, N <= 0 ? 1 : N, static_cast<int>(C), 1.0, s);
+// Parses record `number`: its parameter line (start, step, N, two unused integers, C) and
+// its N x C free-format values.
+ScanRead parseRecord(int number, const RecordHead& h, const char* end) {
+  ScanRead r;
+  Scan& s = r.scan;
+  s.scanNumber = number;
+  s.date.assign(h.date);
+  s.header.assign(h.header);
+  s.paramLine.assign(h.param);
+  r.scansFound = number;
+  const char* q = h.param.data();
+  const char* qe = q + h.param.size();
+  double start = 0, step = 0;
+  long long N = 0;
+  if (!parseRealToken(q, qe, start) || !parseRealToken(q, qe, step) || !parseIntToken(q, qe, N)) {
+    r.status = ReadStatus::BadHeading;
+    r.message = "scan " + std::to_string(number) +
+                ": the parameter line does not hold start, step and number of points: \"" +
+                std::string(h.param) + "\"";
     return r;
   }
+  // Two unused integers, then the column count; anything missing (the export writes
+  // "START" there) or outside 1..9 means one column.
+  long long unused1 = 0, unused2 = 0, C = 1;
+  if (!parseIntToken(q, qe, unused1) || !parseIntToken(q, qe, unused2) ||
+      !parseIntToken(q, qe, C) || C < 1 || C > 9)
+    C = 1;
+  s.declaredN = clampToInt(N);
+  s.declaredC = static_cast<int>(C);
+  s.FSa = start;
+  s.FSb = step;
+  readValues(h.values, end, N <= 0 ? 1 : N, static_cast<int>(C), 1.0, s);
+  return r;
+}
+
+}  // namespace
+
+// Multi-scan record file: records of date line, header line, optional empty lines,
+// parameter line, then N x C free-format values.
+ScanRead readMultiScan(std::string_view text, int wanted) {
+  if (wanted < 1) return badScanNumber(wanted);
+  ScanRead r;
+  bool got = false;
+  const int found = walkRecords(text, [&](int number, const RecordHead& h) {
+    if (number < wanted) return true;
+    r = parseRecord(number, h, text.data() + text.size());
+    got = true;
+    return false;
+  });
+  if (got) return r;
   r.status = ReadStatus::EndOfFile;
   r.scansFound = found;
   r.message = eofMessage(found);
   return r;
+}
+
+int forEachMultiScan(std::string_view text, const std::function<bool(ScanRead&&)>& visit) {
+  return walkRecords(text, [&](int number, const RecordHead& h) {
+    return visit(parseRecord(number, h, text.data() + text.size()));
+  });
 }
 
 // Scaled single-column file: scan n's heading is line n ("word start end N"), its N values

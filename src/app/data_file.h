@@ -3,6 +3,7 @@
 // slot, hand the bytes over and put the result into the store.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +35,8 @@ struct Scan {
 
 enum class ReadStatus {
   Ok,
-  NoPoints,   // two-column file without a single readable point
-  EndOfFile,  // the file ends before the wanted scan is complete; scansFound tells how many
+  NoPoints,       // two-column file without a single readable point
+  EndOfFile,      // the file ends before the wanted scan is complete; scansFound tells how many
   BadScanNumber,  // wanted scan < 1
   BadHeading,     // multi-scan parameter line or scaled heading that does not hold its numbers
 };
@@ -43,8 +44,9 @@ enum class ReadStatus {
 struct ScanRead {
   ReadStatus status = ReadStatus::Ok;
   Scan scan;
-  int scansFound = 0;   // complete scans (date, header and parameter line) seen
-  std::string message;  // a sentence for the user when status != Ok
+  int scansFound = 0;      // complete scans (date, header and parameter line) seen
+  std::string message;     // a sentence for the user when status != Ok (without the path)
+  bool truncated = false;  // two-column: lines beyond maxlines were left unread
 };
 
 // Two-column file: line 1 is the header; every following line holding two numbers is a
@@ -54,13 +56,19 @@ ScanRead readTwoColumn(std::string_view text, int maxlines);
 // Multi-scan record file: the wanted scan (1-based).
 ScanRead readMultiScan(std::string_view text, int wanted);
 
+// Every record of a multi-scan file in order, each as readMultiScan would give it (Ok or
+// BadHeading), in one pass over the text; stops early when visit returns false. Returns the
+// number of complete records seen.
+int forEachMultiScan(std::string_view text, const std::function<bool(ScanRead&&)>& visit);
+
 // Scaled single-column file (".xsc"): scan `wanted`'s heading is line `wanted`.
 ScanRead readScaled(std::string_view text, int wanted);
 
 // Picks the reader by format. TwoColumn ignores `wanted`.
 ScanRead readScan(DataFormat format, std::string_view text, int wanted, int maxlines);
 
-// Reads a whole file into out; false with a sentence in err when it cannot be read.
+// Reads a whole file into out; false with a sentence naming the path in err when it cannot
+// be read.
 bool readWholeFile(const std::string& path, std::string& out, std::string& err);
 
 }  // namespace mw

@@ -56,6 +56,8 @@ void runInfo(const DataOptions& o) {
     if (r.status != ReadStatus::Ok) fail(o.file, r.message);
     std::printf("scans: 1\n");
     printScan(r.scan);
+    if (r.truncated)
+      std::printf("note: only the first %d lines were read (--maxlines)\n", o.maxlines);
     return;
   }
   if (fmt == DataFormat::Scaled) {
@@ -65,26 +67,23 @@ void runInfo(const DataOptions& o) {
     printScan(r.scan);
     return;
   }
-  // Multi-scan: every record in the file, in order.
-  std::vector<Scan> scans;
-  std::vector<std::string> problems;
-  for (int k = 1;; ++k) {
-    ScanRead r = readMultiScan(text, k);
-    if (r.status == ReadStatus::EndOfFile) break;
-    if (r.status == ReadStatus::Ok)
-      scans.push_back(std::move(r.scan));
-    else
-      problems.push_back(r.message);
-  }
-  if (scans.empty() && problems.empty())
+  // Multi-scan: every record in the file, in order, in one pass.
+  int bad = 0;
+  const int records = forEachMultiScan(text, [&](ScanRead&& r) {
+    if (r.status == ReadStatus::Ok) {
+      printScan(r.scan);
+    } else {
+      ++bad;
+      std::fprintf(stderr, "mwbench-cli: %s: %s\n", o.file.c_str(), r.message.c_str());
+    }
+    return true;
+  });
+  if (records == 0)
     fail(o.file,
          "no scan record found (a date line holding \"DATE\", a header line and a "
          "parameter line)");
-  std::printf("scans: %zu\n", scans.size() + problems.size());
-  for (const Scan& s : scans) printScan(s);
-  for (const std::string& p : problems)
-    std::fprintf(stderr, "mwbench-cli: %s: %s\n", o.file.c_str(), p.c_str());
-  if (!problems.empty()) throw CLI::RuntimeError(1);
+  std::printf("scans: %d\n", records);
+  if (bad > 0) throw CLI::RuntimeError(1);
 }
 
 void runExport(const DataOptions& o) {

@@ -73,7 +73,9 @@ TEST_P(ReaderCase, ReadsAsExpected) {
   ASSERT_EQ(s.xy.size(), static_cast<size_t>(s.npts) * (s.ncols + 1));
   EXPECT_DOUBLE_EQ(s.FSa, c.FSa);
   EXPECT_DOUBLE_EQ(s.FSb, c.FSb);
-  if (c.header) EXPECT_EQ(s.header, c.header);
+  if (c.header) {
+    EXPECT_EQ(s.header, c.header);
+  }
   for (int i = 0; i < s.npts; ++i) {
     const double x = c.xs.empty() ? c.FSa + i * c.FSb : c.xs[i];
     EXPECT_DOUBLE_EQ(s.xy[i], x) << "x of point " << i;
@@ -461,6 +463,32 @@ TEST(MultiScan, KeepsTheRecordTexts) {
   EXPECT_EQ(c3.scan.declaredC, 3);
 }
 
+// The one-pass walk over all records gives what reading each scan by number gives.
+TEST(MultiScan, EveryRecordInOnePassMatchesReadingByNumber) {
+  for (const char* file : {"bad_middle.lwa", "early_end.lwa", "trailing_date.lwa"}) {
+    const std::string text = slurp(fixture(std::string("data/") + file));
+    std::vector<ScanRead> all;
+    const int n = forEachMultiScan(text, [&](ScanRead&& r) {
+      all.push_back(std::move(r));
+      return true;
+    });
+    ASSERT_EQ(n, static_cast<int>(all.size())) << file;
+    for (int k = 1; k <= n; ++k) {
+      ScanRead one = readMultiScan(text, k);
+      EXPECT_EQ(all[k - 1].status, one.status) << file << " scan " << k;
+      EXPECT_EQ(all[k - 1].scan.xy, one.scan.xy) << file << " scan " << k;
+      EXPECT_EQ(all[k - 1].scan.header, one.scan.header) << file << " scan " << k;
+    }
+    EXPECT_EQ(readMultiScan(text, n + 1).status, ReadStatus::EndOfFile) << file;
+  }
+  // A broken parameter line spoils only its own record.
+  const std::string text = slurp(fixture("data/bad_middle.lwa"));
+  EXPECT_EQ(readMultiScan(text, 2).status, ReadStatus::BadHeading);
+  ScanRead third = readMultiScan(text, 3);
+  ASSERT_EQ(third.status, ReadStatus::Ok);
+  EXPECT_EQ(third.scan.xy, (std::vector<double>{3.0, 3.5, 5, 7, 6, 8}));
+}
+
 TEST(MultiScan, EndOfFileMessageCountsReadableScans) {
   ScanRead r = readMultiScan(slurp(fixture("data/trailing_date.lwa")), 5);
   EXPECT_EQ(r.status, ReadStatus::EndOfFile);
@@ -497,6 +525,10 @@ TEST(TwoColumn, LineLimitCountsTheHeader) {
     EXPECT_EQ(r.status, c.status) << c.maxlines;
     EXPECT_EQ(r.scan.npts, c.npts) << c.maxlines;
   }
+  // The caller learns that the limit left lines unread.
+  EXPECT_TRUE(readTwoColumn(text, 4).truncated);
+  EXPECT_FALSE(readTwoColumn(text, 7).truncated);  // all 7 lines
+  EXPECT_FALSE(readTwoColumn(text, 100).truncated);
 }
 
 TEST(TwoColumn, NoPointsMessagesNameTheProblem) {

@@ -43,6 +43,14 @@ TEST(CliInfo, ListsEveryScanOfAMultiScanFile) {
   EXPECT_FALSE(has(out, "scan 3")) << out;
 }
 
+TEST(CliInfo, BrokenRecordIsReportedAndTheOthersListed) {
+  std::string out;
+  EXPECT_NE(runCli("info " + data("bad_middle.lwa"), out), 0) << out;
+  EXPECT_TRUE(has(out, "scan 1: 2 points, 1 column")) << out;
+  EXPECT_TRUE(has(out, "bad_middle.lwa: scan 2: the parameter line does not hold")) << out;
+  EXPECT_TRUE(has(out, "scan 3: 2 points, 2 columns, start 3, step 0.5")) << out;
+}
+
 TEST(CliInfo, FormatsByPath) {
   struct C {
     const char* file;
