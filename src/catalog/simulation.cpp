@@ -10,7 +10,12 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <thread>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "app/conditioning.h"
 
@@ -132,6 +137,27 @@ bool sumPart(const Grid& g, const std::vector<LineJob>& jobs, long part0, long p
   return true;
 }
 
+// v = n zeros. A fresh block of a large grid (16 MB for 2,000,000 points) is first touched
+// here; on Linux huge pages make that touch ~500 times fewer page faults.
+void zeroed(std::vector<double>& v, std::size_t n) {
+  if (v.capacity() >= n) {
+    v.assign(n, 0.0);
+    return;
+  }
+  std::vector<double> fresh;
+  fresh.reserve(n);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kHuge = 2u << 20;
+  const auto a = reinterpret_cast<std::uintptr_t>(fresh.data());
+  const std::uintptr_t lo = (a + kHuge - 1) & ~(kHuge - 1);
+  const std::uintptr_t hi = (a + n * sizeof(double)) & ~(kHuge - 1);
+  if (n * sizeof(double) >= 2 * kHuge && hi > lo)
+    ::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
+#endif
+  fresh.assign(n, 0.0);
+  v.swap(fresh);
+}
+
 }  // namespace
 
 int simulationPoints(double width, double increment) {
@@ -162,7 +188,7 @@ double lineProfile(SimShape shape, double d, double w, double SI) {
 bool simulate(const SimParams& params, std::span<const SimLineSet> sets, std::vector<double>& simy,
               const SimProgress& progress) {
   const long n = std::max(0, params.npts);
-  simy.assign(static_cast<std::size_t>(n), 0.0);
+  zeroed(simy, static_cast<std::size_t>(n));
   if (n == 0) return !(progress.cancel && progress.cancel->load());
 
   Grid g{params.x1, params.increment, n, params.shape, params.mode};
@@ -212,10 +238,22 @@ bool simulate(const SimParams& params, std::span<const SimLineSet> sets, std::ve
   }
 
   // The same second difference and moving average as the measured scan; a cancelled run
-  // filters its partial sum too.
-  std::vector<double> tmp(static_cast<std::size_t>(n));
-  secondDifference(simy, params.deriv, tmp);
-  movingAverage(tmp, params.smooth, simy);
+  // filters its partial sum too. Distance 0 and width 1 are copies and are skipped.
+  const bool diff = params.deriv > 0, avg = params.smooth > 1;
+  if (diff || avg) {
+    std::vector<double> tmp;
+    zeroed(tmp, static_cast<std::size_t>(n));
+    if (diff && avg) {
+      secondDifference(simy, params.deriv, tmp);
+      movingAverage(tmp, params.smooth, simy);
+    } else {
+      if (diff)
+        secondDifference(simy, params.deriv, tmp);
+      else
+        movingAverage(simy, params.smooth, tmp);
+      simy.swap(tmp);
+    }
+  }
   // Sums of extreme intensities may overflow; the plot and the export never see inf or NaN.
   for (double& v : simy)
     if (!std::isfinite(v)) v = std::isnan(v) ? 0.0 : std::copysign(DBL_MAX, v);

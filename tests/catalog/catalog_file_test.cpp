@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "test_support.h"
@@ -13,6 +14,15 @@ namespace {
 
 using test::fixture;
 using test::slurp;
+
+// The shared real files: from the test environment, else beside the source tree.
+std::string realData() {
+  std::string d = test::sharedTestdata();
+  if (!d.empty()) return d;
+  const std::string here = __FILE__;  // .../tests/catalog/catalog_file_test.cpp
+  const std::string guess = here.substr(0, here.rfind("/tests/")) + "/../shared/testdata";
+  return std::filesystem::is_directory(guess) ? guess : std::string();
+}
 
 std::string qn(const CatalogLines& L, int i) { return std::string(L.cqnn[i].data(), 24); }
 
@@ -205,7 +215,7 @@ TEST(RingLabel, NameFieldAndNumbers) {
 
 // Files written by others, with their quirks (see the shared testdata README).
 TEST(RealCatalogs, AllLoadWithFieldsInPlace) {
-  const std::string dir = test::sharedTestdata();
+  const std::string dir = realData();
   if (dir.empty()) GTEST_SKIP() << "shared testdata absent";
   struct Case {
     const char* file;
@@ -237,7 +247,7 @@ TEST(RealCatalogs, AllLoadWithFieldsInPlace) {
 }
 
 TEST(RealCatalogs, QuirkyFieldsReadByColumn) {
-  const std::string dir = test::sharedTestdata();
+  const std::string dir = realData();
   if (dir.empty()) GTEST_SKIP() << "shared testdata absent";
   // Upper-state degeneracy touching the energy field.
   CatalogRead h2o =
@@ -254,7 +264,7 @@ TEST(RealCatalogs, QuirkyFieldsReadByColumn) {
 }
 
 TEST(RealParameterFiles, LoadWithoutShiftedRecords) {
-  const std::string dir = test::sharedTestdata();
+  const std::string dir = realData();
   if (dir.empty()) GTEST_SKIP() << "shared testdata absent";
   struct Case {
     const char* file;

@@ -1,0 +1,106 @@
+// Catalog core: the per-zoom line selection over ten open slots, the reader, the simulation.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog_file.h"
+#include "catalog/intensity.h"
+#include "catalog/simulation.h"
+
+namespace {
+
+// A catalog of n lines spread over 100..400 GHz in file (frequency) order.
+mw::CatalogLines synthetic(int n, unsigned seed) {
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> f(100000.0, 400000.0), lg(-9.0, -2.0), e(0.0, 1500.0);
+  mw::CatalogLines L;
+  L.cfn.resize(n);
+  for (double& x : L.cfn) x = f(rng);
+  std::sort(L.cfn.begin(), L.cfn.end());
+  L.cun.assign(n, 0.01);
+  L.clin.resize(n);
+  for (double& x : L.clin) x = lg(rng);
+  L.egyn.resize(n);
+  for (double& x : L.egyn) x = e(rng);
+  L.ctagn.assign(n, 46505);
+  L.dgnn.assign(n, 0);
+  L.cqnn.assign(n, mw::QuantumText{});
+  return L;
+}
+
+std::string syntheticText(int n) {
+  const mw::CatalogLines L = synthetic(n, 7);
+  std::string s;
+  s.reserve(static_cast<std::size_t>(n) * 81);
+  char buf[128];
+  for (int i = 0; i < n; ++i) {
+    std::snprintf(buf, sizeof buf, "%13.4f%8.4f%8.4f%2d%10.4f%3d%7d%4d%2d%2d%2d%6s%2d%2d%2d%6s\n",
+                  L.cfn[i], 0.01, L.clin[i], 3, L.egyn[i], 21, 46505, 303, i % 99, i % 30, i % 70,
+                  "", i % 98, i % 30, i % 70, "");
+    s += buf;
+  }
+  return s;
+}
+
+// Ten slots of 100,000 lines, a 1 GHz view, plain and harmonic sets, off 300 K so every
+// selected line goes through the temperature rule: the work of one zoom.
+void BM_SelectLinesInView(benchmark::State& state) {
+  std::vector<mw::CatalogLines> slots;
+  for (unsigned k = 0; k < 10; ++k) slots.push_back(synthetic(100000, 100 + k));
+  std::vector<mw::LinesInView> plain(10), harm(10);
+  double x1 = 200000.0;
+  long selected = 0;
+  for (auto _ : state) {
+    selected = 0;
+    for (int k = 0; k < 10; ++k) {
+      mw::selectLinesInView(slots[k], 0.0, 1.0, x1, x1 + 1000.0, 250.0, plain[k]);
+      mw::selectLinesInView(slots[k], 0.0, 1.5, x1, x1 + 1000.0, 250.0, harm[k]);
+      selected += plain[k].count + harm[k].count;
+    }
+    benchmark::DoNotOptimize(selected);
+  }
+  state.counters["lines_in_view"] = static_cast<double>(selected);
+}
+BENCHMARK(BM_SelectLinesInView)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadCatalog1M(benchmark::State& state) {
+  const std::string text = syntheticText(1000000);
+  for (auto _ : state) {
+    mw::CatalogRead r = mw::readCatalog(text, mw::CatalogFormat::Catalog, 3000000);
+    benchmark::DoNotOptimize(r.lines.cfn.data());
+  }
+  state.SetBytesProcessed(static_cast<long>(state.iterations()) * static_cast<long>(text.size()));
+}
+BENCHMARK(BM_ReadCatalog1M)->Unit(benchmark::kMillisecond);
+
+// Arg 0: Cutoff over 100 GHz at 0.05 MHz (2,000,000 points); arg 1: Full over 3 GHz.
+void BM_Simulate(benchmark::State& state) {
+  const bool full = state.range(0) == 1;
+  const mw::CatalogLines L = synthetic(100000, 3);
+  const double lo = 100000.0, hi = full ? 103000.0 : 200000.0;
+  mw::LinesInView v;
+  mw::selectLinesInView(L, 0.0, 1.0, lo, hi, 300.0, v);
+  mw::SimLineSet set;
+  set.pos = v.pos;
+  set.inten = v.inten;
+  mw::SimParams p;
+  p.x1 = lo;
+  p.increment = 0.05;
+  p.npts = mw::simulationPoints(hi - lo, p.increment);
+  p.shape = mw::SimShape::Gaussian;
+  p.mode = full ? mw::SimMode::Full : mw::SimMode::Cutoff;
+  std::vector<double> y;
+  for (auto _ : state) {
+    mw::simulate(p, std::span<const mw::SimLineSet>(&set, 1), y);
+    benchmark::DoNotOptimize(y.data());
+  }
+  state.counters["lines"] = v.count;
+  state.counters["points"] = p.npts;
+}
+BENCHMARK(BM_Simulate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
