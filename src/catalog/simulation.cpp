@@ -1,9 +1,12 @@
 // Simulated spectrum. Each line only touches the grid points where its profile can be non-zero
 // (or, in Cutoff mode, the points closer than ten widths): the index window is computed from
-// the line position, and inside it every point is evaluated exactly as a visit of the whole
-// grid would, so the sum equals the all-points sum bit for bit. Contributions are added per
-// grid point in set and line order; the two halves of a large grid run on two threads, which
-// changes nothing in the result.
+// the line position, and inside it every point gets what a visit of the whole grid would give
+// it — the same points are included (the ten-width test is made per point), Lorentzians are
+// evaluated identically, and the Gaussian exponentials, which follow the grid by a
+// recurrence, agree to ~1e-14 relative. Beyond 28 widths a Gaussian is exactly 0 in double,
+// so Full mode skips nothing that counts. Contributions are added per grid point in set and
+// line order; the two halves of a large grid run on two threads, which changes nothing in the
+// result.
 #include "catalog/simulation.h"
 
 #include <algorithm>
@@ -64,6 +67,55 @@ void window(const Grid& g, double p, double R, long& lo, long& hi) {
   hi = b >= top ? g.n - 1 : static_cast<long>(b);
 }
 
+// Gaussian shapes over [lo, hi]. On a grid finer than a quarter width the exponential follows
+// the grid by a recurrence, exp(-(x+dx)^2) = exp(-x^2) * r, r *= exp(-2 dx^2), re-anchored with
+// an exact exp at every 16-point boundary of the grid (so a point's value does not depend on
+// how the grid is split between threads); relative error ~1e-14 against exp at every point.
+void addGaussian(const Grid& g, const LineJob& L, long lo, long hi, double* y) {
+  const double x1 = g.x1, inc = g.inc, p = L.p, w = L.w, SI = L.SI;
+  const bool d2 = g.shape == SimShape::SecondDerivative;
+  if (g.mode == SimMode::Cutoff) {
+    // |d| < 10 w holds on one contiguous run of the grid (d grows with i): trim the window
+    // to exactly that run, tested point by point as a visit of every point would.
+    const double R = kCutoffWidths * w;
+    while (lo <= hi && !(std::fabs(gridX(x1, inc, lo) - p) < R)) ++lo;
+    while (hi >= lo && !(std::fabs(gridX(x1, inc, hi) - p) < R)) --hi;
+  }
+  const double dx = inc / w;
+  if (!(dx > 0.0 && dx <= 0.25)) {
+    for (long i = lo; i <= hi; ++i) {
+      const double x = (gridX(x1, inc, i) - p) / w;
+      const double e = std::exp(-x * x);
+      y[i] += d2 ? SI * ((1.0 - 2.0 * x * x) * e) : SI * e;
+    }
+    return;
+  }
+  const double c = std::exp(-2.0 * dx * dx);
+  long i = lo;
+  while (i <= hi) {
+    const long end = std::min(hi, i | 15L);
+    const double x0 = (gridX(x1, inc, i) - p) / w;
+    double e = std::exp(-x0 * x0);
+    double r = std::exp(-(2.0 * x0 * dx + dx * dx));
+    if (d2) {
+      for (;;) {
+        const double x = (gridX(x1, inc, i) - p) / w;
+        y[i] += SI * ((1.0 - 2.0 * x * x) * e);
+        if (++i > end) break;
+        e *= r;
+        r *= c;
+      }
+    } else {
+      for (;;) {
+        y[i] += SI * e;
+        if (++i > end) break;
+        e *= r;
+        r *= c;
+      }
+    }
+  }
+}
+
 // Adds one line to y over points [lo, hi] of the grid (already restricted to the thread's part).
 void addLine(const Grid& g, const LineJob& L, long lo, long hi, double* y) {
   const double x1 = g.x1, inc = g.inc, p = L.p, w = L.w, SI = L.SI;
@@ -71,20 +123,8 @@ void addLine(const Grid& g, const LineJob& L, long lo, long hi, double* y) {
   const double R = kCutoffWidths * w;
   switch (g.shape) {
     case SimShape::Gaussian:
-      for (long i = lo; i <= hi; ++i) {
-        const double d = gridX(x1, inc, i) - p;
-        if (cutoff && !(std::fabs(d) < R)) continue;
-        const double x = d / w;
-        y[i] += SI * std::exp(-x * x);
-      }
-      break;
     case SimShape::SecondDerivative:
-      for (long i = lo; i <= hi; ++i) {
-        const double d = gridX(x1, inc, i) - p;
-        if (cutoff && !(std::fabs(d) < R)) continue;
-        const double x = d / w;
-        y[i] += SI * ((1.0 - 2.0 * x * x) * std::exp(-x * x));
-      }
+      addGaussian(g, L, lo, hi, y);
       break;
     case SimShape::Lorentzian: {
       const double w2 = w * w;
@@ -219,7 +259,7 @@ bool simulate(const SimParams& params, std::span<const SimLineSet> sets, std::ve
     const bool twoThreads = work > 4.0e5 && n >= 256 && std::thread::hardware_concurrency() > 1;
     double* y = simy.data();
     if (twoThreads) {
-      const long mid = n / 2;
+      const long mid = (n / 2) & ~15L;  // a 16-point boundary: see addGaussian
       bool ok2 = true;
       std::thread other([&] {
         SimProgress quiet;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -74,9 +75,9 @@ TEST(Simulate, SingleGaussianAtTheGridCentre) {
   std::vector<double> y;
   ASSERT_TRUE(simulate(p, sets, y));
   ASSERT_EQ(y.size(), 128u);
-  EXPECT_EQ(y[64], 1.0);
-  EXPECT_DOUBLE_EQ(y[66], std::exp(-1.0));
-  EXPECT_DOUBLE_EQ(y[62], std::exp(-1.0));
+  EXPECT_NEAR(y[64], 1.0, 1e-14);
+  EXPECT_NEAR(y[66], std::exp(-1.0), 1e-14);
+  EXPECT_NEAR(y[62], std::exp(-1.0), 1e-14);
 }
 
 TEST(Simulate, CutoffSkipsTheTenWidthPointFullKeepsIt) {
@@ -91,16 +92,18 @@ TEST(Simulate, CutoffSkipsTheTenWidthPointFullKeepsIt) {
   simulate(p, sets, full);
   p.mode = SimMode::Cutoff;
   simulate(p, sets, cut);
-  EXPECT_EQ(full[30], std::exp(-100.0));  // 15 MHz: exactly ten widths away
-  EXPECT_EQ(full[10], std::exp(-100.0));  // 5 MHz
+  EXPECT_NEAR(full[30] / std::exp(-100.0), 1.0, 1e-12);  // 15 MHz: exactly ten widths away
+  EXPECT_NEAR(full[10] / std::exp(-100.0), 1.0, 1e-12);  // 5 MHz
   EXPECT_EQ(cut[30], 0.0);
   EXPECT_EQ(cut[10], 0.0);
-  EXPECT_EQ(cut[29], full[29]);  // just inside
+  EXPECT_NEAR(cut[29] / full[29], 1.0, 1e-12);  // just inside
   EXPECT_GT(cut[29], 0.0);
 }
 
-// Windows of the lines must give exactly what visiting every grid point gives: lines near and
-// beyond both grid edges, at exactly ten widths from grid points, wide and narrow, every shape.
+// Windows of the lines must give what visiting every grid point gives: lines near and beyond
+// both grid edges, at exactly ten widths from grid points, wide and narrow, every shape. The
+// same points are included (zeros where the visit gives exact zeros); Lorentzians agree bit
+// for bit and the Gaussian recurrences to rounding.
 TEST(Simulate, WindowedSumEqualsTheAllPointsSum) {
   std::mt19937_64 rng(42);
   std::uniform_real_distribution<double> u(0.0, 1.0);
@@ -131,8 +134,20 @@ TEST(Simulate, WindowedSumEqualsTheAllPointsSum) {
       std::vector<double> y;
       ASSERT_TRUE(simulate(p, sets, y));
       const std::vector<double> want = bruteForce(p, sets);
-      for (int i = 0; i < p.npts; ++i)
-        ASSERT_EQ(y[i], want[i]) << "shape " << int(shape) << " mode " << int(mode) << " i " << i;
+      // Both sides round the offset d = x - p at ~3e-11 MHz (x ~ 240000 MHz): in the far tails
+      // of the 0.13 MHz lines that moves exp(-x^2) by up to ~1e-9 relative, differently in
+      // the recurrence and in the exact exp.
+      double peak = 0.0;
+      for (double v : want) peak = std::max(peak, std::fabs(v));
+      const double rel = shape == SimShape::Lorentzian ? 0.0 : 1e-8;
+      const double abs = shape == SimShape::Lorentzian ? 0.0 : 1e-13 * peak;
+      for (int i = 0; i < p.npts; ++i) {
+        if (want[i] == 0.0)
+          ASSERT_EQ(y[i], 0.0) << "shape " << int(shape) << " mode " << int(mode) << " i " << i;
+        else
+          ASSERT_NEAR(y[i], want[i], rel * std::fabs(want[i]) + abs)
+              << "shape " << int(shape) << " mode " << int(mode) << " i " << i;
+      }
     }
 }
 
