@@ -365,13 +365,23 @@ int walkRecords(std::string_view text, Visit&& visit) {
     cur.next(h.date);
     if (!cur.next(h.header)) return found;
     bool haveParam = false;
-    while (cur.next(h.param)) {
+    const char* paramStart = cur.p;
+    while (true) {
+      paramStart = cur.p;
+      if (!cur.next(h.param)) break;
       if (!isEmptyLine(h.param)) {
         haveParam = true;
         break;
       }
     }
     if (!haveParam) return found;
+    // A date line where the parameter line should be: the record was cut short (an
+    // interrupted acquisition). It is no scan; the date line starts the next record instead
+    // of being taken as a broken parameter line, which would hide that record.
+    if (h.param.find("DATE") != std::string_view::npos) {
+      cur.p = paramStart;
+      continue;
+    }
     ++found;
     h.values = cur.p;
     if (!visit(found, h)) return found;
