@@ -7,12 +7,14 @@
 #include <exception>
 #include <utility>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace mw {
 
-Worker::Worker(QObject* parent) : QObject(parent) {
-  thread_ = QThread::create([this] { run(); });
-  thread_->start(QThread::LowPriority);
-}
+Worker::Worker(QObject* parent) : QObject(parent), thread_([this] { run(); }) {}
 
 Worker::~Worker() {
   {
@@ -22,13 +24,17 @@ Worker::~Worker() {
     cancel_ = true;
   }
   wake_.notify_all();
-  thread_->wait();
-  delete thread_;
+  thread_.join();
   // Queued onBegin/onEnd deliveries addressed to this object are removed by ~QObject.
 }
 
-void Worker::setLowPriority() {
-  if (thread_->isRunning()) thread_->setPriority(QThread::LowPriority);
+void Worker::lowerOwnPriority() {
+#ifdef __linux__
+  // On Linux the nice value is per thread; 19 is the most yielding and needs no privilege.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+#else
+  QThread::currentThread()->setPriority(QThread::LowestPriority);
+#endif
 }
 
 void Worker::schedule(Job job, std::function<void()> onBegin, std::function<void()> onEnd) {
@@ -58,6 +64,7 @@ bool Worker::waitIdle(int timeoutMs) {
 }
 
 void Worker::run() {
+  lowerOwnPriority();
   for (;;) {
     Entry entry;
     {

@@ -9,8 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-
-class QThread;
+#include <thread>
 
 namespace mw {
 
@@ -45,10 +44,6 @@ class Worker : public QObject {
   // Process GUI events until the worker is idle or timeoutMs has passed; true when idle.
   bool waitIdle(int timeoutMs);
 
-  // Thread priority of the worker: low, so the interface stays responsive during a run.
-  // Applied when the thread starts; callable again at any time.
-  void setLowPriority();
-
  private:
   struct Entry {
     Job job;
@@ -56,8 +51,9 @@ class Worker : public QObject {
   };
 
   void run();  // body of the worker thread
+  // The worker thread yields to the interface: it runs at the lowest ordinary priority.
+  static void lowerOwnPriority();
 
-  QThread* thread_ = nullptr;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::optional<Entry> queued_;  // waiting for the thread; a newer schedule replaces it
@@ -65,6 +61,7 @@ class Worker : public QObject {
   bool begun_ = false;           // onBegin of the current job has run on the GUI thread
   bool stopping_ = false;
   std::atomic<bool> cancel_{false};
+  std::thread thread_;  // last: starts after every member above exists
 };
 
 }  // namespace mw

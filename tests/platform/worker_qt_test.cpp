@@ -1,5 +1,10 @@
 #include "platform/worker_qt.h"
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -171,6 +176,22 @@ TEST(Worker, ThrowingJobStillDeliversEndAndWorkerGoesOn) {
   ASSERT_TRUE(worker.waitIdle(5000));
   EXPECT_TRUE(ran);
 }
+
+#ifdef __linux__
+TEST(Worker, JobRunsAtLowestPriorityWithoutLoweringTheGuiThread) {
+  const int guiNice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  Worker worker;
+  int jobNice = -100;
+  worker.schedule(
+      [&](const std::atomic<bool>&) {
+        jobNice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+      },
+      nullptr, nullptr);
+  ASSERT_TRUE(worker.waitIdle(5000));
+  EXPECT_EQ(jobNice, 19);
+  EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), guiNice);
+}
+#endif
 
 TEST(Worker, WaitIdleTimesOutWhileAJobRuns) {
   Worker worker;
