@@ -144,7 +144,7 @@ void runFit(benchmark::State& state, bool analytic) {
   state.counters["mse"] = mse;
   state.counters["status"] = status;
   char label[64];
-  std::snprintf(label, sizeof label, "mse=%.7e", mse);
+  std::snprintf(label, sizeof label, "mse=%.15e", mse);
   state.SetLabel(label);
 }
 

@@ -104,8 +104,9 @@ using FitJacobian = void (*)(double x, const double* coef, int ncoef, double* df
 // error, sum of squared residuals / n (may be null). The Jacobian comes from forward
 // differences (ncoef model sweeps per iteration).
 //
-// Returns 0 when converged, kMaxIterationsReached when maxIters iterations ran out (coef, fit
-// and mse then hold the last iterate), or an error:
+// Returns 0 when converged (relative step below 1e-10, gradient at rounding level, or no step
+// can reduce the cost any further), kMaxIterationsReached when maxIters accepted steps ran out
+// first (coef, fit and mse then hold the last iterate), or an error:
 //   kAnalysisBadCount / kAnalysisNullArray / kFitBadCoefCount / kFitTooFewPoints for bad
 //     arguments (nothing changed);
 //   kFitModelNotFinite when the model gives NaN/inf at the initial guess (nothing changed) or

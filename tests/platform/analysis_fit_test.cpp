@@ -165,7 +165,7 @@ TEST(AnalysisFit, SumOfGaussiansRecoversLinesExactly) {
 
 TEST(AnalysisFit, FortyLinesReachTheLeastSquaresMinimum) {
   // The 80-coefficient problem (4000 points, Cholesky path) with a ripple the lines cannot
-  // follow: the minimum's mse is 4.980289e-05 (as found independently by MINPACK's LM).
+  // follow: the minimum's mse is 4.98028923161e-05 (found independently by MINPACK's LM).
   std::vector<double> x, y, coef, truth;
   gaussProblem(40, 0.01, x, y, coef, truth);
   const int n = static_cast<int>(x.size());
@@ -174,7 +174,7 @@ TEST(AnalysisFit, FortyLinesReachTheLeastSquaresMinimum) {
   ASSERT_EQ(mw::NonLinearFitWithMaxIters(x.data(), y.data(), fit.data(), n, 200, gaussians,
                                          gaussiansJac, coef.data(), 80, &mse),
             0);
-  EXPECT_NEAR(mse, 4.980289e-05, 1e-11);
+  EXPECT_NEAR(mse, 4.98028923161e-05, 1e-16);
   for (int j = 0; j < 80; ++j) EXPECT_NEAR(coef[j], truth[j], 0.01) << j;
 }
 
