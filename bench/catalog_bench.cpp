@@ -29,6 +29,7 @@ mw::CatalogLines synthetic(int n, unsigned seed) {
   L.ctagn.assign(n, 46505);
   L.dgnn.assign(n, 0);
   L.cqnn.assign(n, mw::QuantumText{});
+  L.sortedByFrequency = std::is_sorted(L.cfn.begin(), L.cfn.end());  // as the reader sets it
   return L;
 }
 
@@ -47,10 +48,15 @@ std::string syntheticText(int n) {
 }
 
 // Ten slots of 100,000 lines, a 1 GHz view, plain and harmonic sets, off 300 K so every
-// selected line goes through the temperature rule: the work of one zoom.
+// selected line goes through the temperature rule: the work of one zoom (20 calls).
+// Arg 1: catalogs in frequency order (bisected, as files usually are); arg 0: the same lines
+// not known to be sorted (a full scan per call).
 void BM_SelectLinesInView(benchmark::State& state) {
   std::vector<mw::CatalogLines> slots;
-  for (unsigned k = 0; k < 10; ++k) slots.push_back(synthetic(100000, 100 + k));
+  for (unsigned k = 0; k < 10; ++k) {
+    slots.push_back(synthetic(100000, 100 + k));
+    slots.back().sortedByFrequency = state.range(0) == 1;
+  }
   std::vector<mw::LinesInView> plain(10), harm(10);
   double x1 = 200000.0;
   long selected = 0;
@@ -65,7 +71,7 @@ void BM_SelectLinesInView(benchmark::State& state) {
   }
   state.counters["lines_in_view"] = static_cast<double>(selected);
 }
-BENCHMARK(BM_SelectLinesInView)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SelectLinesInView)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadCatalog1M(benchmark::State& state) {
   const std::string text = syntheticText(1000000);

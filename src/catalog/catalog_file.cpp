@@ -301,6 +301,8 @@ CatalogRead readCatalog(std::string_view text, CatalogFormat format, int maxline
       break;
   }
 
+  L.sortedByFrequency = std::is_sorted(L.cfn.begin(), L.cfn.end());
+
   if (L.numlines() == 0) {
     out.ok = false;
     if (text.empty())

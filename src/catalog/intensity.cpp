@@ -59,7 +59,31 @@ void selectLinesInView(const CatalogLines& cat, double shift, double factor, dou
   const double* lin = cat.clin.data();
   const double* egy = cat.egyn.data();
   const int* tag = cat.ctagn.data();
-  for (std::size_t i = 0; i < n; ++i) {
+  std::size_t i0 = 0, i1 = n;
+  if (cat.sortedByFrequency && factor > 0.0 && std::isfinite(factor) && std::isfinite(shift)) {
+    // Positions grow with cfn, so the lines in view are one run: bisect for its ends with the
+    // very comparisons of the scan below, which then finds exactly the same lines.
+    const auto pos = [&](std::size_t i) { return f[i] * factor + shift; };
+    std::size_t lo = 0, hi = n;
+    while (lo < hi) {  // first line with x1 < position
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (x1 < pos(mid))
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    i0 = lo;
+    hi = n;
+    while (lo < hi) {  // first line with position >= x2 (or not below it)
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (pos(mid) < x2)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    i1 = lo;
+  }
+  for (std::size_t i = i0; i < i1; ++i) {
     const double fi = f[i] * factor;  // exact for factor 1
     const double p = fi + shift;
     if (!(x1 < p && p < x2)) continue;

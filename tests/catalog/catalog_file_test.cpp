@@ -69,6 +69,10 @@ TEST(CatalogRecord, FieldsByColumn) {
   EXPECT_DOUBLE_EQ(L.cun[1], 14.593);
   EXPECT_EQ(L.ctagn[1], -13502);
   EXPECT_EQ(L.qidk, 3);  // from the last record
+  EXPECT_TRUE(L.sortedByFrequency);
+  const std::string back =
+      catLine(2000.0, 0.1, -5, 1, 1, 1404) + "\n" + catLine(1000.0, 0.1, -5, 1, 1, 1404) + "\n";
+  EXPECT_FALSE(readCatalog(back, CatalogFormat::Catalog, 10).lines.sortedByFrequency);
 }
 
 // CRLF ends, a blank line, a 249-character line, a short line, a record without a frequency,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -139,6 +140,29 @@ TEST(SelectLines, ReusesItsStorage) {
   EXPECT_EQ(v.pos.data(), p);
   EXPECT_EQ(v.inten.data(), in);
   EXPECT_EQ(v.id.data(), id);
+}
+
+// A catalog in frequency order is bisected; it must find exactly the lines the scan finds,
+// with duplicates and lines sitting on the range edges.
+TEST(SelectLines, BisectionOfSortedCatalogsEqualsTheScan) {
+  CatalogLines L =
+      lines({100.0, 100.0, 150.0, 200.0, 200.0, 200.0, 250.0, 300.0, 300.0, 350.0, 400.0});
+  ASSERT_TRUE(std::is_sorted(L.cfn.begin(), L.cfn.end()));
+  CatalogLines scan = L;
+  L.sortedByFrequency = true;
+  scan.sortedByFrequency = false;
+  LinesInView a, b;
+  const double edges[] = {-1e9, 0.0, 99.9, 100.0, 150.0, 200.0, 200.1, 300.0, 400.0, 401.0, 1e9};
+  for (double shift : {0.0, 0.5, -100.0})
+    for (double factor : {1.0, 1.5, 2.0 / 3.0, 0.0, -1.0})
+      for (double x1 : edges)
+        for (double x2 : edges) {
+          selectLinesInView(L, shift, factor, x1, x2, 250.0, a);
+          selectLinesInView(scan, shift, factor, x1, x2, 250.0, b);
+          ASSERT_EQ(a.pos, b.pos) << shift << " " << factor << " " << x1 << " " << x2;
+          ASSERT_EQ(a.id, b.id);
+          ASSERT_EQ(a.inten, b.inten);
+        }
 }
 
 TEST(SelectLines, ShortTagArrayAndEmptyCatalog) {
