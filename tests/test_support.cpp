@@ -17,12 +17,27 @@ static std::string env(const char* name, const char* fallback) {
   return v ? v : fallback;
 }
 
-std::string fixture(const std::string& name) {
-  return env("MW_SOURCE_DIR", ".") + "/tests/fixtures/" + name;
-}
+#ifndef MW_SOURCE_DIR_DEFAULT
+#define MW_SOURCE_DIR_DEFAULT "."
+#endif
+#ifndef MW_SHARED_TESTDATA_DEFAULT
+#define MW_SHARED_TESTDATA_DEFAULT "../shared/testdata"
+#endif
+#ifndef MW_CLI_DEFAULT
+#define MW_CLI_DEFAULT "mwbench-cli"
+#endif
+#ifndef MW_EXE_DEFAULT
+#define MW_EXE_DEFAULT "mwbench"
+#endif
+
+std::string sourceDir() { return env("MW_SOURCE_DIR", MW_SOURCE_DIR_DEFAULT); }
+std::string cliPath() { return env("MW_CLI", MW_CLI_DEFAULT); }
+std::string exePath() { return env("MW_EXE", MW_EXE_DEFAULT); }
+
+std::string fixture(const std::string& name) { return sourceDir() + "/tests/fixtures/" + name; }
 
 std::string sharedTestdata() {
-  std::string p = env("MW_SHARED_TESTDATA", "../shared/testdata");
+  std::string p = env("MW_SHARED_TESTDATA", MW_SHARED_TESTDATA_DEFAULT);
   return std::filesystem::is_directory(p) ? p : std::string();
 }
 

@@ -5,6 +5,10 @@
 
 namespace mw::test {
 
+// The source tree, the built CLI and the built program.
+std::string sourceDir();
+std::string cliPath();
+std::string exePath();
 // A fixture under tests/fixtures/.
 std::string fixture(const std::string& name);
 // The shared real-file folder (../shared/testdata), or "" when it is absent.

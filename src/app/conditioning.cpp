@@ -68,12 +68,15 @@ YRange displayYRange(std::span<const double> v) {
 IndexRange visibleIndices(double x0, double dx, long npts, double xlo, double xhi) {
   if (npts <= 0) return {0, -1};
   if (npts < 2 || !(dx != 0.0) || !std::isfinite(dx)) return {0, npts - 1};
+  // A range edge that lies on a point must include it even when the spacing is not exactly
+  // representable (0.1 MHz): allow a few ulps of rounding before cutting toward zero.
   const double f0 = (xlo - x0) / dx;
   const double f1 = (xhi - x0) / dx;
+  const auto nudge = [](double f) { return f + 1e-9 * std::max(1.0, std::fabs(f)); };
   constexpr double big = static_cast<double>(std::numeric_limits<long>::max() / 2);
   // Truncation toward zero, done in double first so huge ranges do not overflow.
-  long i0 = static_cast<long>(std::clamp(std::trunc(f0), -big, big));
-  long i1 = static_cast<long>(std::clamp(std::trunc(f1), -big, big));
+  long i0 = static_cast<long>(std::clamp(std::trunc(nudge(f0)), -big, big));
+  long i1 = static_cast<long>(std::clamp(std::trunc(nudge(f1)), -big, big));
   if (dx < 0) std::swap(i0, i1);
   if (i0 < 0) i0 = 0;
   if (i1 > npts - 1) i1 = npts - 1;

@@ -65,6 +65,14 @@ struct Store {
   GrowArray<double> deriv;   // displayed column after the second difference
   GrowArray<double> smooth;  // after the moving average: what is plotted and searched
   int maxlines = 3000000;
+  // Bumped by every change of the loaded values, so the conditioning of an unchanged column
+  // with unchanged settings is not recomputed on every zoom.
+  long dataVersion = 0;
+  struct ConditionedKey {
+    long version = -1;
+    int ycol = -1, D = -1, S = -1, npts = -1;
+    bool operator==(const ConditionedKey&) const = default;
+  } conditioned;
 
   // Describing texts.
   std::string datapath, dataheader, scaninfo, datainfo, catinfo, commenttext;

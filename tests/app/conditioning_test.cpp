@@ -128,7 +128,7 @@ TEST(VisibleIndices, RangesAgainstTheScan) {
 // from 240000 MHz in 0.1 MHz steps): (x[n-1] - x0) / dx comes out as 3998.99999999994, and
 // plain truncation drops the last point. Disabled until visibleIndices allows for rounding
 // (src/app/conditioning.cpp, the truncation of f1).
-TEST(VisibleIndices, DISABLED_FullRangeWithInexactSpacingKeepsTheLastPoint) {
+TEST(VisibleIndices, FullRangeWithInexactSpacingKeepsTheLastPoint) {
   const double x0 = 240000.0, dx = 0.1;
   const long n = 4000;
   IndexRange r = visibleIndices(x0, dx, n, x0, x0 + (n - 1) * dx);

@@ -1,0 +1,116 @@
+// The main graph: QCustomPlot behind the small contract the commands expect. Plots are
+// addressed by integer handles (> 0; deleting returns 0 for the caller to store back), the
+// axes are set by hand and read back, two crosshair cursors report moves, and mouse and key
+// events arrive as signals.
+#pragma once
+
+#include <qcustomplot.h>
+
+#include <QPointF>
+#include <QString>
+#include <map>
+#include <vector>
+
+namespace mw {
+
+class Graph : public QCustomPlot {
+  Q_OBJECT
+
+ public:
+  // Plot style codes as the graph-style ring stores them.
+  static constexpr int kThinLine = 1, kPoints = 2, kSpikes = 3, kThickLine = 5;
+
+  explicit Graph(QWidget* parent = nullptr);
+
+  // x-y plot of n points (x ascending is the fast path; unsorted x is sorted for display).
+  int plotXY(const double* x, const double* y, long n, int plotType, bool markers, int color);
+  // y values at x0 + i*dx.
+  int plotWaveform(const double* y, long n, double x0, double dx, int plotType, bool markers,
+                   int color);
+  // Vertical sticks from 0 to height[i] at pos[i].
+  int plotSticks(const double* pos, const double* height, long n, int plotType, int color);
+  // Rectangle with an outline colour; fill < 0 means transparent.
+  int plotRectangle(double x1, double y1, double x2, double y2, int outline, int fill = -1);
+  int plotText(double x, double y, const QString& text, int color);
+  // Removes the plot (immediate redraw) and returns 0. Unknown handles are ignored.
+  int deletePlot(int handle);
+  bool hasPlot(int handle) const;
+  long plotPointCount(int handle) const;
+  int plotColor(int handle) const;
+  // Data of an x-y/waveform/stick plot, for tests and printing checks.
+  std::vector<QPointF> plotPoints(int handle) const;
+  int plotCountOnGraph() const { return static_cast<int>(plots_.size()); }
+
+  void setXRange(double lo, double hi);
+  void setYRange(double lo, double hi);
+  void xRange(double& lo, double& hi) const;
+  void yRange(double& lo, double& hi) const;
+
+  // Cursors 1 and 2.
+  void setCursorPos(int which, double x, double y);
+  QPointF cursorPos(int which) const;
+
+  // "Hot" mode: the user may move cursors and click; off while a simulation runs.
+  void setHot(bool hot) { hot_ = hot; }
+  bool hot() const { return hot_; }
+
+  void setTitleText(const QString& t);
+  QString titleText() const;
+  void setTitleVisible(bool v);
+  bool titleVisible() const;
+  void setAxisName(bool xAxisName, const QString& name);
+  QString axisName(bool xAxisName) const;
+  void setTickLabelsVisible(bool xAxisTicks, bool visible);
+  bool tickLabelsVisible(bool xAxisTicks) const;
+  void setGridVisible(bool xGrid, bool visible);
+  bool gridVisible(bool xGrid) const;
+  // Typeface, sizes (points), bold and colour of the title, axis names and tick labels.
+  void setTextFonts(const QString& family, int titleSize, int axisNameSize, int tickSize, bool bold,
+                    int color);
+  int tickLabelSize() const;
+
+  // Coalesced redraw: many plot changes in one command paint once.
+  void requestReplot();
+
+ signals:
+  void cursorMoved();
+  void leftDoubleClicked();
+  void rightClicked();
+  // Key code: low byte the character (0 for keys without one), Qt key code above it.
+  void keyPressed(int keyCode);
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  enum class Kind { Graph, Rect, Text };
+  struct Plot {
+    Kind kind;
+    QCPGraph* graph = nullptr;
+    QCPAbstractItem* item = nullptr;
+    int color = 0;
+  };
+
+  QCPGraph* takeGraph();
+  void styleGraph(QCPGraph* g, int plotType, bool markers, int color);
+  int store(Plot p);
+  void fillGraph(QCPGraph* g, long n, const double* x, double x0, double dx, const double* y,
+                 bool sticks);
+  int nearestCursor(const QPointF& pixel) const;
+  void moveCursorTo(int which, const QPointF& pixel);
+
+  std::map<int, Plot> plots_;
+  std::vector<QCPGraph*> spareGraphs_;  // removed plots kept for reuse (no allocation per redraw)
+  int nextHandle_ = 1;
+  QCPItemTracer* cursors_[2];
+  QCPTextElement* title_;
+  bool titleShown_ = true;
+  int dragging_ = -1;
+  bool hot_ = true;
+};
+
+}  // namespace mw

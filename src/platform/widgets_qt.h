@@ -1,0 +1,81 @@
+// Small controls the panels need beyond Qt's own: a toggle button with an off and an on
+// text, a real-valued slide with its value field, and a colour control.
+#pragma once
+
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QWidget>
+
+namespace mw {
+
+// Shows offText while off and onText while on. `toggled` by the user commits.
+class ToggleButton : public QPushButton {
+  Q_OBJECT
+  Q_PROPERTY(QString offText READ offText WRITE setOffText)
+  Q_PROPERTY(QString onText READ onText WRITE setOnText)
+
+ public:
+  explicit ToggleButton(QWidget* parent = nullptr);
+  QString offText() const { return off_; }
+  QString onText() const { return on_; }
+  void setOffText(const QString& t);
+  void setOnText(const QString& t);
+
+ private:
+  void updateText();
+  QString off_, on_;
+};
+
+// A real-valued slide: a slider and a value field kept in step. The slider has 1000 steps
+// across the range; the field shows the exact value. `committed` fires on a user change
+// (slider released or moved by keys, or the field edited), never on setValue.
+class RealSlide : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(double minimum READ minimum WRITE setMinimum)
+  Q_PROPERTY(double maximum READ maximum WRITE setMaximum)
+  Q_PROPERTY(double singleStep READ singleStep WRITE setSingleStep)
+  Q_PROPERTY(double value READ value WRITE setValue)
+  Q_PROPERTY(int decimals READ decimals WRITE setDecimals)
+
+ public:
+  explicit RealSlide(QWidget* parent = nullptr);
+  double minimum() const;
+  double maximum() const;
+  double singleStep() const;
+  double value() const;
+  int decimals() const;
+  void setMinimum(double v);
+  void setMaximum(double v);
+  void setRange(double lo, double hi);
+  void setSingleStep(double v);
+  void setValue(double v);  // forced into the range; raises no signal
+  void setDecimals(int d);
+
+ signals:
+  void committed();
+
+ private:
+  void syncSlider();
+  QSlider* slider_;
+  QDoubleSpinBox* field_;
+};
+
+// A colour control: a button filled with the colour; choosing a new colour commits.
+class ColorButton : public QPushButton {
+  Q_OBJECT
+  Q_PROPERTY(int color READ color WRITE setColor)
+
+ public:
+  explicit ColorButton(QWidget* parent = nullptr);
+  int color() const { return color_; }
+  void setColor(int rgb);  // raises no signal
+
+ signals:
+  void committed();
+
+ private:
+  int color_ = 0;
+};
+
+}  // namespace mw
