@@ -7,9 +7,16 @@
 
 namespace mw {
 
-ToggleButton::ToggleButton(QWidget* parent) : QPushButton(parent) {
-  setCheckable(true);
-  connect(this, &QPushButton::toggled, this, [this] { updateText(); });
+ToggleButton::ToggleButton(QWidget* parent) : QPushButton(parent) { setCheckable(true); }
+
+void ToggleButton::checkStateSet() {
+  QPushButton::checkStateSet();
+  updateText();
+}
+
+void ToggleButton::nextCheckState() {
+  QPushButton::nextCheckState();
+  updateText();
 }
 
 void ToggleButton::setOffText(const QString& t) {

@@ -22,6 +22,12 @@ class ToggleButton : public QPushButton {
   void setOffText(const QString& t);
   void setOnText(const QString& t);
 
+ protected:
+  // Runs on every change of the checked state, also one made with signals blocked, so the
+  // text always matches the state.
+  void checkStateSet() override;
+  void nextCheckState() override;
+
  private:
   void updateText();
   QString off_, on_;
