@@ -103,6 +103,13 @@ void CalcData(Workbench& wb, int rescale) {
     s.ZY[1] = std::max(yr.ymin, yr.ymax);
     if (scanplot) scanplot = g.deletePlot(scanplot);
     scanplot = g.plotXY(x, sm, n, s.plot_type, s.scanpointstyle != 0, s.scan_color);
+    // Cursors left outside the new data would be invisible: bring them into view.
+    for (int c = 1; c <= 2; ++c) {
+      const QPointF p = g.cursorPos(c);
+      if (p.x() < s.ZX[0] || p.x() > s.ZX[1] || p.y() < s.ZY[0] || p.y() > s.ZY[1])
+        g.setCursorPos(c, s.ZX[0] + (s.ZX[1] - s.ZX[0]) * (c == 1 ? 0.25 : 0.75),
+                       s.ZY[0] + (s.ZY[1] - s.ZY[0]) * (c == 1 ? 0.25 : 0.75));
+    }
   } else {
     const IndexRange r = visibleIndices(x[0], n > 1 ? x[1] - x[0] : 0.0, n, s.xlo(), s.xhi());
     if (scanplot) scanplot = g.deletePlot(scanplot);
