@@ -13,7 +13,7 @@ namespace mw {
 
 struct FileRequest {
   QString startPath;    // folder or file to start from
-  QString pattern;      // default file specification, e.g. "*.cat"
+  QString pattern;      // default file pattern, e.g. "*.cat"
   QString typeList;     // "*.cat; *.mrg; *.par; *.out" (may be empty)
   QString title;
   bool forSaving = false;  // true: a new name may be typed
