@@ -540,3 +540,30 @@ bool readWholeFile(const std::string& path, std::string& out, std::string& err) 
 }
 
 }  // namespace mw
+
+namespace mw {
+
+BufferScan Change_ArrayN(DataFormat format, std::string_view text, int wanted, int column) {
+  BufferScan out;
+  if (format != DataFormat::MultiScan) {
+    out.status = ReadStatus::NoPoints;
+    out.message = "only multi-scan files load into a calculator buffer";
+    return out;
+  }
+  ScanRead r = readMultiScan(text, wanted);
+  out.status = r.status;
+  out.scansFound = r.scansFound;
+  out.message = r.message;
+  if (r.status != ReadStatus::Ok) return out;
+  const Scan& s = r.scan;
+  const int c = std::clamp(column, 0, std::max(0, s.ncols - 1));
+  const auto first = s.xy.begin() + static_cast<long>(c + 1) * s.npts;
+  out.values.assign(first, first + s.npts);
+  out.start = s.FSa;
+  out.step = s.FSb;
+  out.declaredN = s.declaredN;
+  out.declaredC = s.declaredC;
+  return out;
+}
+
+}  // namespace mw

@@ -72,3 +72,23 @@ ScanRead readScan(DataFormat format, std::string_view text, int wanted, int maxl
 bool readWholeFile(const std::string& path, std::string& out, std::string& err);
 
 }  // namespace mw
+
+namespace mw {
+
+// A scan of a multi-scan file loaded into a calculator buffer, with its own parse state:
+// the displayed scan is not touched. `values` holds column `column` (0-based, at most C-1)
+// of the wanted scan; start, step, the declared N and C describe its grid.
+struct BufferScan {
+  ReadStatus status = ReadStatus::Ok;
+  std::vector<double> values;
+  double start = 0.0, step = 0.0;
+  int declaredN = 0, declaredC = 1;
+  int scansFound = 0;  // on EndOfFile: the scan number to show instead
+  std::string message;
+};
+
+// Only multi-scan files are loaded into buffers; any other format gives status NoPoints
+// with nothing read.
+BufferScan Change_ArrayN(DataFormat format, std::string_view text, int wanted, int column);
+
+}  // namespace mw
