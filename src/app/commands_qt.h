@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 namespace mw {
 
@@ -39,6 +40,11 @@ void openDataPath(Workbench& wb, const QString& path);
 
 // Re-reads the wanted scan of the current data file and redraws.
 int changeScan(Workbench& wb);
+
+// Reads a whole file through file slot `slot` (opened and closed again); false, with a
+// message under `title` naming the file and the reason, when it cannot be read.
+bool readThroughSlot(Workbench& wb, int slot, const std::string& path, std::string& text,
+                     const QString& title);
 
 // A user-facing message through the dialogs.
 void showMessage(Workbench& wb, const QString& title, const QString& text);

@@ -2,7 +2,9 @@
 // column selection, closing, the line limit and the comment composed from the file's texts.
 #include <QPlainTextEdit>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/commands_qt.h"
 #include "app/controls_qt.h"
@@ -19,20 +21,7 @@ const QString kOpenDataFile = "Open Data File";
 
 // Reads the file through data slot 0; false (with a message naming the file) when it cannot.
 bool readDataFile(Workbench& wb, const std::string& path, std::string& text) {
-  Store& s = wb.store();
-  std::string err;
-  bool ok = s.handle.open(0, path, "rb");
-  if (ok) {
-    ok = readWholeFile(path, text, err);
-    s.handle.close(0);
-  } else {
-    err = "the file cannot be opened";
-  }
-  if (!ok)
-    showMessage(wb, "Open Data",
-                QString("Cannot read %1: %2")
-                    .arg(QString::fromStdString(path), QString::fromStdString(err)));
-  return ok;
+  return readThroughSlot(wb, 0, path, text, "Open Data");
 }
 
 // The scan becomes the store's scan.
@@ -199,6 +188,33 @@ int changeScan(Workbench& wb) {
   }
   redrawAfterRead(wb, true);
   return 0;
+}
+
+bool readThroughSlot(Workbench& wb, int slot, const std::string& path, std::string& text,
+                     const QString& title) {
+  FileSlots& files = wb.store().handle;
+  std::string err;
+  bool ok = files.open(slot, path, "rb");
+  if (ok) {
+    // The whole file through the slot's stream, in large blocks.
+    text.clear();
+    std::FILE* f = files.get(slot);
+    char buf[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
+    if (std::ferror(f)) {
+      ok = false;
+      err = std::strerror(errno);
+    }
+    files.close(slot);
+  } else {
+    err = std::strerror(errno);
+  }
+  if (!ok)
+    showMessage(wb, title,
+                QString("Cannot read %1: %2")
+                    .arg(QString::fromStdString(path), QString::fromStdString(err)));
+  return ok;
 }
 
 void openDataPath(Workbench& wb, const QString& path) {

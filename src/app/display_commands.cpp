@@ -91,11 +91,12 @@ void CalcData(Workbench& wb, int rescale) {
   const long n = s.npts;
   const double* x = s.xcolumn();
   const double* sm = s.smooth.ptr();
-  const YRange yr = displayYRange(std::span<const double>(sm, n));
   s.plot_type = wb.ival("Colors", "GRAPHSTYLE");
   s.scanpointstyle = s.plot_type == kPoints ? 1 : 0;
   auto& scanplot = s.plothandles.scanplot();
   if (rescale) {
+    // Only a rescale needs the y range: a keep-ranges redraw touches just the visible points.
+    const YRange yr = displayYRange(std::span<const double>(sm, n));
     s.zoomtop = 0;
     s.ZX[0] = x[0];
     s.ZX[1] = x[n - 1];

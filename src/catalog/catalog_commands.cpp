@@ -6,7 +6,6 @@
 
 #include "app/commands_qt.h"
 #include "app/controls_qt.h"
-#include "app/data_file.h"
 #include "app/parse_answer.h"
 #include "app/workbench_qt.h"
 #include "catalog/catalog_file.h"
@@ -82,19 +81,8 @@ bool loadCatalog(Workbench& wb, int slot, const QString& path) {
     if (cs.Q == 0.0) cs.Q = 1.0;
   }
   Store& st = wb.store();
-  std::string text, err;
-  bool ok = st.handle.open(1, p, "rb");
-  if (ok) {
-    ok = readWholeFile(p, text, err);
-    st.handle.close(1);
-  } else {
-    err = "the file cannot be opened";
-  }
-  if (!ok) {
-    showMessage(wb, "Open Catalog",
-                QString("Cannot read %1: %2").arg(path, QString::fromStdString(err)));
-    return false;
-  }
+  std::string text;
+  if (!readThroughSlot(wb, 1, p, text, "Open Catalog")) return false;
   CatalogRead r = readCatalog(text, fmt, st.maxlines, fmt == CatalogFormat::Tolvane ? cs.Q : 1.0);
   if (!r.ok) {
     showMessage(wb, "Open Catalog", path + ": " + QString::fromStdString(r.message));

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -296,20 +294,9 @@ TEST(ReadWholeFile, ErrorsNameTheFile) {
   EXPECT_EQ(text, slurp(fixture("data/crlf.dat")));
 }
 
-// The shared folder of real files; also found beside the source tree when the test runs
-// without MW_SHARED_TESTDATA in its environment.
-std::string sharedDir() {
-  std::string d = test::sharedTestdata();
-  if (!d.empty()) return d;
-  const char* src = std::getenv("MW_SOURCE_DIR");
-  if (!src) return {};
-  d = std::string(src) + "/../shared/testdata";
-  return std::filesystem::is_directory(d) ? d : std::string();
-}
-
 // Real scans written by other programs.
 TEST(RealFiles, TwoColumnScans) {
-  const std::string dir = sharedDir();
+  const std::string dir = test::sharedTestdata();
   if (dir.empty()) GTEST_SKIP() << "shared test data not present";
   struct R {
     const char* file;

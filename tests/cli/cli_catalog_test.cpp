@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,22 +11,9 @@
 namespace mw {
 namespace {
 
-// The built CLI: MW_CLI, or beside the test binary's folder.
-std::string cli() {
-  if (const char* p = std::getenv("MW_CLI"); p && *p) return p;
-  std::error_code ec;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return "";
-  const auto guess = self.parent_path().parent_path() / "mwbench-cli";
-  return std::filesystem::exists(guess) ? guess.string() : "";
-}
+std::string cli() { return test::cliPath(); }
 
-std::string demo() {
-  if (const char* src = std::getenv("MW_SOURCE_DIR"); src && *src)
-    return std::string(src) + "/examples/demo.cat";
-  const std::string here = __FILE__;  // .../tests/cli/cli_catalog_test.cpp
-  return here.substr(0, here.rfind("/tests/")) + "/examples/demo.cat";
-}
+std::string demo() { return test::sourceDir() + "/examples/demo.cat"; }
 
 std::vector<std::string> linesOf(const std::string& s) {
   std::vector<std::string> v;
@@ -39,9 +24,6 @@ std::vector<std::string> linesOf(const std::string& s) {
 
 class CliCatalog : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (cli().empty()) GTEST_SKIP() << "mwbench-cli not found (MW_CLI)";
-  }
   int run(const std::string& args, std::string& out) { return test::run(cli() + " " + args, out); }
 };
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -14,13 +13,7 @@ namespace {
 
 using test::fixture;
 
-// The built CLI: MW_CLI, or beside the test binary's build folder.
-std::string cli() {
-  if (const char* p = std::getenv("MW_CLI"); p && *p) return p;
-  std::error_code ec;
-  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return (self.parent_path().parent_path() / "mwbench-cli").string();
-}
+std::string cli() { return test::cliPath(); }
 
 std::string data(const std::string& name) { return "'" + fixture("data/" + name) + "'"; }
 
