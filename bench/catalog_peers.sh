@@ -13,35 +13,12 @@
 # Usage: bench/catalog_peers.sh      (env: MW_CLI, MW_BENCH_DATA, REPS, PEER_REPS)
 set -euo pipefail
 
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
-CLI=${MW_CLI:-$ROOT/build/mwbench-cli}
-DATA=${MW_BENCH_DATA:-/tmp/mwbench-data}
-PEERS=${MW_PEERS:-$ROOT/../shared/bench}
-REPS=${REPS:-5}
-PEER_REPS=${PEER_REPS:-3}
-PY="env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE /usr/bin/python3"
-
-[ -x "$CLI" ] || { echo "catalog_peers.sh: $CLI not found: build first or set MW_CLI" >&2; exit 1; }
-if [ ! -f "$DATA/big.cat" ] || [ ! -f "$DATA/mid.cat" ]; then
-  echo "generating $DATA (takes a minute)..."
-  /usr/bin/python3 "$PEERS/gen_data.py" "$DATA" >/dev/null
-fi
-TMP=$(mktemp -d)
-trap 'rm -rf "$TMP"' EXIT
+DEFAULT_REPS=5
+source "$(dirname "$0")/bench_common.sh"
+need_data big.cat mid.cat
 # The peer with its sum printed to 12 digits instead of 6 (nothing else changed).
 sed 's/sum={y.sum():.6g}/sum={y.sum():.12g}/' "$PEERS/peers.py" >"$TMP/peers12.py"
 
-median() { sort -g | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
-timed() {
-  local reps=$1; shift
-  : >"$TMP/t"
-  for _ in $(seq "$reps"); do
-    /usr/bin/time -f "%e %U %S" -o "$TMP/one" "$@" >/dev/null
-    awk '{print $1, $2 + $3}' "$TMP/one" >>"$TMP/t"
-  done
-  echo "$(awk '{print $1}' "$TMP/t" | median) $(awk '{print $2}' "$TMP/t" | median)"
-}
-ratio() { echo "$1 / $2" | bc -l; }
 row() {  # name, cli wall, cli cpu, peer wall, peer cpu
   printf '%-10s mwbench-cli wall %7.3f s cpu %7.3f s | peer wall %7.3f s cpu %7.3f s | ratio wall %6.1fx cpu %6.1fx\n' \
     "$1" "$2" "$3" "$4" "$5" "$(ratio "$4" "$2")" "$(ratio "$5" "$3")"

@@ -8,34 +8,10 @@
 # Usage: bench/load_dat.sh            (env: MW_CLI, MW_BENCH_DATA, REPS, PEER_REPS)
 set -euo pipefail
 
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
-CLI=${MW_CLI:-$ROOT/build/mwbench-cli}
-DATA=${MW_BENCH_DATA:-/tmp/mwbench-data}
-PEERS=${MW_PEERS:-$ROOT/../shared/bench}
-REPS=${REPS:-7}
-PEER_REPS=${PEER_REPS:-3}
-PY="env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE /usr/bin/python3"
-
-[ -x "$CLI" ] || { echo "load_dat.sh: $CLI not found: build first or set MW_CLI" >&2; exit 1; }
-if [ ! -f "$DATA/big.dat" ]; then
-  echo "generating $DATA (takes a minute)..."
-  /usr/bin/python3 "$PEERS/gen_data.py" "$DATA" >/dev/null
-fi
+DEFAULT_REPS=7
+source "$(dirname "$0")/bench_common.sh"
+need_data big.dat
 BIG=$DATA/big.dat
-TMP=$(mktemp -d)
-trap 'rm -rf "$TMP"' EXIT
-
-median() { sort -g | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
-# Runs a command REPS times under /usr/bin/time; prints "wall cpu" medians.
-timed() {
-  local reps=$1; shift
-  : >"$TMP/t"
-  for _ in $(seq "$reps"); do
-    /usr/bin/time -f "%e %U %S" -o "$TMP/one" "$@" >/dev/null
-    awk '{print $1, $2 + $3}' "$TMP/one" >>"$TMP/t"
-  done
-  echo "$(awk '{print $1}' "$TMP/t" | median) $(awk '{print $2}' "$TMP/t" | median)"
-}
 
 # The whole file: the header line plus every point (the default limit of 3,000,000 lines,
 # header included, would leave out the last point).
@@ -56,7 +32,6 @@ done
 np_in=$(awk '{print $1}' "$TMP/p" | median)
 pd_in=$(awk '{print $2}' "$TMP/p" | median)
 
-ratio() { echo "$1 / $2" | bc -l; }
 printf '%-46s wall %6.3f s  cpu %6.3f s\n' "mwbench-cli info (whole process)" "$cli_wall" "$cli_cpu"
 printf '%-46s wall %6.3f s  cpu %6.3f s   ratio wall %.1fx  cpu %.1fx\n' \
   "numpy.loadtxt (whole process)" "$np_wall" "$np_cpu" \

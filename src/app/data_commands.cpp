@@ -196,24 +196,12 @@ bool readThroughSlot(Workbench& wb, int slot, const std::string& path, std::stri
   std::string err;
   bool ok = files.open(slot, path, "rb");
   if (ok) {
-    // The whole file through the slot's stream, in large blocks.
-    text.clear();
-    std::FILE* f = files.get(slot);
-    char buf[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
-    if (std::ferror(f)) {
-      ok = false;
-      err = std::strerror(errno);
-    }
+    ok = readWholeStream(files.get(slot), path, text, err);
     files.close(slot);
   } else {
-    err = std::strerror(errno);
+    err = path + ": cannot open the file: " + std::strerror(errno);
   }
-  if (!ok)
-    showMessage(wb, title,
-                QString("Cannot read %1: %2")
-                    .arg(QString::fromStdString(path), QString::fromStdString(err)));
+  if (!ok) showMessage(wb, title, QString::fromStdString(err));
   return ok;
 }
 

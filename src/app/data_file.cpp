@@ -506,21 +506,15 @@ ScanRead readScan(DataFormat format, std::string_view text, int wanted, int maxl
   return readTwoColumn(text, maxlines);
 }
 
-bool readWholeFile(const std::string& path, std::string& out, std::string& err) {
+bool readWholeStream(std::FILE* f, const std::string& path, std::string& out, std::string& err) {
   out.clear();
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    err = path + ": cannot open the file: " + std::strerror(errno);
-    return false;
-  }
   struct stat st {};
-  if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-    std::fclose(f);
+  const bool known = fstat(fileno(f), &st) == 0;
+  if (known && S_ISDIR(st.st_mode)) {
     err = path + ": is a folder, not a data file";
     return false;
   }
-  bool ok = true;
-  if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+  if (known && S_ISREG(st.st_mode) && st.st_size > 0) {
     reserveLarge(out, static_cast<std::size_t>(st.st_size));
     out.resize(static_cast<std::size_t>(st.st_size));
     const std::size_t got = std::fread(out.data(), 1, out.size(), f);
@@ -532,10 +526,21 @@ bool readWholeFile(const std::string& path, std::string& out, std::string& err) 
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
   if (std::ferror(f)) {
     err = path + ": cannot read the file: " + std::strerror(errno);
-    ok = false;
+    out.clear();
+    return false;
   }
+  return true;
+}
+
+bool readWholeFile(const std::string& path, std::string& out, std::string& err) {
+  out.clear();
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    err = path + ": cannot open the file: " + std::strerror(errno);
+    return false;
+  }
+  const bool ok = readWholeStream(f, path, out, err);
   std::fclose(f);
-  if (!ok) out.clear();
   return ok;
 }
 

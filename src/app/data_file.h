@@ -1,8 +1,9 @@
 // Spectrum data files: the three text formats the workbench reads, as pure functions over
-// the file's bytes. No I/O here beyond readWholeFile; the commands open the file into its
+// the file's bytes. No I/O here beyond reading a whole file; the commands open the file into its
 // slot, hand the bytes over and put the result into the store.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -70,6 +71,8 @@ ScanRead readScan(DataFormat format, std::string_view text, int wanted, int maxl
 // Reads a whole file into out; false with a sentence naming the path in err when it cannot
 // be read.
 bool readWholeFile(const std::string& path, std::string& out, std::string& err);
+// The same from a stream already open (a file slot's); path only names it in err.
+bool readWholeStream(std::FILE* f, const std::string& path, std::string& out, std::string& err);
 
 }  // namespace mw
 
