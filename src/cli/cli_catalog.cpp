@@ -1,9 +1,5 @@
 // `catalog` and `simulate`: the catalog readers, the lines in view at a temperature and the
 // simulated spectrum, without the graphical front end.
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +15,7 @@
 #include "catalog/intensity.h"
 #include "catalog/simulation.h"
 #include "cli/cli_commands.h"
+#include "cli/file_bytes.h"
 
 namespace mw::cli {
 
@@ -33,59 +30,6 @@ struct Failure {
 };
 
 [[noreturn]] void fail(const std::string& msg) { throw Failure{msg}; }
-
-// The bytes of a catalog file. Regular files are mapped (and pre-faulted) rather than copied:
-// a million-line catalog is 80 MB and copying it costs more than parsing it.
-class FileBytes {
- public:
-  explicit FileBytes(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) fail("cannot open catalog '" + path + "': " + std::strerror(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-      ::close(fd);
-      fail("cannot read catalog '" + path + "': it is a directory");
-    }
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-      void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ,
-                       MAP_PRIVATE | MAP_POPULATE, fd, 0);
-      if (p != MAP_FAILED) {
-        map_ = p;
-        mapSize_ = static_cast<std::size_t>(st.st_size);
-        ::close(fd);
-        return;
-      }
-    }
-    // Pipes, empty files and anything that cannot be mapped are read in pieces.
-    char buf[1 << 16];
-    for (;;) {
-      const ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        const int err = errno;
-        ::close(fd);
-        fail("cannot read catalog '" + path + "': " + std::strerror(err));
-      }
-      if (n == 0) break;
-      copy_.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-  }
-  ~FileBytes() {
-    if (map_) ::munmap(map_, mapSize_);
-  }
-  FileBytes(const FileBytes&) = delete;
-  FileBytes& operator=(const FileBytes&) = delete;
-  std::string_view view() const {
-    return map_ ? std::string_view(static_cast<const char*>(map_), mapSize_)
-                : std::string_view(copy_);
-  }
-
- private:
-  void* map_ = nullptr;
-  std::size_t mapSize_ = 0;
-  std::string copy_;
-};
 
 struct CatalogOptions {
   std::vector<std::string> files;
@@ -136,7 +80,8 @@ std::vector<Slot> loadSlots(const CatalogOptions& o) {
   std::vector<Slot> slots;
   slots.reserve(o.files.size());
   for (const std::string& path : o.files) {
-    FileBytes bytes(path);
+    FileBytes bytes;
+    if (std::string err; !bytes.load(path, err)) fail("catalog: " + err);
     Slot s{path, readCatalog(bytes.view(), catalogFormatFromPath(path), o.maxLines,
                              o.partitionSum == 0.0 ? 1.0 : o.partitionSum)};
     if (!s.read.ok) fail("catalog '" + path + "': " + s.read.message);

@@ -12,6 +12,7 @@
 #include "app/data_file.h"
 #include "calc/export_file.h"
 #include "cli/cli_commands.h"
+#include "cli/file_bytes.h"
 
 namespace mw::cli {
 
@@ -33,13 +34,12 @@ struct DataOptions {
   throw CLI::RuntimeError(1);
 }
 
-std::string loadFile(const std::string& path) {
-  std::string text, err;
-  if (!readWholeFile(path, text, err)) {
+// The file's bytes; a message and exit code 1 when it cannot be read.
+void loadFile(const std::string& path, FileBytes& bytes) {
+  if (std::string err; !bytes.load(path, err)) {
     std::fprintf(stderr, "mwbench-cli: %s\n", err.c_str());
     throw CLI::RuntimeError(1);
   }
-  return text;
 }
 
 void printScan(const Scan& s) {
@@ -48,7 +48,9 @@ void printScan(const Scan& s) {
 }
 
 void runInfo(const DataOptions& o) {
-  const std::string text = loadFile(o.file);
+  FileBytes bytes;
+  loadFile(o.file, bytes);
+  const std::string_view text = bytes.view();
   const DataFormat fmt = dataFormatFromPath(o.file);
   std::printf("file: %s\nformat: %s\n", o.file.c_str(), dataFormatName(fmt));
   if (fmt == DataFormat::TwoColumn) {
@@ -87,7 +89,9 @@ void runInfo(const DataOptions& o) {
 }
 
 void runExport(const DataOptions& o) {
-  const std::string text = loadFile(o.file);
+  FileBytes bytes;
+  loadFile(o.file, bytes);
+  const std::string_view text = bytes.view();
   const DataFormat fmt = dataFormatFromPath(o.file);
   ScanRead r = readScan(fmt, text, o.scan, o.maxlines);
   if (r.status != ReadStatus::Ok) fail(o.file, r.message);
