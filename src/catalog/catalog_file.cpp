@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -47,29 +48,27 @@ const char* skipBlanks(const char* p, const char* e) {
 
 // The leading number of a fixed-column field (blanks before it, anything after it ignored).
 // Only finite values count as read: "nan", "inf" and out-of-range exponents do not.
-bool readReal(std::string_view f, double& v) {
+template <class T>
+bool readNumber(std::string_view f, T& v) {
   if (f.empty()) return false;
   const char* e = f.data() + f.size();
   const char* p = skipBlanks(f.data(), e);
   if (p == e) return false;
-  double x = 0.0;
-  auto r = std::from_chars(p, e, x, std::chars_format::general);
-  if (r.ec != std::errc() || !std::isfinite(x)) return false;
-  v = x;
-  return true;
-}
-
-bool readInt(std::string_view f, int& v) {
-  if (f.empty()) return false;
-  const char* e = f.data() + f.size();
-  const char* p = skipBlanks(f.data(), e);
-  if (p == e) return false;
-  int x = 0;
-  auto r = std::from_chars(p, e, x);
+  T x{};
+  std::from_chars_result r;
+  if constexpr (std::is_floating_point_v<T>) {
+    r = std::from_chars(p, e, x, std::chars_format::general);
+    if (!std::isfinite(x)) return false;
+  } else {
+    r = std::from_chars(p, e, x);
+  }
   if (r.ec != std::errc()) return false;
   v = x;
   return true;
 }
+
+bool readReal(std::string_view f, double& v) { return readNumber(f, v); }
+bool readInt(std::string_view f, int& v) { return readNumber(f, v); }
 
 double realOr0(std::string_view f) {
   double v = 0.0;
