@@ -21,6 +21,9 @@ void Thresh(Workbench& wb);
 // Recompute the catalog lines in view; redraw the sticks when any slot has lines in view.
 void redrawTail(Workbench& wb);
 
+// Shows both cursors' positions and their differences in the readouts.
+void showCursorReadouts(Workbench& wb);
+
 // Composes the comment from the describing texts and shows it.
 void writeComment(Workbench& wb);
 

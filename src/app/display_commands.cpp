@@ -33,18 +33,27 @@ void condition(Workbench& wb) {
   s.conditioned = key;
 }
 
+}  // namespace
+
+void showCursorReadouts(Workbench& wb) {
+  const QPointF c1 = wb.graph().cursorPos(1), c2 = wb.graph().cursorPos(2);
+  wb.set("Analy", "CurX", c1.x());
+  wb.set("Analy", "CurY", c1.y());
+  wb.set("Analy", "CurX_2", c2.x());
+  wb.set("Analy", "CurY_2", c2.y());
+  wb.set("Analy", "XDiff", c2.x() - c1.x());
+  wb.set("Analy", "YDiff", c2.y() - c1.y());
+}
+
+namespace {
+
 int Graph_cb(Workbench& wb, const Event& ev) {
   Store& s = wb.store();
   Graph& g = wb.graph();
   switch (ev.type) {
     case EventType::ValueChanged: {
+      showCursorReadouts(wb);
       const QPointF c1 = g.cursorPos(1), c2 = g.cursorPos(2);
-      wb.set("Analy", "CurX", c1.x());
-      wb.set("Analy", "CurY", c1.y());
-      wb.set("Analy", "CurX_2", c2.x());
-      wb.set("Analy", "CurY_2", c2.y());
-      wb.set("Analy", "XDiff", c2.x() - c1.x());
-      wb.set("Analy", "YDiff", c2.y() - c1.y());
       if (s.cursorrect) s.cursorrect = g.deletePlot(s.cursorrect);
       s.cursorrect = g.plotRectangle(c1.x(), c1.y(), c2.x(), c2.y(), 0x000000, -1);
       break;
@@ -105,12 +114,16 @@ void CalcData(Workbench& wb, int rescale) {
     if (scanplot) scanplot = g.deletePlot(scanplot);
     scanplot = g.plotXY(x, sm, n, s.plot_type, s.scanpointstyle != 0, s.scan_color);
     // Cursors left outside the new data would be invisible: bring them into view.
+    bool moved = false;
     for (int c = 1; c <= 2; ++c) {
       const QPointF p = g.cursorPos(c);
-      if (p.x() < s.ZX[0] || p.x() > s.ZX[1] || p.y() < s.ZY[0] || p.y() > s.ZY[1])
+      if (p.x() < s.ZX[0] || p.x() > s.ZX[1] || p.y() < s.ZY[0] || p.y() > s.ZY[1]) {
         g.setCursorPos(c, s.ZX[0] + (s.ZX[1] - s.ZX[0]) * (c == 1 ? 0.25 : 0.75),
                        s.ZY[0] + (s.ZY[1] - s.ZY[0]) * (c == 1 ? 0.25 : 0.75));
+        moved = true;
+      }
     }
+    if (moved) showCursorReadouts(wb);
   } else {
     const IndexRange r = visibleIndices(x[0], n > 1 ? x[1] - x[0] : 0.0, n, s.xlo(), s.xhi());
     if (scanplot) scanplot = g.deletePlot(scanplot);

@@ -189,6 +189,7 @@ void Workbench::applyDefaults() {
   store_.resetDisplayDefaults();
   graph_->setXRange(0, 100);
   graph_->setYRange(0, 100);
+  showCursorReadouts(*this);
   // Automatic scaling is on at start: its ten controls are dimmed.
   setAutoScalingDimming(*this, ival("SCALING", "X_Scaling") != 0);
   QWidget* ring = ctrl("Analy", "YCHOICE_2");

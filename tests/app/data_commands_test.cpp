@@ -206,3 +206,23 @@ TEST(Display, CursorMoveFillsReadoutsAndRectangle) {
 
 }  // namespace
 }  // namespace mw
+
+namespace mw {
+namespace {
+
+TEST(Display, CursorsOutsideNewDataAreBroughtIntoViewWithTheirReadouts) {
+  test::Bench b;
+  b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(test::fixture("data/crlf.dat")));
+  b->menu("OD");  // x 100 .. 101: the start-up cursors at x 25 and 75 lie outside
+  const QPointF c1 = b.graph().cursorPos(1), c2 = b.graph().cursorPos(2);
+  for (const QPointF& c : {c1, c2}) {
+    EXPECT_GE(c.x(), 100.0);
+    EXPECT_LE(c.x(), 101.0);
+  }
+  EXPECT_DOUBLE_EQ(b->val("Analy", "CurX"), c1.x());
+  EXPECT_DOUBLE_EQ(b->val("Analy", "CurX_2"), c2.x());
+  EXPECT_DOUBLE_EQ(b->val("Analy", "XDiff"), c2.x() - c1.x());
+}
+
+}  // namespace
+}  // namespace mw
