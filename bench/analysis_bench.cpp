@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/analysis.h"
+#include "core/analysis/analysis.h"
 
 namespace {
 

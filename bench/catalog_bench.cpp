@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "catalog/catalog_file.h"
-#include "catalog/intensity.h"
-#include "catalog/simulation.h"
+#include "core/catalog/intensity.h"
+#include "core/catalog/simulation.h"
+#include "core/formats/catalog_file.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <memory>
 
-#include "app/commands_qt.h"
-#include "app/workbench_qt.h"
-#include "catalog/catalog_store.h"
-#include "platform/scripted_dialogs_qt.h"
+#include "gui/catalog_store.h"
+#include "gui/commands/commands.h"
+#include "gui/platform/scripted_dialogs.h"
+#include "gui/workbench.h"
 
 namespace mw {
 namespace {

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "catalog/catalog_file.h"
-#include "catalog/intensity.h"
-#include "catalog/simulation.h"
+#include "core/catalog/intensity.h"
+#include "core/catalog/simulation.h"
+#include "core/formats/catalog_file.h"
 
 inline int fuzzCatalogFormat(mw::CatalogFormat format, const uint8_t* data, size_t size) {
   std::string_view s(reinterpret_cast<const char*>(data), size);

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <memory>
 
-#include "app/commands_qt.h"
-#include "app/workbench_qt.h"
-#include "platform/qt_dialogs_qt.h"
+#include "gui/commands/commands.h"
+#include "gui/platform/qt_dialogs.h"
+#include "gui/workbench.h"
 
 int main(int argc, char** argv) {
   const char* screenshot = nullptr;

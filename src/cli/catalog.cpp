@@ -1,0 +1,326 @@
+// `catalog` and `simulate`: the catalog readers, the lines in view at a temperature and the
+// simulated spectrum, without the graphical front end.
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "cli/commands.h"
+#include "core/catalog/intensity.h"
+#include "core/catalog/simulation.h"
+#include "core/formats/catalog_file.h"
+#include "core/text/file_bytes.h"
+
+namespace mw::cli {
+
+namespace {
+
+constexpr int kMaxSlots = 10;
+// A grid beyond this many points (8 bytes each, twice) is refused rather than attempted.
+constexpr long kMaxSimPoints = 50'000'000;
+
+struct Failure {
+  std::string message;
+};
+
+[[noreturn]] void fail(const std::string& msg) { throw Failure{msg}; }
+
+struct CatalogOptions {
+  std::vector<std::string> files;
+  std::vector<double> range;
+  double temperature = kRefTemperature;
+  double shift = 0.0;
+  std::vector<int> harmonics;
+  double partitionSum = 1.0;
+  int maxLines = 3000000;
+};
+
+void addCommonOptions(CLI::App* cmd, CatalogOptions& o) {
+  cmd->add_option("CAT", o.files, "catalog files, one slot each (at most 10)")->required();
+  cmd->add_option("--temperature", o.temperature, "temperature, K (default 300)");
+  cmd->add_option("--shift", o.shift, "frequency shift of every slot, MHz (default 0)");
+  cmd->add_option("--harmonics", o.harmonics,
+                  "measured and aliased harmonic M A: harmonic lines at f*A/M (default 1 1)")
+      ->expected(2);
+  cmd->add_option("--partition-sum", o.partitionSum,
+                  "partition sum Q of Tolvane (.out) catalogs (default 1; 0 is taken as 1)");
+  cmd->add_option("--max-lines", o.maxLines, "lines read per catalog file (default 3000000)");
+}
+
+void checkCommon(const CatalogOptions& o, bool needRange) {
+  if (o.files.size() > kMaxSlots) fail("at most 10 catalogs can be open at once");
+  if (needRange) {
+    if (o.range.size() != 2) fail("--range needs two frequencies LO HI (MHz)");
+    if (!std::isfinite(o.range[0]) || !std::isfinite(o.range[1]))
+      fail("--range: frequencies must be finite numbers");
+    if (!(o.range[0] < o.range[1])) fail("--range: LO must be below HI");
+  }
+  if (!std::isfinite(o.temperature) || !(o.temperature > 0.0))
+    fail("--temperature must be a positive number of kelvin");
+  if (!std::isfinite(o.shift)) fail("--shift must be a finite number of MHz");
+  if (!o.harmonics.empty() && (o.harmonics.size() != 2 || o.harmonics[0] < 1 || o.harmonics[1] < 1))
+    fail("--harmonics needs two whole numbers of at least 1");
+  if (!std::isfinite(o.partitionSum) || o.partitionSum < 0.0)
+    fail("--partition-sum must be a non-negative number");
+  if (o.maxLines < 1) fail("--max-lines must be at least 1");
+}
+
+struct Slot {
+  std::string path;
+  CatalogRead read;
+};
+
+std::vector<Slot> loadSlots(const CatalogOptions& o) {
+  std::vector<Slot> slots;
+  slots.reserve(o.files.size());
+  for (const std::string& path : o.files) {
+    FileBytes bytes;
+    if (std::string err; !bytes.load(path, err)) fail("catalog: " + err);
+    Slot s{path, readCatalog(bytes.view(), catalogFormatFromPath(path), o.maxLines,
+                             o.partitionSum == 0.0 ? 1.0 : o.partitionSum)};
+    if (!s.read.ok) fail("catalog '" + path + "': " + s.read.message);
+    slots.push_back(std::move(s));
+  }
+  return slots;
+}
+
+double harmonicFactor(const CatalogOptions& o) {
+  if (o.harmonics.size() != 2) return 1.0;
+  return static_cast<double>(o.harmonics[1]) / static_cast<double>(o.harmonics[0]);
+}
+
+bool harmonicSet(const CatalogOptions& o) {
+  return o.harmonics.size() == 2 && o.harmonics[0] != o.harmonics[1];
+}
+
+// Buffered stdout / file writer that reports write errors.
+class Out {
+ public:
+  explicit Out(const std::string& path) : path_(path) {
+    if (path.empty() || path == "-") {
+      f_ = stdout;
+    } else {
+      f_ = std::fopen(path.c_str(), "wb");
+      if (!f_) fail("cannot create '" + path + "': " + std::strerror(errno));
+      own_ = true;
+    }
+  }
+  ~Out() {
+    if (own_ && f_) std::fclose(f_);
+  }
+  void printf(const char* fmt, auto... args) {
+    char tmp[512];
+    int n = std::snprintf(tmp, sizeof tmp, fmt, args...);
+    if (n < 0) return;
+    if (static_cast<std::size_t>(n) < sizeof tmp) {
+      buf_.append(tmp, static_cast<std::size_t>(n));
+    } else {
+      std::string big(static_cast<std::size_t>(n) + 1, '\0');
+      std::snprintf(big.data(), big.size(), fmt, args...);
+      buf_.append(big.data(), static_cast<std::size_t>(n));
+    }
+    if (buf_.size() > (1u << 16)) flush();
+  }
+  void puts(const std::string& s) {
+    buf_ += s;
+    if (buf_.size() > (1u << 16)) flush();
+  }
+  void finish() {
+    flush();
+    bool bad = std::fflush(f_) != 0 || std::ferror(f_);
+    if (own_) {
+      bad = (std::fclose(f_) != 0) || bad;
+      f_ = nullptr;
+    }
+    if (bad) fail("cannot write '" + (own_ ? path_ : std::string("standard output")) + "'");
+  }
+
+ private:
+  void flush() {
+    if (!buf_.empty()) std::fwrite(buf_.data(), 1, buf_.size(), f_);
+    buf_.clear();
+  }
+  std::string path_;
+  std::FILE* f_ = nullptr;
+  bool own_ = false;
+  std::string buf_;
+};
+
+int reportFailure(const Failure& e) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "mwbench-cli: %s\n", e.message.c_str());
+  return 1;
+}
+
+void runCatalog(const CatalogOptions& o, bool countOnly) {
+  checkCommon(o, !countOnly);
+  std::vector<Slot> slots = loadSlots(o);
+  Out out("");
+  if (countOnly) {
+    for (std::size_t k = 0; k < slots.size(); ++k)
+      out.printf("slot %zu %s lines=%d skipped=%d qidk=%d\n", k, slots[k].path.c_str(),
+                 slots[k].read.lines.numlines(), slots[k].read.skipped, slots[k].read.lines.qidk);
+    out.finish();
+    return;
+  }
+  const double x1 = o.range[0], x2 = o.range[1];
+  LinesInView view;
+  for (std::size_t k = 0; k < slots.size(); ++k) {
+    const CatalogLines& cat = slots[k].read.lines;
+    selectLinesInView(cat, o.shift, 1.0, x1, x2, o.temperature, view);
+    out.printf("slot %zu %s lines=%d\n", k, slots[k].path.c_str(), view.count);
+    for (int m = 0; m < view.count; ++m)
+      out.printf("%.4f    %.6e    %d\n", view.pos[m], view.inten[m], view.id[m]);
+    if (harmonicSet(o)) {
+      selectLinesInView(cat, o.shift, harmonicFactor(o), x1, x2, o.temperature, view);
+      out.printf("harmonic slot %zu %s lines=%d\n", k, slots[k].path.c_str(), view.count);
+      for (int m = 0; m < view.count; ++m)
+        out.printf("%.4f    %.6e    %d\n", view.pos[m], view.inten[m], view.id[m]);
+    }
+  }
+  out.finish();
+}
+
+struct SimOptions {
+  double increment = 0.1;
+  std::string shape = "d2gauss";
+  std::string mode = "full";
+  double width = 0.5;
+  double scale = 1.0;
+  double harmPct = 0.0;
+  int deriv = 0;
+  int smooth = 1;
+  std::string output;
+  bool summary = false;
+};
+
+void runSimulate(const CatalogOptions& o, const SimOptions& s) {
+  checkCommon(o, true);
+  if (!std::isfinite(s.increment) || !(s.increment > 0.0))
+    fail("--increment must be a positive number of MHz");
+  if (!std::isfinite(s.width) || !(s.width > 0.0)) fail("--width must be a positive number of MHz");
+  if (!std::isfinite(s.scale)) fail("--scale must be a finite number");
+  if (!std::isfinite(s.harmPct)) fail("--harm-pct must be a finite number");
+  if (s.deriv < 0) fail("--deriv must be 0 or more points");
+  if (s.smooth < 1) fail("--smooth must be 1 or more points");
+
+  SimParams p;
+  p.x1 = o.range[0];
+  p.increment = s.increment;
+  const double points = std::trunc(std::trunc(o.range[1] - o.range[0]) / s.increment);
+  if (points > static_cast<double>(kMaxSimPoints))
+    fail("the grid would have more than 50000000 points; use a larger --increment");
+  p.npts = simulationPoints(o.range[1] - o.range[0], s.increment);
+  if (s.shape == "d2gauss")
+    p.shape = SimShape::SecondDerivative;
+  else if (s.shape == "gauss")
+    p.shape = SimShape::Gaussian;
+  else if (s.shape == "lorentz")
+    p.shape = SimShape::Lorentzian;
+  else
+    fail("--shape must be gauss, d2gauss or lorentz");
+  if (s.mode == "full")
+    p.mode = SimMode::Full;
+  else if (s.mode == "cutoff")
+    p.mode = SimMode::Cutoff;
+  else
+    fail("--mode must be full or cutoff");
+  p.deriv = s.deriv;
+  p.smooth = s.smooth;
+
+  std::vector<Slot> slots = loadSlots(o);
+  // Sets 0..9 are the plain lines of the slots, 10..19 their harmonic lines.
+  std::vector<SimLineSet> sets;
+  LinesInView view;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1 && !harmonicSet(o)) break;
+    for (const Slot& slot : slots) {
+      selectLinesInView(slot.read.lines, o.shift, pass == 0 ? 1.0 : harmonicFactor(o), o.range[0],
+                        o.range[1], o.temperature, view);
+      SimLineSet set;
+      set.pos = view.pos;
+      set.inten = view.inten;
+      set.scale = pass == 0 ? s.scale : s.harmPct * s.scale / 100.0;
+      set.width = s.width;
+      sets.push_back(std::move(set));
+    }
+  }
+
+  std::vector<double> y;
+  simulate(p, sets, y);
+
+  Out out(s.summary ? std::string() : s.output);
+  if (s.summary) {
+    double sum = 0.0, lo = y.empty() ? 0.0 : y[0], hi = lo;
+    for (double v : y) {
+      sum += v;
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+    out.printf("points=%d sum=%.12g min=%.12g max=%.12g\n", p.npts, sum, lo, hi);
+  } else {
+    for (long i = 0; i < static_cast<long>(y.size()); ++i)
+      out.printf("%.4f    %.1f\n", p.x1 + static_cast<double>(i) * p.increment, y[i]);
+  }
+  out.finish();
+}
+
+}  // namespace
+
+void addCatalogCommands(CLI::App& app) {
+  // The option holders live as long as the app (the CLI runs one command per process).
+  static CatalogOptions catOpts, simOpts;
+  static SimOptions sim;
+  static bool countOnly = false;
+
+  CLI::App* cat = app.add_subcommand(
+      "catalog", "list the catalog lines in view (position MHz, linear intensity, tag) per slot");
+  addCommonOptions(cat, catOpts);
+  cat->add_option("--range", catOpts.range, "displayed range LO HI, MHz (lines strictly inside)")
+      ->expected(2);
+  cat->add_flag("--count", countOnly, "only print the lines read per slot (no --range needed)");
+  cat->callback([] {
+    try {
+      runCatalog(catOpts, countOnly);
+    } catch (const Failure& e) {
+      std::exit(reportFailure(e));
+    } catch (const std::bad_alloc&) {
+      std::exit(reportFailure(Failure{"out of memory reading the catalogs"}));
+    }
+  });
+
+  CLI::App* simc = app.add_subcommand(
+      "simulate", "simulated spectrum of the catalog lines in view (x \"%.4f\", y \"%.1f\")");
+  addCommonOptions(simc, simOpts);
+  simc->add_option("--range", simOpts.range, "displayed range LO HI, MHz (grid starts at LO)")
+      ->expected(2)
+      ->required();
+  simc->add_option("--increment", sim.increment, "grid spacing, MHz (default 0.1)");
+  simc->add_option("--shape", sim.shape, "gauss, d2gauss (default) or lorentz");
+  simc->add_option("--mode", sim.mode, "full (default) or cutoff (only within 10 widths)");
+  simc->add_option("--width", sim.width, "line width, MHz (default 0.5)");
+  simc->add_option("--scale", sim.scale, "intensity scale of every slot (default 1)");
+  simc->add_option("--harm-pct", sim.harmPct,
+                   "height of the harmonic lines in percent of --scale (default 0)");
+  simc->add_option("--deriv", sim.deriv, "second-difference distance, points (default 0)");
+  simc->add_option("--smooth", sim.smooth, "moving-average width, points (default 1)");
+  simc->add_option("-o,--output", sim.output, "output file (default standard output)");
+  simc->add_flag("--summary", sim.summary, "print points=N sum=S min=A max=B instead");
+  simc->callback([] {
+    try {
+      runSimulate(simOpts, sim);
+    } catch (const Failure& e) {
+      std::exit(reportFailure(e));
+    } catch (const std::bad_alloc&) {
+      std::exit(reportFailure(Failure{"out of memory for the simulation"}));
+    }
+  });
+}
+
+}  // namespace mw::cli

@@ -1,0 +1,173 @@
+// `info` and `export`: the spectrum data readers and the export writers without the GUI.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "core/formats/data_file.h"
+#include "core/formats/export_file.h"
+#include "core/spectrum/conditioning.h"
+#include "core/text/file_bytes.h"
+
+namespace mw::cli {
+
+namespace {
+
+struct DataOptions {
+  std::string file;
+  int scan = 1;
+  int column = 1;
+  int deriv = 0;
+  int smooth = 1;
+  int maxlines = 3000000;
+  std::string format = "two-column";
+  std::string out;
+};
+
+[[noreturn]] void fail(const std::string& file, const std::string& what) {
+  std::fprintf(stderr, "mwbench-cli: %s: %s\n", file.c_str(), what.c_str());
+  throw CLI::RuntimeError(1);
+}
+
+// The file's bytes; a message and exit code 1 when it cannot be read.
+void loadFile(const std::string& path, FileBytes& bytes) {
+  if (std::string err; !bytes.load(path, err)) {
+    std::fprintf(stderr, "mwbench-cli: %s\n", err.c_str());
+    throw CLI::RuntimeError(1);
+  }
+}
+
+void printScan(const Scan& s) {
+  std::printf("scan %d: %d points, %d %s, start %.12g, step %.12g, header \"%s\"\n", s.scanNumber,
+              s.npts, s.ncols, s.ncols == 1 ? "column" : "columns", s.FSa, s.FSb, s.header.c_str());
+}
+
+void runInfo(const DataOptions& o) {
+  FileBytes bytes;
+  loadFile(o.file, bytes);
+  const std::string_view text = bytes.view();
+  const DataFormat fmt = dataFormatFromPath(o.file);
+  std::printf("file: %s\nformat: %s\n", o.file.c_str(), dataFormatName(fmt));
+  if (fmt == DataFormat::TwoColumn) {
+    ScanRead r = readTwoColumn(text, o.maxlines);
+    if (r.status != ReadStatus::Ok) fail(o.file, r.message);
+    std::printf("scans: 1\n");
+    printScan(r.scan);
+    if (r.truncated)
+      std::printf("note: only the first %d lines were read (--maxlines)\n", o.maxlines);
+    return;
+  }
+  if (fmt == DataFormat::Scaled) {
+    // Every line of a scaled file could head a scan; only the wanted one is shown.
+    ScanRead r = readScaled(text, o.scan);
+    if (r.status != ReadStatus::Ok) fail(o.file, r.message);
+    printScan(r.scan);
+    return;
+  }
+  // Multi-scan: every record in the file, in order, in one pass.
+  int bad = 0;
+  const int records = forEachMultiScan(text, [&](ScanRead&& r) {
+    if (r.status == ReadStatus::Ok) {
+      printScan(r.scan);
+    } else {
+      ++bad;
+      std::fprintf(stderr, "mwbench-cli: %s: %s\n", o.file.c_str(), r.message.c_str());
+    }
+    return true;
+  });
+  if (records == 0)
+    fail(o.file,
+         "no scan record found (a date line holding \"DATE\", a header line and a "
+         "parameter line)");
+  std::printf("scans: %d\n", records);
+  if (bad > 0) throw CLI::RuntimeError(1);
+}
+
+void runExport(const DataOptions& o) {
+  FileBytes bytes;
+  loadFile(o.file, bytes);
+  const std::string_view text = bytes.view();
+  const DataFormat fmt = dataFormatFromPath(o.file);
+  ScanRead r = readScan(fmt, text, o.scan, o.maxlines);
+  if (r.status != ReadStatus::Ok) fail(o.file, r.message);
+  const Scan& s = r.scan;
+  if (o.column > s.ncols)
+    fail(o.file, "scan " + std::to_string(s.scanNumber) + " has " + std::to_string(s.ncols) +
+                     (s.ncols == 1 ? " column" : " columns") + ", column " +
+                     std::to_string(o.column) + " does not exist");
+  const std::size_t n = static_cast<std::size_t>(s.npts);
+  std::span<const double> y(s.xy.data() + static_cast<std::size_t>(o.column) * n, n);
+  // The plotted values: second difference, then moving average, as the display does.
+  std::vector<double> deriv(n), smooth(n);
+  secondDifference(y, o.deriv, deriv);
+  movingAverage(deriv, o.smooth, smooth);
+
+  std::FILE* f = stdout;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> owned(nullptr, &std::fclose);
+  if (!o.out.empty()) {
+    // Like the workbench's export: an existing file is appended to.
+    owned.reset(std::fopen(o.out.c_str(), "ab"));
+    if (!owned)
+      fail(o.out, std::string("cannot open the file for writing: ") + std::strerror(errno));
+    f = owned.get();
+  }
+  bool ok;
+  if (o.format == "kelvra") {
+    char date[32] = "", time[32] = "";
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    std::strftime(date, sizeof date, "%m/%d/%Y", &tm);
+    std::strftime(time, sizeof time, "%H:%M:%S", &tm);
+    ok = writeKelvraRecord(f, date, time, s.FSa, s.FSb, smooth);
+  } else {
+    ok = writeTwoColumnListing(f, s.FSa, s.FSb, smooth);
+  }
+  if (std::fflush(f) != 0) ok = false;
+  if (owned && std::fclose(owned.release()) != 0) ok = false;
+  if (!ok) fail(o.out.empty() ? "stdout" : o.out, "writing failed");
+}
+
+}  // namespace
+
+void addDataCommands(CLI::App& app) {
+  auto opt = std::make_shared<DataOptions>();
+
+  CLI::App* info = app.add_subcommand(
+      "info",
+      "Read a spectrum data file and list its format and scans (points, columns, start, "
+      "step, header)");
+  info->add_option("FILE", opt->file,
+                   "Data file (.lwa/.bwo/.hp multi-scan, .xsc scaled, "
+                   "anything else two-column)")
+      ->required();
+  info->add_option("--scan", opt->scan, "Scan of a scaled file to show (default 1)");
+  info->add_option("--maxlines", opt->maxlines,
+                   "Most lines read from a two-column file, header included (default 3000000)");
+  info->callback([opt] { runInfo(*opt); });
+
+  CLI::App* exp = app.add_subcommand(
+      "export",
+      "Write a scan's conditioned column as a two-column listing or a Kelvra-format "
+      "record (appended to OUT when it exists)");
+  exp->add_option("FILE", opt->file, "Data file")->required();
+  exp->add_option("--scan", opt->scan, "Scan number, from 1 (multi-scan and scaled files)");
+  exp->add_option("--column", opt->column, "Y column, from 1")->check(CLI::Range(1, 9));
+  exp->add_option("--deriv", opt->deriv, "Second-difference distance D in points (0 = off)")
+      ->check(CLI::Range(0, 100));
+  exp->add_option("--smooth", opt->smooth, "Moving-average width S in points (1 = off)")
+      ->check(CLI::Range(1, 51));
+  exp->add_option("--format", opt->format, "two-column or kelvra")
+      ->check(CLI::IsMember({"two-column", "kelvra"}));
+  exp->add_option("-o,--output", opt->out, "Output file (appended to); default standard output");
+  exp->add_option("--maxlines", opt->maxlines,
+                  "Most lines read from a two-column file, header included (default 3000000)");
+  exp->callback([opt] { runExport(*opt); });
+}
+
+}  // namespace mw::cli

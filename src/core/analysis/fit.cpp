@@ -1,0 +1,227 @@
+// Non-linear least squares on GSL's trust-region solver (gsl_multifit_nlinear) with the
+// Levenberg-Marquardt subproblem.
+//
+// Solver choice: QR factorisation of the Jacobian is the robust classic and is used for small
+// problems (the ill-conditioned reference problems among them); for large problems (thousands
+// of points, tens of coefficients, e.g. all lines of a scan at once) the Cholesky factorisation
+// of J^T J costs a fraction of QR, so it takes over above kLargeProblemFlops.
+#include <gsl/gsl_errno.h>
+#include <gsl/gsl_multifit_nlinear.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "core/analysis/analysis.h"
+
+namespace mw {
+
+namespace {
+
+// n * ncoef^2 above which the Cholesky solver is used (about 4M multiply-adds per factorisation).
+constexpr double kLargeProblemFlops = 4.0e6;
+// Residual standing in for a NaN/inf model value at a trial point: large enough that the step
+// is rejected and the trust region shrinks, small enough that its square sums cannot overflow.
+constexpr double kPenalty = 1e100;
+// Convergence: relative step below kXtol, or scaled gradient below kGtol. Both are tight so
+// the fit stops on a converged point; a solver that can no longer reduce the cost (rounding
+// level) stops through GSL_ENOPROG, which counts as converged as well.
+constexpr double kXtol = 1e-10;
+constexpr double kGtol = 1e-13;
+
+struct Problem {
+  const double* x;
+  const double* y;
+  int n;
+  int p;
+  FitModel model;
+  FitJacobian jac;
+  // Model values at cachedCoef (the forward-difference Jacobian's base point).
+  std::vector<double> cachedCoef;
+  std::vector<double> cachedModel;
+  bool cacheValid = false;
+  std::vector<double> work;  // perturbed coefficients
+};
+
+// Residuals model(x_i) - y_i. A non-finite model value becomes kPenalty, so that a trial step
+// into a region where the model breaks down is simply rejected.
+int residuals(const gsl_vector* c, void* params, gsl_vector* f) {
+  Problem& pb = *static_cast<Problem*>(params);
+  const double* coef = c->data;
+  pb.cachedCoef.assign(coef, coef + pb.p);
+  pb.cacheValid = true;
+  for (int i = 0; i < pb.n; ++i) {
+    const double m = pb.model(pb.x[i], coef, pb.p);
+    pb.cachedModel[i] = m;
+    const double r = m - pb.y[i];
+    f->data[i * f->stride] = std::isfinite(r) ? r : kPenalty;
+    if (!std::isfinite(r)) pb.cacheValid = false;
+  }
+  return GSL_SUCCESS;
+}
+
+// Forward-difference Jacobian (step sqrt(eps)*|c_j|, as GSL's own), one model sweep per
+// coefficient. A column whose forward step meets NaN/inf (the point sits on the edge of the
+// model's domain) is taken with a backward step instead; GSL_EDOM if that fails too.
+int fdJacobian(const gsl_vector* c, void* params, gsl_matrix* J) {
+  Problem& pb = *static_cast<Problem*>(params);
+  const double* coef = c->data;
+  if (!pb.cacheValid || std::memcmp(pb.cachedCoef.data(), coef, pb.p * sizeof(double)) != 0) {
+    for (int i = 0; i < pb.n; ++i) pb.cachedModel[i] = pb.model(pb.x[i], coef, pb.p);
+    pb.cachedCoef.assign(coef, coef + pb.p);
+    pb.cacheValid = true;
+  }
+  pb.work.assign(coef, coef + pb.p);
+  const double eps = std::sqrt(DBL_EPSILON);
+  for (int j = 0; j < pb.p; ++j) {
+    double step = eps * std::fabs(coef[j]);
+    if (step == 0.0) step = eps;
+    bool ok = false;
+    for (double dir : {1.0, -1.0}) {
+      pb.work[j] = coef[j] + dir * step;
+      const double h = pb.work[j] - coef[j];  // the step actually taken in floating point
+      ok = true;
+      for (int i = 0; i < pb.n && ok; ++i) {
+        const double d = (pb.model(pb.x[i], pb.work.data(), pb.p) - pb.cachedModel[i]) / h;
+        J->data[i * J->tda + j] = d;
+        ok = std::isfinite(d);
+      }
+      if (ok) break;
+    }
+    pb.work[j] = coef[j];
+    if (!ok) return GSL_EDOM;
+  }
+  return GSL_SUCCESS;
+}
+
+// Analytic Jacobian: one callback per point fills that row of J.
+int analyticJacobian(const gsl_vector* c, void* params, gsl_matrix* J) {
+  Problem& pb = *static_cast<Problem*>(params);
+  for (int i = 0; i < pb.n; ++i) {
+    double* row = J->data + i * J->tda;
+    pb.jac(pb.x[i], c->data, pb.p, row);
+    for (int j = 0; j < pb.p; ++j)
+      if (!std::isfinite(row[j])) return GSL_EDOM;
+  }
+  return GSL_SUCCESS;
+}
+
+// Fills fit (if given) and returns the mean squared error at coef; NaN if a value is not finite.
+double evaluate(const Problem& pb, const double* coef, double* fit) {
+  double ss = 0.0;
+  for (int i = 0; i < pb.n; ++i) {
+    const double m = pb.model(pb.x[i], coef, pb.p);
+    if (fit) fit[i] = m;
+    const double r = m - pb.y[i];
+    ss += r * r;
+  }
+  return std::isfinite(ss) ? ss / pb.n : NAN;
+}
+
+struct Workspace {
+  gsl_multifit_nlinear_workspace* w = nullptr;
+  ~Workspace() {
+    if (w) gsl_multifit_nlinear_free(w);
+  }
+};
+
+}  // namespace
+
+int NonLinearFitWithMaxIters(const double* x, const double* y, double* fit, int n, int maxIters,
+                             FitModel model, double* coef, int ncoef, double* mse) {
+  return NonLinearFitWithMaxIters(x, y, fit, n, maxIters, model, nullptr, coef, ncoef, mse);
+}
+
+int NonLinearFitWithMaxIters(const double* x, const double* y, double* fit, int n, int maxIters,
+                             FitModel model, FitJacobian jac, double* coef, int ncoef,
+                             double* mse) {
+  if (n < 1) return kAnalysisBadCount;
+  if (ncoef < 1) return kFitBadCoefCount;
+  if (!x || !y || !coef || !model) return kAnalysisNullArray;
+  if (n < ncoef) return kFitTooFewPoints;
+  if (maxIters < 1) return kAnalysisBadArgument;
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return kAnalysisBadArgument;
+  for (int j = 0; j < ncoef; ++j)
+    if (!std::isfinite(coef[j])) return kAnalysisBadArgument;
+
+  // GSL's default error handler aborts the process; this program wants status codes instead.
+  static std::once_flag handlerOff;
+  std::call_once(handlerOff, [] { gsl_set_error_handler_off(); });
+
+  Problem pb;
+  pb.x = x;
+  pb.y = y;
+  pb.n = n;
+  pb.p = ncoef;
+  pb.model = model;
+  pb.jac = jac;
+  pb.cachedModel.resize(n);
+
+  // The initial guess must give a finite model everywhere: there is nothing to fall back to.
+  if (!std::isfinite(evaluate(pb, coef, nullptr))) return kFitModelNotFinite;
+
+  gsl_multifit_nlinear_parameters params = gsl_multifit_nlinear_default_parameters();
+  params.trs = gsl_multifit_nlinear_trs_lm;
+  params.scale = gsl_multifit_nlinear_scale_more;
+  const double flops = static_cast<double>(n) * ncoef * ncoef;
+  params.solver = flops > kLargeProblemFlops ? gsl_multifit_nlinear_solver_cholesky
+                                             : gsl_multifit_nlinear_solver_qr;
+
+  Workspace ws;
+  ws.w = gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &params, n, ncoef);
+  if (!ws.w) return kAnalysisOutOfMemory;
+
+  gsl_multifit_nlinear_fdf fdf;
+  fdf.f = residuals;
+  fdf.df = jac ? analyticJacobian : fdJacobian;
+  fdf.fvv = nullptr;
+  fdf.n = n;
+  fdf.p = ncoef;
+  fdf.params = &pb;
+
+  std::vector<double> start(coef, coef + ncoef);
+  gsl_vector_view c0 = gsl_vector_view_array(start.data(), ncoef);
+  int st = gsl_multifit_nlinear_init(&c0.vector, &fdf, ws.w);
+  if (st != GSL_SUCCESS) return st == GSL_EDOM ? kFitModelNotFinite : kFitFailed;
+
+  // Last accepted point at which the model and Jacobian were finite.
+  std::vector<double> good(start);
+  const gsl_vector* pos = gsl_multifit_nlinear_position(ws.w);
+  const gsl_vector* res = gsl_multifit_nlinear_residual(ws.w);
+
+  int result = kMaxIterationsReached;
+  for (int iter = 0; iter < maxIters; ++iter) {
+    st = gsl_multifit_nlinear_iterate(ws.w);
+    if (st == GSL_ENOPROG) {  // no step reduces the cost any more: converged to rounding
+      result = kAnalysisOk;
+      break;
+    }
+    if (st != GSL_SUCCESS) {
+      result = st == GSL_EDOM ? kFitModelNotFinite : kFitFailed;
+      break;
+    }
+    bool penalised = false;
+    for (int i = 0; i < n && !penalised; ++i)
+      penalised = std::fabs(gsl_vector_get(res, i)) >= kPenalty;
+    if (penalised) {  // the cost was already huge and a step into NaN territory looked better
+      result = kFitModelNotFinite;
+      break;
+    }
+    for (int j = 0; j < ncoef; ++j) good[j] = gsl_vector_get(pos, j);
+    int info = 0;
+    if (gsl_multifit_nlinear_test(kXtol, kGtol, 0.0, &info, ws.w) == GSL_SUCCESS) {
+      result = kAnalysisOk;
+      break;
+    }
+  }
+
+  std::memcpy(coef, good.data(), ncoef * sizeof(double));
+  const double m = evaluate(pb, coef, fit);
+  if (mse) *mse = m;
+  return result;
+}
+
+}  // namespace mw

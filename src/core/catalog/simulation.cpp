@@ -1,0 +1,304 @@
+// Simulated spectrum. Each line only touches the grid points where its profile can be non-zero
+// (or, in Cutoff mode, the points closer than ten widths): the index window is computed from
+// the line position, and inside it every point gets what a visit of the whole grid would give
+// it — the same points are included (the ten-width test is made per point), Lorentzians are
+// evaluated identically, and the Gaussian exponentials, which follow the grid by a
+// recurrence, agree to ~1e-14 relative. Beyond 28 widths a Gaussian is exactly 0 in double,
+// so Full mode skips nothing that counts. Contributions are added per grid point in set and
+// line order; the two halves of a large grid run on two threads, which changes nothing in the
+// result.
+#include "core/catalog/simulation.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <thread>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#include "core/spectrum/conditioning.h"
+
+namespace mw {
+
+namespace {
+
+// Beyond this many widths exp(-x^2) is exactly 0 in double (x^2 > 745.2 underflows to zero),
+// so the Gaussian shapes contribute nothing there even in Full mode.
+constexpr double kGaussZeroWidths = 28.0;
+constexpr double kCutoffWidths = 10.0;
+
+inline double gridX(double x1, double inc, long i) { return x1 + static_cast<double>(i) * inc; }
+
+struct LineJob {
+  double p;   // position, MHz
+  double SI;  // scale x intensity
+  double w;   // width, MHz
+};
+
+struct Grid {
+  double x1, inc;
+  long n;
+  SimShape shape;
+  SimMode mode;
+};
+
+// [lo, hi] of the points that can lie within radius R (MHz) of p, a superset with a margin for
+// the rounding of the index arithmetic; clamped to [0, n-1] (lo > hi when the grid is missed).
+void window(const Grid& g, double p, double R, long& lo, long& hi) {
+  if (!(g.inc > 0.0) || !std::isfinite(g.inc) || !std::isfinite(R)) {
+    lo = 0;
+    hi = g.n - 1;
+    return;
+  }
+  const double margin = 2.0 + (std::fabs(g.x1) + std::fabs(p) + R) * 1e-14 / g.inc;
+  const double a = std::floor((p - R - g.x1) / g.inc) - margin;
+  const double b = std::ceil((p + R - g.x1) / g.inc) + margin;
+  const double top = static_cast<double>(g.n - 1);
+  if (!(a <= top) || !(b >= 0.0)) {
+    lo = 1;
+    hi = 0;
+    return;
+  }
+  lo = a <= 0.0 ? 0 : static_cast<long>(a);
+  hi = b >= top ? g.n - 1 : static_cast<long>(b);
+}
+
+// Gaussian shapes over [lo, hi]. On a grid finer than a quarter width the exponential follows
+// the grid by a recurrence, exp(-(x+dx)^2) = exp(-x^2) * r, r *= exp(-2 dx^2), re-anchored with
+// an exact exp at every 16-point boundary of the grid (so a point's value does not depend on
+// how the grid is split between threads); relative error ~1e-14 against exp at every point.
+void addGaussian(const Grid& g, const LineJob& L, long lo, long hi, double* y) {
+  const double x1 = g.x1, inc = g.inc, p = L.p, w = L.w, SI = L.SI;
+  const bool d2 = g.shape == SimShape::SecondDerivative;
+  if (g.mode == SimMode::Cutoff) {
+    // |d| < 10 w holds on one contiguous run of the grid (d grows with i): trim the window
+    // to exactly that run, tested point by point as a visit of every point would.
+    const double R = kCutoffWidths * w;
+    while (lo <= hi && !(std::fabs(gridX(x1, inc, lo) - p) < R)) ++lo;
+    while (hi >= lo && !(std::fabs(gridX(x1, inc, hi) - p) < R)) --hi;
+  }
+  const double dx = inc / w;
+  if (!(dx > 0.0 && dx <= 0.25)) {
+    for (long i = lo; i <= hi; ++i) {
+      const double x = (gridX(x1, inc, i) - p) / w;
+      const double e = std::exp(-x * x);
+      y[i] += d2 ? SI * ((1.0 - 2.0 * x * x) * e) : SI * e;
+    }
+    return;
+  }
+  const double c = std::exp(-2.0 * dx * dx);
+  long i = lo;
+  while (i <= hi) {
+    const long end = std::min(hi, i | 15L);
+    const double x0 = (gridX(x1, inc, i) - p) / w;
+    double e = std::exp(-x0 * x0);
+    double r = std::exp(-(2.0 * x0 * dx + dx * dx));
+    if (d2) {
+      for (;;) {
+        const double x = (gridX(x1, inc, i) - p) / w;
+        y[i] += SI * ((1.0 - 2.0 * x * x) * e);
+        if (++i > end) break;
+        e *= r;
+        r *= c;
+      }
+    } else {
+      for (;;) {
+        y[i] += SI * e;
+        if (++i > end) break;
+        e *= r;
+        r *= c;
+      }
+    }
+  }
+}
+
+// Adds one line to y over points [lo, hi] of the grid (already restricted to the thread's part).
+void addLine(const Grid& g, const LineJob& L, long lo, long hi, double* y) {
+  const double x1 = g.x1, inc = g.inc, p = L.p, w = L.w, SI = L.SI;
+  const bool cutoff = g.mode == SimMode::Cutoff;
+  const double R = kCutoffWidths * w;
+  switch (g.shape) {
+    case SimShape::Gaussian:
+    case SimShape::SecondDerivative:
+      addGaussian(g, L, lo, hi, y);
+      break;
+    case SimShape::Lorentzian: {
+      const double w2 = w * w;
+      if (cutoff) {
+        for (long i = lo; i <= hi; ++i) {
+          const double d = gridX(x1, inc, i) - p;
+          if (!(std::fabs(d) < R)) continue;
+          y[i] += SI * (w2 / (d * d + w2));
+        }
+      } else {
+        // Lorentzian tails never vanish: every point of the part gets its share.
+        for (long i = lo; i <= hi; ++i) {
+          const double d = gridX(x1, inc, i) - p;
+          y[i] += SI * (w2 / (d * d + w2));
+        }
+      }
+      break;
+    }
+  }
+}
+
+double radius(const Grid& g, double w) {
+  if (g.mode == SimMode::Cutoff) return kCutoffWidths * w;
+  if (g.shape == SimShape::Lorentzian) return INFINITY;
+  return kGaussZeroWidths * w;
+}
+
+// Sums all jobs over points [part0, part1) of the grid. Returns false when cancelled.
+bool sumPart(const Grid& g, const std::vector<LineJob>& jobs, long part0, long part1, double* y,
+             const SimProgress* progress) {
+  const std::atomic<bool>* cancel = progress ? progress->cancel : nullptr;
+  const std::size_t total = jobs.size();
+  int nextPct = 5;
+  for (std::size_t k = 0; k < total; ++k) {
+    if (cancel && cancel->load(std::memory_order_relaxed)) return false;
+    const LineJob& L = jobs[k];
+    long lo, hi;
+    window(g, L.p, radius(g, L.w), lo, hi);
+    lo = std::max(lo, part0);
+    hi = std::min(hi, part1 - 1);
+    if (lo <= hi) addLine(g, L, lo, hi, y);
+    if (progress && progress->onPercent) {
+      const int pct = static_cast<int>((k + 1) * 100 / total);
+      if (pct >= nextPct && pct < 100) {
+        progress->onPercent(pct);
+        nextPct = pct / 5 * 5 + 5;
+      }
+    }
+  }
+  return true;
+}
+
+// v = n zeros. A fresh block of a large grid (16 MB for 2,000,000 points) is first touched
+// here; on Linux huge pages make that touch ~500 times fewer page faults.
+void zeroed(std::vector<double>& v, std::size_t n) {
+  if (v.capacity() >= n) {
+    v.assign(n, 0.0);
+    return;
+  }
+  std::vector<double> fresh;
+  fresh.reserve(n);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kHuge = 2u << 20;
+  const auto a = reinterpret_cast<std::uintptr_t>(fresh.data());
+  const std::uintptr_t lo = (a + kHuge - 1) & ~(kHuge - 1);
+  const std::uintptr_t hi = (a + n * sizeof(double)) & ~(kHuge - 1);
+  if (n * sizeof(double) >= 2 * kHuge && hi > lo)
+    ::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
+#endif
+  fresh.assign(n, 0.0);
+  v.swap(fresh);
+}
+
+}  // namespace
+
+int simulationPoints(double width, double increment) {
+  constexpr int kMinPoints = 128;
+  if (!std::isfinite(width) || !std::isfinite(increment) || !(increment > 0.0)) return kMinPoints;
+  const double n = std::trunc(std::trunc(width) / increment);
+  if (!(n >= kMinPoints)) return kMinPoints;
+  if (n >= static_cast<double>(INT_MAX)) return INT_MAX;
+  return static_cast<int>(n);
+}
+
+double lineProfile(SimShape shape, double d, double w, double SI) {
+  switch (shape) {
+    case SimShape::Gaussian: {
+      const double x = d / w;
+      return SI * std::exp(-x * x);
+    }
+    case SimShape::SecondDerivative: {
+      const double x = d / w;
+      return SI * ((1.0 - 2.0 * x * x) * std::exp(-x * x));
+    }
+    case SimShape::Lorentzian:
+      return SI * ((w * w) / (d * d + w * w));
+  }
+  return 0.0;
+}
+
+bool simulate(const SimParams& params, std::span<const SimLineSet> sets, std::vector<double>& simy,
+              const SimProgress& progress) {
+  const long n = std::max(0, params.npts);
+  zeroed(simy, static_cast<std::size_t>(n));
+  if (n == 0) return !(progress.cancel && progress.cancel->load());
+
+  Grid g{params.x1, params.increment, n, params.shape, params.mode};
+  std::vector<LineJob> jobs;
+  bool ok = true;
+  if (params.mode != SimMode::None && std::isfinite(g.x1) && std::isfinite(g.inc)) {
+    std::size_t count = 0;
+    for (const SimLineSet& s : sets) count += std::min(s.pos.size(), s.inten.size());
+    jobs.reserve(count);
+    for (const SimLineSet& s : sets) {
+      // A width of 0 (or a non-finite one) would make d/w undefined: such a set draws nothing.
+      if (!(s.width > 0.0) || !std::isfinite(s.width) || !std::isfinite(s.scale)) continue;
+      const std::size_t m = std::min(s.pos.size(), s.inten.size());
+      for (std::size_t i = 0; i < m; ++i) {
+        const double SI = s.scale * s.inten[i];
+        if (!std::isfinite(s.pos[i]) || !std::isfinite(SI) || SI == 0.0) continue;
+        jobs.push_back({s.pos[i], SI, s.width});
+      }
+    }
+
+    // Rough work estimate (points evaluated) decides whether a second thread pays off.
+    double work = 0.0;
+    for (const LineJob& L : jobs) {
+      const double R = radius(g, L.w);
+      const double span = std::isfinite(R) && g.inc > 0.0 ? 2.0 * R / g.inc + 1.0 : double(n);
+      work += std::min(span, static_cast<double>(n));
+    }
+    const bool twoThreads = work > 4.0e5 && n >= 256 && std::thread::hardware_concurrency() > 1;
+    double* y = simy.data();
+    if (twoThreads) {
+      const long mid = (n / 2) & ~15L;  // a 16-point boundary: see addGaussian
+      bool ok2 = true;
+      std::thread other([&] {
+        SimProgress quiet;
+        quiet.cancel = progress.cancel;
+        ok2 = sumPart(g, jobs, mid, n, y, &quiet);
+      });
+      ok = sumPart(g, jobs, 0, mid, y, &progress);
+      other.join();
+      ok = ok && ok2;
+    } else {
+      ok = sumPart(g, jobs, 0, n, y, &progress);
+    }
+    if (progress.cancel && progress.cancel->load()) ok = false;
+  } else if (progress.cancel && progress.cancel->load()) {
+    ok = false;
+  }
+
+  // The same second difference and moving average as the measured scan; a cancelled run
+  // filters its partial sum too. Distance 0 and width 1 are copies and are skipped.
+  const bool diff = params.deriv > 0, avg = params.smooth > 1;
+  if (diff || avg) {
+    std::vector<double> tmp;
+    zeroed(tmp, static_cast<std::size_t>(n));
+    if (diff && avg) {
+      secondDifference(simy, params.deriv, tmp);
+      movingAverage(tmp, params.smooth, simy);
+    } else {
+      if (diff)
+        secondDifference(simy, params.deriv, tmp);
+      else
+        movingAverage(simy, params.smooth, tmp);
+      simy.swap(tmp);
+    }
+  }
+  // Sums of extreme intensities may overflow; the plot and the export never see inf or NaN.
+  for (double& v : simy)
+    if (!std::isfinite(v)) v = std::isnan(v) ? 0.0 : std::copysign(DBL_MAX, v);
+  if (progress.onPercent && !jobs.empty()) progress.onPercent(100);
+  return ok;
+}
+
+}  // namespace mw

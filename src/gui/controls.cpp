@@ -1,0 +1,126 @@
+#include "gui/controls.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+#include <cmath>
+
+#include "gui/platform/widgets.h"
+
+namespace mw {
+
+double ctrlValue(const QWidget* w) {
+  if (auto* s = qobject_cast<const QDoubleSpinBox*>(w)) return s->value();
+  if (auto* s = qobject_cast<const QSpinBox*>(w)) return s->value();
+  if (auto* s = qobject_cast<const RealSlide*>(w)) return s->value();
+  if (auto* s = qobject_cast<const QSlider*>(w)) return s->value();
+  if (auto* c = qobject_cast<const ColorButton*>(w)) return c->color();
+  if (auto* c = qobject_cast<const QComboBox*>(w))
+    return c->currentIndex() < 0 ? 0 : c->currentData().toInt();
+  if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->isChecked() ? 1 : 0;
+  return 0;
+}
+
+int ctrlInt(const QWidget* w) { return static_cast<int>(std::trunc(ctrlValue(w))); }
+
+void setCtrlValue(QWidget* w, double v) {
+  if (!w) return;
+  QSignalBlocker block(w);
+  if (auto* s = qobject_cast<QDoubleSpinBox*>(w)) return s->setValue(v);
+  if (auto* s = qobject_cast<QSpinBox*>(w)) return s->setValue(static_cast<int>(std::trunc(v)));
+  if (auto* s = qobject_cast<RealSlide*>(w)) return s->setValue(v);
+  if (auto* s = qobject_cast<QSlider*>(w)) return s->setValue(static_cast<int>(std::trunc(v)));
+  if (auto* c = qobject_cast<ColorButton*>(w)) return c->setColor(static_cast<int>(v));
+  if (auto* c = qobject_cast<QComboBox*>(w)) {
+    const int idx = c->findData(static_cast<int>(v));
+    if (idx >= 0) c->setCurrentIndex(idx);
+    return;
+  }
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->setChecked(v != 0);
+}
+
+void setCtrlRange(QWidget* w, double lo, double hi) {
+  if (hi < lo) std::swap(lo, hi);
+  QSignalBlocker block(w);
+  if (auto* s = qobject_cast<QDoubleSpinBox*>(w)) return s->setRange(lo, hi);
+  if (auto* s = qobject_cast<QSpinBox*>(w)) return s->setRange(int(lo), int(hi));
+  if (auto* s = qobject_cast<RealSlide*>(w)) return s->setRange(lo, hi);
+  if (auto* s = qobject_cast<QSlider*>(w)) return s->setRange(int(lo), int(hi));
+}
+
+void setCtrlStep(QWidget* w, double step) {
+  QSignalBlocker block(w);
+  if (auto* s = qobject_cast<QDoubleSpinBox*>(w)) return s->setSingleStep(step);
+  if (auto* s = qobject_cast<QSpinBox*>(w)) return s->setSingleStep(std::max(1, int(step)));
+  if (auto* s = qobject_cast<RealSlide*>(w)) return s->setSingleStep(step);
+  if (auto* s = qobject_cast<QSlider*>(w)) return s->setSingleStep(std::max(1, int(step)));
+}
+
+double ctrlStep(const QWidget* w) {
+  if (auto* s = qobject_cast<const QDoubleSpinBox*>(w)) return s->singleStep();
+  if (auto* s = qobject_cast<const QSpinBox*>(w)) return s->singleStep();
+  if (auto* s = qobject_cast<const RealSlide*>(w)) return s->singleStep();
+  if (auto* s = qobject_cast<const QSlider*>(w)) return s->singleStep();
+  return 0;
+}
+
+void setDimmed(QWidget* w, bool dimmed) {
+  if (w) w->setEnabled(!dimmed);
+}
+
+int ringCount(const QWidget* w) {
+  auto* c = qobject_cast<const QComboBox*>(w);
+  return c ? c->count() : 0;
+}
+int ringIndex(const QWidget* w) {
+  auto* c = qobject_cast<const QComboBox*>(w);
+  return c ? c->currentIndex() : -1;
+}
+void setRingIndex(QWidget* w, int index) {
+  auto* c = qobject_cast<QComboBox*>(w);
+  if (!c || index < 0 || index >= c->count()) return;
+  QSignalBlocker block(c);
+  c->setCurrentIndex(index);
+}
+QString ringLabel(const QWidget* w, int index) {
+  auto* c = qobject_cast<const QComboBox*>(w);
+  return c ? c->itemText(index) : QString();
+}
+void setRingLabel(QWidget* w, int index, const QString& label) {
+  auto* c = qobject_cast<QComboBox*>(w);
+  if (!c) return;
+  QSignalBlocker block(c);
+  c->setItemText(index, label);
+}
+int ringValueAt(const QWidget* w, int index) {
+  auto* c = qobject_cast<const QComboBox*>(w);
+  return c ? c->itemData(index).toInt() : 0;
+}
+void appendRingItem(QWidget* w, const QString& label, int value) {
+  auto* c = qobject_cast<QComboBox*>(w);
+  if (!c) return;
+  QSignalBlocker block(c);
+  c->addItem(label, value);
+}
+void removeRingItem(QWidget* w, int index) {
+  auto* c = qobject_cast<QComboBox*>(w);
+  if (!c) return;
+  QSignalBlocker block(c);
+  c->removeItem(index);
+}
+
+void adoptRingValues(QWidget* w) {
+  auto* c = qobject_cast<QComboBox*>(w);
+  if (!c) return;
+  const QStringList values = c->property("values").toString().split(',', Qt::SkipEmptyParts);
+  QSignalBlocker block(c);
+  for (int i = 0; i < c->count(); ++i)
+    c->setItemData(i, i < values.size() ? values[i].trimmed().toInt() : i);
+}
+
+}  // namespace mw

@@ -1,0 +1,198 @@
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "gui/platform/qt_dialogs.h"
+
+namespace mw {
+
+QtDialogs::QtDialogs(QWidget* parent) : parent_(parent) {}
+
+QStringList QtDialogs::nameFilters(const FileRequest& req) {
+  QStringList filters;
+  for (const QString& part : req.typeList.split(';', Qt::SkipEmptyParts)) {
+    const QString p = part.trimmed();
+    if (!p.isEmpty() && !filters.contains(p)) filters << p;
+  }
+  const QString pattern = req.pattern.trimmed();
+  if (!pattern.isEmpty() && !filters.contains(pattern)) filters.prepend(pattern);
+  filters << QStringLiteral("All files (*)");
+  return filters;
+}
+
+int QtDialogs::selectFile(const FileRequest& req, QString& path) {
+  QFileDialog dialog(parent_, req.title);
+  dialog.setAcceptMode(req.forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(req.forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  // The caller learns from the result (1) that the name exists and asks its own question.
+  if (req.forSaving) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+
+  const QStringList filters = nameFilters(req);
+  dialog.setNameFilters(filters);
+  const QString pattern = req.pattern.trimmed();
+  dialog.selectNameFilter(pattern.isEmpty() ? filters.first() : pattern);
+  // "*.cat" -> a typed name without extension gets ".cat".
+  if (req.forSaving && pattern.startsWith(QLatin1String("*.")) && !pattern.contains(' ') &&
+      pattern.indexOf('*', 1) < 0 && pattern.indexOf('?') < 0)
+    dialog.setDefaultSuffix(pattern.mid(2));
+
+  if (!req.startPath.isEmpty()) {
+    const QFileInfo start(req.startPath);
+    if (start.isDir()) {
+      dialog.setDirectory(start.absoluteFilePath());
+    } else {
+      if (start.absoluteDir().exists()) dialog.setDirectory(start.absolutePath());
+      dialog.selectFile(start.fileName());
+    }
+  }
+
+  if (dialog.exec() != QDialog::Accepted) return kCancelled;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty() || chosen.first().isEmpty()) return kCancelled;
+  const QFileInfo info(chosen.first());
+  if (info.isDir()) return kCancelled;  // a folder is no file to read or write
+  path = info.absoluteFilePath();
+  if (!req.forSaving) return info.exists() ? kExisting : kCancelled;
+  return info.exists() ? kExisting : kNewFile;
+}
+
+bool QtDialogs::prompt(const QString& title, const QString& message, int maxLength,
+                       QString& buffer) {
+  QInputDialog dialog(parent_);
+  dialog.setWindowTitle(title);
+  dialog.setLabelText(message);
+  dialog.setInputMode(QInputDialog::TextInput);
+  if (auto* edit = dialog.findChild<QLineEdit*>(); edit && maxLength > 0)
+    edit->setMaxLength(maxLength);
+  dialog.setTextValue(maxLength > 0 ? buffer.left(maxLength) : buffer);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QString answer = dialog.textValue();
+  buffer = maxLength > 0 ? answer.left(maxLength) : answer;
+  return true;
+}
+
+int QtDialogs::yesNo(const QString& title, const QString& message) {
+  return QMessageBox::question(parent_, title, message, QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::Yes) == QMessageBox::Yes
+             ? 1
+             : 0;
+}
+
+void QtDialogs::message(const QString& title, const QString& text) {
+  QMessageBox::information(parent_, title, text);
+}
+
+int QtDialogs::threeButton(const QString& title, const QString& message, const QString& b1,
+                           const QString& b2, const QString& b3, int maxLength, QString& text) {
+  QDialog dialog(parent_);
+  dialog.setWindowTitle(title);
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* label = new QLabel(message, &dialog);
+  label->setWordWrap(true);
+  layout->addWidget(label);
+  auto* edit = new QLineEdit(&dialog);
+  edit->setObjectName(QStringLiteral("text"));
+  if (maxLength > 0) edit->setMaxLength(maxLength);
+  edit->setText(text);
+  layout->addWidget(edit);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  const QString captions[3] = {b1, b2, b3};
+  for (int i = 0; i < 3; ++i) {
+    auto* button = new QPushButton(captions[i], &dialog);
+    button->setObjectName(QStringLiteral("button%1").arg(i + 1));
+    button->setAutoDefault(i == 0);
+    button->setDefault(i == 0);
+    QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, i] { dialog.done(i + 1); });
+    row->addWidget(button);
+  }
+  layout->addLayout(row);
+
+  // Escape and closing the window reject the dialog, which reports 0: that is button 3.
+  const int result = dialog.exec();
+  if (result < 1 || result > 3) return 3;
+  if (result != 3) text = maxLength > 0 ? edit->text().left(maxLength) : edit->text();
+  return result;
+}
+
+bool QtDialogs::chooseFont(const QString& title, const QString& sample, FontChoice& font) {
+  QDialog dialog(parent_);
+  dialog.setWindowTitle(title);
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* form = new QFormLayout;
+  auto* family = new QFontComboBox(&dialog);
+  family->setObjectName(QStringLiteral("family"));
+  if (!font.family.isEmpty()) family->setCurrentFont(QFont(font.family));
+  auto* size = new QSpinBox(&dialog);
+  size->setObjectName(QStringLiteral("size"));
+  size->setRange(kMinFontSize, kMaxFontSize);
+  size->setValue(font.size);  // out-of-range presets are forced into 4..60
+  auto* bold = new QCheckBox(QObject::tr("Bold"), &dialog);
+  bold->setObjectName(QStringLiteral("bold"));
+  bold->setChecked(font.bold);
+  QColor color = QColor::fromRgb(static_cast<QRgb>(font.color & 0xffffff));
+  auto* colorButton = new QPushButton(QObject::tr("Colour..."), &dialog);
+  colorButton->setObjectName(QStringLiteral("color"));
+  colorButton->setAutoDefault(false);
+  form->addRow(QObject::tr("Font"), family);
+  form->addRow(QObject::tr("Size"), size);
+  form->addRow(QString(), bold);
+  form->addRow(QObject::tr("Colour"), colorButton);
+  layout->addLayout(form);
+  auto* preview = new QLabel(sample, &dialog);
+  preview->setObjectName(QStringLiteral("sample"));
+  preview->setAlignment(Qt::AlignCenter);
+  preview->setMinimumHeight(80);
+  layout->addWidget(preview);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+
+  auto refresh = [&] {
+    QFont f = family->currentFont();
+    f.setPointSize(size->value());
+    f.setBold(bold->isChecked());
+    preview->setFont(f);
+    preview->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
+    colorButton->setStyleSheet(QStringLiteral("background-color: %1; color: %2")
+                                   .arg(color.name(), color.lightness() < 128
+                                                          ? QStringLiteral("white")
+                                                          : QStringLiteral("black")));
+  };
+  QObject::connect(family, &QFontComboBox::currentFontChanged, &dialog, refresh);
+  QObject::connect(size, &QSpinBox::valueChanged, &dialog, refresh);
+  QObject::connect(bold, &QCheckBox::toggled, &dialog, refresh);
+  QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&] {
+    const QColor picked = QColorDialog::getColor(color, &dialog, title);
+    if (picked.isValid()) {
+      color = picked;
+      refresh();
+    }
+  });
+  refresh();
+
+  if (dialog.exec() != QDialog::Accepted) return false;
+  font.family = family->currentFont().family();
+  font.size = std::clamp(size->value(), kMinFontSize, kMaxFontSize);
+  font.bold = bold->isChecked();
+  font.color = static_cast<int>(color.rgb() & 0xffffff);
+  return true;
+}
+
+}  // namespace mw

@@ -1,0 +1,53 @@
+// Every modal interaction of the workbench goes through Dialogs: real dialogs in the program
+// (QtDialogs), answers queued by tests (ScriptedDialogs).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <deque>
+#include <string>
+#include <variant>
+
+namespace mw {
+
+struct FileRequest {
+  QString startPath;  // folder or file to start from
+  QString pattern;    // default file pattern, e.g. "*.cat"
+  QString typeList;   // "*.cat; *.mrg; *.par; *.out" (may be empty)
+  QString title;
+  bool forSaving = false;  // true: a new name may be typed
+};
+
+struct FontChoice {
+  QString family;
+  int size = 11;
+  bool bold = false;
+  int color = 0;  // 0xRRGGBB
+};
+
+class Dialogs {
+ public:
+  // File selection results.
+  static constexpr int kCancelled = 0, kExisting = 1, kNewFile = 2;
+
+  virtual ~Dialogs() = default;
+  // 0 cancelled, 1 an existing file chosen, 2 a new name given; path receives the choice.
+  virtual int selectFile(const FileRequest& req, QString& path) = 0;
+  // Prompt with an answer of at most maxLength characters. Returns true on OK; a cancel
+  // returns false and leaves buffer as it was.
+  virtual bool prompt(const QString& title, const QString& message, int maxLength,
+                      QString& buffer) = 0;
+  // 1 yes, 0 no.
+  virtual int yesNo(const QString& title, const QString& message) = 0;
+  virtual void message(const QString& title, const QString& text) = 0;
+  // Three buttons and a text field; returns 1..3 (3 also for Escape). text holds the typed
+  // text on return (it is left as it was when the answer is 3).
+  virtual int threeButton(const QString& title, const QString& message, const QString& b1,
+                          const QString& b2, const QString& b3, int maxLength, QString& text) = 0;
+  // Font choice; returns true when the user accepted. font holds the presets and receives
+  // the choice.
+  virtual bool chooseFont(const QString& title, const QString& sample, FontChoice& font) = 0;
+};
+
+}  // namespace mw

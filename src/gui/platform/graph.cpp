@@ -1,0 +1,317 @@
+#include "gui/platform/graph.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace mw {
+namespace {
+
+QColor rgb(int c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
+
+}  // namespace
+
+Graph::Graph(QWidget* parent) : QCustomPlot(parent) {
+  setInteractions(QCP::Interactions());  // zooming is ours: the zoom history owns the ranges
+  setFocusPolicy(Qt::StrongFocus);
+  setNoAntialiasingOnDrag(true);
+  setPlottingHint(QCP::phCacheLabels, true);
+  xAxis->setLabel("Frequency (MHz)");
+  xAxis->grid()->setVisible(false);
+  yAxis->grid()->setVisible(false);
+  xAxis->setRange(0, 100);
+  yAxis->setRange(0, 100);
+  // The panel's own colour around the plot area, so the graph sits in the window like the
+  // other controls (a transparent background grabs as black offscreen).
+  setBackground(palette().window());
+  axisRect()->setBackground(Qt::white);
+
+  plotLayout()->insertRow(0);
+  title_ = new QCPTextElement(this, "", QFont("Sans", 10));
+  plotLayout()->addElement(0, 0, title_);
+
+  const QColor cursorColors[2] = {QColor(200, 0, 0), QColor(0, 0, 200)};
+  for (int i = 0; i < 2; ++i) {
+    cursors_[i] = new QCPItemTracer(this);
+    cursors_[i]->setStyle(QCPItemTracer::tsCrosshair);
+    cursors_[i]->setPen(QPen(cursorColors[i], 1, Qt::DashLine));
+    cursors_[i]->position->setCoords(25 + 50 * i, 25 + 50 * i);
+    cursors_[i]->setLayer("overlay");
+  }
+}
+
+QCPGraph* Graph::takeGraph() {
+  QCPGraph* g;
+  if (!spareGraphs_.empty()) {
+    g = spareGraphs_.back();
+    spareGraphs_.pop_back();
+    g->setVisible(true);
+  } else {
+    g = addGraph();
+  }
+  return g;
+}
+
+void Graph::styleGraph(QCPGraph* g, int plotType, bool markers, int color) {
+  QPen pen(rgb(color));
+  pen.setWidthF(plotType == kThickLine ? 2.5 : 1.0);
+  g->setPen(pen);
+  g->setAdaptiveSampling(true);
+  if (plotType == kSpikes) {
+    g->setLineStyle(QCPGraph::lsImpulse);
+  } else if (plotType == kPoints) {
+    g->setLineStyle(QCPGraph::lsNone);
+  } else {
+    g->setLineStyle(QCPGraph::lsLine);
+  }
+  if (markers || plotType == kPoints) {
+    g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, rgb(color), rgb(color), 4));
+  } else {
+    g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
+  }
+}
+
+void Graph::fillGraph(QCPGraph* g, long n, const double* x, double x0, double dx, const double* y,
+                      bool sticks) {
+  (void)sticks;
+  auto container = g->data();
+  n = std::max(0L, n);
+  bool sorted = true;
+  if (x)
+    for (long i = 1; i < n && sorted; ++i) sorted = x[i] >= x[i - 1];
+  // Refill in place when the count is unchanged: no allocation on a repeated redraw.
+  if (container->size() != n) {
+    QVector<QCPGraphData> buf(n);
+    for (long i = 0; i < n; ++i) buf[i] = QCPGraphData(x ? x[i] : x0 + i * dx, y[i]);
+    container->set(buf, sorted);
+    return;
+  }
+  auto it = container->begin();
+  for (long i = 0; i < n; ++i, ++it) {
+    it->key = x ? x[i] : x0 + i * dx;
+    it->value = y[i];
+  }
+  if (!sorted) container->sort();
+}
+
+int Graph::store(Plot p) {
+  const int h = nextHandle_++;
+  if (nextHandle_ <= 0) nextHandle_ = 1;
+  plots_[h] = p;
+  requestReplot();
+  return h;
+}
+
+int Graph::plotXY(const double* x, const double* y, long n, int plotType, bool markers, int color) {
+  QCPGraph* g = takeGraph();
+  styleGraph(g, plotType, markers, color);
+  fillGraph(g, n, x, 0, 0, y, false);
+  return store({Kind::Graph, g, nullptr, color});
+}
+
+int Graph::plotWaveform(const double* y, long n, double x0, double dx, int plotType, bool markers,
+                        int color) {
+  QCPGraph* g = takeGraph();
+  styleGraph(g, plotType, markers, color);
+  fillGraph(g, n, nullptr, x0, dx, y, false);
+  return store({Kind::Graph, g, nullptr, color});
+}
+
+int Graph::plotSticks(const double* pos, const double* height, long n, int plotType, int color) {
+  QCPGraph* g = takeGraph();
+  styleGraph(g, plotType == kThickLine ? kThickLine : kThinLine, false, color);
+  g->setLineStyle(QCPGraph::lsImpulse);
+  g->setAdaptiveSampling(false);  // every stick must show, however dense
+  fillGraph(g, n, pos, 0, 0, height, true);
+  return store({Kind::Graph, g, nullptr, color});
+}
+
+int Graph::plotRectangle(double x1, double y1, double x2, double y2, int outline, int fill) {
+  auto* r = new QCPItemRect(this);
+  r->topLeft->setCoords(std::min(x1, x2), std::max(y1, y2));
+  r->bottomRight->setCoords(std::max(x1, x2), std::min(y1, y2));
+  r->setPen(QPen(rgb(outline)));
+  r->setBrush(fill < 0 ? QBrush(Qt::NoBrush) : QBrush(rgb(fill)));
+  return store({Kind::Rect, nullptr, r, outline});
+}
+
+int Graph::plotText(double x, double y, const QString& text, int color) {
+  auto* t = new QCPItemText(this);
+  t->position->setCoords(x, y);
+  t->setText(text);
+  t->setColor(rgb(color));
+  return store({Kind::Text, nullptr, t, color});
+}
+
+int Graph::deletePlot(int handle) {
+  auto it = plots_.find(handle);
+  if (it == plots_.end()) return 0;
+  Plot p = it->second;
+  plots_.erase(it);
+  if (p.kind == Kind::Graph) {
+    p.graph->setVisible(false);
+    spareGraphs_.push_back(p.graph);
+  } else {
+    removeItem(p.item);
+  }
+  requestReplot();
+  return 0;
+}
+
+bool Graph::hasPlot(int handle) const { return plots_.count(handle) != 0; }
+
+long Graph::plotPointCount(int handle) const {
+  auto it = plots_.find(handle);
+  if (it == plots_.end() || it->second.kind != Kind::Graph) return 0;
+  return it->second.graph->data()->size();
+}
+
+int Graph::plotColor(int handle) const {
+  auto it = plots_.find(handle);
+  return it == plots_.end() ? -1 : it->second.color;
+}
+
+std::vector<QPointF> Graph::plotPoints(int handle) const {
+  std::vector<QPointF> out;
+  auto it = plots_.find(handle);
+  if (it == plots_.end() || it->second.kind != Kind::Graph) return out;
+  for (const auto& d : *it->second.graph->data()) out.emplace_back(d.key, d.value);
+  return out;
+}
+
+void Graph::setXRange(double lo, double hi) {
+  xAxis->setRange(lo, hi);
+  requestReplot();
+}
+void Graph::setYRange(double lo, double hi) {
+  yAxis->setRange(lo, hi);
+  requestReplot();
+}
+void Graph::xRange(double& lo, double& hi) const {
+  lo = xAxis->range().lower;
+  hi = xAxis->range().upper;
+}
+void Graph::yRange(double& lo, double& hi) const {
+  lo = yAxis->range().lower;
+  hi = yAxis->range().upper;
+}
+
+void Graph::setCursorPos(int which, double x, double y) {
+  if (which < 1 || which > 2) return;
+  cursors_[which - 1]->position->setCoords(x, y);
+  requestReplot();
+}
+
+QPointF Graph::cursorPos(int which) const {
+  if (which < 1 || which > 2) return {};
+  return cursors_[which - 1]->position->coords();
+}
+
+void Graph::setTitleText(const QString& t) {
+  title_->setText(t);
+  requestReplot();
+}
+QString Graph::titleText() const { return title_->text(); }
+void Graph::setTitleVisible(bool v) {
+  titleShown_ = v;
+  title_->setVisible(v);
+  requestReplot();
+}
+bool Graph::titleVisible() const { return titleShown_; }
+
+void Graph::setAxisName(bool x, const QString& name) {
+  (x ? xAxis : yAxis)->setLabel(name);
+  requestReplot();
+}
+QString Graph::axisName(bool x) const { return (x ? xAxis : yAxis)->label(); }
+
+void Graph::setTickLabelsVisible(bool x, bool visible) {
+  (x ? xAxis : yAxis)->setTickLabels(visible);
+  requestReplot();
+}
+bool Graph::tickLabelsVisible(bool x) const { return (x ? xAxis : yAxis)->tickLabels(); }
+
+void Graph::setGridVisible(bool x, bool visible) {
+  (x ? xAxis : yAxis)->grid()->setVisible(visible);
+  requestReplot();
+}
+bool Graph::gridVisible(bool x) const { return (x ? xAxis : yAxis)->grid()->visible(); }
+
+void Graph::setTextFonts(const QString& family, int titleSize, int axisNameSize, int tickSize,
+                         bool bold, int color) {
+  auto font = [&](int size) {
+    QFont f(family);
+    f.setPointSize(std::max(1, size));
+    f.setBold(bold);
+    return f;
+  };
+  title_->setFont(font(titleSize));
+  title_->setTextColor(rgb(color));
+  for (QCPAxis* a : {xAxis, yAxis}) {
+    a->setLabelFont(font(axisNameSize));
+    a->setTickLabelFont(font(tickSize));
+    a->setLabelColor(rgb(color));
+    a->setTickLabelColor(rgb(color));
+  }
+  requestReplot();
+}
+
+int Graph::tickLabelSize() const { return xAxis->tickLabelFont().pointSize(); }
+
+void Graph::requestReplot() { replot(QCustomPlot::rpQueuedReplot); }
+
+int Graph::nearestCursor(const QPointF& pixel) const {
+  int best = 1;
+  double bestDist = 1e300;
+  for (int i = 0; i < 2; ++i) {
+    const QPointF c = cursors_[i]->position->pixelPosition();
+    const double d = std::hypot(c.x() - pixel.x(), c.y() - pixel.y());
+    if (d < bestDist) {
+      bestDist = d;
+      best = i + 1;
+    }
+  }
+  return best;
+}
+
+void Graph::moveCursorTo(int which, const QPointF& pixel) {
+  const double x = xAxis->pixelToCoord(pixel.x());
+  const double y = yAxis->pixelToCoord(pixel.y());
+  cursors_[which - 1]->position->setCoords(x, y);
+  replot(QCustomPlot::rpQueuedReplot);
+  emit cursorMoved();
+}
+
+void Graph::mousePressEvent(QMouseEvent* e) {
+  if (!hot_) return;
+  if (e->button() == Qt::RightButton) {
+    emit rightClicked();
+    return;
+  }
+  if (e->button() == Qt::LeftButton && axisRect()->rect().contains(e->pos())) {
+    // The cursor nearest to the click follows the mouse while the button is held.
+    dragging_ = nearestCursor(e->position());
+    moveCursorTo(dragging_, e->position());
+  }
+}
+
+void Graph::mouseMoveEvent(QMouseEvent* e) {
+  if (dragging_ > 0 && hot_) moveCursorTo(dragging_, e->position());
+}
+
+void Graph::mouseReleaseEvent(QMouseEvent*) { dragging_ = -1; }
+
+void Graph::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (!hot_) return;
+  if (e->button() == Qt::LeftButton) emit leftDoubleClicked();
+}
+
+void Graph::keyPressEvent(QKeyEvent* e) {
+  const QString t = e->text();
+  int ch = 0;
+  if (!t.isEmpty() && t.at(0).unicode() < 256 && t.at(0).isPrint()) ch = t.at(0).unicode();
+  emit keyPressed((e->key() << 8) | ch);
+}
+
+}  // namespace mw

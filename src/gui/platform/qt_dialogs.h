@@ -1,0 +1,41 @@
+// The program's real dialogs: modal Qt dialogs over a parent window.
+#pragma once
+
+#include <QPointer>
+
+#include "gui/platform/dialogs.h"
+
+namespace mw {
+
+class QtDialogs : public Dialogs {
+ public:
+  // parent: the window the dialogs are centred on and modal to (may be null).
+  explicit QtDialogs(QWidget* parent = nullptr);
+
+  // Open (1) an existing file, or for saving a name that exists (1) or not yet (2); 0 when
+  // cancelled, path unchanged then. The type list "*.cat; *.mrg" gives one name filter per
+  // pattern, the pattern is preselected, and startPath may name a folder or a file.
+  int selectFile(const FileRequest& req, QString& path) override;
+  // maxLength of 0 or less: no limit.
+  bool prompt(const QString& title, const QString& message, int maxLength,
+              QString& buffer) override;
+  int yesNo(const QString& title, const QString& message) override;
+  void message(const QString& title, const QString& text) override;
+  // Button 1 is the default; Escape or closing the window answers 3.
+  int threeButton(const QString& title, const QString& message, const QString& b1,
+                  const QString& b2, const QString& b3, int maxLength, QString& text) override;
+  // Family, size (4..60 points), bold and colour in one dialog, with sample shown in the
+  // current choice.
+  bool chooseFont(const QString& title, const QString& sample, FontChoice& font) override;
+
+  // Name filters for a file request: each pattern of the type list, the default pattern
+  // first when the list lacks it, and "All files (*)" last. Exposed for tests.
+  static QStringList nameFilters(const FileRequest& req);
+
+  static constexpr int kMinFontSize = 4, kMaxFontSize = 60;
+
+ private:
+  QPointer<QWidget> parent_;
+};
+
+}  // namespace mw

@@ -1,0 +1,134 @@
+#include "gui/platform/scripted_dialogs.h"
+
+#include <QDebug>
+
+namespace mw {
+
+namespace {
+// A maximum length of 0 or less puts no limit on the answer.
+ScriptedDialogs::Asked question(const QString& kind, const QString& title, const QString& message) {
+  ScriptedDialogs::Asked asked;
+  asked.kind = kind;
+  asked.title = title;
+  asked.message = message;
+  return asked;
+}
+
+QString limited(const QString& text, int maxLength) {
+  return maxLength > 0 ? text.left(maxLength) : text;
+}
+}  // namespace
+
+void ScriptedDialogs::queueFile(int result, const QString& path) {
+  files_.push_back({result, path});
+}
+void ScriptedDialogs::queuePrompt(bool ok, const QString& answer) {
+  prompts_.push_back({ok, answer});
+}
+void ScriptedDialogs::queueYesNo(int answer) { yesNos_.push_back(answer); }
+void ScriptedDialogs::queueThreeButton(int button, const QString& text) {
+  buttons_.push_back({button, text});
+}
+void ScriptedDialogs::queueFont(bool ok, const FontChoice& font) { fonts_.push_back({ok, font}); }
+
+bool ScriptedDialogs::allAnswered() const {
+  return files_.empty() && prompts_.empty() && yesNos_.empty() && buttons_.empty() &&
+         fonts_.empty();
+}
+
+void ScriptedDialogs::miss(const Asked& asked, const char* why) {
+  unexpected.push_back(asked);
+  qWarning().noquote() << "ScriptedDialogs: unexpected" << asked.kind << "dialog" << asked.title
+                       << "/" << asked.message << "-" << why << "- answered with cancel";
+}
+
+int ScriptedDialogs::selectFile(const FileRequest& req, QString& path) {
+  Asked asked = question("file", req.title, req.pattern);
+  asked.file = req;
+  log.push_back(asked);
+  if (files_.empty()) {
+    miss(asked, "no answer queued");
+    return kCancelled;
+  }
+  const FileAnswer a = files_.front();
+  files_.pop_front();
+  if (a.result < kCancelled || a.result > kNewFile) {
+    miss(asked, "queued result is not 0, 1 or 2");
+    return kCancelled;
+  }
+  if (a.result != kCancelled) path = a.path;
+  return a.result;
+}
+
+bool ScriptedDialogs::prompt(const QString& title, const QString& message, int maxLength,
+                             QString& buffer) {
+  Asked asked = question("prompt", title, message);
+  asked.maxLength = maxLength;
+  log.push_back(asked);
+  if (prompts_.empty()) {
+    miss(asked, "no answer queued");
+    return false;
+  }
+  const PromptAnswer a = prompts_.front();
+  prompts_.pop_front();
+  if (a.ok) buffer = limited(a.answer, maxLength);
+  return a.ok;
+}
+
+int ScriptedDialogs::yesNo(const QString& title, const QString& message) {
+  Asked asked = question("yesNo", title, message);
+  log.push_back(asked);
+  if (yesNos_.empty()) {
+    miss(asked, "no answer queued");
+    return 0;
+  }
+  const int a = yesNos_.front();
+  yesNos_.pop_front();
+  if (a != 0 && a != 1) {
+    miss(asked, "queued answer is not 0 or 1");
+    return 0;
+  }
+  return a;
+}
+
+void ScriptedDialogs::message(const QString& title, const QString& text) {
+  log.push_back(question("message", title, text));
+  messages.push_back({title, text});
+}
+
+int ScriptedDialogs::threeButton(const QString& title, const QString& message, const QString& b1,
+                                 const QString& b2, const QString& b3, int maxLength,
+                                 QString& text) {
+  Asked asked = question("threeButton", title, message);
+  asked.maxLength = maxLength;
+  asked.buttons = {b1, b2, b3};
+  log.push_back(asked);
+  if (buttons_.empty()) {
+    miss(asked, "no answer queued");
+    return 3;
+  }
+  const ButtonAnswer a = buttons_.front();
+  buttons_.pop_front();
+  if (a.button < 1 || a.button > 3) {
+    miss(asked, "queued button is not 1, 2 or 3");
+    return 3;
+  }
+  if (a.button != 3) text = limited(a.text, maxLength);
+  return a.button;
+}
+
+bool ScriptedDialogs::chooseFont(const QString& title, const QString& sample, FontChoice& font) {
+  Asked asked = question("font", title, QString());
+  asked.sample = sample;
+  log.push_back(asked);
+  if (fonts_.empty()) {
+    miss(asked, "no answer queued");
+    return false;
+  }
+  const FontAnswer a = fonts_.front();
+  fonts_.pop_front();
+  if (a.ok) font = a.font;
+  return a.ok;
+}
+
+}  // namespace mw

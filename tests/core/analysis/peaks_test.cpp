@@ -1,0 +1,212 @@
+// Peak detector: exact parabolas, Gaussian combs, threshold and polarity, array ends, widths,
+// degenerate input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "core/analysis/analysis.h"
+
+namespace {
+
+std::vector<double> parabola(long n, double vertex, double top, double curv) {
+  std::vector<double> y(n);
+  for (long i = 0; i < n; ++i) y[i] = top - 0.5 * curv * (i - vertex) * (i - vertex);
+  return y;
+}
+
+// Gaussians exp(-((i - c)/sigma)^2) of the given amplitudes at the given centres on a baseline.
+std::vector<double> gaussians(long n, const std::vector<double>& centres,
+                              const std::vector<double>& amps, double sigma, double baseline) {
+  std::vector<double> y(n, baseline);
+  for (std::size_t k = 0; k < centres.size(); ++k)
+    for (long i = 0; i < n; ++i) {
+      const double d = (i - centres[k]) / sigma;
+      y[i] += amps[k] * std::exp(-d * d);
+    }
+  return y;
+}
+
+TEST(AnalysisPeaks, ParabolaVertexToMicroPoints) {
+  // A parabola is fitted exactly by every run, whatever the width (even ones included).
+  for (int width : {3, 4, 5, 6, 7, 15, 99}) {
+    for (double vertex : {100.0, 100.37, 100.5, 100.999}) {
+      SCOPED_TRACE(testing::Message() << "width " << width << " vertex " << vertex);
+      const std::vector<double> y = parabola(201, vertex, 10.0, 0.02);
+      mw::PeakResult r;
+      ASSERT_EQ(mw::PeakDetector(y.data(), 201, 0.0, width, 0, r), 0);
+      ASSERT_EQ(r.count(), 1);
+      EXPECT_NEAR(r.loc[0], vertex, 1e-6);
+      EXPECT_NEAR(r.amp[0], 10.0, 1e-9);
+      EXPECT_NEAR(r.d2[0], -0.02, 1e-9);
+    }
+  }
+}
+
+TEST(AnalysisPeaks, CombOfGaussiansOnePerLine) {
+  // 25 lines 40 points apart with sub-point offsets, including exact half points, on a large
+  // offset (1e5) so that running sums would show any drift. A parabola over a Gaussian is
+  // biased towards its run centre by ~(width/sigma)^2 / 60 points; sigma 6 keeps that below
+  // 0.025 points and the height error below 1.5 % for widths up to 7.
+  std::vector<double> centres, amps;
+  for (int k = 0; k < 25; ++k) {
+    centres.push_back(30.0 + 40.0 * k + 0.1 * (k % 11));
+    amps.push_back(1.0 + 0.1 * k);
+  }
+  const long n = 1040;
+  for (int width : {3, 5, 7}) {
+    SCOPED_TRACE(width);
+    const std::vector<double> y = gaussians(n, centres, amps, 6.0, 1e5);
+    mw::PeakResult r;
+    ASSERT_EQ(mw::PeakDetector(y.data(), n, 1e5 + 0.5, width, 0, r), 0);
+    ASSERT_EQ(r.count(), 25);
+    for (int k = 0; k < 25; ++k) {
+      EXPECT_NEAR(r.loc[k], centres[k], 0.025) << k;
+      EXPECT_NEAR(r.amp[k], 1e5 + amps[k], 0.015 * amps[k]) << k;
+      EXPECT_LT(r.d2[k], 0.0);
+    }
+  }
+}
+
+TEST(AnalysisPeaks, LongScanWithNoiseFindsEveryStrongLine) {
+  // 1,000,000 points of noise (sd 0.1) on an offset of 1000 with 200 lines of height 5, sigma
+  // 6 points: every line found within 0.3 points, nothing else reaches the threshold.
+  const long n = 1000000;
+  std::mt19937_64 rng(3);
+  std::normal_distribution<double> noise(0.0, 0.1);
+  std::vector<double> y(n);
+  for (long i = 0; i < n; ++i) y[i] = 1000.0 + noise(rng);
+  std::vector<double> centres;
+  for (int k = 0; k < 200; ++k) {
+    const double c = 2500.0 + 4980.0 * k + 0.37;
+    centres.push_back(c);
+    for (long i = static_cast<long>(c) - 60; i < static_cast<long>(c) + 60; ++i) {
+      const double d = (i - c) / 6.0;
+      y[i] += 5.0 * std::exp(-d * d);
+    }
+  }
+  mw::PeakResult r;
+  ASSERT_EQ(mw::PeakDetector(y.data(), n, 1003.0, 9, 0, r), 0);
+  ASSERT_EQ(r.count(), 200);
+  for (int k = 0; k < 200; ++k) EXPECT_NEAR(r.loc[k], centres[k], 0.3) << k;
+}
+
+TEST(AnalysisPeaks, ThresholdAndPolarity) {
+  std::vector<double> centres, amps;
+  for (int k = 0; k < 10; ++k) {
+    centres.push_back(25.0 + 50.0 * k);
+    amps.push_back(1.0 + k);  // 1 .. 10
+  }
+  const long n = 520;
+  const std::vector<double> y = gaussians(n, centres, amps, 5.0, 0.0);
+  mw::PeakResult r;
+  // Peaks at or above 5.5: the lines of amplitude 6 .. 10.
+  ASSERT_EQ(mw::PeakDetector(y.data(), n, 5.5, 5, mw::kPeakPolarityPeaks, r), 0);
+  ASSERT_EQ(r.count(), 5);
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_NEAR(r.loc[k], centres[k + 5], 0.02);
+    EXPECT_GE(r.amp[k], 5.5);
+  }
+
+  // The same lines upside down are valleys: found below -5.5 and not as peaks.
+  std::vector<double> neg(y);
+  for (double& v : neg) v = -v;
+  ASSERT_EQ(mw::PeakDetector(neg.data(), n, -5.5, 5, mw::kPeakPolarityValleys, r), 0);
+  ASSERT_EQ(r.count(), 5);
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_NEAR(r.loc[k], centres[k + 5], 0.02);
+    EXPECT_LE(r.amp[k], -5.5);
+    EXPECT_GT(r.d2[k], 0.0);
+  }
+  ASSERT_EQ(mw::PeakDetector(neg.data(), n, -1e9, 5, mw::kPeakPolarityPeaks, r), 0);
+  for (double loc : r.loc)  // only the faint maxima of the tails between the dips
+    for (double c : centres) EXPECT_GT(std::fabs(loc - c), 10.0);
+  // A valley threshold above every minimum finds all ten.
+  ASSERT_EQ(mw::PeakDetector(neg.data(), n, 0.0, 5, mw::kPeakPolarityValleys, r), 0);
+  EXPECT_EQ(r.count(), 10);
+}
+
+TEST(AnalysisPeaks, ExtremaAtTheArrayEnds) {
+  for (int width : {3, 5, 9}) {
+    SCOPED_TRACE(width);
+    mw::PeakResult r;
+    // Vertex on the first and on the last point.
+    std::vector<double> y = parabola(40, 0.0, 5.0, 0.3);
+    ASSERT_EQ(mw::PeakDetector(y.data(), 40, 0.0, width, 0, r), 0);
+    ASSERT_EQ(r.count(), 1);
+    EXPECT_NEAR(r.loc[0], 0.0, 1e-6);
+    y = parabola(40, 39.0, 5.0, 0.3);
+    ASSERT_EQ(mw::PeakDetector(y.data(), 40, -1e9, width, 0, r), 0);
+    ASSERT_EQ(r.count(), 1);
+    EXPECT_NEAR(r.loc[0], 39.0, 1e-6);
+    // Valley near the start.
+    y = parabola(40, 0.6, 5.0, 0.3);
+    for (double& v : y) v = -v;
+    ASSERT_EQ(mw::PeakDetector(y.data(), 40, 0.0, width, 1, r), 0);
+    ASSERT_EQ(r.count(), 1);
+    EXPECT_NEAR(r.loc[0], 0.6, 1e-6);
+    // Vertex outside the array: a falling flank has no peak.
+    y = parabola(40, -3.0, 5.0, 0.3);
+    ASSERT_EQ(mw::PeakDetector(y.data(), 40, -1e9, width, 0, r), 0);
+    EXPECT_EQ(r.count(), 0);
+  }
+}
+
+TEST(AnalysisPeaks, WidthIsClampedToThreeAndToN) {
+  const std::vector<double> y = parabola(7, 2.25, 1.0, 0.5);
+  mw::PeakResult r;
+  for (int width : {-5, 0, 1, 2, 3, 7, 8, 99}) {
+    SCOPED_TRACE(width);
+    ASSERT_EQ(mw::PeakDetector(y.data(), 7, 0.0, width, 0, r), 0);
+    ASSERT_EQ(r.count(), 1);
+    EXPECT_NEAR(r.loc[0], 2.25, 1e-6);
+  }
+}
+
+TEST(AnalysisPeaks, FlatEmptyAndTinyInputFindNothing) {
+  mw::PeakResult r;
+  r.loc = {1.0};  // replaced, not appended to
+  for (double v : {0.0, 0.1, -3.7, 1e6, 1e-300}) {
+    SCOPED_TRACE(v);
+    const std::vector<double> y(500, v);
+    ASSERT_EQ(mw::PeakDetector(y.data(), 500, -1e300, 5, 0, r), 0);
+    EXPECT_EQ(r.count(), 0);
+    ASSERT_EQ(mw::PeakDetector(y.data(), 500, 1e300, 5, 1, r), 0);
+    EXPECT_EQ(r.count(), 0);
+  }
+  std::vector<double> ramp(300);
+  for (int i = 0; i < 300; ++i) ramp[i] = 0.1 * i + 7.0;
+  ASSERT_EQ(mw::PeakDetector(ramp.data(), 300, -1e300, 5, 0, r), 0);
+  EXPECT_EQ(r.count(), 0);
+  ASSERT_EQ(mw::PeakDetector(nullptr, 0, 0.0, 5, 0, r), 0);
+  EXPECT_EQ(r.count(), 0);
+  const double two[2] = {1.0, 2.0};
+  ASSERT_EQ(mw::PeakDetector(two, 2, -1e300, 5, 0, r), 0);
+  EXPECT_EQ(r.count(), 0);
+  EXPECT_TRUE(r.amp.empty());
+  EXPECT_TRUE(r.d2.empty());
+}
+
+TEST(AnalysisPeaks, NonFiniteValuesOnlyBlindTheirOwnRuns) {
+  std::vector<double> centres{100.0, 140.3, 300.0};
+  std::vector<double> y = gaussians(400, centres, {2.0, 2.0, 2.0}, 4.0, 0.0);
+  y[120] = std::numeric_limits<double>::quiet_NaN();
+  y[200] = std::numeric_limits<double>::infinity();
+  mw::PeakResult r;
+  ASSERT_EQ(mw::PeakDetector(y.data(), 400, 1.0, 5, 0, r), 0);
+  ASSERT_EQ(r.count(), 3);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(r.loc[k], centres[k], 0.02);
+}
+
+TEST(AnalysisPeaks, BadArguments) {
+  const double y[5] = {0, 1, 2, 1, 0};
+  mw::PeakResult r;
+  EXPECT_EQ(mw::PeakDetector(y, 5, 0.0, 3, 2, r), mw::kAnalysisBadArgument);
+  EXPECT_EQ(mw::PeakDetector(y, 5, 0.0, 3, -1, r), mw::kAnalysisBadArgument);
+  EXPECT_EQ(mw::PeakDetector(y, -1, 0.0, 3, 0, r), mw::kAnalysisBadCount);
+  EXPECT_EQ(mw::PeakDetector(nullptr, 5, 0.0, 3, 0, r), mw::kAnalysisNullArray);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include "core/spectrum/conditioning.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace mw {
+namespace {
+
+// A column without symmetry, so a neighbour taken from the wrong side shows.
+std::vector<double> column10() { return {3, -1, 4, 1, -5, 9, 2, -6, 5, 3}; }
+
+TEST(SecondDifference, MissingNeighboursCountAsZero) {
+  const std::vector<double> y = column10();
+  std::vector<double> d(y.size());
+  secondDifference(y, 3, d);
+  EXPECT_DOUBLE_EQ(d[0], 2 * y[0] - y[3]);
+  EXPECT_DOUBLE_EQ(d[2], 2 * y[2] - y[5]);
+  EXPECT_DOUBLE_EQ(d[3], 2 * y[3] - y[0] - y[6]);
+  EXPECT_DOUBLE_EQ(d[5], 2 * y[5] - y[2] - y[8]);
+  EXPECT_DOUBLE_EQ(d[6], 2 * y[6] - y[3] - y[9]);
+  EXPECT_DOUBLE_EQ(d[7], 2 * y[7] - y[4]);
+  EXPECT_DOUBLE_EQ(d[9], 2 * y[9] - y[6]);
+}
+
+TEST(SecondDifference, DistanceLongerThanHalfTheColumn) {
+  const std::vector<double> y = column10();
+  std::vector<double> d(y.size());
+  secondDifference(y, 7, d);
+  for (int i = 0; i < 10; ++i) {
+    const double a = i >= 7 ? y[i - 7] : 0.0;
+    const double b = i + 7 < 10 ? y[i + 7] : 0.0;
+    EXPECT_DOUBLE_EQ(d[i], 2 * y[i] - a - b) << i;
+  }
+  secondDifference(y, 12, d);  // no neighbour at all
+  for (int i = 0; i < 10; ++i) EXPECT_DOUBLE_EQ(d[i], 2 * y[i]) << i;
+  secondDifference(y, 0, d);
+  EXPECT_EQ(d, y);
+}
+
+TEST(MovingAverage, OddWidthMeansInsideCopiesTheEnds) {
+  const std::vector<double> y = column10();
+  std::vector<double> s(y.size());
+  movingAverage(y, 5, s);
+  for (int i : {0, 1, 2, 8, 9}) EXPECT_EQ(s[i], y[i]) << i;
+  for (int i = 3; i <= 7; ++i) {
+    const double mean = (y[i - 2] + y[i - 1] + y[i] + y[i + 1] + y[i + 2]) / 5;
+    EXPECT_DOUBLE_EQ(s[i], mean) << i;
+  }
+}
+
+TEST(MovingAverage, EvenWidthSumsOneValueLessAndDividesByTheWidth) {
+  // S = 4: h = 1, points 2 .. 8 get (y[i-1] + y[i] + y[i+1]) / 4; 0, 1 and 9 are copied.
+  const std::vector<double> y = column10();
+  std::vector<double> s(y.size());
+  movingAverage(y, 4, s);
+  for (int i : {0, 1, 9}) EXPECT_EQ(s[i], y[i]) << i;
+  for (int i = 2; i <= 8; ++i) EXPECT_DOUBLE_EQ(s[i], (y[i - 1] + y[i] + y[i + 1]) / 4) << i;
+}
+
+TEST(MovingAverage, WidthOneOrWiderThanTheColumnCopies) {
+  const std::vector<double> y = column10();
+  std::vector<double> s(y.size());
+  for (int S : {1, 0, 21}) {
+    movingAverage(y, S, s);
+    EXPECT_EQ(s, y) << S;
+  }
+}
+
+TEST(MovingAverage, LongColumnMatchesDirectSums) {
+  // Long enough to pass the running sum's periodic re-summing.
+  std::vector<double> y(10000);
+  for (size_t i = 0; i < y.size(); ++i) y[i] = static_cast<double>((i * 7919) % 101) - 50.0;
+  std::vector<double> s(y.size());
+  movingAverage(y, 7, s);
+  for (size_t i : {4ul, 4095ul, 4096ul, 4097ul, 8191ul, 9995ul}) {
+    double sum = 0;
+    for (size_t j = i - 3; j <= i + 3; ++j) sum += y[j];
+    EXPECT_NEAR(s[i], sum / 7, 1e-9) << i;
+  }
+  EXPECT_EQ(s[3], y[3]);
+  EXPECT_EQ(s[9997], y[9997]);
+}
+
+TEST(DisplayYRange, AlwaysContainsMinusHalfToHalf) {
+  std::vector<double> small{-0.2, 0.1, 0.3};
+  YRange a = displayYRange(small);
+  EXPECT_EQ(a.ymin, -0.5);
+  EXPECT_EQ(a.ymax, 0.5);
+  std::vector<double> big{0, 250, 1000};
+  YRange b = displayYRange(big);
+  EXPECT_EQ(b.ymin, -0.5);
+  EXPECT_EQ(b.ymax, 1000);
+  std::vector<double> neg{-30, -2};
+  YRange c = displayYRange(neg);
+  EXPECT_EQ(c.ymin, -30);
+  EXPECT_EQ(c.ymax, 0.5);
+}
+
+TEST(VisibleIndices, RangesAgainstTheScan) {
+  struct V {
+    double x0, dx;
+    long n;
+    double lo, hi;
+    long i0, i1;
+  } cases[] = {
+      {100, 0.5, 10, 100, 104.5, 0, 9},    // covers all, last point included
+      {100, 0.5, 10, 90, 200, 0, 9},       // wider than the data
+      {100, 0.5, 10, 102.2, 103.9, 4, 7},  // cut toward zero
+      {100, 0.5, 10, 200, 300, 10, 9},     // above the data: empty
+      {100, 0.5, 10, 50, 60, 0, -80},      // below the data: empty
+      {100, 0.0, 10, 500, 600, 0, 9},      // no spacing: all points
+      {100, 0.5, 1, 500, 600, 0, 0},       // one point: all points
+      {100, -0.5, 10, 98, 99.5, 1, 4},     // falling x
+  };
+  for (const V& c : cases) {
+    IndexRange r = visibleIndices(c.x0, c.dx, c.n, c.lo, c.hi);
+    if (c.i0 > c.i1) {
+      EXPECT_TRUE(r.empty()) << c.lo << " .. " << c.hi;
+    } else {
+      EXPECT_EQ(r.i0, c.i0) << c.lo << " .. " << c.hi;
+      EXPECT_EQ(r.i1, c.i1) << c.lo << " .. " << c.hi;
+    }
+  }
+}
+
+// The full range of a scan whose spacing is not exact in binary (the demo scan: 4000 points
+// from 240000 MHz in 0.1 MHz steps): (x[n-1] - x0) / dx comes out as 3998.99999999994, and
+// plain truncation drops the last point. Disabled until visibleIndices allows for rounding
+// (src/app/conditioning.cpp, the truncation of f1).
+TEST(VisibleIndices, FullRangeWithInexactSpacingKeepsTheLastPoint) {
+  const double x0 = 240000.0, dx = 0.1;
+  const long n = 4000;
+  IndexRange r = visibleIndices(x0, dx, n, x0, x0 + (n - 1) * dx);
+  EXPECT_EQ(r.i0, 0);
+  EXPECT_EQ(r.i1, n - 1);
+}
+
+}  // namespace
+}  // namespace mw

@@ -1,0 +1,199 @@
+// Catalogs on the panel: open into slots, sticks in view, settings, labels, close, and a
+// simulation that runs on the worker while the view changes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <cmath>
+
+#include "core/catalog/intensity.h"
+#include "core/catalog/simulation.h"
+#include "gui/controls.h"
+#include "gui/gui_support.h"
+#include "gui/platform/worker.h"
+#include "test_support.h"
+
+namespace mw {
+namespace {
+
+using test::Bench;
+
+std::string demo(const char* name) { return test::sourceDir() + "/examples/" + name; }
+
+void openDemoSpectrum(Bench& b) {
+  b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(demo("demo.lwa")));
+  b->menu("OD");
+  ASSERT_EQ(b.store().npts, 4000);
+}
+
+void openCatalog(Bench& b, int slot, const std::string& path) {
+  b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
+  b->commit("Analy", "CATRING", slot);
+}
+
+int countInView(const CatalogLines& c, double lo, double hi) {
+  int n = 0;
+  for (double f : c.cfn) n += f > lo && f < hi;
+  return n;
+}
+
+TEST(CatalogPanel, OpenTwoCatalogsDrawsSticksAndLabels) {
+  Bench b;
+  openDemoSpectrum(b);
+  openCatalog(b, 0, demo("demo.cat"));
+  openCatalog(b, 3, test::fixture("catalog/sample.par"));
+  CatalogStore& cs = b->catalogs();
+  Store& s = b.store();
+  const int inView = countInView(cs.bySlot[0].lines, s.xlo(), s.xhi());
+  ASSERT_GT(inView, 0);
+  EXPECT_EQ(cs.bySlot[0].jjn(), inView);
+  ASSERT_NE(s.plothandles.catplot(0), 0);
+  EXPECT_EQ(b.graph().plotPointCount(s.plothandles.catplot(0)), inView);
+  // At 300 K a stick is scale x 10^L: the default scale is 5 x 10^4.
+  const auto pts = b.graph().plotPoints(s.plothandles.catplot(0));
+  const CatalogLines& c = cs.bySlot[0].lines;
+  const auto it = std::find(c.cfn.begin(), c.cfn.end(), pts[0].x());
+  ASSERT_NE(it, c.cfn.end());
+  const double expect = 5e4 * std::pow(10.0, c.clin[it - c.cfn.begin()]);
+  EXPECT_NEAR(pts[0].y(), expect, 1e-9 * expect);
+  const QString label = ringLabel(b->ctrl("Analy", "CATRING"), 0);
+  EXPECT_TRUE(label.endsWith("    5.000e+4  0.500  0.000")) << label.toStdString();
+  EXPECT_EQ(label.size(), 59 + 4 + 8 + 2 + 5 + 2 + 5);
+  EXPECT_EQ(s.catinfo, test::fixture("catalog/sample.par"));
+  EXPECT_FALSE(ringLabel(b->ctrl("Analy", "CATRING"), 3).contains("Open Catalog"));
+}
+
+TEST(CatalogPanel, ShiftIntensityTemperatureAndHarmonics) {
+  Bench b;
+  openDemoSpectrum(b);
+  openCatalog(b, 0, demo("demo.cat"));
+  Store& s = b.store();
+  CatalogSlot& slot = b->catalogs().bySlot[0];
+  const double first = slot.view.pos[0];
+  b->commit("Analy", "SHIFTER", 1.5);
+  EXPECT_DOUBLE_EQ(slot.view.pos[0], first + 1.5);
+  EXPECT_TRUE(ringLabel(b->ctrl("Analy", "CATRING"), 0).endsWith("  1.500"));
+  const double h300 = b.graph().plotPoints(s.plothandles.catplot(0))[0].y();
+  b->commit("CONVO", "COARSEINT", 5);
+  EXPECT_NEAR(b.graph().plotPoints(s.plothandles.catplot(0))[0].y(), 10 * h300, 1e-9 * h300);
+  b->commit("CONVO", "Temperature", 150);
+  const CatalogLines& c = slot.lines;
+  const long i = std::find(c.cfn.begin(), c.cfn.end(), slot.view.pos[0] - 1.5) - c.cfn.begin();
+  ASSERT_LT(i, c.numlines());
+  EXPECT_DOUBLE_EQ(slot.view.inten[0], lineIntensity(c.clin[i], c.egyn[i], c.cfn[i], 150.0));
+  EXPECT_NE(slot.view.inten[0], std::pow(10.0, c.clin[i]));
+  // Harmonics 1000 -> 1001: the harmonic set sits at 1.001 x the catalog frequency (plus the
+  // shift), drawn at HARM_PCT percent of the plain height.
+  b->set("CONVO", "harm", 1000);
+  b->set("CONVO", "HARM_PCT", 50);
+  b->commit("CONVO", "harm_1", 1001);
+  ASSERT_GT(slot.hjjn(), 0);
+  ASSERT_NE(s.plothandles.hcatplot(0), 0);
+  const double want = 1.5 + 240021.35 * 1001.0 / 1000.0;  // a demo catalog line
+  const auto hp = std::find_if(slot.hview.pos.begin(), slot.hview.pos.begin() + slot.hjjn(),
+                               [&](double p) { return std::fabs(p - want) < 1e-6; });
+  EXPECT_NE(hp, slot.hview.pos.begin() + slot.hjjn());
+  b->set("CONVO", "harm", 1);
+  b->commit("CONVO", "harm_1", 1);
+  EXPECT_EQ(slot.hjjn(), 0);
+  EXPECT_EQ(s.plothandles.hcatplot(0), 0);
+  b.dialogs->queuePrompt(true, "3 2");
+  b->menu("SCHF");
+  EXPECT_EQ(b->catalogs().harm1, 3);
+  EXPECT_EQ(b->catalogs().harm2, 2);
+  // A cancelled prompt or a single number changes nothing.
+  b.dialogs->queuePrompt(true, "5");
+  b->menu("SCHF");
+  b.dialogs->queuePrompt(false, "7 7");
+  b->menu("SCHF");
+  EXPECT_EQ(b->catalogs().harm1, 3);
+  EXPECT_EQ(b->ival("CONVO", "harm"), 3);
+}
+
+TEST(CatalogPanel, FailedOpenLeavesSlotEmptyAndCloseEmptiesIt) {
+  Bench b;
+  openCatalog(b, 2, test::tempDir() + "/missing.cat");
+  ASSERT_EQ(b.dialogs->messages.size(), 1u);
+  EXPECT_TRUE(b.dialogs->messages[0].text.contains("missing.cat"));
+  EXPECT_EQ(ringLabel(b->ctrl("Analy", "CATRING"), 2), "Open Catalog #2");
+  EXPECT_EQ(b->catalogs().bySlot[2].numlinesn(), 0);
+  // Tolvane: cancelling the partition-sum prompt cancels the load.
+  b.dialogs->queueFile(Dialogs::kExisting,
+                       QString::fromStdString(test::fixture("catalog/sample.out")));
+  b.dialogs->queuePrompt(false, "");
+  b->commit("Analy", "CATRING", 4);
+  EXPECT_EQ(b->catalogs().bySlot[4].numlinesn(), 0);
+  EXPECT_EQ(ringLabel(b->ctrl("Analy", "CATRING"), 4), "Open Catalog #4");
+
+  openDemoSpectrum(b);
+  openCatalog(b, 1, demo("demo.cat"));
+  ASSERT_NE(b.store().plothandles.catplot(1), 0);
+  // Re-selecting an open slot puts its settings back without asking for a file.
+  b->set("CONVO", "LINEWIDTH", 3.0);
+  b->commit("Analy", "CATRING", 1);
+  EXPECT_DOUBLE_EQ(b->val("CONVO", "LINEWIDTH"), 0.5);
+  b->press("Analy", "Close_Cat");
+  EXPECT_EQ(b.store().plothandles.catplot(1), 0);
+  EXPECT_EQ(b->catalogs().bySlot[1].numlinesn(), 0);
+  EXPECT_EQ(ringLabel(b->ctrl("Analy", "CATRING"), 1), "Open Catalog #1");
+  EXPECT_TRUE(b.dialogs->allAnswered());
+}
+
+TEST(SimulationPanel, RunsOnTheWorkerWhileZoomingAndEndsConsistent) {
+  Bench b;
+  openDemoSpectrum(b);
+  openCatalog(b, 0, demo("demo.cat"));
+  openCatalog(b, 1, demo("demo.cat"));
+  b->commit("CONVO", "CatStyle", 2);  // Cutoff
+  EXPECT_TRUE(b->ctrl("CONVO", "TYPE")->isEnabled());
+  // Zoom while runs are scheduled: each newer run supersedes the older ones.
+  b.graph().setCursorPos(1, 240050, -1000);
+  b.graph().setCursorPos(2, 240200, 2000);
+  b->invoke("Graph", Event{"Analy", "GRAPH", EventType::RightClick});
+  b->invoke("Graph", Event{"Analy", "GRAPH", EventType::LeftDoubleClick});
+  b->invoke("Graph", Event{"Analy", "GRAPH", EventType::RightClick});
+  ASSERT_TRUE(b->worker().waitIdle(20000));
+  QApplication::processEvents();
+  Store& s = b.store();
+  SimulationResult& sim = b->simulation();
+  // The plot shows the newest view: the grid starts at its left edge.
+  EXPECT_DOUBLE_EQ(sim.simx1, s.xlo());
+  EXPECT_DOUBLE_EQ(sim.increment, 0.1);
+  EXPECT_EQ(sim.simnpts, 1500);
+  ASSERT_NE(s.plothandles.simplot(), 0);
+  EXPECT_EQ(b.graph().plotPointCount(s.plothandles.simplot()), 1500);
+  double peak = 0;
+  for (double v : sim.simy) peak = std::max(peak, v);
+  EXPECT_GT(peak, 0.0);
+  // The interface is unlocked again.
+  EXPECT_TRUE(b->ctrl("Analy", "CATRING")->isEnabled());
+  EXPECT_TRUE(b->ctrl("CONVO", "LINEWIDTH")->isEnabled());
+  EXPECT_FALSE(b->ctrl("SCALING", "X1")->isEnabled());  // still dimmed by automatic scaling
+  EXPECT_FALSE(b->panelVisible("SIMWORK"));
+  EXPECT_TRUE(b.graph().hot());
+  // Mode None removes the simulation.
+  b->commit("CONVO", "CatStyle", 0);
+  EXPECT_EQ(s.plothandles.simplot(), 0);
+  EXPECT_FALSE(b->ctrl("CONVO", "TYPE")->isEnabled());
+}
+
+TEST(SimulationPanel, CancelLeavesAUsableInterface) {
+  Bench b;
+  openDemoSpectrum(b);
+  openCatalog(b, 0, demo("demo.cat"));
+  b->set("CONVO", "INCREMENT", 0.001);  // a large grid, so the run is still going
+  b->commit("CONVO", "CatStyle", 1);
+  b->press("SIMWORK", "CANCELSIM");
+  ASSERT_TRUE(b->worker().waitIdle(20000));
+  QApplication::processEvents();
+  EXPECT_TRUE(b->ctrl("Analy", "CATRING")->isEnabled());
+  EXPECT_TRUE(b->ctrl("CONVO", "CatStyle")->isEnabled());
+  EXPECT_FALSE(b->panelVisible("SIMWORK"));
+  EXPECT_EQ(b->ival("SIMWORK", "SIMPCT"), 0);
+  // A spectrum (partial or complete) is on the graph on the grid of the view.
+  ASSERT_NE(b.store().plothandles.simplot(), 0);
+  EXPECT_EQ(b->simulation().simnpts, simulationPoints(b.store().xhi() - b.store().xlo(), 0.001));
+}
+
+}  // namespace
+}  // namespace mw

@@ -1,0 +1,228 @@
+// Opening data files through the panel: dialog, formats, scans, columns, errors, close.
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+
+#include "gui/controls.h"
+#include "gui/gui_support.h"
+#include "test_support.h"
+
+namespace mw {
+namespace {
+
+using test::Bench;
+using test::fixture;
+
+void openFile(Bench& b, const std::string& path) {
+  b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
+  b->menu("OD");
+}
+
+TEST(OpenData, TwoColumnFileFillsStoreAndPlotsAllPoints) {
+  Bench b;
+  openFile(b, fixture("data/crlf.dat"));
+  Store& s = b.store();
+  ASSERT_EQ(s.npts, 3);
+  EXPECT_DOUBLE_EQ(s.FSa, 100.0);
+  EXPECT_DOUBLE_EQ(s.FSb, 0.5);
+  EXPECT_EQ(s.dataheader, "header");
+  EXPECT_EQ(s.datainfo, fixture("data/crlf.dat") + " 3 pts");
+  ASSERT_NE(s.plothandles.scanplot(), 0);
+  EXPECT_EQ(b.graph().plotPointCount(s.plothandles.scanplot()), 3);
+  // Rescaled to the data: x from the first to the last point, y containing -0.5 .. 0.5.
+  EXPECT_DOUBLE_EQ(s.ZX[0], 100.0);
+  EXPECT_DOUBLE_EQ(s.ZX[1], 101.0);
+  EXPECT_DOUBLE_EQ(s.ZY[0], -0.5);
+  EXPECT_DOUBLE_EQ(s.ZY[1], 3.5);
+  EXPECT_EQ(ringLabel(b->ctrl("Analy", "DATARING"), 0).toStdString(), fixture("data/crlf.dat"));
+  auto* text = qobject_cast<QPlainTextEdit*>(b->ctrl("Analy", "dfname_4"));
+  EXPECT_TRUE(text->toPlainText().contains("3 pts"));
+  // With a file loaded, Open Data re-reads it without a dialog.
+  b->menu("OD");
+  EXPECT_TRUE(b.dialogs->allAnswered());
+  EXPECT_EQ(b.dialogs->unexpectedCount(), 0);
+}
+
+TEST(OpenData, MultiScanColumnsAndScanNumber) {
+  Bench b;
+  openFile(b, fixture("data/c3.lwa"));
+  Store& s = b.store();
+  EXPECT_EQ(s.ncols, 3);
+  EXPECT_EQ(s.npts, 4);
+  EXPECT_EQ(ringCount(b->ctrl("Analy", "YCHOICE_2")), 3);
+  EXPECT_EQ(ringLabel(b->ctrl("Analy", "YCHOICE_2"), 2), "3");
+  EXPECT_FALSE(b->ctrl("Analy", "YCHOICE_2")->isHidden());
+  EXPECT_TRUE(QString::fromStdString(s.scaninfo).contains(" # 1, DATE"));
+  EXPECT_DOUBLE_EQ(b->val("CONVO", "INCREMENT"), 0.25);  // the simulation follows the spacing
+  // Column 3 selected: the plotted values are the third column.
+  b->commit("Analy", "YCHOICE_2", 2);
+  EXPECT_EQ(s.ycol, 2);
+  EXPECT_DOUBLE_EQ(s.smooth[0], 3.0);
+  EXPECT_DOUBLE_EQ(s.smooth[1], 6.0);
+}
+
+TEST(OpenData, ScanPastTheEndKeepsTheLoadedScan) {
+  Bench b;
+  openFile(b, fixture("data/early_end.lwa"));
+  Store& s = b.store();
+  const int npts = s.npts;
+  const double fsa = s.FSa;
+  b->commit("Analy", "SCANNUMBER", 7);
+  ASSERT_EQ(b.dialogs->messages.size(), 1u);
+  EXPECT_EQ(b.dialogs->messages[0].title, "EOF");
+  EXPECT_EQ(b.dialogs->messages[0].text, "End of file reached");
+  EXPECT_EQ(b->ival("Analy", "SCANNUMBER"), 2);  // set back to the scans found
+  EXPECT_EQ(s.npts, npts);
+  EXPECT_EQ(s.FSa, fsa);
+  EXPECT_TRUE(s.scaninfo.empty());
+  // Scan 0 reads and redraws nothing.
+  const int plot = s.plothandles.scanplot();
+  b->commit("Analy", "SCANNUMBER", 0);
+  EXPECT_EQ(s.plothandles.scanplot(), plot);
+  EXPECT_EQ(b.dialogs->messages.size(), 1u);
+}
+
+TEST(OpenData, UnreadableOrEmptyFileIsReportedAndStoreKept) {
+  Bench b;
+  openFile(b, fixture("data/crlf.dat"));
+  const std::vector<double> before = b.store().dataxy.data;
+  struct Case {
+    std::string path;
+    const char* expect;
+  } cases[] = {{test::tempDir() + "/does-not-exist.dat", "does-not-exist.dat"},
+               {fixture("data/header_only.dat"), "header_only.dat"},
+               {fixture("data/bad_param.lwa"), "bad_param.lwa"}};
+  for (const auto& c : cases) {
+    b->press("Analy", "data_close");
+    b.dialogs->messages.clear();
+    openFile(b, c.path);
+    ASSERT_EQ(b.dialogs->messages.size(), 1u) << c.path;
+    EXPECT_TRUE(b.dialogs->messages[0].text.contains(c.expect))
+        << b.dialogs->messages[0].text.toStdString();
+    EXPECT_EQ(b.store().dataxy.data, before) << c.path;
+  }
+}
+
+TEST(OpenData, ScaledFileOpenedFromTheMenuIsReadAsScaled) {
+  Bench b;
+  openFile(b, fixture("data/s100.xsc"));
+  Store& s = b.store();
+  ASSERT_EQ(s.npts, 10);
+  EXPECT_DOUBLE_EQ(s.FSa, 100.0);
+  EXPECT_DOUBLE_EQ(s.FSb, 1.0);
+  EXPECT_DOUBLE_EQ(s.xcolumn()[9], 109.0);
+}
+
+TEST(OpenData, CancelChangesNothingAndCloseAsksAgain) {
+  Bench b;
+  b.dialogs->queueFile(Dialogs::kCancelled, "");
+  b->menu("OD");
+  EXPECT_EQ(b.store().npts, 0);
+  EXPECT_EQ(b.store().plothandles.scanplot(), 0);
+  openFile(b, fixture("data/crlf.dat"));
+  b->press("Analy", "data_close");
+  EXPECT_EQ(b.store().plothandles.scanplot(), 0);
+  EXPECT_EQ(ringLabel(b->ctrl("Analy", "DATARING"), 0), "Open Data File");
+  EXPECT_EQ(b.store().npts, 3);  // the data stay in the store
+  b.dialogs->queueFile(Dialogs::kCancelled, "");
+  b->menu("OD");
+  EXPECT_TRUE(b.dialogs->allAnswered());
+}
+
+TEST(OpenData, MaxFileSizePrompt) {
+  Bench b;
+  b.dialogs->queuePrompt(true, "12 lines");
+  b->menu("SM");
+  EXPECT_EQ(b.store().maxlines, 12);
+  for (const char* bad : {"many", "", "0", "-5"}) {
+    b.dialogs->queuePrompt(true, bad);
+    b->menu("SM");
+    EXPECT_EQ(b.store().maxlines, 12) << bad;
+  }
+  b.dialogs->queuePrompt(false, "99");
+  b->menu("SM");
+  EXPECT_EQ(b.store().maxlines, 12);
+}
+
+TEST(Display, ConditioningAndKeepRangesRedraw) {
+  Bench b;
+  // 10 points y = i^2 at x = 0..9.
+  std::string text = "header\n";
+  for (int i = 0; i < 10; ++i) text += std::to_string(i) + " " + std::to_string(i * i) + "\n";
+  openFile(b, test::writeTemp("square.dat", text));
+  Store& s = b.store();
+  b->commit("SETTINGS", "DERIV", 3);
+  EXPECT_DOUBLE_EQ(s.deriv[0], 2 * 0 - 9);
+  EXPECT_DOUBLE_EQ(s.deriv[5], 2 * 25 - 4 - 64);
+  EXPECT_DOUBLE_EQ(s.deriv[9], 2 * 81 - 36);
+  b->commit("SETTINGS", "DERIV", 0);
+  b->commit("SETTINGS", "SMOOTH", 5);
+  EXPECT_DOUBLE_EQ(s.smooth[3], (1 + 4 + 9 + 16 + 25) / 5.0);
+  EXPECT_DOUBLE_EQ(s.smooth[2], 4.0);
+  EXPECT_DOUBLE_EQ(s.smooth[8], 64.0);
+  // Manual scaling, x 2.5 .. 6: points 2..6 drawn (indices cut toward zero).
+  b->commit("SCALING", "X_Scaling", 0);
+  b->set("SCALING", "X1", 2.5);
+  b->commit("SCALING", "X2", 6.0);
+  EXPECT_EQ(b.graph().plotPointCount(s.plothandles.scanplot()), 5);
+  // A range above the data removes the scan plot.
+  b->set("SCALING", "X1", 50);
+  b->commit("SCALING", "X2", 60);
+  EXPECT_EQ(s.plothandles.scanplot(), 0);
+}
+
+TEST(Display, StylesMarkersAndErase) {
+  Bench b;
+  openFile(b, fixture("data/crlf.dat"));
+  b->commit("Colors", "GRAPHSTYLE", kPoints);
+  EXPECT_EQ(b.store().plot_type, kPoints);
+  EXPECT_EQ(b.store().scanpointstyle, 1);
+  b->commit("Colors", "GRAPHSTYLE", kSpikes);
+  EXPECT_EQ(b.store().scanpointstyle, 0);
+  b->menu("SDGL");
+  EXPECT_EQ(b.store().plot_type, kThinLine);
+  const int scan = b.store().plothandles.scanplot();
+  ASSERT_TRUE(b.graph().hasPlot(scan));
+  b->press("Analy", "ERASER");
+  EXPECT_FALSE(b.graph().hasPlot(scan));
+  EXPECT_EQ(b.store().plothandles.scanplot(), 0);
+  EXPECT_EQ(b.store().npts, 3);
+}
+
+TEST(Display, CursorMoveFillsReadoutsAndRectangle) {
+  Bench b;
+  b.graph().setCursorPos(1, 10, 20);
+  b.graph().setCursorPos(2, 15, 26);
+  b->invoke("Graph", Event{"Analy", "GRAPH", EventType::ValueChanged});
+  EXPECT_DOUBLE_EQ(b->val("Analy", "XDiff"), 5.0);
+  EXPECT_DOUBLE_EQ(b->val("Analy", "YDiff"), 6.0);
+  EXPECT_DOUBLE_EQ(b->val("Analy", "CurX_2"), 15.0);
+  const int rect = b.store().cursorrect;
+  EXPECT_TRUE(b.graph().hasPlot(rect));
+  b->invoke("Graph", Event{"Analy", "GRAPH", EventType::ValueChanged});
+  EXPECT_FALSE(b.graph().hasPlot(rect));  // replaced, not stacked
+  EXPECT_TRUE(b.graph().hasPlot(b.store().cursorrect));
+}
+
+}  // namespace
+}  // namespace mw
+
+namespace mw {
+namespace {
+
+TEST(Display, CursorsOutsideNewDataAreBroughtIntoViewWithTheirReadouts) {
+  test::Bench b;
+  b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(test::fixture("data/crlf.dat")));
+  b->menu("OD");  // x 100 .. 101: the start-up cursors at x 25 and 75 lie outside
+  const QPointF c1 = b.graph().cursorPos(1), c2 = b.graph().cursorPos(2);
+  for (const QPointF& c : {c1, c2}) {
+    EXPECT_GE(c.x(), 100.0);
+    EXPECT_LE(c.x(), 101.0);
+  }
+  EXPECT_DOUBLE_EQ(b->val("Analy", "CurX"), c1.x());
+  EXPECT_DOUBLE_EQ(b->val("Analy", "CurX_2"), c2.x());
+  EXPECT_DOUBLE_EQ(b->val("Analy", "XDiff"), c2.x() - c1.x());
+}
+
+}  // namespace
+}  // namespace mw

@@ -1,0 +1,27 @@
+// Panel tests: a fresh Workbench whose dialogs are answered from a script.
+#pragma once
+
+#include <memory>
+
+#include "gui/platform/graph.h"
+#include "gui/platform/scripted_dialogs.h"
+#include "gui/workbench.h"
+
+namespace mw::test {
+
+struct Bench {
+  ScriptedDialogs* dialogs;
+  std::unique_ptr<Workbench> wb;
+
+  Bench() {
+    auto d = std::make_unique<ScriptedDialogs>();
+    dialogs = d.get();
+    wb = std::make_unique<Workbench>(std::move(d));
+  }
+  Workbench& operator*() { return *wb; }
+  Workbench* operator->() { return wb.get(); }
+  Store& store() { return wb->store(); }
+  Graph& graph() { return wb->graph(); }
+};
+
+}  // namespace mw::test
