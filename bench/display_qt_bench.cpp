@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "gui/catalog_store.h"
-#include "gui/commands/commands.h"
 #include "gui/platform/scripted_dialogs.h"
+#include "gui/redraw.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -19,43 +19,40 @@ constexpr long kPoints = 3000000;
 std::unique_ptr<Workbench> benchWithScan() {
   auto wb = std::make_unique<Workbench>(std::make_unique<ScriptedDialogs>());
   Store& s = wb->store();
-  s.npts = kPoints;
-  s.ncols = 1;
-  s.ycol = 0;
-  s.FSa = 100000.0;
-  s.FSb = 0.01;
-  VDAlloc(s.dataxy, 2 * kPoints);
+  s.scan.points = kPoints;
+  s.scan.columns = 1;
+  s.scan.shownColumn = 0;
+  s.scan.start = 100000.0;
+  s.scan.step = 0.01;
+  s.scan.xy.assign(2 * kPoints, 0.0);
   for (long i = 0; i < kPoints; ++i) {
-    s.dataxy[i] = s.FSa + i * s.FSb;
-    s.dataxy[kPoints + i] = std::sin(i * 1e-3) + 0.1 * ((i * 7919) % 101) / 101.0;
+    s.scan.xy[i] = s.scan.start + i * s.scan.step;
+    s.scan.xy[kPoints + i] = std::sin(i * 1e-3) + 0.1 * ((i * 7919) % 101) / 101.0;
   }
-  ++s.dataVersion;
+  ++s.scan.version;
   return wb;
 }
 
-void BM_CalcDataRescale(benchmark::State& state) {
+void BM_RedrawScanRescale(benchmark::State& state) {
   auto wb = benchWithScan();
-  for (auto _ : state) CalcData(*wb, 1);
+  for (auto _ : state) redrawScan(*wb, true);
   state.SetItemsProcessed(state.iterations() * kPoints);
 }
-BENCHMARK(BM_CalcDataRescale)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawScanRescale)->Unit(benchmark::kMillisecond);
 
-void BM_CalcDataKeepRange(benchmark::State& state) {
+void BM_RedrawScanKeepRange(benchmark::State& state) {
   auto wb = benchWithScan();
-  CalcData(*wb, 1);
+  redrawScan(*wb, true);
   Store& s = wb->store();
   // Zoomed to 1 % of the scan.
-  s.zoomtop = 2;
-  s.ZX[2] = s.FSa + 0.40 * kPoints * s.FSb;
-  s.ZX[3] = s.FSa + 0.41 * kPoints * s.FSb;
-  s.ZY[2] = -2;
-  s.ZY[3] = 2;
-  for (auto _ : state) CalcData(*wb, 0);
+  s.zoom.push({s.scan.start + 0.40 * kPoints * s.scan.step,
+               s.scan.start + 0.41 * kPoints * s.scan.step, -2, 2});
+  for (auto _ : state) redrawScan(*wb, false);
 }
-BENCHMARK(BM_CalcDataKeepRange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawScanKeepRange)->Unit(benchmark::kMillisecond);
 
 // Ten slots of 100,000 lines each over 100 GHz, a 1 GHz view.
-void BM_CalcCatPlotCat(benchmark::State& state) {
+void BM_FindAndDrawCatalogLines(benchmark::State& state) {
   auto wb = std::make_unique<Workbench>(std::make_unique<ScriptedDialogs>());
   CatalogStore& cs = wb->catalogs();
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
@@ -76,14 +73,13 @@ void BM_CalcCatPlotCat(benchmark::State& state) {
     }
   }
   Store& s = wb->store();
-  s.ZX[0] = 150000.0;
-  s.ZX[1] = 151000.0;
+  s.zoom.reset({150000.0, 151000.0, 0.0, 100.0});
   for (auto _ : state) {
-    CalcCat(*wb);
-    PlotCat(*wb);
+    findCatalogLinesInView(*wb);
+    drawCatalogLines(*wb);
   }
 }
-BENCHMARK(BM_CalcCatPlotCat)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindAndDrawCatalogLines)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace mw

@@ -4,11 +4,11 @@
 
 namespace mw {
 
-double CatalogSlot::scale() const { return finen * std::pow(10.0, coarsen); }
+double CatalogSlot::scale() const { return fineIntensity * std::pow(10.0, coarseExponent); }
 
 int CatalogStore::linesInView() const {
   int n = 0;
-  for (const auto& s : bySlot) n += s.jjn() + s.hjjn();
+  for (const auto& s : bySlot) n += s.plainInView() + s.harmonicInView();
   return n;
 }
 

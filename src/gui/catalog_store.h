@@ -13,43 +13,43 @@
 namespace mw {
 
 struct CatalogSlot {
-  CatalogLines lines;  // numlinesn = lines.numlines(); 0 = empty slot
-  std::string catpath;
-  double finen = 5.0;     // fine intensity factor
-  int coarsen = 4;        // coarse intensity exponent (scale = finen * 10^coarsen)
-  int colorn = 0xFF0000;  // 0xRRGGBB
-  double lwn = 0.5;       // simulation line width, MHz
-  double shiftn = 0.0;    // frequency shift, MHz
-  double offsetn = 0.0;   // shift used by the last derivation, MHz
-  LinesInView view;       // plain lines in view (jjn = view.count)
-  LinesInView hview;      // harmonic lines in view (hjjn = hview.count)
+  CatalogLines lines;  // no line: an empty slot
+  std::string path;
+  double fineIntensity = 5.0;  // fine intensity factor
+  int coarseExponent = 4;      // coarse intensity exponent (scale = fine * 10^coarse)
+  int color = 0xFF0000;        // 0xRRGGBB
+  double lineWidth = 0.5;      // simulation line width, MHz
+  double shift = 0.0;          // frequency shift, MHz
+  double derivedShift = 0.0;   // shift used by the last derivation, MHz
+  LinesInView view;            // plain lines in view
+  LinesInView harmonicView;    // harmonic lines in view
 
-  int numlinesn() const { return lines.numlines(); }
-  int jjn() const { return view.count; }
-  int hjjn() const { return hview.count; }
-  double scale() const;  // finen * 10^coarsen
+  int lineCount() const { return lines.numlines(); }
+  int plainInView() const { return view.count; }
+  int harmonicInView() const { return harmonicView.count; }
+  double scale() const;  // fineIntensity * 10^coarseExponent
 };
 
 struct CatalogStore {
   static constexpr int kSlots = 10;
   std::array<CatalogSlot, kSlots> bySlot;
-  int harm1 = 1;                     // measured harmonic
-  int harm2 = 1;                     // aliased harmonic
-  double harmpct = 0.0;              // harmonic stick height, percent
-  int type = 0;                      // simulation mode last committed: 0 none, 1 full, 2 cutoff
-  double Q = 0.0;                    // partition sum of the last Tolvane catalog
+  int measuredHarmonic = 1;
+  int aliasedHarmonic = 1;
+  double harmonicPercent = 0.0;      // harmonic stick height, percent of the plain sticks
+  int simulationMode = 0;            // last committed: 0 none (sticks), 1 full, 2 cutoff
+  double partitionSum = 0.0;         // partition sum of the last Tolvane catalog
   long simGeneration = 0;            // number of the newest simulation run scheduled
   std::vector<double> stickScratch;  // stick heights handed to the graph, reused
 
-  int linesInView() const;  // sum of jjn and hjjn over the slots
+  int linesInView() const;  // plain and harmonic lines in view over all slots
 };
 
-// The simulated spectrum shown on the graph: simnpts points from simx1 spaced increment.
+// The simulated spectrum shown on the graph: y.size() points from start spaced increment.
 struct SimulationResult {
-  std::vector<double> simy;
-  int simnpts = 0;
+  std::vector<double> y;
   double increment = 0.1;  // MHz
-  double simx1 = 0.0;      // MHz
+  double start = 0.0;      // MHz
+  int points() const { return static_cast<int>(y.size()); }
 };
 
 }  // namespace mw

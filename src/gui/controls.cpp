@@ -14,34 +14,59 @@
 
 namespace mw {
 
-double ctrlValue(const QWidget* w) {
+void setCtrlValue(QDoubleSpinBox* w, double v) {
+  const QSignalBlocker block(w);
+  w->setValue(v);
+}
+void setCtrlValue(QSpinBox* w, int v) {
+  const QSignalBlocker block(w);
+  w->setValue(v);
+}
+void setCtrlValue(QSlider* w, int v) {
+  const QSignalBlocker block(w);
+  w->setValue(v);
+}
+void setCtrlValue(RealSlide* w, double v) {
+  const QSignalBlocker block(w);
+  w->setValue(v);
+}
+void setCtrlValue(ColorButton* w, int rgb) {
+  const QSignalBlocker block(w);
+  w->setColor(rgb);
+}
+void setCtrlValue(QAbstractButton* w, bool checked) {
+  const QSignalBlocker block(w);
+  w->setChecked(checked);
+}
+void setCtrlValue(QComboBox* w, int value) {
+  const int idx = w->findData(value);
+  if (idx < 0) return;
+  const QSignalBlocker block(w);
+  w->setCurrentIndex(idx);
+}
+
+int ringValue(const QComboBox* w) { return w->currentIndex() < 0 ? 0 : w->currentData().toInt(); }
+
+double anyCtrlValue(const QWidget* w) {
   if (auto* s = qobject_cast<const QDoubleSpinBox*>(w)) return s->value();
   if (auto* s = qobject_cast<const QSpinBox*>(w)) return s->value();
   if (auto* s = qobject_cast<const RealSlide*>(w)) return s->value();
   if (auto* s = qobject_cast<const QSlider*>(w)) return s->value();
   if (auto* c = qobject_cast<const ColorButton*>(w)) return c->color();
-  if (auto* c = qobject_cast<const QComboBox*>(w))
-    return c->currentIndex() < 0 ? 0 : c->currentData().toInt();
+  if (auto* c = qobject_cast<const QComboBox*>(w)) return ringValue(c);
   if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->isChecked() ? 1 : 0;
   return 0;
 }
 
-int ctrlInt(const QWidget* w) { return static_cast<int>(std::trunc(ctrlValue(w))); }
-
-void setCtrlValue(QWidget* w, double v) {
-  if (!w) return;
-  QSignalBlocker block(w);
-  if (auto* s = qobject_cast<QDoubleSpinBox*>(w)) return s->setValue(v);
-  if (auto* s = qobject_cast<QSpinBox*>(w)) return s->setValue(static_cast<int>(std::trunc(v)));
-  if (auto* s = qobject_cast<RealSlide*>(w)) return s->setValue(v);
-  if (auto* s = qobject_cast<QSlider*>(w)) return s->setValue(static_cast<int>(std::trunc(v)));
-  if (auto* c = qobject_cast<ColorButton*>(w)) return c->setColor(static_cast<int>(v));
-  if (auto* c = qobject_cast<QComboBox*>(w)) {
-    const int idx = c->findData(static_cast<int>(v));
-    if (idx >= 0) c->setCurrentIndex(idx);
-    return;
-  }
-  if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->setChecked(v != 0);
+void setAnyCtrlValue(QWidget* w, double v) {
+  const auto cut = [](double x) { return static_cast<int>(std::trunc(x)); };
+  if (auto* s = qobject_cast<QDoubleSpinBox*>(w)) return setCtrlValue(s, v);
+  if (auto* s = qobject_cast<QSpinBox*>(w)) return setCtrlValue(s, cut(v));
+  if (auto* s = qobject_cast<RealSlide*>(w)) return setCtrlValue(s, v);
+  if (auto* s = qobject_cast<QSlider*>(w)) return setCtrlValue(s, cut(v));
+  if (auto* c = qobject_cast<ColorButton*>(w)) return setCtrlValue(c, static_cast<int>(v));
+  if (auto* c = qobject_cast<QComboBox*>(w)) return setCtrlValue(c, static_cast<int>(v));
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return setCtrlValue(b, v != 0);
 }
 
 void setCtrlRange(QWidget* w, double lo, double hi) {

@@ -1,20 +1,37 @@
-// Reading and setting controls by kind, the way every command does it. Setting a control
-// from the program never raises its callback: every programmatic set goes through here and
-// blocks the control's signals.
+// Setting controls from the program never raises their callbacks: every programmatic set goes
+// through these typed overloads, which block the control's signals. Reading is the widget's
+// own typed getter (value(), isChecked(), color()), except for rings, whose items carry an
+// integer value beside their label.
 #pragma once
 
 #include <QString>
-#include <QWidget>
+
+class QWidget;
+class QAbstractButton;
+class QComboBox;
+class QDoubleSpinBox;
+class QSlider;
+class QSpinBox;
 
 namespace mw {
 
-// The control's value: numbers as they are; rings the value of the selected item; toggles
-// 1/0; colours their 0xRRGGBB.
-double ctrlValue(const QWidget* w);
-int ctrlInt(const QWidget* w);
-// Sets the value (forced into the control's range) without raising a callback. Rings select
-// the item carrying that value.
-void setCtrlValue(QWidget* w, double v);
+class ColorButton;
+class RealSlide;
+
+// Sets the value (forced into the control's range) without raising a callback.
+void setCtrlValue(QDoubleSpinBox* w, double v);
+void setCtrlValue(QSpinBox* w, int v);
+void setCtrlValue(QSlider* w, int v);
+void setCtrlValue(RealSlide* w, double v);
+void setCtrlValue(ColorButton* w, int rgb);
+void setCtrlValue(QAbstractButton* w, bool checked);  // toggles
+void setCtrlValue(QComboBox* w, int value);           // rings: selects the item carrying value
+
+// By kind, for driving controls by name (scripts, tests): numbers as they are (integers cut
+// toward zero), rings by item value, toggles 1/0, colours 0xRRGGBB.
+double anyCtrlValue(const QWidget* w);
+void setAnyCtrlValue(QWidget* w, double v);
+
 // Numeric range and arrow step.
 void setCtrlRange(QWidget* w, double lo, double hi);
 void setCtrlStep(QWidget* w, double step);
@@ -22,6 +39,7 @@ double ctrlStep(const QWidget* w);
 void setDimmed(QWidget* w, bool dimmed);
 
 // Rings: items carry a label and an integer value.
+int ringValue(const QComboBox* w);  // of the selected item; 0 when none is selected
 int ringCount(const QWidget* w);
 int ringIndex(const QWidget* w);
 void setRingIndex(QWidget* w, int index);

@@ -28,17 +28,4 @@ int FileSlots::closeAll() {
   return closed;
 }
 
-void Store::resetDisplayDefaults() {
-  ZX.fill(0.0);
-  ZY.fill(0.0);
-  ZX[0] = 0.0;
-  ZX[1] = 100.0;
-  ZY[0] = 0.0;
-  ZY[1] = 100.0;
-  zoomtop = 0;
-  x1 = 0.0;
-  x2 = 100.0;
-  y2 = 100.0;
-}
-
 }  // namespace mw

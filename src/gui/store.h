@@ -1,14 +1,17 @@
-// The workbench's shared store: the loaded scan, the display state, the describing texts and
-// the file slots. One Workbench owns one Store; nothing else is global, so a test that
-// builds a fresh Workbench gets a fresh world. Subsystems keep their own state beside it
-// (catalog store, peak store, calculator buffers) under the same owner.
+// The workbench's shared store, split by what changes together: the loaded scan and its
+// conditioned column, the describing texts, the file slots, the zoom history, the plot
+// handles and the graph's appearance. One Workbench owns one Store; nothing else is global,
+// so a test that builds a fresh Workbench gets a fresh world. Subsystems keep their own state
+// beside it (catalog store, and later the peak store and calculator buffers) under the same
+// owner.
 #pragma once
 
 #include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include "core/spectrum/grow_array.h"
+#include "core/spectrum/zoom_history.h"
 
 namespace mw {
 
@@ -16,6 +19,7 @@ namespace mw {
 class FileSlots {
  public:
   static constexpr int kCount = 8;
+  static constexpr int kData = 0, kCatalog = 1, kWriter = 4;
   FileSlots() = default;
   FileSlots(const FileSlots&) = delete;
   FileSlots& operator=(const FileSlots&) = delete;
@@ -35,86 +39,91 @@ class FileSlots {
   std::array<std::FILE*, kCount> slots_{};
 };
 
+// The loaded scan: `xy` holds block 0 the x values (MHz) and block k (k = 1 .. columns) y
+// column k, each block `points` long.
+struct LoadedScan {
+  std::vector<double> xy;
+  int points = 0;
+  int columns = 1;
+  int shownColumn = 0;  // 0-based; the displayed column is block shownColumn + 1
+  double start = 0.0;   // x of the first point, MHz
+  double step = 0.0;    // x spacing, MHz
+  // Bumped by every change of the loaded values, so the conditioning of an unchanged column
+  // with unchanged settings is not recomputed on every zoom.
+  long version = 0;
+
+  const double* x() const { return xy.data(); }
+  const double* shownY() const { return xy.data() + static_cast<long>(shownColumn + 1) * points; }
+  bool complete() const {
+    return points > 0 && static_cast<long>(xy.size()) >= static_cast<long>(columns + 1) * points;
+  }
+};
+
+// The displayed column after the second difference and after the moving average (what is
+// plotted and searched), and the inputs they were computed from.
+struct ConditionedColumn {
+  std::vector<double> derivative;
+  std::vector<double> smoothed;
+  struct Key {
+    long version = -1;
+    int column = -1, derivative = -1, smoothing = -1, points = -1;
+    bool operator==(const Key&) const = default;
+  } key;
+};
+
+// Texts that describe what is shown; the comment is composed from them.
+struct DescribingTexts {
+  std::string dataPath, dataHeader, scanInfo, dataInfo, catalogInfo, comment;
+  int commentMode = 0;  // 1: the graph's title shows the whole comment, 0: only the header
+};
+
 // Plot handles on the main graph (0 = no plot), in their fixed order.
 struct PlotHandles {
   static constexpr int kScan = 0, kSim = 1, kMath = 2, kSpare = 3, kFit = 4, kFit2 = 5, kCat = 6,
                        kHCat = 16, kCount = 26;
   std::array<int, kCount> h{};
 
-  int& scanplot() { return h[kScan]; }
-  int& simplot() { return h[kSim]; }
-  int& mathplot() { return h[kMath]; }
-  int& fitplot() { return h[kFit]; }
-  int& fit2plot() { return h[kFit2]; }
-  int& catplot(int slot) { return h[kCat + slot]; }
-  int& hcatplot(int slot) { return h[kHCat + slot]; }
+  int& scan() { return h[kScan]; }
+  int& simulation() { return h[kSim]; }
+  int& math() { return h[kMath]; }
+  int& fit() { return h[kFit]; }
+  int& fit2() { return h[kFit2]; }
+  int& catalog(int slot) { return h[kCat + slot]; }
+  int& harmonic(int slot) { return h[kHCat + slot]; }
   int& operator[](int i) { return h[i]; }
 };
 
 // Plot style codes as the graph-style ring stores them.
 enum PlotType { kThinLine = 1, kPoints = 2, kSpikes = 3, kThickLine = 5 };
 
-struct Store {
-  // The loaded scan: block 0 the x values (MHz), block k (k = 1 .. ncols) y column k.
-  GrowArray<double> dataxy;
-  int npts = 0;
-  int ncols = 1;
-  int ycol = 0;              // 0-based; the displayed column is block ycol + 1
-  double FSa = 0.0;          // x of the first point, MHz
-  double FSb = 0.0;          // x spacing, MHz
-  GrowArray<double> deriv;   // displayed column after the second difference
-  GrowArray<double> smooth;  // after the moving average: what is plotted and searched
-  int maxlines = 3000000;
-  // Bumped by every change of the loaded values, so the conditioning of an unchanged column
-  // with unchanged settings is not recomputed on every zoom.
-  long dataVersion = 0;
-  struct ConditionedKey {
-    long version = -1;
-    int ycol = -1, D = -1, S = -1, npts = -1;
-    bool operator==(const ConditionedKey&) const = default;
-  } conditioned;
-
-  // Describing texts.
-  std::string datapath, dataheader, scaninfo, datainfo, catinfo, commenttext;
-  int commentmode = 0;
-
-  FileSlots handle;
-
-  // Zoom history: level k (even k) is x ZX[k] .. ZX[k+1], y ZY[k] .. ZY[k+1].
-  static constexpr int kZoomEntries = 100;
-  static constexpr int kDeepestLevel = 98;
-  std::array<double, kZoomEntries> ZX{};
-  std::array<double, kZoomEntries> ZY{};
-  int zoomtop = 0;
-
-  PlotHandles plothandles;
-  int cursorrect = 0;
-  int plot_type = 0;
-  int scanpointstyle = 0;  // 0 none, 1 solid square
-
+struct Appearance {
+  int plotType = 0;
+  int scanPointStyle = 0;  // 0 none, 1 solid square
   // Colours as 0xRRGGBB.
-  int scan_color = 0x660000;
-  int sim_color = 0x0033FF;
-  int math_color = 0xCC0099;
-  int fit_color = 0x339933;
+  int scanColor = 0x660000;
+  int simColor = 0x0033FF;
+  int mathColor = 0xCC0099;
+  int fitColor = 0x339933;
+  std::string fontName = "Times New Roman";
+  int fontBold = 0;
+  int fontColor = 1;
+};
 
-  std::string fontname = "Times New Roman";
-  int fontbold = 0;
-  int fontcolor = 1;
+struct Store {
+  LoadedScan scan;
+  ConditionedColumn conditioned;
+  int maxLines = 3000000;  // lines read from a data or catalog file, header included
+  DescribingTexts texts;
+  FileSlots files;
+  ZoomHistory zoom;
+  PlotHandles plots;
+  int cursorRect = 0;  // handle of the rectangle between the cursors
+  Appearance look;
 
-  double x1 = 0.0, x2 = 100.0;  // x range last read from the scaling panel, MHz
-  double y2 = 100.0;            // reference height of the line-list markers
-
-  double xlo() const { return ZX[zoomtop]; }
-  double xhi() const { return ZX[zoomtop + 1]; }
-  double ylo() const { return ZY[zoomtop]; }
-  double yhi() const { return ZY[zoomtop + 1]; }
-  // The displayed y column (block ycol + 1) of the loaded scan.
-  const double* ycolumn() const { return dataxy.ptr() + static_cast<long>(ycol + 1) * npts; }
-  const double* xcolumn() const { return dataxy.ptr(); }
-
-  // Start-up defaults of the display ranges: level 0 is x 0 .. 100, y 0 .. 100.
-  void resetDisplayDefaults();
+  double xlo() const { return zoom.current().xlo; }
+  double xhi() const { return zoom.current().xhi; }
+  double ylo() const { return zoom.current().ylo; }
+  double yhi() const { return zoom.current().yhi; }
 };
 
 }  // namespace mw

@@ -9,20 +9,18 @@
 #include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
+#include <cmath>
+#include <stdexcept>
 
 #include "gui/commands/commands.h"
 #include "gui/controls.h"
 #include "gui/panel_scaling.h"
+#include "gui/panels.h"
 #include "gui/platform/dialogs.h"
 #include "gui/platform/graph.h"
 #include "gui/platform/widgets.h"
 #include "gui/platform/worker.h"
-#include "ui_Analy.h"
-#include "ui_CONVO.h"
-#include "ui_Colors.h"
-#include "ui_SCALING.h"
-#include "ui_SETTINGS.h"
-#include "ui_SIMWORK.h"
+#include "gui/redraw.h"
 
 namespace mw {
 namespace {
@@ -50,24 +48,26 @@ class MainWindow : public QMainWindow {
 };
 
 template <class UiClass>
-QWidget* loadPanel(QWidget* parent) {
+QWidget* loadPanel(std::unique_ptr<UiClass>& ui, QWidget* parent) {
   auto* w = new QWidget(parent, Qt::Tool);
-  UiClass ui;
-  ui.setupUi(w);
+  ui = std::make_unique<UiClass>();
+  ui->setupUi(w);
   w->hide();
   return w;
 }
 
 }  // namespace
 
-int Registry::invoke(Workbench& wb, const QString& name, const Event& ev) const {
+void Registry::invoke(Workbench& wb, const QString& name, const Event& ev) const {
   auto it = callbacks_.find(name);
-  if (it == callbacks_.end()) return 0;
-  return it->second(wb, ev);
+  if (it != callbacks_.end()) it->second(wb, ev);
 }
 
+Panels::Panels() = default;
+Panels::~Panels() = default;
+
 Workbench::Workbench(std::unique_ptr<Dialogs> dialogs) : dialogs_(std::move(dialogs)) {
-  registerStartupCommands(registry_);
+  registerProgramCommands(registry_);
   registerDisplayCommands(registry_);
   registerZoomCommands(registry_);
   registerDataCommands(registry_);
@@ -90,17 +90,17 @@ Worker& Workbench::worker() {
 
 void Workbench::loadPanels() {
   auto* mw = new MainWindow(this);
-  Ui::Analy ui;
-  ui.setupUi(mw);
+  ui.analy = std::make_unique<Ui::Analy>();
+  ui.analy->setupUi(mw);
   main_ = mw;
-  graph_ = mw->findChild<Graph*>("GRAPH");
+  graph_ = ui.analy->GRAPH;
   panels_["Analy"] = mw;
   // Loaded in the order the program has always used; all hidden.
-  panels_["CONVO"] = loadPanel<Ui::CONVO>(mw);
-  panels_["SCALING"] = loadPanel<Ui::SCALING>(mw);
-  panels_["SETTINGS"] = loadPanel<Ui::SETTINGS>(mw);
-  panels_["Colors"] = loadPanel<Ui::Colors>(mw);
-  panels_["SIMWORK"] = loadPanel<Ui::SIMWORK>(mw);
+  panels_["CONVO"] = loadPanel(ui.convo, mw);
+  panels_["SCALING"] = loadPanel(ui.scaling, mw);
+  panels_["SETTINGS"] = loadPanel(ui.settings, mw);
+  panels_["Colors"] = loadPanel(ui.colors, mw);
+  panels_["SIMWORK"] = loadPanel(ui.simwork, mw);
 
   // Panel scaling to the first monitor, as a share of the growth from the design screen.
   if (QScreen* s = QGuiApplication::primaryScreen()) {
@@ -171,31 +171,29 @@ void Workbench::bindMenu() {
 
 void Workbench::applyDefaults() {
   // Initial values taken from the controls as the resource stores them.
-  store_.fit_color = ival("Colors", "DATA1_5");
-  store_.math_color = ival("Colors", "DATA1_4");
-  store_.sim_color = ival("Colors", "DATA1_3");
-  store_.scan_color = ival("Colors", "DATA1_2");
-  setCtrlStep(ctrl("Analy", "SHIFTER"), val("Analy", "INCRSHIFTCAT"));
+  Appearance& look = store_.look;
+  look.fitColor = ui.colors->DATA1_5->color();
+  look.mathColor = ui.colors->DATA1_4->color();
+  look.simColor = ui.colors->DATA1_3->color();
+  look.scanColor = ui.colors->DATA1_2->color();
+  setCtrlStep(ui.analy->SHIFTER, ui.analy->INCRSHIFTCAT->value());
   for (auto& s : catalogs_.bySlot) {
-    s.finen = val("CONVO", "FINEINT");
-    s.coarsen = ival("CONVO", "COARSEINT");
+    s.fineIntensity = ui.convo->FINEINT->value();
+    s.coarseExponent = ui.convo->COARSEINT->value();
   }
-  setDimmed(ctrl("CONVO", "TYPE"), true);  // no simulation mode yet
-  setCtrlValue(ctrl("CONVO", "COLORNUM_M"), 0xFF0000);
-  setCtrlValue(ctrl("Analy", "COLORNUM_M"), 0xFF0000);
-  store_.maxlines = 3000000;
-  store_.plot_type = 0;
-  VDAlloc(store_.smooth, 10);
-  store_.resetDisplayDefaults();
+  setDimmed(ui.convo->TYPE, true);  // no simulation mode yet
+  setCtrlValue(ui.convo->COLORNUM_M, 0xFF0000);
+  setCtrlValue(ui.analy->COLORNUM_M, 0xFF0000);
+  store_.maxLines = 3000000;
+  look.plotType = 0;
+  store_.zoom = ZoomHistory{};
   graph_->setXRange(0, 100);
   graph_->setYRange(0, 100);
   showCursorReadouts(*this);
   // Automatic scaling is on at start: its ten controls are dimmed.
-  setAutoScalingDimming(*this, ival("SCALING", "X_Scaling") != 0);
-  QWidget* ring = ctrl("Analy", "YCHOICE_2");
-  if (ring) ring->hide();
-  if (auto* t = qobject_cast<QPlainTextEdit*>(ctrl("Analy", "dfname_4")))
-    t->setPlainText("No Data");
+  setAutoScalingDimming(*this, ui.scaling->X_Scaling->isChecked());
+  ui.analy->YCHOICE_2->hide();
+  ui.analy->dfname_4->setPlainText("No Data");
 }
 
 void Workbench::show() {
@@ -207,7 +205,7 @@ int Workbench::shutdown() {
   if (shutDown_) return 0;
   shutDown_ = true;
   worker_.reset();  // cancels a running simulation and discards the thread
-  return store_.handle.closeAll();
+  return store_.files.closeAll();
 }
 
 QWidget* Workbench::panel(const QString& name) const {
@@ -223,47 +221,50 @@ QStringList Workbench::panelNames() const {
 
 QWidget* Workbench::ctrl(const QString& panelName, const QString& name) const {
   QWidget* p = panel(panelName);
-  if (!p) return nullptr;
-  return p->findChild<QWidget*>(name);
+  QWidget* w = p ? p->findChild<QWidget*>(name) : nullptr;
+  if (!w)
+    throw std::invalid_argument("no control " + panelName.toStdString() + "." + name.toStdString());
+  return w;
 }
 
 QAction* Workbench::menuItem(const QString& callback) const {
   return main_->findChild<QAction*>(callback);
 }
 
-double Workbench::val(const QString& p, const QString& n) const { return ctrlValue(ctrl(p, n)); }
-int Workbench::ival(const QString& p, const QString& n) const { return ctrlInt(ctrl(p, n)); }
-void Workbench::set(const QString& p, const QString& n, double v) { setCtrlValue(ctrl(p, n), v); }
-
-int Workbench::commit(const QString& p, const QString& n, double v) {
-  QWidget* w = ctrl(p, n);
-  if (!w) return 0;
-  setCtrlValue(w, v);
-  const QString cb = w->property("callback").toString();
-  if (cb.isEmpty() || !w->isEnabled()) return 0;
-  return registry_.invoke(*this, cb, Event{p, n});
+double Workbench::val(const QString& p, const QString& n) const { return anyCtrlValue(ctrl(p, n)); }
+int Workbench::ival(const QString& p, const QString& n) const {
+  return static_cast<int>(std::trunc(val(p, n)));
+}
+void Workbench::set(const QString& p, const QString& n, double v) {
+  setAnyCtrlValue(ctrl(p, n), v);
 }
 
-int Workbench::press(const QString& p, const QString& n) {
+void Workbench::commit(const QString& p, const QString& n, double v) {
   QWidget* w = ctrl(p, n);
-  if (!w || !w->isEnabled()) return 0;
+  setAnyCtrlValue(w, v);
+  const QString cb = w->property("callback").toString();
+  if (cb.isEmpty() || !w->isEnabled()) return;
+  registry_.invoke(*this, cb, Event{p, n});
+}
+
+void Workbench::press(const QString& p, const QString& n) {
+  QWidget* w = ctrl(p, n);
+  if (!w->isEnabled()) return;
   if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable()) {
     QSignalBlocker block(b);
     b->setChecked(!b->isChecked());
   }
   const QString cb = w->property("callback").toString();
-  return cb.isEmpty() ? 0 : registry_.invoke(*this, cb, Event{p, n});
+  if (!cb.isEmpty()) registry_.invoke(*this, cb, Event{p, n});
 }
 
-int Workbench::menu(const QString& callback) {
+void Workbench::menu(const QString& callback) {
   QAction* a = menuItem(callback);
-  if (!a || !a->isEnabled()) return 0;
-  return registry_.invoke(*this, callback, Event{"MENU", callback});
+  if (!a || !a->isEnabled()) return;
+  registry_.invoke(*this, callback, Event{"MENU", callback});
 }
 
-int Workbench::invoke(const QString& name, const Event& ev) {
-  return registry_.invoke(*this, name, ev);
-}
+void Workbench::invoke(const QString& name, const Event& ev) { registry_.invoke(*this, name, ev); }
 
 void Workbench::showPanel(const QString& name, bool visible) {
   QWidget* p = panel(name);

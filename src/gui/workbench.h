@@ -1,6 +1,8 @@
 // The Workbench owns everything one running program has: the store, the subsystems' state,
-// the panels loaded from ui/, the callback registry that binds controls to commands by
-// name, the dialogs and the worker. A test builds a fresh Workbench and gets a fresh world.
+// the panels built from ui/ (their generated Ui:: classes are kept, so commands reach every
+// control by a name the compiler checks: wb.ui.convo->FINEINT), the callback registry that
+// binds controls to commands by name, the dialogs and the worker. A test builds a fresh
+// Workbench and gets a fresh world.
 #pragma once
 
 #include <QMainWindow>
@@ -10,12 +12,20 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <string>
 
 #include "gui/catalog_store.h"
 #include "gui/store.h"
 
 class QAction;
+
+namespace Ui {
+class Analy;
+class CONVO;
+class SCALING;
+class SETTINGS;
+class Colors;
+class SIMWORK;
+}  // namespace Ui
 
 namespace mw {
 
@@ -34,7 +44,7 @@ struct Event {
   int data2 = 0;
 };
 
-using Callback = std::function<int(Workbench&, const Event&)>;
+using Callback = std::function<void(Workbench&, const Event&)>;
 
 // Callback names to commands. A name may also be registered as not built yet: controls and
 // menu items bound to it are dimmed.
@@ -46,21 +56,24 @@ class Registry {
   bool notBuilt(const QString& name) const { return notBuilt_.count(name) != 0; }
   const std::map<QString, Callback>& callbacks() const { return callbacks_; }
   const std::set<QString>& notBuiltNames() const { return notBuilt_; }
-  int invoke(Workbench& wb, const QString& name, const Event& ev) const;
+  void invoke(Workbench& wb, const QString& name, const Event& ev) const;
 
  private:
   std::map<QString, Callback> callbacks_;
   std::set<QString> notBuilt_;
 };
 
-// Each command file adds its callbacks.
-void registerStartupCommands(Registry& r);
-void registerDisplayCommands(Registry& r);
-void registerZoomCommands(Registry& r);
-void registerDataCommands(Registry& r);
-void registerAppearanceCommands(Registry& r);
-void registerCatalogCommands(Registry& r);
-void registerSimulationCommands(Registry& r);
+// The generated classes of the panels; each pointer is valid for the Workbench's lifetime.
+struct Panels {
+  Panels();
+  ~Panels();
+  std::unique_ptr<Ui::Analy> analy;
+  std::unique_ptr<Ui::CONVO> convo;
+  std::unique_ptr<Ui::SCALING> scaling;
+  std::unique_ptr<Ui::SETTINGS> settings;
+  std::unique_ptr<Ui::Colors> colors;
+  std::unique_ptr<Ui::SIMWORK> simwork;
+};
 
 class Workbench {
  public:
@@ -76,6 +89,8 @@ class Workbench {
   // slots had to be closed. Runs once; the destructor calls it too.
   int shutdown();
 
+  Panels ui;
+
   Store& store() { return store_; }
   CatalogStore& catalogs() { return catalogs_; }
   SimulationResult& simulation() { return simulation_; }
@@ -85,29 +100,30 @@ class Workbench {
   Graph& graph() { return *graph_; }
   QMainWindow* mainWindow() { return main_; }
 
-  // Panels by name ("Analy", "SCALING", ...); nullptr for a panel this build does not have.
+  // Panels by their system name ("Analy", "SCALING", ...); nullptr for an unknown name.
   QWidget* panel(const QString& name) const;
   QStringList panelNames() const;
-  // A control by panel and name; nullptr when it does not exist.
-  QWidget* ctrl(const QString& panel, const QString& name) const;
-  QAction* menuItem(const QString& callback) const;
-
-  // Reads and sets controls (sets never raise callbacks).
-  double val(const QString& panel, const QString& name) const;
-  int ival(const QString& panel, const QString& name) const;
-  void set(const QString& panel, const QString& name, double v);
-
-  // What a user does: sets the control's value and commits it (runs its callback).
-  int commit(const QString& panel, const QString& name, double v);
-  // Presses a button / chooses a menu item by callback name.
-  int press(const QString& panel, const QString& name);
-  int menu(const QString& callback);
-  // Runs a callback by name with an event.
-  int invoke(const QString& name, const Event& ev = {});
-
   // Show or hide a secondary panel; showing makes it active.
   void showPanel(const QString& name, bool visible);
   bool panelVisible(const QString& name) const;
+
+  // Driving the program by the system's control names, as a user or a script would (tests,
+  // the binding walk). An unknown panel or control name throws std::invalid_argument, so a
+  // misspelt name fails loudly instead of reading 0. Commands use `ui` instead.
+  QWidget* ctrl(const QString& panel, const QString& name) const;
+  QAction* menuItem(const QString& callback) const;
+  // The control's value (numbers as they are, rings the selected item's value, toggles 1/0,
+  // colours 0xRRGGBB) and a programmatic set (raises no callback).
+  double val(const QString& panel, const QString& name) const;
+  int ival(const QString& panel, const QString& name) const;
+  void set(const QString& panel, const QString& name, double v);
+  // What a user does: sets the control's value and commits it (runs its callback).
+  void commit(const QString& panel, const QString& name, double v);
+  // Presses a button / chooses a menu item by callback name.
+  void press(const QString& panel, const QString& name);
+  void menu(const QString& callback);
+  // Runs a callback by name with an event.
+  void invoke(const QString& name, const Event& ev = {});
 
   // Set by EX/EXIT: the event loop should end.
   bool quitRequested() const { return quit_; }

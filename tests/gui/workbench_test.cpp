@@ -90,15 +90,15 @@ TEST(Startup, PanelsMenusAndDefaults) {
     EXPECT_EQ(a->shortcut().toString(), it.shortcut) << it.cb;
   }
   Store& s = b.store();
-  EXPECT_EQ(s.maxlines, 3000000);
-  EXPECT_EQ(s.zoomtop, 0);
-  EXPECT_EQ(s.ZX[0], 0);
-  EXPECT_EQ(s.ZX[1], 100);
-  EXPECT_EQ(s.ZY[1], 100);
-  EXPECT_EQ(s.scan_color, 0x660000);
-  EXPECT_EQ(s.sim_color, 0x0033FF);
-  EXPECT_EQ(s.math_color, 0xCC0099);
-  EXPECT_EQ(s.fit_color, 0x339933);
+  EXPECT_EQ(s.maxLines, 3000000);
+  EXPECT_EQ(s.zoom.depth(), 0);
+  EXPECT_EQ(s.zoom.level(0).xlo, 0);
+  EXPECT_EQ(s.zoom.level(0).xhi, 100);
+  EXPECT_EQ(s.zoom.level(0).yhi, 100);
+  EXPECT_EQ(s.look.scanColor, 0x660000);
+  EXPECT_EQ(s.look.simColor, 0x0033FF);
+  EXPECT_EQ(s.look.mathColor, 0xCC0099);
+  EXPECT_EQ(s.look.fitColor, 0x339933);
   EXPECT_EQ(b.graph().axisName(true), "Frequency (MHz)");
   EXPECT_DOUBLE_EQ(ctrlStep(b->ctrl("Analy", "SHIFTER")), 0.1);
   // Automatic scaling is on: the ten controls it governs are dimmed.
@@ -133,9 +133,9 @@ TEST(Startup, QuitFromMenuAndButtonAndShutdownClosesOpenSlots) {
   Bench b;
   EXPECT_EQ(b->shutdown(), 0);  // nothing was left open
   Bench c;
-  ASSERT_TRUE(c.store().handle.open(4, test::writeTemp("slot.txt", "x"), "r"));
+  ASSERT_TRUE(c.store().files.open(4, test::writeTemp("slot.txt", "x"), "r"));
   EXPECT_EQ(c->shutdown(), 1);
-  EXPECT_TRUE(c.store().handle.empty(4));
+  EXPECT_TRUE(c.store().files.empty(4));
 }
 
 TEST(Screenshot, ProgramRendersANonBlankWindow) {

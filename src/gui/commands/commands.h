@@ -1,55 +1,60 @@
-// Functions the command files share: the redraw chain and its steps, the comment, and the
-// pieces of state that several commands change together.
+// What the command files share: each file registers its callbacks (the registry line pairs
+// the system's command name with the function that does it), and a few commands call into
+// another subsystem's.
 #pragma once
 
 #include <QString>
 #include <string>
 
+namespace Ui {
+class Analy;
+}
+
 namespace mw {
 
+class Registry;
+class ToggleButton;
 class Workbench;
 
-// Recomputes the conditioned column and redraws the scan. rescale 1: fit the scales to the
-// data and reset the zoom history; 0: keep the current level and draw only the visible part.
-void CalcData(Workbench& wb, int rescale);
-// The catalog lines in view for the current range (and the catalog tables).
-void CalcCat(Workbench& wb);
-// Redraws the sticks and starts or clears the simulation.
-void PlotCat(Workbench& wb);
-// The peak finder on the visible window.
-void Thresh(Workbench& wb);
-// Recompute the catalog lines in view; redraw the sticks when any slot has lines in view.
-void redrawTail(Workbench& wb);
+// One per command file.
+void registerProgramCommands(Registry& r);
+void registerDisplayCommands(Registry& r);
+void registerZoomCommands(Registry& r);
+void registerDataCommands(Registry& r);
+void registerAppearanceCommands(Registry& r);
+void registerCatalogCommands(Registry& r);
+void registerSimulationCommands(Registry& r);
 
-// Shows both cursors' positions and their differences in the readouts.
-void showCursorReadouts(Workbench& wb);
+// A show/hide pair: `show` shows or hides panelName as the main panel's toggle says; `hide`
+// hides it and turns the toggle off.
+void registerShowHidePair(Registry& r, const char* show, const char* hide,
+                          ToggleButton* Ui::Analy::*toggle, const char* panelName);
 
-// Composes the comment from the describing texts and shows it.
-void writeComment(Workbench& wb);
-
-// Zoom commands.
-void zoomIn(Workbench& wb);
-void zoomOut(Workbench& wb, int popLevel);
-// The ten controls of the scaling panel that automatic scaling dims.
-void setAutoScalingDimming(Workbench& wb, bool autoOn);
-// Shows the current level's limits in the scaling panel's fields.
-void showLimits(Workbench& wb);
-
-// Rebuilds the selected catalog slot's ring label from its current settings.
-void rebuildSelectedRingLabel(Workbench& wb);
-
+// Data files (data.cpp).
 // Opens a data file by path, as File > Open Data does after its dialog.
 void openDataPath(Workbench& wb, const QString& path);
-
 // Re-reads the wanted scan of the current data file and redraws.
-int changeScan(Workbench& wb);
-
+void changeScan(Workbench& wb);
 // Reads a whole file through file slot `slot` (opened and closed again); false, with a
 // message under `title` naming the file and the reason, when it cannot be read.
 bool readThroughSlot(Workbench& wb, int slot, const std::string& path, std::string& text,
                      const QString& title);
-
+// Composes the comment from the describing texts and shows it.
+void writeComment(Workbench& wb);
 // A user-facing message through the dialogs.
 void showMessage(Workbench& wb, const QString& title, const QString& text);
+
+// Zoom (zoom.cpp).
+void zoomIn(Workbench& wb);
+// popLevel: go one level back; otherwise redraw the current level.
+void zoomOut(Workbench& wb, bool popLevel);
+// The ten controls of the scaling panel that automatic scaling dims.
+void setAutoScalingDimming(Workbench& wb, bool autoOn);
+
+// Catalogs (catalog.cpp): rebuilds the selected slot's ring label from its settings.
+void rebuildSelectedRingLabel(Workbench& wb);
+
+// Simulation (simulation.cpp): schedules a simulated spectrum of the lines in view.
+void startSimulation(Workbench& wb);
 
 }  // namespace mw

@@ -1,6 +1,5 @@
 // Opening spectrum data files into the store: the file dialog, the data ring, the scan and
 // column selection, closing, the line limit and the comment composed from the file's texts.
-#include <QPlainTextEdit>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -10,8 +9,10 @@
 #include "core/text/parse_answer.h"
 #include "gui/commands/commands.h"
 #include "gui/controls.h"
+#include "gui/panels.h"
 #include "gui/platform/dialogs.h"
 #include "gui/platform/graph.h"
+#include "gui/redraw.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -19,27 +20,25 @@ namespace {
 
 const QString kOpenDataFile = "Open Data File";
 
-// Reads the file through data slot 0; false (with a message naming the file) when it cannot.
+// Reads the file through the data slot; false (with a message naming the file) when it cannot.
 bool readDataFile(Workbench& wb, const std::string& path, std::string& text) {
-  return readThroughSlot(wb, 0, path, text, "Open Data");
+  return readThroughSlot(wb, FileSlots::kData, path, text, "Open Data");
 }
 
 // The scan becomes the store's scan.
 void adoptScan(Workbench& wb, Scan&& scan) {
-  Store& s = wb.store();
-  s.npts = std::max(1, scan.npts);
-  s.ncols = std::clamp(scan.ncols, 1, 9);
-  s.FSa = scan.FSa;
-  s.FSb = scan.FSb;
-  s.dataxy.data = std::move(scan.xy);
-  s.dataxy.capacity = static_cast<long>(s.dataxy.data.size());
-  ++s.dataVersion;
+  LoadedScan& s = wb.store().scan;
+  s.points = std::max(1, scan.npts);
+  s.columns = std::clamp(scan.ncols, 1, 9);
+  s.start = scan.FSa;
+  s.step = scan.FSb;
+  s.xy = std::move(scan.xy);
+  ++s.version;
 }
 
 // The column ring shows "1" .. "C"; hidden with column 1 selected when C = 1.
 void setColumnRing(Workbench& wb, int C) {
-  QWidget* ring = wb.ctrl("Analy", "YCHOICE_2");
-  if (!ring) return;
+  QComboBox* ring = wb.ui.analy->YCHOICE_2;
   while (ringCount(ring) > std::max(C, 1)) removeRingItem(ring, ringCount(ring) - 1);
   while (ringCount(ring) < C)
     appendRingItem(ring, QString::number(ringCount(ring) + 1), ringCount(ring));
@@ -52,147 +51,140 @@ void setColumnRing(Workbench& wb, int C) {
 }
 
 void redrawAfterRead(Workbench& wb, bool setIncrement) {
-  const int autoScale = wb.ival("SCALING", "X_Scaling");
+  const bool autoScale = wb.ui.scaling->X_Scaling->isChecked();
   if (autoScale) {
     const QPointF c = wb.graph().cursorPos(1);
-    wb.set("Analy", "CurX", c.x());
-    wb.set("Analy", "CurY", c.y());
+    setCtrlValue(wb.ui.analy->CurX, c.x());
+    setCtrlValue(wb.ui.analy->CurY, c.y());
   }
-  CalcData(wb, autoScale);
-  if (setIncrement) wb.set("CONVO", "INCREMENT", wb.store().FSb);
-  redrawTail(wb);
-  Thresh(wb);
+  redrawScan(wb, autoScale);
+  if (setIncrement) setCtrlValue(wb.ui.convo->INCREMENT, wb.store().scan.step);
+  redrawCatalogs(wb);
+  refreshPeakLists(wb);
 }
 
 void readTwoColumnFile(Workbench& wb) {
   Store& s = wb.store();
-  QWidget* ring = wb.ctrl("Analy", "DATARING");
-  setRingLabel(ring, 0, QString::fromStdString(s.datapath));
+  DescribingTexts& t = s.texts;
+  setRingLabel(wb.ui.analy->DATARING, 0, QString::fromStdString(t.dataPath));
   std::string text;
-  if (!readDataFile(wb, s.datapath, text)) return;
-  ScanRead r = readTwoColumn(text, s.maxlines);
+  if (!readDataFile(wb, t.dataPath, text)) return;
+  ScanRead r = readTwoColumn(text, s.maxLines);
   if (r.status != ReadStatus::Ok) {
-    showMessage(wb, "Open Data", QString::fromStdString(s.datapath + ": " + r.message));
+    showMessage(wb, "Open Data", QString::fromStdString(t.dataPath + ": " + r.message));
     return;
   }
-  s.dataheader = r.scan.header;
+  t.dataHeader = r.scan.header;
   adoptScan(wb, std::move(r.scan));
-  s.ncols = 1;
-  s.ycol = 0;
+  s.scan.columns = 1;
+  s.scan.shownColumn = 0;
   setColumnRing(wb, 1);
   char buf[64];
-  std::snprintf(buf, sizeof buf, " %d pts", s.npts);
-  s.datainfo = s.datapath + buf;
+  std::snprintf(buf, sizeof buf, " %d pts", s.scan.points);
+  t.dataInfo = t.dataPath + buf;
   writeComment(wb);
   redrawAfterRead(wb, false);
 }
 
 void readCurrentFile(Workbench& wb) {
-  Store& s = wb.store();
-  if (dataFormatFromPath(s.datapath) == DataFormat::TwoColumn) {
+  const std::string& path = wb.store().texts.dataPath;
+  if (dataFormatFromPath(path) == DataFormat::TwoColumn) {
     readTwoColumnFile(wb);
   } else {
     // Multi-scan and scaled files are read scan by scan.
-    setRingLabel(wb.ctrl("Analy", "DATARING"), 0, QString::fromStdString(s.datapath));
+    setRingLabel(wb.ui.analy->DATARING, 0, QString::fromStdString(path));
     changeScan(wb);
   }
 }
 
-int OD(Workbench& wb, const Event&) {
-  Store& s = wb.store();
-  QWidget* ring = wb.ctrl("Analy", "DATARING");
-  const QString label = ringLabel(ring, ringIndex(ring));
-  if (label.contains(kOpenDataFile)) {
+void openDataFile(Workbench& wb, const Event&) {
+  DescribingTexts& t = wb.store().texts;
+  QComboBox* ring = wb.ui.analy->DATARING;
+  if (ringLabel(ring, ringIndex(ring)).contains(kOpenDataFile)) {
     FileRequest req;
-    req.startPath = QString::fromStdString(s.datapath);
+    req.startPath = QString::fromStdString(t.dataPath);
     req.pattern = "*.hp";
     req.typeList = "*.lwa; *.bwo; *.hp; *.dat";
     req.title = "Select a Data File to Graph";
     QString path;
-    if (wb.dialogs().selectFile(req, path) != Dialogs::kExisting) return 0;
-    s.datapath = path.toStdString();
+    if (wb.dialogs().selectFile(req, path) != Dialogs::kExisting) return;
+    t.dataPath = path.toStdString();
   }
   readCurrentFile(wb);
-  return 0;
 }
 
-int openCb(Workbench& wb, const Event&) {
-  const int item = wb.ival("Analy", "DATARING");
-  if (item == 0) return OD(wb, {});
+void openDataRingItem(Workbench& wb, const Event& ev) {
   // The calculator buffers and the FFT results are empty until those tools fill them: an
   // empty source shows nothing.
-  return 0;
+  if (ringValue(wb.ui.analy->DATARING) == 0) openDataFile(wb, ev);
 }
 
-int closeCb(Workbench& wb, const Event&) {
+void closeDataFile(Workbench& wb, const Event&) {
   Store& s = wb.store();
-  s.handle.close(0);
-  setRingLabel(wb.ctrl("Analy", "DATARING"), 0, kOpenDataFile);
-  s.scaninfo.clear();
-  s.datainfo.clear();
-  s.dataheader.clear();
+  s.files.close(FileSlots::kData);
+  setRingLabel(wb.ui.analy->DATARING, 0, kOpenDataFile);
+  s.texts.scanInfo.clear();
+  s.texts.dataInfo.clear();
+  s.texts.dataHeader.clear();
   writeComment(wb);
-  if (s.plothandles.scanplot())
-    s.plothandles.scanplot() = wb.graph().deletePlot(s.plothandles.scanplot());
-  return 0;
+  if (s.plots.scan()) s.plots.scan() = wb.graph().deletePlot(s.plots.scan());
 }
 
-int SM(Workbench& wb, const Event&) {
+void setMaxFileSize(Workbench& wb, const Event&) {
   QString answer;
   if (!wb.dialogs().prompt(
           "Max File Size",
           "Set the maximum number of lines for reading input files (default 3000000)", 261, answer))
-    return 0;
+    return;
   // A limit below one line would make every file read as empty.
-  if (auto v = leadingInt(answer.toStdString()); v && *v >= 1) wb.store().maxlines = *v;
-  return 0;
+  if (auto v = leadingInt(answer.toStdString()); v && *v >= 1) wb.store().maxLines = *v;
 }
 
 }  // namespace
 
-int changeScan(Workbench& wb) {
+void changeScan(Workbench& wb) {
   Store& s = wb.store();
-  const DataFormat f = dataFormatFromPath(s.datapath);
+  DescribingTexts& t = s.texts;
+  const DataFormat f = dataFormatFromPath(t.dataPath);
   if (f != DataFormat::TwoColumn) {
-    const int W = wb.ival("Analy", "SCANNUMBER");
-    if (W < 1) return 0;  // no scan 0: nothing is read or redrawn
+    const int W = wb.ui.analy->SCANNUMBER->value();
+    if (W < 1) return;  // no scan 0: nothing is read or redrawn
     std::string text;
-    if (!readDataFile(wb, s.datapath, text)) return 0;
+    if (!readDataFile(wb, t.dataPath, text)) return;
     ScanRead r = f == DataFormat::MultiScan ? readMultiScan(text, W) : readScaled(text, W);
     if (r.status == ReadStatus::EndOfFile) {
-      if (f == DataFormat::MultiScan) wb.set("Analy", "SCANNUMBER", r.scansFound);
+      if (f == DataFormat::MultiScan) setCtrlValue(wb.ui.analy->SCANNUMBER, r.scansFound);
       showMessage(wb, "EOF", "End of file reached");
-      s.scaninfo.clear();
+      t.scanInfo.clear();
       writeComment(wb);
-      return 0;
+      return;
     }
     if (r.status != ReadStatus::Ok) {
-      showMessage(wb, "Open Data", QString::fromStdString(s.datapath + ": " + r.message));
-      return 0;
+      showMessage(wb, "Open Data", QString::fromStdString(t.dataPath + ": " + r.message));
+      return;
     }
     char buf[64];
     std::snprintf(buf, sizeof buf, " # %d, ", W);
     if (f == DataFormat::MultiScan) {
       setColumnRing(wb, r.scan.ncols);
-      s.scaninfo = s.datapath + buf + r.scan.date + "\n " + r.scan.paramLine;
-      s.dataheader = r.scan.header;
+      t.scanInfo = t.dataPath + buf + r.scan.date + "\n " + r.scan.paramLine;
+      t.dataHeader = r.scan.header;
       const int C = std::clamp(r.scan.ncols, 1, 9);
-      s.ycol = std::min(wb.ival("Analy", "YCHOICE_2"), C - 1);
+      s.scan.shownColumn = std::min(ringValue(wb.ui.analy->YCHOICE_2), C - 1);
     } else {
-      s.scaninfo = s.datapath + buf + r.scan.header;
-      s.ycol = 0;
+      t.scanInfo = t.dataPath + buf + r.scan.header;
+      s.scan.shownColumn = 0;
     }
     writeComment(wb);
     adoptScan(wb, std::move(r.scan));
-    if (f == DataFormat::Scaled) s.ncols = 1;
+    if (f == DataFormat::Scaled) s.scan.columns = 1;
   }
   redrawAfterRead(wb, true);
-  return 0;
 }
 
 bool readThroughSlot(Workbench& wb, int slot, const std::string& path, std::string& text,
                      const QString& title) {
-  FileSlots& files = wb.store().handle;
+  FileSlots& files = wb.store().files;
   std::string err;
   bool ok = files.open(slot, path, "rb");
   if (ok) {
@@ -206,18 +198,17 @@ bool readThroughSlot(Workbench& wb, int slot, const std::string& path, std::stri
 }
 
 void openDataPath(Workbench& wb, const QString& path) {
-  wb.store().datapath = path.toStdString();
+  wb.store().texts.dataPath = path.toStdString();
   readCurrentFile(wb);
 }
 
 void writeComment(Workbench& wb) {
-  Store& s = wb.store();
-  s.commenttext = s.scaninfo + "\n" + s.catinfo + "\n" + s.datainfo + ",  " + s.dataheader;
-  if (auto* t = qobject_cast<QPlainTextEdit*>(wb.ctrl("Analy", "dfname_4")))
-    t->setPlainText(QString::fromStdString(s.commenttext));
+  DescribingTexts& t = wb.store().texts;
+  t.comment = t.scanInfo + "\n" + t.catalogInfo + "\n" + t.dataInfo + ",  " + t.dataHeader;
+  wb.ui.analy->dfname_4->setPlainText(QString::fromStdString(t.comment));
   Graph& g = wb.graph();
   if (g.titleVisible())
-    g.setTitleText(QString::fromStdString(s.commentmode == 1 ? s.commenttext : s.dataheader));
+    g.setTitleText(QString::fromStdString(t.commentMode == 1 ? t.comment : t.dataHeader));
 }
 
 void showMessage(Workbench& wb, const QString& title, const QString& text) {
@@ -225,11 +216,11 @@ void showMessage(Workbench& wb, const QString& title, const QString& text) {
 }
 
 void registerDataCommands(Registry& r) {
-  r.add("OD", OD);
-  r.add("open", openCb);
-  r.add("Change_Scan", [](Workbench& wb, const Event&) { return changeScan(wb); });
-  r.add("close", closeCb);
-  r.add("SM", SM);
+  r.add("OD", openDataFile);
+  r.add("open", openDataRingItem);
+  r.add("Change_Scan", [](Workbench& wb, const Event&) { changeScan(wb); });
+  r.add("close", closeDataFile);
+  r.add("SM", setMaxFileSize);
 }
 
 }  // namespace mw

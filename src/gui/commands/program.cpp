@@ -1,15 +1,16 @@
-// Leaving the program, and the callbacks whose tools are not built yet: their controls and
+// Leaving the program, and the commands whose tools are not built yet: their controls and
 // menu items are dimmed rather than pretending to work.
 #include "gui/commands/commands.h"
 #include "gui/workbench.h"
 
 namespace mw {
+namespace {
 
-void registerStartupCommands(Registry& r) {
-  auto quit = [](Workbench& wb, const Event&) {
-    wb.requestQuit();
-    return 0;
-  };
+void quit(Workbench& wb, const Event&) { wb.requestQuit(); }
+
+}  // namespace
+
+void registerProgramCommands(Registry& r) {
   r.add("EX", quit);
   r.add("EXIT", quit);
 
@@ -19,9 +20,5 @@ void registerStartupCommands(Registry& r) {
                         "loomiswood", "Change_Math_Color", "Change_Fit_Color"})
     r.addNotBuilt(n);
 }
-
-// The peak finder is not built yet: the step of the redraw chain that refills the measured
-// line lists does nothing.
-void Thresh(Workbench&) {}
 
 }  // namespace mw

@@ -11,6 +11,7 @@
 #include "core/text/parse_answer.h"
 #include "gui/commands/commands.h"
 #include "gui/controls.h"
+#include "gui/panels.h"
 #include "gui/platform/dialogs.h"
 #include "gui/platform/graph.h"
 #include "gui/platform/worker.h"
@@ -19,16 +20,14 @@
 namespace mw {
 namespace {
 
-struct Locked {
-  const char* panel;
-  const char* control;
-};
 // Dimmed while a run is active.
-constexpr Locked kLocked[] = {
-    {"SCALING", "DOWN"},  {"SCALING", "UP"},      {"SCALING", "Y2"},        {"SCALING", "Y1"},
-    {"SCALING", "X2"},    {"SCALING", "X1"},      {"SCALING", "X_Scaling"}, {"CONVO", "CatStyle"},
-    {"CONVO", "TYPE"},    {"CONVO", "LINEWIDTH"}, {"CONVO", "INCREMENT"},   {"CONVO", "COARSEINT"},
-    {"CONVO", "FINEINT"}, {"Analy", "CATRING"}};
+std::vector<QWidget*> lockedControls(Workbench& wb) {
+  const Ui::SCALING& sc = *wb.ui.scaling;
+  const Ui::CONVO& c = *wb.ui.convo;
+  return {
+      sc.DOWN,    sc.UP,  sc.Y2,       sc.Y1,       sc.X2,       sc.X1,     sc.X_Scaling,
+      c.CatStyle, c.TYPE, c.LINEWIDTH, c.INCREMENT, c.COARSEINT, c.FINEINT, wb.ui.analy->CATRING};
+}
 
 struct Run {
   SimParams params;
@@ -39,36 +38,49 @@ struct Run {
 
 void beginRun(Workbench& wb, std::vector<bool>& wasEnabled) {
   wb.showPanel("SIMWORK", true);
-  if (QWidget* c = wb.ctrl("SIMWORK", "CANCELSIM")) c->show();
+  wb.ui.simwork->CANCELSIM->show();
   wb.graph().setHot(false);
   wasEnabled.clear();
-  for (const auto& l : kLocked) {
-    QWidget* w = wb.ctrl(l.panel, l.control);
-    wasEnabled.push_back(w && w->isEnabled());
+  for (QWidget* w : lockedControls(wb)) {
+    wasEnabled.push_back(w->isEnabled());
     setDimmed(w, true);
   }
 }
 
 void endRun(Workbench& wb, const std::vector<bool>& wasEnabled, QWidget* activeBefore) {
   wb.graph().setHot(true);
-  if (QWidget* c = wb.ctrl("SIMWORK", "CANCELSIM")) c->hide();
+  wb.ui.simwork->CANCELSIM->hide();
   // Restore exactly what the begin dimmed: a control that was dimmed for another reason
   // (automatic scaling, no simulation mode) stays dimmed.
-  for (std::size_t i = 0; i < std::size(kLocked) && i < wasEnabled.size(); ++i)
-    if (wasEnabled[i]) setDimmed(wb.ctrl(kLocked[i].panel, kLocked[i].control), false);
+  const std::vector<QWidget*> locked = lockedControls(wb);
+  for (std::size_t i = 0; i < locked.size() && i < wasEnabled.size(); ++i)
+    if (wasEnabled[i]) setDimmed(locked[i], false);
   wb.showPanel("SIMWORK", false);
-  wb.set("SIMWORK", "SIMPCT", 0);
+  setCtrlValue(wb.ui.simwork->SIMPCT, 0);
   if (activeBefore) activeBefore->activateWindow();
 }
 
 void drawSimulation(Workbench& wb) {
   SimulationResult& sim = wb.simulation();
   Store& st = wb.store();
-  int& h = st.plothandles.simplot();
+  int& h = st.plots.simulation();
   if (h) h = wb.graph().deletePlot(h);
-  const int type = st.plot_type == kPoints || st.plot_type == 0 ? kThinLine : st.plot_type;
-  h = wb.graph().plotWaveform(sim.simy.data(), sim.simnpts, sim.simx1, sim.increment, type, false,
-                              st.sim_color);
+  const int plotType = st.look.plotType;
+  const int type = plotType == kPoints || plotType == 0 ? kThinLine : plotType;
+  h = wb.graph().plotWaveform(sim.y.data(), sim.points(), sim.start, sim.increment, type, false,
+                              st.look.simColor);
+}
+
+// A typed value from a prompt into a real control; cancelling or a non-number changes
+// nothing.
+void promptForValue(Workbench& wb, const char* title, const char* text, QDoubleSpinBox* target) {
+  QString a;
+  if (!wb.dialogs().prompt(title, text, 261, a)) return;
+  if (auto v = leadingReal(a.toStdString())) setCtrlValue(target, static_cast<float>(*v));
+}
+
+void setShape(Workbench& wb, SimShape shape) {
+  setCtrlValue(wb.ui.convo->TYPE, static_cast<int>(shape));
 }
 
 }  // namespace
@@ -76,31 +88,33 @@ void drawSimulation(Workbench& wb) {
 void startSimulation(Workbench& wb) {
   CatalogStore& cs = wb.catalogs();
   Store& st = wb.store();
+  const Ui::CONVO& c = *wb.ui.convo;
   auto run = std::make_shared<Run>();
   SimParams& p = run->params;
   p.x1 = st.xlo();
-  p.increment = wb.val("CONVO", "INCREMENT");
+  p.increment = c.INCREMENT->value();
   p.npts = simulationPoints(st.xhi() - st.xlo(), p.increment);
-  p.shape = static_cast<SimShape>(wb.ival("CONVO", "TYPE"));
-  p.mode = wb.ival("CONVO", "CatStyle") == 2 ? SimMode::Cutoff : SimMode::Full;
-  p.deriv = wb.ival("SETTINGS", "DERIV");
-  p.smooth = wb.ival("SETTINGS", "SMOOTH");
-  // The 20 line sets: the plain lines of bySlot 0..9, then their harmonic lines.
+  p.shape = static_cast<SimShape>(ringValue(c.TYPE));
+  p.mode = ringValue(c.CatStyle) == 2 ? SimMode::Cutoff : SimMode::Full;
+  p.deriv = wb.ui.settings->DERIV->value();
+  p.smooth = wb.ui.settings->SMOOTH->value();
+  // The 20 line sets: the plain lines of slots 0..9, then their harmonic lines.
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     const CatalogSlot& s = cs.bySlot[k];
-    if (s.jjn())
+    if (s.plainInView())
       run->sets.push_back(
-          {std::vector<double>(s.view.pos.begin(), s.view.pos.begin() + s.jjn()),
-           std::vector<double>(s.view.inten.begin(), s.view.inten.begin() + s.jjn()), s.scale(),
-           s.lwn});
+          {std::vector<double>(s.view.pos.begin(), s.view.pos.begin() + s.plainInView()),
+           std::vector<double>(s.view.inten.begin(), s.view.inten.begin() + s.plainInView()),
+           s.scale(), s.lineWidth});
   }
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     const CatalogSlot& s = cs.bySlot[k];
-    if (s.hjjn())
-      run->sets.push_back(
-          {std::vector<double>(s.hview.pos.begin(), s.hview.pos.begin() + s.hjjn()),
-           std::vector<double>(s.hview.inten.begin(), s.hview.inten.begin() + s.hjjn()),
-           cs.harmpct * s.scale() / 100.0, s.lwn});
+    if (s.harmonicInView())
+      run->sets.push_back({std::vector<double>(s.harmonicView.pos.begin(),
+                                               s.harmonicView.pos.begin() + s.harmonicInView()),
+                           std::vector<double>(s.harmonicView.inten.begin(),
+                                               s.harmonicView.inten.begin() + s.harmonicInView()),
+                           cs.harmonicPercent * s.scale() / 100.0, s.lineWidth});
   }
   run->generation = ++cs.simGeneration;
 
@@ -108,7 +122,7 @@ void startSimulation(Workbench& wb) {
   // A newer view makes a running simulation pointless: stop it, the new run follows.
   if (worker.busy()) worker.cancel();
 
-  QPointer<QWidget> progress = wb.ctrl("SIMWORK", "SIMPCT");
+  QPointer<QSlider> progress = wb.ui.simwork->SIMPCT;
   auto enabled = std::make_shared<std::vector<bool>>();
   QPointer<QWidget> activeBefore = QApplication::activeWindow();
   Workbench* wbp = &wb;
@@ -120,7 +134,7 @@ void startSimulation(Workbench& wb) {
           QMetaObject::invokeMethod(
               qApp,
               [progress, pct] {
-                if (progress) setCtrlValue(progress, pct);
+                if (progress) setCtrlValue(progress.data(), pct);
               },
               Qt::QueuedConnection);
         };
@@ -133,54 +147,31 @@ void startSimulation(Workbench& wb) {
         // Only the newest run's result is shown; an older one was cancelled for it.
         if (run->generation != w.catalogs().simGeneration) return;
         SimulationResult& sim = w.simulation();
-        sim.simy = std::move(run->simy);
-        sim.simnpts = static_cast<int>(sim.simy.size());
+        sim.y = std::move(run->simy);
         sim.increment = run->params.increment;
-        sim.simx1 = run->params.x1;
+        sim.start = run->params.x1;
         drawSimulation(w);
       });
 }
 
 void registerSimulationCommands(Registry& r) {
-  r.add("Cancel_Sim", [](Workbench& wb, const Event&) {
-    wb.worker().cancel();
-    return 0;
-  });
+  r.add("Cancel_Sim", [](Workbench& wb, const Event&) { wb.worker().cancel(); });
   r.add("SCPS", [](Workbench& wb, const Event&) {
-    QString a;
-    if (!wb.dialogs().prompt("Point Spacing", "Enter the desired point spacing for the simulation.",
-                             261, a))
-      return 0;
-    if (auto v = leadingReal(a.toStdString())) wb.set("CONVO", "INCREMENT", static_cast<float>(*v));
-    return 0;
+    promptForValue(wb, "Point Spacing", "Enter the desired point spacing for the simulation.",
+                   wb.ui.convo->INCREMENT);
   });
   r.add("SCLW", [](Workbench& wb, const Event&) {
-    QString a;
-    if (!wb.dialogs().prompt("Linewidth", "Enter the desired linewidth for the simulation.", 261,
-                             a))
-      return 0;
-    if (auto v = leadingReal(a.toStdString())) wb.set("CONVO", "LINEWIDTH", static_cast<float>(*v));
-    return 0;
+    promptForValue(wb, "Linewidth", "Enter the desired linewidth for the simulation.",
+                   wb.ui.convo->LINEWIDTH);
   });
-  r.add("SCSSL", [](Workbench& wb, const Event&) {
-    wb.set("CONVO", "TYPE", 2);
-    return 0;
-  });
-  r.add("SCSSG", [](Workbench& wb, const Event&) {
-    wb.set("CONVO", "TYPE", 1);
-    return 0;
-  });
-  r.add("SCSSG2", [](Workbench& wb, const Event&) {
-    wb.set("CONVO", "TYPE", 0);
-    return 0;
-  });
+  r.add("SCSSL", [](Workbench& wb, const Event&) { setShape(wb, SimShape::Lorentzian); });
+  r.add("SCSSG", [](Workbench& wb, const Event&) { setShape(wb, SimShape::Gaussian); });
+  r.add("SCSSG2", [](Workbench& wb, const Event&) { setShape(wb, SimShape::SecondDerivative); });
   r.add("change_PSInc", [](Workbench& wb, const Event&) {
-    setCtrlStep(wb.ctrl("CONVO", "INCREMENT"), wb.val("CONVO", "PSINC"));
-    return 0;
+    setCtrlStep(wb.ui.convo->INCREMENT, wb.ui.convo->PSINC->value());
   });
   r.add("change_lwinc", [](Workbench& wb, const Event&) {
-    setCtrlStep(wb.ctrl("CONVO", "LINEWIDTH"), wb.val("CONVO", "LWINC"));
-    return 0;
+    setCtrlStep(wb.ui.convo->LINEWIDTH, wb.ui.convo->LWINC->value());
   });
 }
 

@@ -23,7 +23,7 @@ std::string demo(const char* name) { return test::sourceDir() + "/examples/" + n
 void openDemoSpectrum(Bench& b) {
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(demo("demo.lwa")));
   b->menu("OD");
-  ASSERT_EQ(b.store().npts, 4000);
+  ASSERT_EQ(b.store().scan.points, 4000);
 }
 
 void openCatalog(Bench& b, int slot, const std::string& path) {
@@ -46,11 +46,11 @@ TEST(CatalogPanel, OpenTwoCatalogsDrawsSticksAndLabels) {
   Store& s = b.store();
   const int inView = countInView(cs.bySlot[0].lines, s.xlo(), s.xhi());
   ASSERT_GT(inView, 0);
-  EXPECT_EQ(cs.bySlot[0].jjn(), inView);
-  ASSERT_NE(s.plothandles.catplot(0), 0);
-  EXPECT_EQ(b.graph().plotPointCount(s.plothandles.catplot(0)), inView);
+  EXPECT_EQ(cs.bySlot[0].plainInView(), inView);
+  ASSERT_NE(s.plots.catalog(0), 0);
+  EXPECT_EQ(b.graph().plotPointCount(s.plots.catalog(0)), inView);
   // At 300 K a stick is scale x 10^L: the default scale is 5 x 10^4.
-  const auto pts = b.graph().plotPoints(s.plothandles.catplot(0));
+  const auto pts = b.graph().plotPoints(s.plots.catalog(0));
   const CatalogLines& c = cs.bySlot[0].lines;
   const auto it = std::find(c.cfn.begin(), c.cfn.end(), pts[0].x());
   ASSERT_NE(it, c.cfn.end());
@@ -59,7 +59,7 @@ TEST(CatalogPanel, OpenTwoCatalogsDrawsSticksAndLabels) {
   const QString label = ringLabel(b->ctrl("Analy", "CATRING"), 0);
   EXPECT_TRUE(label.endsWith("    5.000e+4  0.500  0.000")) << label.toStdString();
   EXPECT_EQ(label.size(), 59 + 4 + 8 + 2 + 5 + 2 + 5);
-  EXPECT_EQ(s.catinfo, test::fixture("catalog/sample.par"));
+  EXPECT_EQ(s.texts.catalogInfo, test::fixture("catalog/sample.par"));
   EXPECT_FALSE(ringLabel(b->ctrl("Analy", "CATRING"), 3).contains("Open Catalog"));
 }
 
@@ -73,9 +73,9 @@ TEST(CatalogPanel, ShiftIntensityTemperatureAndHarmonics) {
   b->commit("Analy", "SHIFTER", 1.5);
   EXPECT_DOUBLE_EQ(slot.view.pos[0], first + 1.5);
   EXPECT_TRUE(ringLabel(b->ctrl("Analy", "CATRING"), 0).endsWith("  1.500"));
-  const double h300 = b.graph().plotPoints(s.plothandles.catplot(0))[0].y();
+  const double h300 = b.graph().plotPoints(s.plots.catalog(0))[0].y();
   b->commit("CONVO", "COARSEINT", 5);
-  EXPECT_NEAR(b.graph().plotPoints(s.plothandles.catplot(0))[0].y(), 10 * h300, 1e-9 * h300);
+  EXPECT_NEAR(b.graph().plotPoints(s.plots.catalog(0))[0].y(), 10 * h300, 1e-9 * h300);
   b->commit("CONVO", "Temperature", 150);
   const CatalogLines& c = slot.lines;
   const long i = std::find(c.cfn.begin(), c.cfn.end(), slot.view.pos[0] - 1.5) - c.cfn.begin();
@@ -87,26 +87,27 @@ TEST(CatalogPanel, ShiftIntensityTemperatureAndHarmonics) {
   b->set("CONVO", "harm", 1000);
   b->set("CONVO", "HARM_PCT", 50);
   b->commit("CONVO", "harm_1", 1001);
-  ASSERT_GT(slot.hjjn(), 0);
-  ASSERT_NE(s.plothandles.hcatplot(0), 0);
+  ASSERT_GT(slot.harmonicInView(), 0);
+  ASSERT_NE(s.plots.harmonic(0), 0);
   const double want = 1.5 + 240021.35 * 1001.0 / 1000.0;  // a demo catalog line
-  const auto hp = std::find_if(slot.hview.pos.begin(), slot.hview.pos.begin() + slot.hjjn(),
+  const auto hp = std::find_if(slot.harmonicView.pos.begin(),
+                               slot.harmonicView.pos.begin() + slot.harmonicInView(),
                                [&](double p) { return std::fabs(p - want) < 1e-6; });
-  EXPECT_NE(hp, slot.hview.pos.begin() + slot.hjjn());
+  EXPECT_NE(hp, slot.harmonicView.pos.begin() + slot.harmonicInView());
   b->set("CONVO", "harm", 1);
   b->commit("CONVO", "harm_1", 1);
-  EXPECT_EQ(slot.hjjn(), 0);
-  EXPECT_EQ(s.plothandles.hcatplot(0), 0);
+  EXPECT_EQ(slot.harmonicInView(), 0);
+  EXPECT_EQ(s.plots.harmonic(0), 0);
   b.dialogs->queuePrompt(true, "3 2");
   b->menu("SCHF");
-  EXPECT_EQ(b->catalogs().harm1, 3);
-  EXPECT_EQ(b->catalogs().harm2, 2);
+  EXPECT_EQ(b->catalogs().measuredHarmonic, 3);
+  EXPECT_EQ(b->catalogs().aliasedHarmonic, 2);
   // A cancelled prompt or a single number changes nothing.
   b.dialogs->queuePrompt(true, "5");
   b->menu("SCHF");
   b.dialogs->queuePrompt(false, "7 7");
   b->menu("SCHF");
-  EXPECT_EQ(b->catalogs().harm1, 3);
+  EXPECT_EQ(b->catalogs().measuredHarmonic, 3);
   EXPECT_EQ(b->ival("CONVO", "harm"), 3);
 }
 
@@ -116,25 +117,25 @@ TEST(CatalogPanel, FailedOpenLeavesSlotEmptyAndCloseEmptiesIt) {
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
   EXPECT_TRUE(b.dialogs->messages[0].text.contains("missing.cat"));
   EXPECT_EQ(ringLabel(b->ctrl("Analy", "CATRING"), 2), "Open Catalog #2");
-  EXPECT_EQ(b->catalogs().bySlot[2].numlinesn(), 0);
+  EXPECT_EQ(b->catalogs().bySlot[2].lineCount(), 0);
   // Tolvane: cancelling the partition-sum prompt cancels the load.
   b.dialogs->queueFile(Dialogs::kExisting,
                        QString::fromStdString(test::fixture("catalog/sample.out")));
   b.dialogs->queuePrompt(false, "");
   b->commit("Analy", "CATRING", 4);
-  EXPECT_EQ(b->catalogs().bySlot[4].numlinesn(), 0);
+  EXPECT_EQ(b->catalogs().bySlot[4].lineCount(), 0);
   EXPECT_EQ(ringLabel(b->ctrl("Analy", "CATRING"), 4), "Open Catalog #4");
 
   openDemoSpectrum(b);
   openCatalog(b, 1, demo("demo.cat"));
-  ASSERT_NE(b.store().plothandles.catplot(1), 0);
+  ASSERT_NE(b.store().plots.catalog(1), 0);
   // Re-selecting an open slot puts its settings back without asking for a file.
   b->set("CONVO", "LINEWIDTH", 3.0);
   b->commit("Analy", "CATRING", 1);
   EXPECT_DOUBLE_EQ(b->val("CONVO", "LINEWIDTH"), 0.5);
   b->press("Analy", "Close_Cat");
-  EXPECT_EQ(b.store().plothandles.catplot(1), 0);
-  EXPECT_EQ(b->catalogs().bySlot[1].numlinesn(), 0);
+  EXPECT_EQ(b.store().plots.catalog(1), 0);
+  EXPECT_EQ(b->catalogs().bySlot[1].lineCount(), 0);
   EXPECT_EQ(ringLabel(b->ctrl("Analy", "CATRING"), 1), "Open Catalog #1");
   EXPECT_TRUE(b.dialogs->allAnswered());
 }
@@ -157,13 +158,13 @@ TEST(SimulationPanel, RunsOnTheWorkerWhileZoomingAndEndsConsistent) {
   Store& s = b.store();
   SimulationResult& sim = b->simulation();
   // The plot shows the newest view: the grid starts at its left edge.
-  EXPECT_DOUBLE_EQ(sim.simx1, s.xlo());
+  EXPECT_DOUBLE_EQ(sim.start, s.xlo());
   EXPECT_DOUBLE_EQ(sim.increment, 0.1);
-  EXPECT_EQ(sim.simnpts, 1500);
-  ASSERT_NE(s.plothandles.simplot(), 0);
-  EXPECT_EQ(b.graph().plotPointCount(s.plothandles.simplot()), 1500);
+  EXPECT_EQ(sim.points(), 1500);
+  ASSERT_NE(s.plots.simulation(), 0);
+  EXPECT_EQ(b.graph().plotPointCount(s.plots.simulation()), 1500);
   double peak = 0;
-  for (double v : sim.simy) peak = std::max(peak, v);
+  for (double v : sim.y) peak = std::max(peak, v);
   EXPECT_GT(peak, 0.0);
   // The interface is unlocked again.
   EXPECT_TRUE(b->ctrl("Analy", "CATRING")->isEnabled());
@@ -173,7 +174,7 @@ TEST(SimulationPanel, RunsOnTheWorkerWhileZoomingAndEndsConsistent) {
   EXPECT_TRUE(b.graph().hot());
   // Mode None removes the simulation.
   b->commit("CONVO", "CatStyle", 0);
-  EXPECT_EQ(s.plothandles.simplot(), 0);
+  EXPECT_EQ(s.plots.simulation(), 0);
   EXPECT_FALSE(b->ctrl("CONVO", "TYPE")->isEnabled());
 }
 
@@ -191,8 +192,8 @@ TEST(SimulationPanel, CancelLeavesAUsableInterface) {
   EXPECT_FALSE(b->panelVisible("SIMWORK"));
   EXPECT_EQ(b->ival("SIMWORK", "SIMPCT"), 0);
   // A spectrum (partial or complete) is on the graph on the grid of the view.
-  ASSERT_NE(b.store().plothandles.simplot(), 0);
-  EXPECT_EQ(b->simulation().simnpts, simulationPoints(b.store().xhi() - b.store().xlo(), 0.001));
+  ASSERT_NE(b.store().plots.simulation(), 0);
+  EXPECT_EQ(b->simulation().points(), simulationPoints(b.store().xhi() - b.store().xlo(), 0.001));
 }
 
 }  // namespace

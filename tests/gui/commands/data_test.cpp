@@ -22,18 +22,18 @@ TEST(OpenData, TwoColumnFileFillsStoreAndPlotsAllPoints) {
   Bench b;
   openFile(b, fixture("data/crlf.dat"));
   Store& s = b.store();
-  ASSERT_EQ(s.npts, 3);
-  EXPECT_DOUBLE_EQ(s.FSa, 100.0);
-  EXPECT_DOUBLE_EQ(s.FSb, 0.5);
-  EXPECT_EQ(s.dataheader, "header");
-  EXPECT_EQ(s.datainfo, fixture("data/crlf.dat") + " 3 pts");
-  ASSERT_NE(s.plothandles.scanplot(), 0);
-  EXPECT_EQ(b.graph().plotPointCount(s.plothandles.scanplot()), 3);
+  ASSERT_EQ(s.scan.points, 3);
+  EXPECT_DOUBLE_EQ(s.scan.start, 100.0);
+  EXPECT_DOUBLE_EQ(s.scan.step, 0.5);
+  EXPECT_EQ(s.texts.dataHeader, "header");
+  EXPECT_EQ(s.texts.dataInfo, fixture("data/crlf.dat") + " 3 pts");
+  ASSERT_NE(s.plots.scan(), 0);
+  EXPECT_EQ(b.graph().plotPointCount(s.plots.scan()), 3);
   // Rescaled to the data: x from the first to the last point, y containing -0.5 .. 0.5.
-  EXPECT_DOUBLE_EQ(s.ZX[0], 100.0);
-  EXPECT_DOUBLE_EQ(s.ZX[1], 101.0);
-  EXPECT_DOUBLE_EQ(s.ZY[0], -0.5);
-  EXPECT_DOUBLE_EQ(s.ZY[1], 3.5);
+  EXPECT_DOUBLE_EQ(s.zoom.level(0).xlo, 100.0);
+  EXPECT_DOUBLE_EQ(s.zoom.level(0).xhi, 101.0);
+  EXPECT_DOUBLE_EQ(s.zoom.level(0).ylo, -0.5);
+  EXPECT_DOUBLE_EQ(s.zoom.level(0).yhi, 3.5);
   EXPECT_EQ(ringLabel(b->ctrl("Analy", "DATARING"), 0).toStdString(), fixture("data/crlf.dat"));
   auto* text = qobject_cast<QPlainTextEdit*>(b->ctrl("Analy", "dfname_4"));
   EXPECT_TRUE(text->toPlainText().contains("3 pts"));
@@ -47,45 +47,45 @@ TEST(OpenData, MultiScanColumnsAndScanNumber) {
   Bench b;
   openFile(b, fixture("data/c3.lwa"));
   Store& s = b.store();
-  EXPECT_EQ(s.ncols, 3);
-  EXPECT_EQ(s.npts, 4);
+  EXPECT_EQ(s.scan.columns, 3);
+  EXPECT_EQ(s.scan.points, 4);
   EXPECT_EQ(ringCount(b->ctrl("Analy", "YCHOICE_2")), 3);
   EXPECT_EQ(ringLabel(b->ctrl("Analy", "YCHOICE_2"), 2), "3");
   EXPECT_FALSE(b->ctrl("Analy", "YCHOICE_2")->isHidden());
-  EXPECT_TRUE(QString::fromStdString(s.scaninfo).contains(" # 1, DATE"));
+  EXPECT_TRUE(QString::fromStdString(s.texts.scanInfo).contains(" # 1, DATE"));
   EXPECT_DOUBLE_EQ(b->val("CONVO", "INCREMENT"), 0.25);  // the simulation follows the spacing
   // Column 3 selected: the plotted values are the third column.
   b->commit("Analy", "YCHOICE_2", 2);
-  EXPECT_EQ(s.ycol, 2);
-  EXPECT_DOUBLE_EQ(s.smooth[0], 3.0);
-  EXPECT_DOUBLE_EQ(s.smooth[1], 6.0);
+  EXPECT_EQ(s.scan.shownColumn, 2);
+  EXPECT_DOUBLE_EQ(s.conditioned.smoothed[0], 3.0);
+  EXPECT_DOUBLE_EQ(s.conditioned.smoothed[1], 6.0);
 }
 
 TEST(OpenData, ScanPastTheEndKeepsTheLoadedScan) {
   Bench b;
   openFile(b, fixture("data/early_end.lwa"));
   Store& s = b.store();
-  const int npts = s.npts;
-  const double fsa = s.FSa;
+  const int npts = s.scan.points;
+  const double fsa = s.scan.start;
   b->commit("Analy", "SCANNUMBER", 7);
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
   EXPECT_EQ(b.dialogs->messages[0].title, "EOF");
   EXPECT_EQ(b.dialogs->messages[0].text, "End of file reached");
   EXPECT_EQ(b->ival("Analy", "SCANNUMBER"), 2);  // set back to the scans found
-  EXPECT_EQ(s.npts, npts);
-  EXPECT_EQ(s.FSa, fsa);
-  EXPECT_TRUE(s.scaninfo.empty());
+  EXPECT_EQ(s.scan.points, npts);
+  EXPECT_EQ(s.scan.start, fsa);
+  EXPECT_TRUE(s.texts.scanInfo.empty());
   // Scan 0 reads and redraws nothing.
-  const int plot = s.plothandles.scanplot();
+  const int plot = s.plots.scan();
   b->commit("Analy", "SCANNUMBER", 0);
-  EXPECT_EQ(s.plothandles.scanplot(), plot);
+  EXPECT_EQ(s.plots.scan(), plot);
   EXPECT_EQ(b.dialogs->messages.size(), 1u);
 }
 
 TEST(OpenData, UnreadableOrEmptyFileIsReportedAndStoreKept) {
   Bench b;
   openFile(b, fixture("data/crlf.dat"));
-  const std::vector<double> before = b.store().dataxy.data;
+  const std::vector<double> before = b.store().scan.xy;
   struct Case {
     std::string path;
     const char* expect;
@@ -99,7 +99,7 @@ TEST(OpenData, UnreadableOrEmptyFileIsReportedAndStoreKept) {
     ASSERT_EQ(b.dialogs->messages.size(), 1u) << c.path;
     EXPECT_TRUE(b.dialogs->messages[0].text.contains(c.expect))
         << b.dialogs->messages[0].text.toStdString();
-    EXPECT_EQ(b.store().dataxy.data, before) << c.path;
+    EXPECT_EQ(b.store().scan.xy, before) << c.path;
   }
 }
 
@@ -107,23 +107,23 @@ TEST(OpenData, ScaledFileOpenedFromTheMenuIsReadAsScaled) {
   Bench b;
   openFile(b, fixture("data/s100.xsc"));
   Store& s = b.store();
-  ASSERT_EQ(s.npts, 10);
-  EXPECT_DOUBLE_EQ(s.FSa, 100.0);
-  EXPECT_DOUBLE_EQ(s.FSb, 1.0);
-  EXPECT_DOUBLE_EQ(s.xcolumn()[9], 109.0);
+  ASSERT_EQ(s.scan.points, 10);
+  EXPECT_DOUBLE_EQ(s.scan.start, 100.0);
+  EXPECT_DOUBLE_EQ(s.scan.step, 1.0);
+  EXPECT_DOUBLE_EQ(s.scan.x()[9], 109.0);
 }
 
 TEST(OpenData, CancelChangesNothingAndCloseAsksAgain) {
   Bench b;
   b.dialogs->queueFile(Dialogs::kCancelled, "");
   b->menu("OD");
-  EXPECT_EQ(b.store().npts, 0);
-  EXPECT_EQ(b.store().plothandles.scanplot(), 0);
+  EXPECT_EQ(b.store().scan.points, 0);
+  EXPECT_EQ(b.store().plots.scan(), 0);
   openFile(b, fixture("data/crlf.dat"));
   b->press("Analy", "data_close");
-  EXPECT_EQ(b.store().plothandles.scanplot(), 0);
+  EXPECT_EQ(b.store().plots.scan(), 0);
   EXPECT_EQ(ringLabel(b->ctrl("Analy", "DATARING"), 0), "Open Data File");
-  EXPECT_EQ(b.store().npts, 3);  // the data stay in the store
+  EXPECT_EQ(b.store().scan.points, 3);  // the data stay in the store
   b.dialogs->queueFile(Dialogs::kCancelled, "");
   b->menu("OD");
   EXPECT_TRUE(b.dialogs->allAnswered());
@@ -133,15 +133,15 @@ TEST(OpenData, MaxFileSizePrompt) {
   Bench b;
   b.dialogs->queuePrompt(true, "12 lines");
   b->menu("SM");
-  EXPECT_EQ(b.store().maxlines, 12);
+  EXPECT_EQ(b.store().maxLines, 12);
   for (const char* bad : {"many", "", "0", "-5"}) {
     b.dialogs->queuePrompt(true, bad);
     b->menu("SM");
-    EXPECT_EQ(b.store().maxlines, 12) << bad;
+    EXPECT_EQ(b.store().maxLines, 12) << bad;
   }
   b.dialogs->queuePrompt(false, "99");
   b->menu("SM");
-  EXPECT_EQ(b.store().maxlines, 12);
+  EXPECT_EQ(b.store().maxLines, 12);
 }
 
 TEST(Display, ConditioningAndKeepRangesRedraw) {
@@ -152,41 +152,41 @@ TEST(Display, ConditioningAndKeepRangesRedraw) {
   openFile(b, test::writeTemp("square.dat", text));
   Store& s = b.store();
   b->commit("SETTINGS", "DERIV", 3);
-  EXPECT_DOUBLE_EQ(s.deriv[0], 2 * 0 - 9);
-  EXPECT_DOUBLE_EQ(s.deriv[5], 2 * 25 - 4 - 64);
-  EXPECT_DOUBLE_EQ(s.deriv[9], 2 * 81 - 36);
+  EXPECT_DOUBLE_EQ(s.conditioned.derivative[0], 2 * 0 - 9);
+  EXPECT_DOUBLE_EQ(s.conditioned.derivative[5], 2 * 25 - 4 - 64);
+  EXPECT_DOUBLE_EQ(s.conditioned.derivative[9], 2 * 81 - 36);
   b->commit("SETTINGS", "DERIV", 0);
   b->commit("SETTINGS", "SMOOTH", 5);
-  EXPECT_DOUBLE_EQ(s.smooth[3], (1 + 4 + 9 + 16 + 25) / 5.0);
-  EXPECT_DOUBLE_EQ(s.smooth[2], 4.0);
-  EXPECT_DOUBLE_EQ(s.smooth[8], 64.0);
+  EXPECT_DOUBLE_EQ(s.conditioned.smoothed[3], (1 + 4 + 9 + 16 + 25) / 5.0);
+  EXPECT_DOUBLE_EQ(s.conditioned.smoothed[2], 4.0);
+  EXPECT_DOUBLE_EQ(s.conditioned.smoothed[8], 64.0);
   // Manual scaling, x 2.5 .. 6: points 2..6 drawn (indices cut toward zero).
   b->commit("SCALING", "X_Scaling", 0);
   b->set("SCALING", "X1", 2.5);
   b->commit("SCALING", "X2", 6.0);
-  EXPECT_EQ(b.graph().plotPointCount(s.plothandles.scanplot()), 5);
+  EXPECT_EQ(b.graph().plotPointCount(s.plots.scan()), 5);
   // A range above the data removes the scan plot.
   b->set("SCALING", "X1", 50);
   b->commit("SCALING", "X2", 60);
-  EXPECT_EQ(s.plothandles.scanplot(), 0);
+  EXPECT_EQ(s.plots.scan(), 0);
 }
 
 TEST(Display, StylesMarkersAndErase) {
   Bench b;
   openFile(b, fixture("data/crlf.dat"));
   b->commit("Colors", "GRAPHSTYLE", kPoints);
-  EXPECT_EQ(b.store().plot_type, kPoints);
-  EXPECT_EQ(b.store().scanpointstyle, 1);
+  EXPECT_EQ(b.store().look.plotType, kPoints);
+  EXPECT_EQ(b.store().look.scanPointStyle, 1);
   b->commit("Colors", "GRAPHSTYLE", kSpikes);
-  EXPECT_EQ(b.store().scanpointstyle, 0);
+  EXPECT_EQ(b.store().look.scanPointStyle, 0);
   b->menu("SDGL");
-  EXPECT_EQ(b.store().plot_type, kThinLine);
-  const int scan = b.store().plothandles.scanplot();
+  EXPECT_EQ(b.store().look.plotType, kThinLine);
+  const int scan = b.store().plots.scan();
   ASSERT_TRUE(b.graph().hasPlot(scan));
   b->press("Analy", "ERASER");
   EXPECT_FALSE(b.graph().hasPlot(scan));
-  EXPECT_EQ(b.store().plothandles.scanplot(), 0);
-  EXPECT_EQ(b.store().npts, 3);
+  EXPECT_EQ(b.store().plots.scan(), 0);
+  EXPECT_EQ(b.store().scan.points, 3);
 }
 
 TEST(Display, CursorMoveFillsReadoutsAndRectangle) {
@@ -197,11 +197,11 @@ TEST(Display, CursorMoveFillsReadoutsAndRectangle) {
   EXPECT_DOUBLE_EQ(b->val("Analy", "XDiff"), 5.0);
   EXPECT_DOUBLE_EQ(b->val("Analy", "YDiff"), 6.0);
   EXPECT_DOUBLE_EQ(b->val("Analy", "CurX_2"), 15.0);
-  const int rect = b.store().cursorrect;
+  const int rect = b.store().cursorRect;
   EXPECT_TRUE(b.graph().hasPlot(rect));
   b->invoke("Graph", Event{"Analy", "GRAPH", EventType::ValueChanged});
   EXPECT_FALSE(b.graph().hasPlot(rect));  // replaced, not stacked
-  EXPECT_TRUE(b.graph().hasPlot(b.store().cursorrect));
+  EXPECT_TRUE(b.graph().hasPlot(b.store().cursorRect));
 }
 
 }  // namespace

@@ -1,0 +1,179 @@
+#include "gui/redraw.h"
+
+#include <algorithm>
+#include <span>
+
+#include "core/spectrum/conditioning.h"
+#include "gui/commands/commands.h"
+#include "gui/controls.h"
+#include "gui/panels.h"
+#include "gui/platform/graph.h"
+#include "gui/workbench.h"
+
+namespace mw {
+namespace {
+
+// The conditioned column of the shown scan column, recomputed only when one of its inputs
+// changed. Buffers keep their capacity, so a redraw of the same scan does not allocate.
+void condition(Workbench& wb) {
+  Store& s = wb.store();
+  const long n = s.scan.points;
+  ConditionedColumn& c = s.conditioned;
+  const ConditionedColumn::Key key{s.scan.version, s.scan.shownColumn,
+                                   wb.ui.settings->DERIV->value(), wb.ui.settings->SMOOTH->value(),
+                                   s.scan.points};
+  if (key == c.key && static_cast<long>(c.smoothed.size()) >= n) return;
+  if (static_cast<long>(c.derivative.size()) < n) c.derivative.resize(n);
+  if (static_cast<long>(c.smoothed.size()) < n) c.smoothed.resize(n);
+  std::span<const double> y(s.scan.shownY(), n);
+  secondDifference(y, key.derivative, std::span<double>(c.derivative.data(), n));
+  movingAverage(std::span<const double>(c.derivative.data(), n), key.smoothing,
+                std::span<double>(c.smoothed.data(), n));
+  c.key = key;
+}
+
+void deletePlot(Workbench& wb, int& handle) {
+  if (handle) handle = wb.graph().deletePlot(handle);
+}
+
+int drawSticks(Workbench& wb, const LinesInView& v, double scale, int color) {
+  auto& scratch = wb.catalogs().stickScratch;
+  scratch.resize(static_cast<std::size_t>(v.count));
+  for (int m = 0; m < v.count; ++m) scratch[m] = scale * v.inten[m];
+  const int type = wb.store().look.plotType == kThickLine ? Graph::kThickLine : Graph::kThinLine;
+  return wb.graph().plotSticks(v.pos.data(), scratch.data(), v.count, type, color);
+}
+
+}  // namespace
+
+void redrawScan(Workbench& wb, bool rescale) {
+  Store& s = wb.store();
+  Graph& g = wb.graph();
+  if (!s.scan.complete()) return;
+  condition(wb);
+  const long n = s.scan.points;
+  const double* x = s.scan.x();
+  const double* sm = s.conditioned.smoothed.data();
+  Appearance& look = s.look;
+  look.plotType = ringValue(wb.ui.colors->GRAPHSTYLE);
+  look.scanPointStyle = look.plotType == kPoints ? 1 : 0;
+  int& scanPlot = s.plots.scan();
+  if (rescale) {
+    // Only a rescale needs the y range: a keep-ranges redraw touches just the visible points.
+    const YRange yr = displayYRange(std::span<const double>(sm, n));
+    s.zoom.reset({x[0], x[n - 1], std::min(yr.ymin, yr.ymax), std::max(yr.ymin, yr.ymax)});
+    deletePlot(wb, scanPlot);
+    scanPlot = g.plotXY(x, sm, n, look.plotType, look.scanPointStyle != 0, look.scanColor);
+    // Cursors left outside the new data would be invisible: bring them into view.
+    const ViewRange& v = s.zoom.current();
+    bool moved = false;
+    for (int c = 1; c <= 2; ++c) {
+      const QPointF p = g.cursorPos(c);
+      if (p.x() < v.xlo || p.x() > v.xhi || p.y() < v.ylo || p.y() > v.yhi) {
+        const double f = c == 1 ? 0.25 : 0.75;
+        g.setCursorPos(c, v.xlo + (v.xhi - v.xlo) * f, v.ylo + (v.yhi - v.ylo) * f);
+        moved = true;
+      }
+    }
+    if (moved) showCursorReadouts(wb);
+  } else {
+    const IndexRange r = visibleIndices(x[0], n > 1 ? x[1] - x[0] : 0.0, n, s.xlo(), s.xhi());
+    deletePlot(wb, scanPlot);
+    if (!r.empty())
+      scanPlot = g.plotXY(x + r.i0, sm + r.i0, r.i1 - r.i0 + 1, look.plotType,
+                          look.scanPointStyle != 0, look.scanColor);
+  }
+  g.setXRange(s.xlo(), s.xhi());
+  g.setYRange(s.ylo(), s.yhi());
+  setCtrlRange(wb.ui.analy->THRESHOLD, s.ylo(), s.yhi());
+  const double w = s.xhi() - s.xlo();
+  setCtrlRange(wb.ui.analy->SHIFTER, -w, w);
+  showLimits(wb);
+}
+
+void findCatalogLinesInView(Workbench& wb) {
+  CatalogStore& cs = wb.catalogs();
+  Store& st = wb.store();
+  const double T = wb.ui.convo->Temperature->value();
+  const double x1 = st.xlo(), x2 = st.xhi();
+  cs.measuredHarmonic = std::max(1, wb.ui.convo->harm->value());
+  cs.aliasedHarmonic = std::max(1, wb.ui.convo->harm_1->value());
+  const bool harmonics = cs.measuredHarmonic != cs.aliasedHarmonic;
+  const double factor = static_cast<double>(cs.aliasedHarmonic) / cs.measuredHarmonic;
+  for (int k = 0; k < CatalogStore::kSlots; ++k) {
+    CatalogSlot& s = cs.bySlot[k];
+    s.derivedShift = s.shift;
+    selectLinesInView(s.lines, s.derivedShift, 1.0, x1, x2, T, s.view);
+    if (s.plainInView() == 0) deletePlot(wb, st.plots.catalog(k));
+    // Equal harmonics derive no harmonic set: its sticks go away rather than stay at the
+    // positions of an older factor.
+    if (harmonics) {
+      selectLinesInView(s.lines, s.derivedShift, factor, x1, x2, T, s.harmonicView);
+    } else {
+      s.harmonicView.count = 0;
+    }
+    if (s.harmonicInView() == 0) deletePlot(wb, st.plots.harmonic(k));
+  }
+}
+
+void drawCatalogLines(Workbench& wb) {
+  CatalogStore& cs = wb.catalogs();
+  Store& st = wb.store();
+  cs.harmonicPercent = wb.ui.convo->HARM_PCT->value();
+  for (int k = 0; k < CatalogStore::kSlots; ++k) {
+    CatalogSlot& s = cs.bySlot[k];
+    if (s.plainInView()) {
+      deletePlot(wb, st.plots.catalog(k));
+      st.plots.catalog(k) = drawSticks(wb, s.view, s.scale(), s.color);
+    }
+    if (s.harmonicInView()) {
+      deletePlot(wb, st.plots.harmonic(k));
+      st.plots.harmonic(k) =
+          drawSticks(wb, s.harmonicView, cs.harmonicPercent * s.scale() / 100.0, s.color);
+    }
+  }
+  if (cs.linesInView() == 0) {
+    deletePlot(wb, st.plots.simulation());
+  } else if (ringValue(wb.ui.convo->CatStyle) > 0) {
+    startSimulation(wb);
+  }
+}
+
+void redrawCatalogs(Workbench& wb) {
+  findCatalogLinesInView(wb);
+  if (wb.catalogs().linesInView() > 0) {
+    drawCatalogLines(wb);
+  } else {
+    deletePlot(wb, wb.store().plots.simulation());
+  }
+}
+
+void refreshPeakLists(Workbench&) {}
+
+void redrawView(Workbench& wb) {
+  if (wb.store().plots.scan()) redrawScan(wb, false);
+  redrawCatalogs(wb);
+  refreshPeakLists(wb);
+}
+
+void showCursorReadouts(Workbench& wb) {
+  const QPointF c1 = wb.graph().cursorPos(1), c2 = wb.graph().cursorPos(2);
+  Ui::Analy& a = *wb.ui.analy;
+  setCtrlValue(a.CurX, c1.x());
+  setCtrlValue(a.CurY, c1.y());
+  setCtrlValue(a.CurX_2, c2.x());
+  setCtrlValue(a.CurY_2, c2.y());
+  setCtrlValue(a.XDiff, c2.x() - c1.x());
+  setCtrlValue(a.YDiff, c2.y() - c1.y());
+}
+
+void showLimits(Workbench& wb) {
+  const ViewRange& v = wb.store().zoom.current();
+  Ui::SCALING& sc = *wb.ui.scaling;
+  setCtrlValue(sc.X1, v.xlo);
+  setCtrlValue(sc.X2, v.xhi);
+  setCtrlValue(sc.Y1, v.ylo);
+  setCtrlValue(sc.Y2, v.yhi);
+}
+
+}  // namespace mw

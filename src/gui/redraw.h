@@ -1,0 +1,33 @@
+// The redraw chain, in one place: the scan (conditioned column, ranges) → the catalog lines
+// in view → their sticks, and the simulation started on the worker → the peak finder. Every
+// command that changes what is shown ends in one of these entry points.
+#pragma once
+
+namespace mw {
+
+class Workbench;
+
+// The scan: recomputes the conditioned column when the data, the column or the conditioning
+// settings changed, and draws it. rescale: fit the ranges to the data and reset the zoom
+// history; otherwise keep the current level and hand only the visible points to the graph.
+void redrawScan(Workbench& wb, bool rescale);
+// The catalog lines in view of every slot at the current range and temperature.
+void findCatalogLinesInView(Workbench& wb);
+// Redraws the sticks and starts (or clears) the simulated spectrum.
+void drawCatalogLines(Workbench& wb);
+// The catalog part of the chain: the lines in view, then their sticks and simulation when
+// any slot has lines in view (the simulation is cleared when none has).
+void redrawCatalogs(Workbench& wb);
+// The peak finder on the visible window; refills the measured-line lists. The peak finder is
+// not built yet: this step does nothing.
+void refreshPeakLists(Workbench& wb);
+// The whole chain after the displayed range changed: the visible part of the scan (when one
+// is drawn), the catalogs, the peak lists.
+void redrawView(Workbench& wb);
+
+// Readouts that follow the view: both cursors' positions and differences, and the current
+// level's limits in the scaling panel.
+void showCursorReadouts(Workbench& wb);
+void showLimits(Workbench& wb);
+
+}  // namespace mw
