@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "core/catalog/intensity.h"
-#include "core/formats/catalog_file.h"
+#include "core/formats/catalog_lines.h"
 
 namespace mw {
 
 struct CatalogSlot {
-  CatalogLines lines;  // numlinesn = lines.numlines(); 0 = empty slot
+  CatalogLines lines;  // numlinesn = lines.lineCount(); 0 = empty slot
   std::string catpath;
   double finen = 5.0;     // fine intensity factor
   int coarsen = 4;        // coarse intensity exponent (scale = finen * 10^coarsen)
@@ -24,7 +24,7 @@ struct CatalogSlot {
   LinesInView view;       // plain lines in view (jjn = view.count)
   LinesInView hview;      // harmonic lines in view (hjjn = hview.count)
 
-  int numlinesn() const { return lines.numlines(); }
+  int numlinesn() const { return lines.lineCount(); }
   int jjn() const { return view.count; }
   int hjjn() const { return hview.count; }
   double scale() const;  // finen * 10^coarsen

@@ -5,7 +5,8 @@
 #include <algorithm>
 
 #include "core/catalog/intensity.h"
-#include "core/formats/catalog_file.h"
+#include "core/catalog/slot_label.h"
+#include "core/formats/read_catalog.h"
 #include "core/text/parse_answer.h"
 #include "gui/commands/commands.h"
 #include "gui/controls.h"
@@ -83,11 +84,13 @@ bool loadCatalog(Workbench& wb, int slot, const QString& path) {
   Store& st = wb.store();
   std::string text;
   if (!readThroughSlot(wb, 1, p, text, "Open Catalog")) return false;
-  CatalogRead r = readCatalog(text, fmt, st.maxlines, fmt == CatalogFormat::Tolvane ? cs.Q : 1.0);
-  if (!r.ok) {
-    showMessage(wb, "Open Catalog", path + ": " + QString::fromStdString(r.message));
+  Result<CatalogRead> read =
+      readCatalog(text, fmt, st.maxlines, fmt == CatalogFormat::Tolvane ? cs.Q : 1.0);
+  if (!read) {
+    showMessage(wb, "Open Catalog", path + ": " + QString::fromStdString(read.error().message));
     return false;
   }
+  CatalogRead& r = *read;
   CatalogSlot& s = cs.bySlot[slot];
   deletePlot(wb, st.plothandles.catplot(slot));
   s.catpath = p;

@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/formats/data_file.h"
+#include "core/formats/read_scan.h"
+#include "core/text/file_bytes.h"
 #include "core/text/parse_answer.h"
 #include "gui/commands/commands.h"
 #include "gui/controls.h"
@@ -29,8 +30,8 @@ void adoptScan(Workbench& wb, Scan&& scan) {
   Store& s = wb.store();
   s.npts = std::max(1, scan.npts);
   s.ncols = std::clamp(scan.ncols, 1, 9);
-  s.FSa = scan.FSa;
-  s.FSb = scan.FSb;
+  s.FSa = scan.start;
+  s.FSb = scan.step;
   s.dataxy.data = std::move(scan.xy);
   s.dataxy.capacity = static_cast<long>(s.dataxy.data.size());
   ++s.dataVersion;
@@ -70,11 +71,12 @@ void readTwoColumnFile(Workbench& wb) {
   setRingLabel(ring, 0, QString::fromStdString(s.datapath));
   std::string text;
   if (!readDataFile(wb, s.datapath, text)) return;
-  ScanRead r = readTwoColumn(text, s.maxlines);
-  if (r.status != ReadStatus::Ok) {
-    showMessage(wb, "Open Data", QString::fromStdString(s.datapath + ": " + r.message));
+  Result<ScanRead> read = readTwoColumn(text, s.maxlines);
+  if (!read) {
+    showMessage(wb, "Open Data", QString::fromStdString(s.datapath + ": " + read.error().message));
     return;
   }
+  ScanRead& r = *read;
   s.dataheader = r.scan.header;
   adoptScan(wb, std::move(r.scan));
   s.ncols = 1;
@@ -158,18 +160,21 @@ int changeScan(Workbench& wb) {
     if (W < 1) return 0;  // no scan 0: nothing is read or redrawn
     std::string text;
     if (!readDataFile(wb, s.datapath, text)) return 0;
-    ScanRead r = f == DataFormat::MultiScan ? readMultiScan(text, W) : readScaled(text, W);
-    if (r.status == ReadStatus::EndOfFile) {
-      if (f == DataFormat::MultiScan) wb.set("Analy", "SCANNUMBER", r.scansFound);
+    Result<ScanRead> read =
+        f == DataFormat::MultiScan ? readMultiScan(text, W) : readScaled(text, W);
+    if (!read && read.error().kind == ErrorKind::EndOfFile) {
+      if (f == DataFormat::MultiScan) wb.set("Analy", "SCANNUMBER", read.error().scansFound);
       showMessage(wb, "EOF", "End of file reached");
       s.scaninfo.clear();
       writeComment(wb);
       return 0;
     }
-    if (r.status != ReadStatus::Ok) {
-      showMessage(wb, "Open Data", QString::fromStdString(s.datapath + ": " + r.message));
+    if (!read) {
+      showMessage(wb, "Open Data",
+                  QString::fromStdString(s.datapath + ": " + read.error().message));
       return 0;
     }
+    ScanRead& r = *read;
     char buf[64];
     std::snprintf(buf, sizeof buf, " # %d, ", W);
     if (f == DataFormat::MultiScan) {
@@ -196,7 +201,12 @@ bool readThroughSlot(Workbench& wb, int slot, const std::string& path, std::stri
   std::string err;
   bool ok = files.open(slot, path, "rb");
   if (ok) {
-    ok = readWholeStream(files.get(slot), path, text, err);
+    Result<std::string> bytes = readStreamBytes(files.get(slot), path);
+    ok = bytes.has_value();
+    if (ok)
+      text = std::move(*bytes);
+    else
+      err = bytes.error().text();
     files.close(slot);
   } else {
     err = path + ": cannot open the file: " + std::strerror(errno);

@@ -1,4 +1,4 @@
-#include "core/formats/export_file.h"
+#include "core/formats/exports.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,16 +24,16 @@ void appendListingLines(std::string& out, double x0, double dx, std::span<const 
   }
 }
 
-void appendHead(std::string& out, std::string_view date, std::string_view time, double FSa,
-                double FSb, std::size_t count) {
+void appendHead(std::string& out, std::string_view date, std::string_view time, double start,
+                double step, std::size_t count) {
   out += "DATE ";
   out += date;
   out += " TIME ";
   out += time;
   out += " \n";
   out += "math result\n";
-  appendf(out, "%.4f ", FSa);
-  appendf(out, "%.6f ", FSb);
+  appendf(out, "%.4f ", start);
+  appendf(out, "%.6f ", step);
   out += std::to_string(count);
   out += " 1 1 START\n";
 }
@@ -66,17 +66,17 @@ std::string twoColumnListing(double x0, double dx, std::span<const double> y) {
   return out;
 }
 
-void appendKelvraRecord(std::string& out, std::string_view date, std::string_view time, double FSa,
-                        double FSb, std::span<const double> values) {
-  appendHead(out, date, time, FSa, FSb, values.size());
+void appendKelvraRecord(std::string& out, std::string_view date, std::string_view time,
+                        double start, double step, std::span<const double> values) {
+  appendHead(out, date, time, start, step, values.size());
   appendValueLines(out, values, 0, values.size());
 }
 
-std::string kelvraRecord(std::string_view date, std::string_view time, double FSa, double FSb,
+std::string kelvraRecord(std::string_view date, std::string_view time, double start, double step,
                          std::span<const double> values) {
   std::string out;
   out.reserve(96 + values.size() * 10);
-  appendKelvraRecord(out, date, time, FSa, FSb, values);
+  appendKelvraRecord(out, date, time, start, step, values);
   return out;
 }
 
@@ -90,10 +90,10 @@ bool writeTwoColumnListing(std::FILE* f, double x0, double dx, std::span<const d
   return true;
 }
 
-bool writeKelvraRecord(std::FILE* f, std::string_view date, std::string_view time, double FSa,
-                       double FSb, std::span<const double> values) {
+bool writeKelvraRecord(std::FILE* f, std::string_view date, std::string_view time, double start,
+                       double step, std::span<const double> values) {
   std::string buf;
-  appendHead(buf, date, time, FSa, FSb, values.size());
+  appendHead(buf, date, time, start, step, values.size());
   if (!put(f, buf)) return false;
   for (std::size_t i = 0; i < values.size(); i += kChunk * 10) {
     buf.clear();

@@ -17,17 +17,17 @@ std::string twoColumnListing(double x0, double dx, std::span<const double> y);
 void appendTwoColumnListing(std::string& out, double x0, double dx, std::span<const double> y);
 
 // One multi-scan record: "DATE <date> TIME <time> ", the header line "math result", the
-// parameter line "<FSa %.4f> <FSb %.6f> <count> 1 1 START", then the values with one
+// parameter line "<start %.4f> <step %.6f> <count> 1 1 START", then the values with one
 // decimal, each followed by one blank, ten to a line.
-std::string kelvraRecord(std::string_view date, std::string_view time, double FSa, double FSb,
+std::string kelvraRecord(std::string_view date, std::string_view time, double start, double step,
                          std::span<const double> values);
-void appendKelvraRecord(std::string& out, std::string_view date, std::string_view time, double FSa,
-                        double FSb, std::span<const double> values);
+void appendKelvraRecord(std::string& out, std::string_view date, std::string_view time,
+                        double start, double step, std::span<const double> values);
 
 // The same texts written to an open stream in pieces (a scan of millions of points is not
 // built in memory first). False when a write fails.
 bool writeTwoColumnListing(std::FILE* f, double x0, double dx, std::span<const double> y);
-bool writeKelvraRecord(std::FILE* f, std::string_view date, std::string_view time, double FSa,
-                       double FSb, std::span<const double> values);
+bool writeKelvraRecord(std::FILE* f, std::string_view date, std::string_view time, double start,
+                       double step, std::span<const double> values);
 
 }  // namespace mw

@@ -1,4 +1,4 @@
-#include "core/formats/export_file.h"
+#include "core/formats/exports.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/formats/data_file.h"
+#include "core/formats/multi_scan.h"
+#include "result_support.h"
 
 namespace mw {
 namespace {
@@ -50,30 +51,31 @@ TEST(KelvraRecord, TwoAppendedRecordsReadBackAsScansOneAndTwo) {
   std::string file = kelvraRecord("12/15/2026", "10:00:00", 240000.0, 0.1, a);
   appendKelvraRecord(file, "12/15/2026", "10:05:00", 250000.5, 0.25, b);
 
-  ScanRead r1 = readMultiScan(file, 1);
-  ASSERT_EQ(r1.status, ReadStatus::Ok) << r1.message;
-  EXPECT_EQ(r1.scan.ncols, 1);
-  ASSERT_EQ(r1.scan.npts, 12);
-  EXPECT_DOUBLE_EQ(r1.scan.FSa, 240000.0);
-  EXPECT_DOUBLE_EQ(r1.scan.FSb, 0.1);
-  EXPECT_EQ(r1.scan.header, "math result");
+  Result<ScanRead> r1 = readMultiScan(file, 1);
+  ASSERT_TRUE(r1) << messageOf(r1);
+  EXPECT_EQ(r1->scan.ncols, 1);
+  ASSERT_EQ(r1->scan.npts, 12);
+  EXPECT_DOUBLE_EQ(r1->scan.start, 240000.0);
+  EXPECT_DOUBLE_EQ(r1->scan.step, 0.1);
+  EXPECT_EQ(r1->scan.header, "math result");
   // Written with one decimal: 1.25 -> "1.2", 3.75 -> "3.8", 12.5 -> "12.5".
-  EXPECT_DOUBLE_EQ(r1.scan.xy[12 + 0], static_cast<double>(1.2f));
-  EXPECT_DOUBLE_EQ(r1.scan.xy[12 + 2], static_cast<double>(3.8f));
-  EXPECT_DOUBLE_EQ(r1.scan.xy[12 + 11], 12.5);
+  EXPECT_DOUBLE_EQ(r1->scan.xy[12 + 0], static_cast<double>(1.2f));
+  EXPECT_DOUBLE_EQ(r1->scan.xy[12 + 2], static_cast<double>(3.8f));
+  EXPECT_DOUBLE_EQ(r1->scan.xy[12 + 11], 12.5);
 
-  ScanRead r2 = readMultiScan(file, 2);
-  ASSERT_EQ(r2.status, ReadStatus::Ok) << r2.message;
-  EXPECT_EQ(r2.scan.ncols, 1);
-  ASSERT_EQ(r2.scan.npts, 3);
-  EXPECT_DOUBLE_EQ(r2.scan.FSa, 250000.5);
-  EXPECT_DOUBLE_EQ(r2.scan.FSb, 0.25);
-  EXPECT_EQ(r2.scan.xy[3], -7.0);
-  EXPECT_EQ(r2.scan.xy[5], 9.0);
+  Result<ScanRead> r2 = readMultiScan(file, 2);
+  ASSERT_TRUE(r2) << messageOf(r2);
+  EXPECT_EQ(r2->scan.ncols, 1);
+  ASSERT_EQ(r2->scan.npts, 3);
+  EXPECT_DOUBLE_EQ(r2->scan.start, 250000.5);
+  EXPECT_DOUBLE_EQ(r2->scan.step, 0.25);
+  EXPECT_EQ(r2->scan.xy[3], -7.0);
+  EXPECT_EQ(r2->scan.xy[5], 9.0);
 
-  ScanRead r3 = readMultiScan(file, 3);
-  EXPECT_EQ(r3.status, ReadStatus::EndOfFile);
-  EXPECT_EQ(r3.scansFound, 2);
+  Result<ScanRead> r3 = readMultiScan(file, 3);
+  EXPECT_EQ(failureOf(r3), ErrorKind::EndOfFile);
+  ASSERT_FALSE(r3);
+  EXPECT_EQ(r3.error().scansFound, 2);
 }
 
 // The stream writers work in pieces; the bytes must not depend on where a piece ends.
