@@ -19,6 +19,7 @@ enum class ErrorKind {
   WrongFormat,    // a file of a format this operation does not take
   NoRecords,      // a catalog without a single readable line
   BadCount,       // analysis: n < 0 (or n < 1 where an element is needed)
+  NullArray,      // analysis: a null array with n > 0
   BadArgument,    // analysis: an argument out of its range
   OutOfMemory,    // analysis: a transform could not get its plan or buffers
   TooFewPoints,   // fit: fewer data points than coefficients
