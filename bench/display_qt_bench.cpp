@@ -24,7 +24,7 @@ std::unique_ptr<Workbench> benchWithScan() {
   s.ycol = 0;
   s.FSa = 100000.0;
   s.FSb = 0.01;
-  VDAlloc(s.dataxy, 2 * kPoints);
+  growFresh(s.dataxy, 2 * kPoints);
   for (long i = 0; i < kPoints; ++i) {
     s.dataxy[i] = s.FSa + i * s.FSb;
     s.dataxy[kPoints + i] = std::sin(i * 1e-3) + 0.1 * ((i * 7919) % 101) / 101.0;

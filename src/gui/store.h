@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/spectrum/grow_array.h"
+#include "core/spectrum/growable_array.h"
 
 namespace mw {
 
@@ -56,14 +56,14 @@ enum PlotType { kThinLine = 1, kPoints = 2, kSpikes = 3, kThickLine = 5 };
 
 struct Store {
   // The loaded scan: block 0 the x values (MHz), block k (k = 1 .. ncols) y column k.
-  GrowArray<double> dataxy;
+  GrowableArray<double> dataxy;
   int npts = 0;
   int ncols = 1;
   int ycol = 0;              // 0-based; the displayed column is block ycol + 1
   double FSa = 0.0;          // x of the first point, MHz
   double FSb = 0.0;          // x spacing, MHz
-  GrowArray<double> deriv;   // displayed column after the second difference
-  GrowArray<double> smooth;  // after the moving average: what is plotted and searched
+  GrowableArray<double> deriv;   // displayed column after the second difference
+  GrowableArray<double> smooth;  // after the moving average: what is plotted and searched
   int maxlines = 3000000;
   // Bumped by every change of the loaded values, so the conditioning of an unchanged column
   // with unchanged settings is not recomputed on every zoom.

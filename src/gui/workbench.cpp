@@ -185,7 +185,7 @@ void Workbench::applyDefaults() {
   setCtrlValue(ctrl("Analy", "COLORNUM_M"), 0xFF0000);
   store_.maxlines = 3000000;
   store_.plot_type = 0;
-  VDAlloc(store_.smooth, 10);
+  growFresh(store_.smooth, 10);
   store_.resetDisplayDefaults();
   graph_->setXRange(0, 100);
   graph_->setYRange(0, 100);

@@ -14,8 +14,8 @@ namespace {
 
 // Room for n values without dropping a block that is already large enough, so a redraw of
 // the same scan does not allocate.
-void ensureRoom(GrowArray<double>& a, long n) {
-  if (n > a.capacity || static_cast<long>(a.data.size()) < n) VDAlloc(a, n);
+void ensureRoom(GrowableArray<double>& a, long n) {
+  if (n > a.capacity || static_cast<long>(a.data.size()) < n) growFresh(a, n);
 }
 
 void condition(Workbench& wb) {

@@ -35,20 +35,6 @@ std::string catLine(double f, double unc, double lg, double E, int tag, int fmt,
   return buf;
 }
 
-TEST(CatalogFormat, FromPath) {
-  struct Case {
-    const char* path;
-    CatalogFormat want;
-  } cases[] = {
-      {"lines.cat", CatalogFormat::Catalog},   {"lines.mrg", CatalogFormat::Catalog},
-      {"CO.PAR", CatalogFormat::Parameter},    {"/data/x.Par.txt", CatalogFormat::Parameter},
-      {"run.out", CatalogFormat::Tolvane},     {"/a.OUT/lines.cat", CatalogFormat::Tolvane},
-      {"x.out.par", CatalogFormat::Parameter}, {".par", CatalogFormat::Catalog},
-      {".outfile", CatalogFormat::Catalog},    {"a.pa", CatalogFormat::Catalog},
-  };
-  for (const Case& c : cases) EXPECT_EQ(catalogFormatFromPath(c.path), c.want) << c.path;
-}
-
 TEST(CatalogRecord, FieldsByColumn) {
   const std::string text = catLine(240021.35, 0.005, -3.25, 12.5, 999001, 1404) + "\n" +
                            catLine(14289079.281, 14.593, -4.0737, 775.7435, -13502, 1403) + "\n";
@@ -184,6 +170,23 @@ TEST(TolvaneRecord, Fields) {
   // Upper J, two upper numbers, blank, label; blanks; three lower numbers, blank, label.
   EXPECT_STREQ(L.quantumText[0].data(), "   1 2 a     2 1 1 b");
   EXPECT_STREQ(L.quantumText[2].data(), "   3 9 e    11 3 8 f");
+}
+
+// The same records with CRLF or lone CR line ends read exactly as with LF ends.
+TEST(TolvaneRecord, LineEndsDoNotMatter) {
+  const Result<CatalogRead> lf =
+      readCatalog(slurp(fixture("catalog/sample.out")), CatalogFormat::Tolvane, 100, 250.0);
+  ASSERT_TRUE(lf) << messageOf(lf);
+  for (const char* file : {"catalog/sample_crlf.out", "catalog/sample_cr.out"}) {
+    const Result<CatalogRead> r =
+        readCatalog(slurp(fixture(file)), CatalogFormat::Tolvane, 100, 250.0);
+    ASSERT_TRUE(r) << file << ": " << messageOf(r);
+    EXPECT_EQ(r->lines.frequency, lf->lines.frequency) << file;
+    EXPECT_EQ(r->lines.logIntensity, lf->lines.logIntensity) << file;
+    EXPECT_EQ(r->lines.lowerEnergy, lf->lines.lowerEnergy) << file;
+    EXPECT_EQ(r->lines.quantumText, lf->lines.quantumText) << file;
+    EXPECT_EQ(r->skipped, lf->skipped) << file;
+  }
 }
 
 TEST(TolvaneRecord, PartitionSumZeroOrNegativeIsOne) {

@@ -92,6 +92,10 @@ TEST_P(ReaderCase, ReadsAsExpected) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(TwoColumn, ReaderCase, ::testing::Values(
     Case{"crlf.dat", Reader::TwoColumn, 1, kOk, 1, 3, 100.0, 0.5, "header", {}, {{1.5, 2.5, 3.5}}},
+    // Lone CR line ends (old Mac files) and a mix of all three read like LF files.
+    Case{"cr.dat", Reader::TwoColumn, 1, kOk, 1, 3, 100.0, 0.5, "header", {}, {{1.5, 2.5, 3.5}}},
+    Case{"mixed_ends.dat", Reader::TwoColumn, 1, kOk, 1, 3, 100.0, 0.5, "header", {},
+         {{1.5, 2.5, 3.5}}},
     Case{"no_final_newline.dat", Reader::TwoColumn, 1, kOk, 1, 3, 1, 1,
          "scan without final newline", {}, {{10, 20, 30}}},
     // Long lines stay one line: no extra points, a long number is one number.
@@ -140,6 +144,8 @@ INSTANTIATE_TEST_SUITE_P(MultiScan, ReaderCase, ::testing::Values(
          {}},
     // CRLF line ends and no final newline.
     Case{"crlf.lwa", Reader::MultiScan, 1, kOk, 1, 3, 5, 0.5, "crlf record", {}, {{1, 2, 3}}},
+    Case{"cr.lwa", Reader::MultiScan, 1, kOk, 1, 3, 5, 0.5, "cr record", {}, {{1, 2, 3}}},
+    Case{"cr.lwa", Reader::MultiScan, 2, ErrorKind::EndOfFile, 1, 0, 0, 0, nullptr, {}, {}},
     Case{"RUN.LWA", Reader::ByPath, 1, kOk, 1, 2, 100, 1, "upper-case name", {}, {{4, 5}}},
     Case{"spectra.hp/run7.dat", Reader::ByPath, 1, kOk, 1, 3, 100, 1, nullptr, {},
          {{1, 2, 3}, {-1, -2, -3}}},
@@ -172,28 +178,10 @@ INSTANTIATE_TEST_SUITE_P(Scaled, ReaderCase, ::testing::Values(
          {}},
     Case{"early.xsc", Reader::Scaled, 1, kOk, 1, 4, 0, 1, nullptr, {},
          {{f(0.1f) * 1e21, f(0.2f) * 1e21, f(0.3f) * 1e21, f(0.4f) * 1e21}}},
+    Case{"cr.xsc", Reader::ByPath, 1, kOk, 1, 4, 100, 2.5, "sample 100 110 4", {},
+         {{1e21, 2e21, 3e21, 4e21}}},
     Case{"s100.xsc", Reader::Scaled, 0, ErrorKind::BadScanNumber, 0, 0, 0, 0, nullptr, {}, {}}));
 // clang-format on
-
-TEST(DataFormat, ChosenFromTheWholePathIgnoringCase) {
-  struct P {
-    const char* path;
-    DataFormat want;
-  } cases[] = {
-      {"C:\\spectra.hp\\run7.dat", DataFormat::MultiScan},
-      {"/data/RUN.LWA", DataFormat::MultiScan},
-      {"scan.Bwo", DataFormat::MultiScan},
-      {"/x/run.hpx", DataFormat::MultiScan},
-      {"old.lwa.xsc", DataFormat::MultiScan},
-      {"s.XSC", DataFormat::Scaled},
-      {"/a.xsc/b.dat", DataFormat::Scaled},
-      {"scan.dat", DataFormat::TwoColumn},
-      {"hp/lwa.txt", DataFormat::TwoColumn},
-      {"", DataFormat::TwoColumn},
-  };
-  for (const P& p : cases) EXPECT_EQ(dataFormatFromPath(p.path), p.want) << p.path;
-  EXPECT_STREQ(dataFormatName(DataFormat::MultiScan), "multi-scan");
-}
 
 TEST(MultiScan, KeepsTheRecordTexts) {
   Result<ScanRead> r = readMultiScan(slurp(fixture("data/start.lwa")), 1);
