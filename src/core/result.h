@@ -2,9 +2,13 @@
 // file and saying what is wrong in a sentence the user can act on.
 #pragma once
 
-#include <expected>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <variant>
+#if __has_include(<expected>)
+#include <expected>
+#endif
 
 namespace mw {
 
@@ -38,11 +42,63 @@ struct Error {
   std::string text() const { return path.empty() ? message : path + ": " + message; }
 };
 
+#if defined(__cpp_lib_expected)
 template <class T>
 using Result = std::expected<T, Error>;
+using Failed = std::unexpected<Error>;
+#else
+// A compiler whose standard library leaves std::expected out (clang 14 over libstdc++ 12, the
+// fuzzing build) gets the same interface, reduced to what this program uses.
+class Failed {
+ public:
+  explicit Failed(Error e) : e_(std::move(e)) {}
+  Error& error() & { return e_; }
+  const Error& error() const& { return e_; }
+  Error&& error() && { return std::move(e_); }
 
-inline std::unexpected<Error> fail(ErrorKind kind, std::string message, std::string path = {}) {
-  return std::unexpected(Error{kind, std::move(path), std::move(message), 0});
+ private:
+  Error e_;
+};
+
+template <class T>
+class Result {
+ public:
+  Result() = default;
+  Result(const T& v) : v_(std::in_place_index<0>, v) {}
+  Result(T&& v) : v_(std::in_place_index<0>, std::move(v)) {}
+  Result(Failed f) : v_(std::in_place_index<1>, std::move(f).error()) {}
+  bool has_value() const { return v_.index() == 0; }
+  explicit operator bool() const { return has_value(); }
+  T& operator*() & { return std::get<0>(v_); }
+  const T& operator*() const& { return std::get<0>(v_); }
+  T&& operator*() && { return std::get<0>(std::move(v_)); }
+  T* operator->() { return &std::get<0>(v_); }
+  const T* operator->() const { return &std::get<0>(v_); }
+  Error& error() & { return std::get<1>(v_); }
+  const Error& error() const& { return std::get<1>(v_); }
+
+ private:
+  std::variant<T, Error> v_;
+};
+
+template <>
+class Result<void> {
+ public:
+  Result() = default;
+  Result(Failed f) : e_(std::move(f).error()), failed_(true) {}
+  bool has_value() const { return !failed_; }
+  explicit operator bool() const { return has_value(); }
+  Error& error() & { return e_; }
+  const Error& error() const& { return e_; }
+
+ private:
+  Error e_;
+  bool failed_ = false;
+};
+#endif
+
+inline Failed fail(ErrorKind kind, std::string message, std::string path = {}) {
+  return Failed(Error{kind, std::move(path), std::move(message), 0});
 }
 
 // The same result with its error (if any) naming path: readers work on bytes and do not know

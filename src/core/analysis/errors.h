@@ -5,16 +5,16 @@
 
 namespace mw::analysis_errors {
 
-inline std::unexpected<Error> badCount() {
+inline Failed badCount() {
   return fail(ErrorKind::BadCount, "the number of points is negative or too small");
 }
-inline std::unexpected<Error> nullArray() {
+inline Failed nullArray() {
   return fail(ErrorKind::NullArray, "an array of points is missing");
 }
-inline std::unexpected<Error> badArgument(const char* what) {
+inline Failed badArgument(const char* what) {
   return fail(ErrorKind::BadArgument, what);
 }
-inline std::unexpected<Error> outOfMemory() {
+inline Failed outOfMemory() {
   return fail(ErrorKind::OutOfMemory, "not enough memory for the transform");
 }
 

@@ -233,7 +233,7 @@ Outcome runFit(const double* x, const double* y, double* fit, int n, int maxIter
   return result;
 }
 
-std::unexpected<Error> failure(Outcome o) {
+Failed failure(Outcome o) {
   using namespace analysis_errors;
   switch (o) {
     case kBadCount:

@@ -11,7 +11,7 @@ Result<BufferScan> loadBufferScan(DataFormat format, std::string_view text, int 
   if (format != DataFormat::MultiScan)
     return fail(ErrorKind::WrongFormat, "only multi-scan files load into a calculator buffer");
   Result<ScanRead> r = readMultiScan(text, wanted);
-  if (!r) return std::unexpected(std::move(r.error()));
+  if (!r) return Failed(std::move(r.error()));
   const Scan& s = r->scan;
   BufferScan out;
   const int c = std::clamp(column, 0, std::max(0, s.ncols - 1));

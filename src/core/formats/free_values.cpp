@@ -71,14 +71,14 @@ void readFreeValues(const char* p, const char* end, long long npts, int ncols, d
   for (long i = 0; i < kept; ++i) xy[i] = s.start + static_cast<double>(i) * s.step;
 }
 
-std::unexpected<Error> endOfFile(int found) {
+Failed endOfFile(int found) {
   auto e = fail(ErrorKind::EndOfFile, "end of file reached after " + std::to_string(found) +
                                           (found == 1 ? " scan" : " scans"));
   e.error().scansFound = found;
   return e;
 }
 
-std::unexpected<Error> badScanNumber(int wanted) {
+Failed badScanNumber(int wanted) {
   return fail(ErrorKind::BadScanNumber, "scan number " + std::to_string(wanted) +
                                             " does not exist: scans are numbered from 1");
 }

@@ -36,8 +36,8 @@ void readFreeValues(const char* p, const char* end, long long npts, int ncols, d
                     Scan& s);
 
 // "end of file reached after N scans", with scansFound = N.
-std::unexpected<Error> endOfFile(int found);
+Failed endOfFile(int found);
 // A wanted scan number below 1.
-std::unexpected<Error> badScanNumber(int wanted);
+Failed badScanNumber(int wanted);
 
 }  // namespace mw

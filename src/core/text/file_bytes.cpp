@@ -41,7 +41,7 @@ Result<void> readRest(int fd, std::size_t sizeHint, const std::string& path, std
   return {};
 }
 
-std::unexpected<Error> folder(const std::string& path) {
+Failed folder(const std::string& path) {
   return fail(ErrorKind::IsFolder, "is a folder, not a file", path);
 }
 
@@ -89,7 +89,7 @@ Result<FileBytes> readFileBytes(const std::string& path) {
   const std::size_t hint = known && S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
   Result<void> r = readRest(fd, hint, path, bytes.copy_);
   ::close(fd);
-  if (!r) return std::unexpected(std::move(r.error()));
+  if (!r) return Failed(std::move(r.error()));
   return bytes;
 }
 
@@ -107,7 +107,7 @@ Result<std::string> readStreamBytes(std::FILE* f, const std::string& path) {
     hint = static_cast<std::size_t>(st.st_size - at);
   std::string out;
   Result<void> r = readRest(fd, hint, path, out);
-  if (!r) return std::unexpected(std::move(r.error()));
+  if (!r) return Failed(std::move(r.error()));
   return out;
 }
 
