@@ -7,9 +7,17 @@ namespace mw {
 std::size_t countLines(std::string_view text, std::size_t limit) {
   if (text.empty() || limit == 0) return 0;
   if (!std::memchr(text.data(), '\r', text.size())) {
-    // LF only: count the line ends at full speed.
-    const std::size_t ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-    return std::min(limit, ends + (text.back() != '\n' ? 1 : 0));
+    // LF only: hop from line end to line end with memchr (vectorised in the C library; a
+    // byte-by-byte count costs more than the parse of a two-column file).
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    std::size_t n = 0;
+    while (p < end && n < limit) {
+      const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+      ++n;
+      p = nl ? static_cast<const char*>(nl) + 1 : end;
+    }
+    return n;
   }
   LineSplitter lines(text);
   std::string_view line;
