@@ -42,13 +42,17 @@ test-asan: deps
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# libFuzzer targets (clang), each run for FUZZ_SECONDS seconds on its seed corpus.
+# libFuzzer targets (clang), each run for FUZZ_SECONDS seconds, seeded from the test fixtures
+# its fuzz/seeds/NAME.txt names (globs relative to the source root).
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMW_FUZZ=ON
 	cmake --build $(BUILD_FUZZ) -j $(JOBS)
 	@set -e; for f in $(BUILD_FUZZ)/*_fuzz; do \
 	  name=$$(basename $$f _fuzz); corpus=$(BUILD_FUZZ)/corpus/$$name; \
-	  mkdir -p $$corpus; cp -r fuzz/corpus/$$name/. $$corpus/ 2>/dev/null || true; \
+	  mkdir -p $$corpus; \
+	  for seed in $$(grep -v '^#' fuzz/seeds/$$name.txt); do \
+	    [ -f "$$seed" ] && cp "$$seed" $$corpus/; \
+	  done; \
 	  echo "== fuzz $$name for $(FUZZ_SECONDS) s"; \
 	  $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 $$corpus; \
 	done

@@ -22,14 +22,14 @@ void BM_FFTRoundTrip(benchmark::State& state) {
   // The first round trip makes the plans; its cost is reported apart (plan_s) and, as the
   // benchmark runs this function more than once, remembered from the first call.
   static double planSeconds = -1.0;
-  const double before = mw::FFTPlanSeconds();
-  mw::FFT(re.data(), im.data(), n);
-  mw::InvFFT(re.data(), im.data(), n);
-  if (planSeconds < 0.0) planSeconds = mw::FFTPlanSeconds() - before;
+  const double before = mw::fftPlanSeconds();
+  (void)mw::fft(re.data(), im.data(), n);
+  (void)mw::inverseFft(re.data(), im.data(), n);
+  if (planSeconds < 0.0) planSeconds = mw::fftPlanSeconds() - before;
   state.counters["plan_s"] = planSeconds;
   for (auto _ : state) {
-    mw::FFT(re.data(), im.data(), n);
-    mw::InvFFT(re.data(), im.data(), n);
+    (void)mw::fft(re.data(), im.data(), n);
+    (void)mw::inverseFft(re.data(), im.data(), n);
     benchmark::DoNotOptimize(re.data());
     benchmark::ClobberMemory();
   }
@@ -58,9 +58,9 @@ std::vector<double> noisySpectrum(long n) {
 void BM_PeakDetector(benchmark::State& state) {
   const long n = state.range(0);
   const std::vector<double> y = noisySpectrum(n);
-  mw::PeakResult peaks;
+  mw::Peaks peaks;
   for (auto _ : state) {
-    mw::PeakDetector(y.data(), n, 6.0, 5, mw::kPeakPolarityPeaks, peaks);
+    peaks = *mw::detectPeaks(y.data(), n, 6.0, 5, mw::kPeakPolarityPeaks);
     benchmark::DoNotOptimize(peaks.loc.data());
   }
   state.counters["peaks"] = static_cast<double>(peaks.count());
@@ -131,18 +131,20 @@ GaussProblem gaussProblem(int lines) {
 void runFit(benchmark::State& state, bool analytic) {
   const GaussProblem p = gaussProblem(static_cast<int>(state.range(0)));
   const int n = static_cast<int>(p.x.size()), nc = static_cast<int>(p.start.size());
-  std::vector<double> fit(n), coef;
   double mse = 0.0;
-  int status = 0;
+  bool converged = false;
   for (auto _ : state) {
-    coef = p.start;
-    status =
-        mw::NonLinearFitWithMaxIters(p.x.data(), p.y.data(), fit.data(), n, 200, gaussians,
-                                     analytic ? gaussiansJacobian : nullptr, coef.data(), nc, &mse);
-    benchmark::DoNotOptimize(coef.data());
+    const mw::Result<mw::FitRun> r =
+        mw::fitNonLinear(p.x.data(), p.y.data(), n, 200, gaussians,
+                         analytic ? gaussiansJacobian : nullptr, p.start.data(), nc);
+    if (r) {
+      mse = r->mse;
+      converged = r->converged;
+      benchmark::DoNotOptimize(r->coef.data());
+    }
   }
   state.counters["mse"] = mse;
-  state.counters["status"] = status;
+  state.counters["converged"] = converged ? 1 : 0;
   char label[64];
   std::snprintf(label, sizeof label, "mse=%.15e", mse);
   state.SetLabel(label);

@@ -9,7 +9,7 @@
 
 #include "core/catalog/intensity.h"
 #include "core/catalog/simulation.h"
-#include "core/formats/catalog_file.h"
+#include "core/formats/read_catalog.h"
 
 namespace {
 
@@ -18,18 +18,19 @@ mw::CatalogLines synthetic(int n, unsigned seed) {
   std::mt19937_64 rng(seed);
   std::uniform_real_distribution<double> f(100000.0, 400000.0), lg(-9.0, -2.0), e(0.0, 1500.0);
   mw::CatalogLines L;
-  L.cfn.resize(n);
-  for (double& x : L.cfn) x = f(rng);
-  std::sort(L.cfn.begin(), L.cfn.end());
-  L.cun.assign(n, 0.01);
-  L.clin.resize(n);
-  for (double& x : L.clin) x = lg(rng);
-  L.egyn.resize(n);
-  for (double& x : L.egyn) x = e(rng);
-  L.ctagn.assign(n, 46505);
-  L.dgnn.assign(n, 0);
-  L.cqnn.assign(n, mw::QuantumText{});
-  L.sortedByFrequency = std::is_sorted(L.cfn.begin(), L.cfn.end());  // as the reader sets it
+  L.frequency.resize(n);
+  for (double& x : L.frequency) x = f(rng);
+  std::sort(L.frequency.begin(), L.frequency.end());
+  L.uncertainty.assign(n, 0.01);
+  L.logIntensity.resize(n);
+  for (double& x : L.logIntensity) x = lg(rng);
+  L.lowerEnergy.resize(n);
+  for (double& x : L.lowerEnergy) x = e(rng);
+  L.tag.assign(n, 46505);
+  L.upperDegeneracy.assign(n, 0);
+  L.quantumText.assign(n, mw::QuantumText{});
+  L.sortedByFrequency =
+      std::is_sorted(L.frequency.begin(), L.frequency.end());  // as the reader sets it
   return L;
 }
 
@@ -40,8 +41,8 @@ std::string syntheticText(int n) {
   char buf[128];
   for (int i = 0; i < n; ++i) {
     std::snprintf(buf, sizeof buf, "%13.4f%8.4f%8.4f%2d%10.4f%3d%7d%4d%2d%2d%2d%6s%2d%2d%2d%6s\n",
-                  L.cfn[i], 0.01, L.clin[i], 3, L.egyn[i], 21, 46505, 303, i % 99, i % 30, i % 70,
-                  "", i % 98, i % 30, i % 70, "");
+                  L.frequency[i], 0.01, L.logIntensity[i], 3, L.lowerEnergy[i], 21, 46505, 303,
+                  i % 99, i % 30, i % 70, "", i % 98, i % 30, i % 70, "");
     s += buf;
   }
   return s;
@@ -76,8 +77,8 @@ BENCHMARK(BM_SelectLinesInView)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_ReadCatalog1M(benchmark::State& state) {
   const std::string text = syntheticText(1000000);
   for (auto _ : state) {
-    mw::CatalogRead r = mw::readCatalog(text, mw::CatalogFormat::Catalog, 3000000);
-    benchmark::DoNotOptimize(r.lines.cfn.data());
+    mw::Result<mw::CatalogRead> r = mw::readCatalog(text, mw::CatalogFormat::Catalog, 3000000);
+    benchmark::DoNotOptimize(r->lines.frequency.data());
   }
   state.SetBytesProcessed(static_cast<long>(state.iterations()) * static_cast<long>(text.size()));
 }

@@ -58,18 +58,18 @@ void BM_FindAndDrawCatalogLines(benchmark::State& state) {
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     CatalogLines& c = cs.bySlot[k].lines;
     const int n = 100000;
-    c.cfn.resize(n);
-    c.cun.assign(n, 0.01);
-    c.clin.resize(n);
-    c.egyn.resize(n);
-    c.ctagn.assign(n, 1000 + k);
-    c.dgnn.assign(n, 1);
-    c.cqnn.resize(n);
+    c.frequency.resize(n);
+    c.uncertainty.assign(n, 0.01);
+    c.logIntensity.resize(n);
+    c.lowerEnergy.resize(n);
+    c.tag.assign(n, 1000 + k);
+    c.upperDegeneracy.assign(n, 1);
+    c.quantumText.resize(n);
     c.sortedByFrequency = true;
     for (int i = 0; i < n; ++i) {
-      c.cfn[i] = 100000.0 + (i + 0.1 * k) * 1.0;  // 1 MHz apart, sorted
-      c.clin[i] = -3.0 - (i % 17) * 0.1;
-      c.egyn[i] = (i % 300) * 1.5;
+      c.frequency[i] = 100000.0 + (i + 0.1 * k) * 1.0;  // 1 MHz apart, sorted
+      c.logIntensity[i] = -3.0 - (i % 17) * 0.1;
+      c.lowerEnergy[i] = (i % 300) * 1.5;
     }
   }
   Store& s = wb->store();

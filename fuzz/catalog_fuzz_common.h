@@ -10,24 +10,30 @@
 
 #include "core/catalog/intensity.h"
 #include "core/catalog/simulation.h"
-#include "core/formats/catalog_file.h"
+#include "core/formats/read_catalog.h"
 
 inline int fuzzCatalogFormat(mw::CatalogFormat format, const uint8_t* data, size_t size) {
   std::string_view s(reinterpret_cast<const char*>(data), size);
   // A partition sum from the first byte exercises 0, negative and odd values.
   const double Q = size ? (static_cast<int>(data[0]) - 64) * 0.5 : 1.0;
-  mw::CatalogRead r = mw::readCatalog(s, format, 1000, Q);
-  const mw::CatalogLines& L = r.lines;
-  const std::size_t n = L.cfn.size();
-  if (L.cun.size() != n || L.clin.size() != n || L.egyn.size() != n || L.ctagn.size() != n ||
-      L.dgnn.size() != n || L.cqnn.size() != n)
+  mw::Result<mw::CatalogRead> r = mw::readCatalog(s, format, 1000, Q);
+  // A failed read is a file without a single record; a read one holds at least one.
+  if (!r) {
+    if (r.error().kind != mw::ErrorKind::NoRecords || r.error().message.empty()) __builtin_trap();
+    return 0;
+  }
+  const mw::CatalogLines& L = r->lines;
+  const std::size_t n = L.frequency.size();
+  if (L.uncertainty.size() != n || L.logIntensity.size() != n || L.lowerEnergy.size() != n ||
+      L.tag.size() != n || L.upperDegeneracy.size() != n || L.quantumText.size() != n)
     __builtin_trap();
-  if (L.qidk < 0 || L.qidk > 6) __builtin_trap();
-  if (r.ok != (n > 0)) __builtin_trap();
+  if (L.quantumCount < 0 || L.quantumCount > 6) __builtin_trap();
+  if (n == 0) __builtin_trap();
   for (std::size_t i = 0; i < n; ++i) {
-    if (!std::isfinite(L.cfn[i]) || !std::isfinite(L.clin[i]) || !std::isfinite(L.egyn[i]))
+    if (!std::isfinite(L.frequency[i]) || !std::isfinite(L.logIntensity[i]) ||
+        !std::isfinite(L.lowerEnergy[i]))
       __builtin_trap();
-    if (L.cqnn[i][24] != '\0') __builtin_trap();
+    if (L.quantumText[i][24] != '\0') __builtin_trap();
   }
   mw::LinesInView v;
   mw::selectLinesInView(L, 0.0, 1.5, -1e300, 1e300, 123.0, v);

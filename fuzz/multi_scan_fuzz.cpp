@@ -4,20 +4,20 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/formats/data_file.h"
+#include "core/formats/multi_scan.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   for (int wanted : {1, 2, 3}) {
-    mw::ScanRead r = mw::readMultiScan(text, wanted);
-    if (r.status == mw::ReadStatus::Ok) {
-      const mw::Scan& s = r.scan;
+    mw::Result<mw::ScanRead> r = mw::readMultiScan(text, wanted);
+    if (r) {
+      const mw::Scan& s = r->scan;
       if (s.ncols < 1 || s.ncols > 9 || s.npts < 1) __builtin_trap();
       if (s.xy.size() != static_cast<size_t>(s.npts) * (s.ncols + 1)) __builtin_trap();
       if (static_cast<size_t>(s.npts) > size / 2 + 1) __builtin_trap();
-      if (r.scansFound != wanted) __builtin_trap();
-    } else if (r.status == mw::ReadStatus::EndOfFile) {
-      if (r.scansFound >= wanted) __builtin_trap();
+      if (r->scansFound != wanted) __builtin_trap();
+    } else if (r.error().kind == mw::ErrorKind::EndOfFile) {
+      if (r.error().scansFound >= wanted) __builtin_trap();
       break;
     }
   }

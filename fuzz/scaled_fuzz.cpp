@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/formats/data_file.h"
+#include "core/formats/scaled.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   for (int wanted : {1, 2, 5}) {
-    mw::ScanRead r = mw::readScaled(text, wanted);
-    if (r.status == mw::ReadStatus::Ok) {
-      const mw::Scan& s = r.scan;
+    mw::Result<mw::ScanRead> r = mw::readScaled(text, wanted);
+    if (r) {
+      const mw::Scan& s = r->scan;
       if (s.ncols != 1 || s.npts < 1) __builtin_trap();
       if (s.xy.size() != 2u * static_cast<size_t>(s.npts)) __builtin_trap();
       if (static_cast<size_t>(s.npts) > size / 2 + 1) __builtin_trap();

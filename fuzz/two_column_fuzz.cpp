@@ -4,16 +4,16 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/formats/data_file.h"
+#include "core/formats/two_column.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   for (int maxlines : {3000000, 3}) {
-    mw::ScanRead r = mw::readTwoColumn(text, maxlines);
-    if (r.status == mw::ReadStatus::Ok) {
-      if (r.scan.npts < 1 || r.scan.xy.size() != 2u * static_cast<size_t>(r.scan.npts))
+    mw::Result<mw::ScanRead> r = mw::readTwoColumn(text, maxlines);
+    if (r) {
+      if (r->scan.npts < 1 || r->scan.xy.size() != 2u * static_cast<size_t>(r->scan.npts))
         __builtin_trap();
-    } else if (r.message.empty()) {
+    } else if (r.error().message.empty() || r.error().kind != mw::ErrorKind::NoPoints) {
       __builtin_trap();
     }
   }

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/fail.h"
 #include "core/catalog/intensity.h"
+#include "core/catalog/line_sets.h"
 #include "core/catalog/simulation.h"
-#include "core/formats/catalog_file.h"
+#include "core/formats/read_catalog.h"
 #include "core/text/file_bytes.h"
 
 namespace mw::cli {
@@ -24,12 +26,6 @@ namespace {
 constexpr int kMaxSlots = 10;
 // A grid beyond this many points (8 bytes each, twice) is refused rather than attempted.
 constexpr long kMaxSimPoints = 50'000'000;
-
-struct Failure {
-  std::string message;
-};
-
-[[noreturn]] void fail(const std::string& msg) { throw Failure{msg}; }
 
 struct CatalogOptions {
   std::vector<std::string> files;
@@ -54,21 +50,21 @@ void addCommonOptions(CLI::App* cmd, CatalogOptions& o) {
 }
 
 void checkCommon(const CatalogOptions& o, bool needRange) {
-  if (o.files.size() > kMaxSlots) fail("at most 10 catalogs can be open at once");
+  if (o.files.size() > kMaxSlots) failUsage("at most 10 catalogs can be open at once");
   if (needRange) {
-    if (o.range.size() != 2) fail("--range needs two frequencies LO HI (MHz)");
+    if (o.range.size() != 2) failUsage("--range needs two frequencies LO HI (MHz)");
     if (!std::isfinite(o.range[0]) || !std::isfinite(o.range[1]))
-      fail("--range: frequencies must be finite numbers");
-    if (!(o.range[0] < o.range[1])) fail("--range: LO must be below HI");
+      failUsage("--range: frequencies must be finite numbers");
+    if (!(o.range[0] < o.range[1])) failUsage("--range: LO must be below HI");
   }
   if (!std::isfinite(o.temperature) || !(o.temperature > 0.0))
-    fail("--temperature must be a positive number of kelvin");
-  if (!std::isfinite(o.shift)) fail("--shift must be a finite number of MHz");
+    failUsage("--temperature must be a positive number of kelvin");
+  if (!std::isfinite(o.shift)) failUsage("--shift must be a finite number of MHz");
   if (!o.harmonics.empty() && (o.harmonics.size() != 2 || o.harmonics[0] < 1 || o.harmonics[1] < 1))
-    fail("--harmonics needs two whole numbers of at least 1");
+    failUsage("--harmonics needs two whole numbers of at least 1");
   if (!std::isfinite(o.partitionSum) || o.partitionSum < 0.0)
-    fail("--partition-sum must be a non-negative number");
-  if (o.maxLines < 1) fail("--max-lines must be at least 1");
+    failUsage("--partition-sum must be a non-negative number");
+  if (o.maxLines < 1) failUsage("--max-lines must be at least 1");
 }
 
 struct Slot {
@@ -80,12 +76,12 @@ std::vector<Slot> loadSlots(const CatalogOptions& o) {
   std::vector<Slot> slots;
   slots.reserve(o.files.size());
   for (const std::string& path : o.files) {
-    FileBytes bytes;
-    if (std::string err; !bytes.load(path, err)) fail("catalog: " + err);
-    Slot s{path, readCatalog(bytes.view(), catalogFormatFromPath(path), o.maxLines,
-                             o.partitionSum == 0.0 ? 1.0 : o.partitionSum)};
-    if (!s.read.ok) fail("catalog '" + path + "': " + s.read.message);
-    slots.push_back(std::move(s));
+    Result<FileBytes> bytes = readFileBytes(path);
+    if (!bytes) failInput("catalog: " + bytes.error().text());
+    Result<CatalogRead> read = readCatalog(bytes->view(), catalogFormatFromPath(path), o.maxLines,
+                                           o.partitionSum == 0.0 ? 1.0 : o.partitionSum);
+    if (!read) failInput("catalog '" + path + "': " + read.error().message);
+    slots.push_back(Slot{path, std::move(*read)});
   }
   return slots;
 }
@@ -107,7 +103,7 @@ class Out {
       f_ = stdout;
     } else {
       f_ = std::fopen(path.c_str(), "wb");
-      if (!f_) fail("cannot create '" + path + "': " + std::strerror(errno));
+      if (!f_) failInput("cannot create '" + path + "': " + std::strerror(errno));
       own_ = true;
     }
   }
@@ -138,7 +134,7 @@ class Out {
       bad = (std::fclose(f_) != 0) || bad;
       f_ = nullptr;
     }
-    if (bad) fail("cannot write '" + (own_ ? path_ : std::string("standard output")) + "'");
+    if (bad) failInput("cannot write '" + (own_ ? path_ : std::string("standard output")) + "'");
   }
 
  private:
@@ -152,12 +148,6 @@ class Out {
   std::string buf_;
 };
 
-int reportFailure(const Failure& e) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "mwbench-cli: %s\n", e.message.c_str());
-  return 1;
-}
-
 void runCatalog(const CatalogOptions& o, bool countOnly) {
   checkCommon(o, !countOnly);
   std::vector<Slot> slots = loadSlots(o);
@@ -165,7 +155,8 @@ void runCatalog(const CatalogOptions& o, bool countOnly) {
   if (countOnly) {
     for (std::size_t k = 0; k < slots.size(); ++k)
       out.printf("slot %zu %s lines=%d skipped=%d qidk=%d\n", k, slots[k].path.c_str(),
-                 slots[k].read.lines.numlines(), slots[k].read.skipped, slots[k].read.lines.qidk);
+                 slots[k].read.lines.lineCount(), slots[k].read.skipped,
+                 slots[k].read.lines.quantumCount);
     out.finish();
     return;
   }
@@ -203,19 +194,20 @@ struct SimOptions {
 void runSimulate(const CatalogOptions& o, const SimOptions& s) {
   checkCommon(o, true);
   if (!std::isfinite(s.increment) || !(s.increment > 0.0))
-    fail("--increment must be a positive number of MHz");
-  if (!std::isfinite(s.width) || !(s.width > 0.0)) fail("--width must be a positive number of MHz");
-  if (!std::isfinite(s.scale)) fail("--scale must be a finite number");
-  if (!std::isfinite(s.harmPct)) fail("--harm-pct must be a finite number");
-  if (s.deriv < 0) fail("--deriv must be 0 or more points");
-  if (s.smooth < 1) fail("--smooth must be 1 or more points");
+    failUsage("--increment must be a positive number of MHz");
+  if (!std::isfinite(s.width) || !(s.width > 0.0))
+    failUsage("--width must be a positive number of MHz");
+  if (!std::isfinite(s.scale)) failUsage("--scale must be a finite number");
+  if (!std::isfinite(s.harmPct)) failUsage("--harm-pct must be a finite number");
+  if (s.deriv < 0) failUsage("--deriv must be 0 or more points");
+  if (s.smooth < 1) failUsage("--smooth must be 1 or more points");
 
   SimParams p;
   p.x1 = o.range[0];
   p.increment = s.increment;
   const double points = std::trunc(std::trunc(o.range[1] - o.range[0]) / s.increment);
   if (points > static_cast<double>(kMaxSimPoints))
-    fail("the grid would have more than 50000000 points; use a larger --increment");
+    failUsage("the grid would have more than 50000000 points; use a larger --increment");
   p.npts = simulationPoints(o.range[1] - o.range[0], s.increment);
   if (s.shape == "d2gauss")
     p.shape = SimShape::SecondDerivative;
@@ -224,33 +216,31 @@ void runSimulate(const CatalogOptions& o, const SimOptions& s) {
   else if (s.shape == "lorentz")
     p.shape = SimShape::Lorentzian;
   else
-    fail("--shape must be gauss, d2gauss or lorentz");
+    failUsage("--shape must be gauss, d2gauss or lorentz");
   if (s.mode == "full")
     p.mode = SimMode::Full;
   else if (s.mode == "cutoff")
     p.mode = SimMode::Cutoff;
   else
-    fail("--mode must be full or cutoff");
+    failUsage("--mode must be full or cutoff");
   p.deriv = s.deriv;
   p.smooth = s.smooth;
 
   std::vector<Slot> slots = loadSlots(o);
-  // Sets 0..9 are the plain lines of the slots, 10..19 their harmonic lines.
-  std::vector<SimLineSet> sets;
-  LinesInView view;
-  for (int pass = 0; pass < 2; ++pass) {
-    if (pass == 1 && !harmonicSet(o)) break;
-    for (const Slot& slot : slots) {
-      selectLinesInView(slot.read.lines, o.shift, pass == 0 ? 1.0 : harmonicFactor(o), o.range[0],
-                        o.range[1], o.temperature, view);
-      SimLineSet set;
-      set.pos = view.pos;
-      set.inten = view.inten;
-      set.scale = pass == 0 ? s.scale : s.harmPct * s.scale / 100.0;
-      set.width = s.width;
-      sets.push_back(std::move(set));
+  // The plain lines of every slot, then their harmonic lines (when a harmonic is set).
+  std::vector<LinesInView> plain(slots.size()), harmonic(slots.size());
+  std::vector<SlotLinesInView> inView(slots.size());
+  for (std::size_t k = 0; k < slots.size(); ++k) {
+    selectLinesInView(slots[k].read.lines, o.shift, 1.0, o.range[0], o.range[1], o.temperature,
+                      plain[k]);
+    inView[k] = {&plain[k], nullptr, s.scale, s.width};
+    if (harmonicSet(o)) {
+      selectLinesInView(slots[k].read.lines, o.shift, harmonicFactor(o), o.range[0], o.range[1],
+                        o.temperature, harmonic[k]);
+      inView[k].harmonic = &harmonic[k];
     }
   }
+  const std::vector<SimLineSet> sets = buildLineSets(inView, s.harmPct);
 
   std::vector<double> y;
   simulate(p, sets, y);
@@ -288,10 +278,8 @@ void addCatalogCommands(CLI::App& app) {
   cat->callback([] {
     try {
       runCatalog(catOpts, countOnly);
-    } catch (const Failure& e) {
-      std::exit(reportFailure(e));
     } catch (const std::bad_alloc&) {
-      std::exit(reportFailure(Failure{"out of memory reading the catalogs"}));
+      failInput("out of memory reading the catalogs");
     }
   });
 
@@ -315,10 +303,8 @@ void addCatalogCommands(CLI::App& app) {
   simc->callback([] {
     try {
       runSimulate(simOpts, sim);
-    } catch (const Failure& e) {
-      std::exit(reportFailure(e));
     } catch (const std::bad_alloc&) {
-      std::exit(reportFailure(Failure{"out of memory for the simulation"}));
+      failInput("out of memory for the simulation");
     }
   });
 }

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "core/formats/data_file.h"
-#include "core/formats/export_file.h"
+#include "cli/fail.h"
+#include "core/formats/exports.h"
+#include "core/formats/read_scan.h"
 #include "core/spectrum/conditioning.h"
 #include "core/text/file_bytes.h"
 
@@ -30,32 +31,35 @@ struct DataOptions {
 };
 
 [[noreturn]] void fail(const std::string& file, const std::string& what) {
-  std::fprintf(stderr, "mwbench-cli: %s: %s\n", file.c_str(), what.c_str());
-  throw CLI::RuntimeError(1);
+  failInput(file + ": " + what);
 }
 
-// The file's bytes; a message and exit code 1 when it cannot be read.
-void loadFile(const std::string& path, FileBytes& bytes) {
-  if (std::string err; !bytes.load(path, err)) {
-    std::fprintf(stderr, "mwbench-cli: %s\n", err.c_str());
-    throw CLI::RuntimeError(1);
-  }
+// The file's bytes; bad input when it cannot be read.
+FileBytes loadFile(const std::string& path) {
+  Result<FileBytes> bytes = readFileBytes(path);
+  if (!bytes) failInput(bytes.error());
+  return std::move(*bytes);
+}
+
+// The scan read, or bad input naming the file.
+ScanRead scanOrFail(Result<ScanRead>&& r, const std::string& path) {
+  if (!r) failInput(inFile(std::move(r), path).error());
+  return std::move(*r);
 }
 
 void printScan(const Scan& s) {
   std::printf("scan %d: %d points, %d %s, start %.12g, step %.12g, header \"%s\"\n", s.scanNumber,
-              s.npts, s.ncols, s.ncols == 1 ? "column" : "columns", s.FSa, s.FSb, s.header.c_str());
+              s.npts, s.ncols, s.ncols == 1 ? "column" : "columns", s.start, s.step,
+              s.header.c_str());
 }
 
 void runInfo(const DataOptions& o) {
-  FileBytes bytes;
-  loadFile(o.file, bytes);
+  const FileBytes bytes = loadFile(o.file);
   const std::string_view text = bytes.view();
   const DataFormat fmt = dataFormatFromPath(o.file);
   std::printf("file: %s\nformat: %s\n", o.file.c_str(), dataFormatName(fmt));
   if (fmt == DataFormat::TwoColumn) {
-    ScanRead r = readTwoColumn(text, o.maxlines);
-    if (r.status != ReadStatus::Ok) fail(o.file, r.message);
+    const ScanRead r = scanOrFail(readTwoColumn(text, o.maxlines), o.file);
     std::printf("scans: 1\n");
     printScan(r.scan);
     if (r.truncated)
@@ -64,19 +68,18 @@ void runInfo(const DataOptions& o) {
   }
   if (fmt == DataFormat::Scaled) {
     // Every line of a scaled file could head a scan; only the wanted one is shown.
-    ScanRead r = readScaled(text, o.scan);
-    if (r.status != ReadStatus::Ok) fail(o.file, r.message);
+    const ScanRead r = scanOrFail(readScaled(text, o.scan), o.file);
     printScan(r.scan);
     return;
   }
   // Multi-scan: every record in the file, in order, in one pass.
   int bad = 0;
-  const int records = forEachMultiScan(text, [&](ScanRead&& r) {
-    if (r.status == ReadStatus::Ok) {
-      printScan(r.scan);
+  const int records = forEachMultiScan(text, [&](Result<ScanRead>&& r) {
+    if (r) {
+      printScan(r->scan);
     } else {
       ++bad;
-      std::fprintf(stderr, "mwbench-cli: %s: %s\n", o.file.c_str(), r.message.c_str());
+      std::fprintf(stderr, "mwbench-cli: %s: %s\n", o.file.c_str(), r.error().message.c_str());
     }
     return true;
   });
@@ -85,16 +88,14 @@ void runInfo(const DataOptions& o) {
          "no scan record found (a date line holding \"DATE\", a header line and a "
          "parameter line)");
   std::printf("scans: %d\n", records);
-  if (bad > 0) throw CLI::RuntimeError(1);
+  if (bad > 0) failReported();
 }
 
 void runExport(const DataOptions& o) {
-  FileBytes bytes;
-  loadFile(o.file, bytes);
+  const FileBytes bytes = loadFile(o.file);
   const std::string_view text = bytes.view();
   const DataFormat fmt = dataFormatFromPath(o.file);
-  ScanRead r = readScan(fmt, text, o.scan, o.maxlines);
-  if (r.status != ReadStatus::Ok) fail(o.file, r.message);
+  const ScanRead r = scanOrFail(readScan(fmt, text, o.scan, o.maxlines), o.file);
   const Scan& s = r.scan;
   if (o.column > s.ncols)
     fail(o.file, "scan " + std::to_string(s.scanNumber) + " has " + std::to_string(s.ncols) +
@@ -124,9 +125,9 @@ void runExport(const DataOptions& o) {
     localtime_r(&now, &tm);
     std::strftime(date, sizeof date, "%m/%d/%Y", &tm);
     std::strftime(time, sizeof time, "%H:%M:%S", &tm);
-    ok = writeKelvraRecord(f, date, time, s.FSa, s.FSb, smooth);
+    ok = writeKelvraRecord(f, date, time, s.start, s.step, smooth);
   } else {
-    ok = writeTwoColumnListing(f, s.FSa, s.FSb, smooth);
+    ok = writeTwoColumnListing(f, s.start, s.step, smooth);
   }
   if (std::fflush(f) != 0) ok = false;
   if (owned && std::fclose(owned.release()) != 0) ok = false;

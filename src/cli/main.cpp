@@ -1,7 +1,8 @@
 // mwbench-cli: a headless front end over the Qt-free core, for batch work and for tests.
-#include <iostream>
+#include <new>
 
 #include "cli/commands.h"
+#include "cli/fail.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"mwbench-cli: read, condition and export microwave spectra and catalogs"};
@@ -10,8 +11,15 @@ int main(int argc, char** argv) {
   mw::cli::addCatalogCommands(app);
   try {
     app.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    return app.exit(e);  // --help and the like
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    app.exit(e);  // prints CLI11's message
+    return mw::cli::kExitBadUsage;
+  } catch (const mw::cli::Failure& f) {
+    return mw::cli::reportFailure(f);
+  } catch (const std::bad_alloc&) {
+    return mw::cli::reportFailure({mw::cli::kExitBadInput, "out of memory"});
   }
   return 0;
 }

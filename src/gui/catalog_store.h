@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/catalog/intensity.h"
-#include "core/formats/catalog_file.h"
+#include "core/formats/catalog_lines.h"
 
 namespace mw {
 
@@ -24,7 +24,7 @@ struct CatalogSlot {
   LinesInView view;            // plain lines in view
   LinesInView harmonicView;    // harmonic lines in view
 
-  int lineCount() const { return lines.numlines(); }
+  int lineCount() const { return lines.lineCount(); }
   int plainInView() const { return view.count; }
   int harmonicInView() const { return harmonicView.count; }
   double scale() const;  // fineIntensity * 10^coarseExponent

@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/formats/data_file.h"
+#include "core/formats/multi_scan.h"
+#include "result_support.h"
 #include "test_support.h"
 
 namespace mw {
@@ -110,13 +111,13 @@ TEST(CliExport, KelvraRecordsAppendAndReadBack) {
   const std::string text = test::slurp(out_path);
   EXPECT_TRUE(has(text, "\nmath result\n1000.0000 0.250000 4 1 1 START\n3.0 6.0 9.0 12.0 \n"))
       << text;
-  ScanRead r2 = readMultiScan(text, 2);
-  ASSERT_EQ(r2.status, ReadStatus::Ok) << r2.message;
-  EXPECT_EQ(r2.scan.npts, 10);
-  EXPECT_EQ(r2.scan.FSa, 100.0);
+  Result<ScanRead> r2 = readMultiScan(text, 2);
+  ASSERT_TRUE(r2) << messageOf(r2);
+  EXPECT_EQ(r2->scan.npts, 10);
+  EXPECT_EQ(r2->scan.start, 100.0);
   // 1e22 written with one decimal, read back with single precision.
-  EXPECT_EQ(r2.scan.xy[10 + 9], static_cast<double>(1e22f));
-  EXPECT_EQ(readMultiScan(text, 3).status, ReadStatus::EndOfFile);
+  EXPECT_EQ(r2->scan.xy[10 + 9], static_cast<double>(1e22f));
+  EXPECT_EQ(failureOf(readMultiScan(text, 3)), ErrorKind::EndOfFile);
 }
 
 TEST(CliHelp, WorksForTheCommands) {

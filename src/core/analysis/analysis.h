@@ -2,48 +2,55 @@
 // non-linear least-squares fitting. Qt-free; built on FFTW (transforms) and GSL (fitting).
 //
 // Conventions: values are doubles, arrays start at 0, n counts the elements used, and an output
-// array may be one of the input arrays. Every operation returns an int status: 0 on success or
-// one of the negative codes below; on an error the outputs are left unchanged unless the
-// operation says otherwise.
+// array may be one of the input arrays. Every operation returns a Status (or a Result holding
+// what it computed): success, or an Error; on an error the outputs are left unchanged.
 #pragma once
 
 #include <vector>
 
+#include "core/result.h"
+
 namespace mw {
 
-// Status codes.
-constexpr int kAnalysisOk = 0;
-constexpr int kAnalysisBadCount = -20002;      // n < 0 (or n < 1 where an element is needed)
-constexpr int kAnalysisNullArray = -20004;     // a null array with n > 0
-constexpr int kAnalysisBadArgument = -20005;   // an argument out of its range (e.g. polarity)
-constexpr int kAnalysisOutOfMemory = -20012;   // the transform could not get its plan or buffers
-constexpr int kFitTooFewPoints = -20060;       // fewer data points than coefficients
-constexpr int kFitBadCoefCount = -20061;       // ncoef < 1
-constexpr int kMaxIterationsReached = -20062;  // "Maximum number of iterations reached"
-constexpr int kFitModelNotFinite = -20063;     // the model or its Jacobian gave NaN or inf
-constexpr int kFitFailed = -20064;             // the solver failed for another reason
+// Failures come back as an Error (core/result.h) of kind BadCount (n < 0, or n < 1 where an
+// element is needed), NullArray (a null array with n > 0), BadArgument (an argument out of its
+// range), OutOfMemory (a transform could not get its plan or buffers), or, for fits,
+// TooFewPoints, BadCoefCount, NotFinite and SolverFailed. On a failure nothing is written.
+using Status = Result<void>;
 
 // ---- Array operations ------------------------------------------------------------------------
 
 // a[i] = 0.
-int Clear1D(double* a, long n);
+Status clearArray(double* a, long n);
 // a[i] = v.
-int Set1D(double* a, long n, double v);
+Status fillArray(double* a, long n, double v);
 // out[i] = a[i] + b[i].
-int Add1D(const double* a, const double* b, long n, double* out);
+Status addArrays(const double* a, const double* b, long n, double* out);
 // out[i] = a[i] - b[i].
-int Sub1D(const double* a, const double* b, long n, double* out);
+Status subtractArrays(const double* a, const double* b, long n, double* out);
 // out[i] = m * a[i] + c.
-int LinEv1D(const double* a, long n, double m, double c, double* out);
+Status scaleAndOffset(const double* a, long n, double m, double c, double* out);
 // out[i] = sum of coef[j] * x[i]^j over j < k (Horner's scheme). k <= 0 gives zeros.
-int PolyEv1D(const double* x, long n, const double* coef, int k, double* out);
+Status evaluatePolynomial(const double* x, long n, const double* coef, int k, double* out);
+
 // Largest and smallest value and the index of their first occurrence. NaN elements are
 // skipped; if every element is NaN both values are NaN and both indices 0. Needs n >= 1.
-int MaxMin1D(const double* a, long n, double* max, long* imax, double* min, long* imin);
-int MaxMin1D(const double* a, long n, double* max, int* imax, double* min, int* imin);
+struct Extremes {
+  double max = 0.0;
+  long maxIndex = 0;
+  double min = 0.0;
+  long minIndex = 0;
+};
+Result<Extremes> findExtremes(const double* a, long n);
+
 // Mean and standard deviation. The divisor of the variance is n (the population standard
-// deviation: a single value has sdev 0), computed in two passes for accuracy. Needs n >= 1.
-int StdDev(const double* a, long n, double* mean, double* sdev);
+// deviation: a single value has deviation 0), computed in two passes for accuracy. Needs
+// n >= 1.
+struct MeanDeviation {
+  double mean = 0.0;
+  double deviation = 0.0;
+};
+Result<MeanDeviation> meanAndDeviation(const double* a, long n);
 
 // ---- Fourier transforms ----------------------------------------------------------------------
 
@@ -52,18 +59,18 @@ int StdDev(const double* a, long n, double* mean, double* sdev);
 // nothing); powers of two are fastest. Plans are made once per length, kept for the rest of
 // the run and shared between threads; each calling thread keeps a work buffer of the largest
 // length it transformed (16 bytes per point). Safe with one transform per thread at a time.
-int FFT(double* re, double* im, long n);
-// Inverse of FFT, normalised by 1/n, so InvFFT(FFT(x)) = x to rounding.
-int InvFFT(double* re, double* im, long n);
+Status fft(double* re, double* im, long n);
+// Inverse of fft, normalised by 1/n, so inverseFft(fft(x)) = x to rounding.
+Status inverseFft(double* re, double* im, long n);
 // Seconds spent creating transform plans so far in this process (FFTW measures candidate
 // algorithms the first time a length is seen; this separates that one-off cost).
-double FFTPlanSeconds();
+double fftPlanSeconds();
 
 // ---- Peak detection --------------------------------------------------------------------------
 
-// Extrema found by PeakDetector, in increasing location: fractional index into y, fitted value
+// Extrema found by detectPeaks, in increasing location: fractional index into y, fitted value
 // there, and second derivative (per point^2; negative at peaks, positive at valleys).
-struct PeakResult {
+struct Peaks {
   std::vector<double> loc;
   std::vector<double> amp;
   std::vector<double> d2;
@@ -87,9 +94,8 @@ constexpr int kPeakPolarityValleys = 1;  // minima at or below threshold
 // <= threshold (valleys). Runs at the array ends also report extrema between the end and their
 // centre, so an extremum at index 0 or n-1 is found. width < 3 counts as 3 and width > n as n;
 // n < 3 finds nothing. Flat stretches (curvature at rounding level) report nothing, nor do runs
-// containing NaN or inf. Time linear in n. out is replaced.
-int PeakDetector(const double* y, long n, double threshold, int width, int polarity,
-                 PeakResult& out);
+// containing NaN or inf. Time linear in n. A polarity other than 0 or 1 is a BadArgument.
+Result<Peaks> detectPeaks(const double* y, long n, double threshold, int width, int polarity);
 
 // ---- Non-linear least squares ----------------------------------------------------------------
 
@@ -98,30 +104,36 @@ using FitModel = double (*)(double x, const double* coef, int ncoef);
 // Its partial derivatives at x: dfdc[j] = d model / d coef[j], j < ncoef.
 using FitJacobian = void (*)(double x, const double* coef, int ncoef, double* dfdc);
 
-// Fits y[i] ~ model(x[i], coef) by least squares with a trust-region Levenberg-Marquardt
-// solver (GSL) in at most maxIters iterations. coef holds ncoef initial guesses and returns
-// the fitted values; fit receives the model at each x[i] (may be null); mse the mean squared
-// error, sum of squared residuals / n (may be null). The Jacobian comes from forward
-// differences (ncoef model sweeps per iteration).
+// A fit's outcome: the coefficients, the model at each x, the mean squared error (sum of
+// squared residuals / n) and whether it converged. Not converged means the iteration limit
+// ran out first: the values are then the last iterate.
+struct FitRun {
+  std::vector<double> coef;
+  std::vector<double> fit;
+  double mse = 0.0;
+  bool converged = false;
+};
+
+// Fits y[i] ~ model(x[i], coef) for i < n by least squares with a trust-region
+// Levenberg-Marquardt solver (GSL) in at most maxIters iterations, starting from the ncoef
+// guesses in initial. The Jacobian comes from forward differences (ncoef model sweeps per
+// iteration).
 //
-// Returns 0 when converged (relative step below 1e-10, gradient at rounding level, or no step
-// can reduce the cost any further), kMaxIterationsReached when maxIters accepted steps ran out
-// first (coef, fit and mse then hold the last iterate), or an error:
-//   kAnalysisBadCount / kAnalysisNullArray / kFitBadCoefCount / kFitTooFewPoints for bad
-//     arguments (nothing changed);
-//   kFitModelNotFinite when the model gives NaN/inf at the initial guess (nothing changed) or
-//     the model/Jacobian gives NaN/inf at an accepted point (coef, fit, mse then hold the last
-//     iterate at which everything was finite). A NaN/inf at a trial step alone only rejects
-//     that step (the trust region shrinks), as a very poor trial would.
-//   kFitFailed for any other solver failure (coef, fit, mse hold the last iterate).
-int NonLinearFitWithMaxIters(const double* x, const double* y, double* fit, int n, int maxIters,
-                             FitModel model, double* coef, int ncoef, double* mse);
+// Converged when the relative step falls below 1e-10, the gradient reaches rounding level, or
+// no step can reduce the cost any further. Failures:
+//   BadCount / NullArray / BadCoefCount / TooFewPoints / BadArgument for bad arguments;
+//   NotFinite when the model gives NaN/inf at the initial guess or the model/Jacobian gives
+//     NaN/inf at an accepted point. A NaN/inf at a trial step alone only rejects that step
+//     (the trust region shrinks), as a very poor trial would.
+//   SolverFailed for any other solver failure.
+Result<FitRun> fitNonLinear(const double* x, const double* y, int n, int maxIters, FitModel model,
+                            const double* initial, int ncoef);
 
 // The same with an analytic Jacobian (one call per point per iteration instead of ncoef model
 // sweeps), for large problems such as many lines fitted at once. The normal equations are
 // solved by Cholesky factorisation, which is much cheaper than QR for thousands of points;
 // jac == nullptr gives the model-only fit above.
-int NonLinearFitWithMaxIters(const double* x, const double* y, double* fit, int n, int maxIters,
-                             FitModel model, FitJacobian jac, double* coef, int ncoef, double* mse);
+Result<FitRun> fitNonLinear(const double* x, const double* y, int n, int maxIters, FitModel model,
+                            FitJacobian jac, const double* initial, int ncoef);
 
 }  // namespace mw

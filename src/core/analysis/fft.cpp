@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "core/analysis/analysis.h"
+#include "core/analysis/errors.h"
 
 namespace mw {
 
@@ -72,14 +73,15 @@ fftw_plan planFor(long n, int sign, fftw_complex* buf) {
   return plan;
 }
 
-int transform(double* re, double* im, long n, int sign) {
-  if (n < 0 || n > INT32_MAX) return kAnalysisBadCount;
-  if (n == 0) return kAnalysisOk;
-  if (!re || !im) return kAnalysisNullArray;
+Status transform(double* re, double* im, long n, int sign) {
+  using namespace analysis_errors;
+  if (n < 0 || n > INT32_MAX) return badCount();
+  if (n == 0) return {};
+  if (!re || !im) return nullArray();
   fftw_complex* z = tBuffer.get(n);
-  if (!z) return kAnalysisOutOfMemory;
+  if (!z) return outOfMemory();
   fftw_plan plan = planFor(n, sign, z);
-  if (!plan) return kAnalysisOutOfMemory;
+  if (!plan) return outOfMemory();
   for (long i = 0; i < n; ++i) {
     z[i][0] = re[i];
     z[i][1] = im[i];
@@ -90,16 +92,16 @@ int transform(double* re, double* im, long n, int sign) {
     re[i] = z[i][0] * s;
     im[i] = z[i][1] * s;
   }
-  return kAnalysisOk;
+  return {};
 }
 
 }  // namespace
 
-int FFT(double* re, double* im, long n) { return transform(re, im, n, FFTW_FORWARD); }
+Status fft(double* re, double* im, long n) { return transform(re, im, n, FFTW_FORWARD); }
 
-int InvFFT(double* re, double* im, long n) { return transform(re, im, n, FFTW_BACKWARD); }
+Status inverseFft(double* re, double* im, long n) { return transform(re, im, n, FFTW_BACKWARD); }
 
-double FFTPlanSeconds() {
+double fftPlanSeconds() {
   std::lock_guard<std::mutex> lock(gPlanMutex);
   return gPlanSeconds;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/analysis/analysis.h"
+#include "core/analysis/errors.h"
 
 namespace mw {
 
@@ -127,27 +128,35 @@ struct Workspace {
   }
 };
 
-}  // namespace
+// How a run ended, before it becomes a FitRun or an Error.
+enum Outcome {
+  kConverged,
+  kOutOfIterations,
+  kBadCount,
+  kNullArray,
+  kBadArgument,
+  kOutOfMemory,
+  kTooFewPoints,
+  kBadCoefCount,
+  kNotFinite,
+  kSolverFailed,
+};
 
-int NonLinearFitWithMaxIters(const double* x, const double* y, double* fit, int n, int maxIters,
-                             FitModel model, double* coef, int ncoef, double* mse) {
-  return NonLinearFitWithMaxIters(x, y, fit, n, maxIters, model, nullptr, coef, ncoef, mse);
-}
-
-int NonLinearFitWithMaxIters(const double* x, const double* y, double* fit, int n, int maxIters,
-                             FitModel model, FitJacobian jac, double* coef, int ncoef,
-                             double* mse) {
-  if (n < 1) return kAnalysisBadCount;
-  if (ncoef < 1) return kFitBadCoefCount;
-  if (!x || !y || !coef || !model) return kAnalysisNullArray;
-  if (n < ncoef) return kFitTooFewPoints;
-  if (maxIters < 1) return kAnalysisBadArgument;
+// The solver proper: coef holds the initial guesses and returns the last iterate; fit the
+// model at each x; mse the mean squared error.
+Outcome runFit(const double* x, const double* y, double* fit, int n, int maxIters, FitModel model,
+               FitJacobian jac, double* coef, int ncoef, double* mse) {
+  if (n < 1) return kBadCount;
+  if (ncoef < 1) return kBadCoefCount;
+  if (!x || !y || !coef || !model) return kNullArray;
+  if (n < ncoef) return kTooFewPoints;
+  if (maxIters < 1) return kBadArgument;
   for (int i = 0; i < n; ++i)
-    if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return kAnalysisBadArgument;
+    if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return kBadArgument;
   for (int j = 0; j < ncoef; ++j)
-    if (!std::isfinite(coef[j])) return kAnalysisBadArgument;
+    if (!std::isfinite(coef[j])) return kBadArgument;
 
-  // GSL's default error handler aborts the process; this program wants status codes instead.
+  // GSL's default error handler aborts the process; this program reports its own errors instead.
   static std::once_flag handlerOff;
   std::call_once(handlerOff, [] { gsl_set_error_handler_off(); });
 
@@ -161,7 +170,7 @@ int NonLinearFitWithMaxIters(const double* x, const double* y, double* fit, int 
   pb.cachedModel.resize(n);
 
   // The initial guess must give a finite model everywhere: there is nothing to fall back to.
-  if (!std::isfinite(evaluate(pb, coef, nullptr))) return kFitModelNotFinite;
+  if (!std::isfinite(evaluate(pb, coef, nullptr))) return kNotFinite;
 
   gsl_multifit_nlinear_parameters params = gsl_multifit_nlinear_default_parameters();
   params.trs = gsl_multifit_nlinear_trs_lm;
@@ -172,7 +181,7 @@ int NonLinearFitWithMaxIters(const double* x, const double* y, double* fit, int 
 
   Workspace ws;
   ws.w = gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &params, n, ncoef);
-  if (!ws.w) return kAnalysisOutOfMemory;
+  if (!ws.w) return kOutOfMemory;
 
   gsl_multifit_nlinear_fdf fdf;
   fdf.f = residuals;
@@ -185,35 +194,35 @@ int NonLinearFitWithMaxIters(const double* x, const double* y, double* fit, int 
   std::vector<double> start(coef, coef + ncoef);
   gsl_vector_view c0 = gsl_vector_view_array(start.data(), ncoef);
   int st = gsl_multifit_nlinear_init(&c0.vector, &fdf, ws.w);
-  if (st != GSL_SUCCESS) return st == GSL_EDOM ? kFitModelNotFinite : kFitFailed;
+  if (st != GSL_SUCCESS) return st == GSL_EDOM ? kNotFinite : kSolverFailed;
 
   // Last accepted point at which the model and Jacobian were finite.
   std::vector<double> good(start);
   const gsl_vector* pos = gsl_multifit_nlinear_position(ws.w);
   const gsl_vector* res = gsl_multifit_nlinear_residual(ws.w);
 
-  int result = kMaxIterationsReached;
+  Outcome result = kOutOfIterations;
   for (int iter = 0; iter < maxIters; ++iter) {
     st = gsl_multifit_nlinear_iterate(ws.w);
     if (st == GSL_ENOPROG) {  // no step reduces the cost any more: converged to rounding
-      result = kAnalysisOk;
+      result = kConverged;
       break;
     }
     if (st != GSL_SUCCESS) {
-      result = st == GSL_EDOM ? kFitModelNotFinite : kFitFailed;
+      result = st == GSL_EDOM ? kNotFinite : kSolverFailed;
       break;
     }
     bool penalised = false;
     for (int i = 0; i < n && !penalised; ++i)
       penalised = std::fabs(gsl_vector_get(res, i)) >= kPenalty;
     if (penalised) {  // the cost was already huge and a step into NaN territory looked better
-      result = kFitModelNotFinite;
+      result = kNotFinite;
       break;
     }
     for (int j = 0; j < ncoef; ++j) good[j] = gsl_vector_get(pos, j);
     int info = 0;
     if (gsl_multifit_nlinear_test(kXtol, kGtol, 0.0, &info, ws.w) == GSL_SUCCESS) {
-      result = kAnalysisOk;
+      result = kConverged;
       break;
     }
   }
@@ -222,6 +231,52 @@ int NonLinearFitWithMaxIters(const double* x, const double* y, double* fit, int 
   const double m = evaluate(pb, coef, fit);
   if (mse) *mse = m;
   return result;
+}
+
+Failed failure(Outcome o) {
+  using namespace analysis_errors;
+  switch (o) {
+    case kBadCount:
+      return badCount();
+    case kNullArray:
+      return nullArray();
+    case kBadArgument:
+      return badArgument(
+          "the iteration limit is below 1, or a point or an initial guess is not finite");
+    case kOutOfMemory:
+      return fail(ErrorKind::OutOfMemory, "not enough memory for the fit");
+    case kTooFewPoints:
+      return fail(ErrorKind::TooFewPoints, "fewer points than coefficients to fit");
+    case kBadCoefCount:
+      return fail(ErrorKind::BadCoefCount, "there is no coefficient to fit");
+    case kNotFinite:
+      return fail(ErrorKind::NotFinite, "the model gave a value that is not a finite number");
+    default:
+      break;
+  }
+  return fail(ErrorKind::SolverFailed, "the fit failed");
+}
+
+}  // namespace
+
+Result<FitRun> fitNonLinear(const double* x, const double* y, int n, int maxIters, FitModel model,
+                            const double* initial, int ncoef) {
+  return fitNonLinear(x, y, n, maxIters, model, nullptr, initial, ncoef);
+}
+
+Result<FitRun> fitNonLinear(const double* x, const double* y, int n, int maxIters, FitModel model,
+                            FitJacobian jac, const double* initial, int ncoef) {
+  if (n < 1) return failure(kBadCount);
+  if (ncoef < 1) return failure(kBadCoefCount);
+  if (!initial) return failure(kNullArray);
+  FitRun run;
+  run.coef.assign(initial, initial + ncoef);
+  run.fit.assign(static_cast<std::size_t>(n), 0.0);
+  const Outcome o =
+      runFit(x, y, run.fit.data(), n, maxIters, model, jac, run.coef.data(), ncoef, &run.mse);
+  if (o != kConverged && o != kOutOfIterations) return failure(o);
+  run.converged = o == kConverged;
+  return run;
 }
 
 }  // namespace mw

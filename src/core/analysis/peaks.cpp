@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/analysis/analysis.h"
+#include "core/analysis/errors.h"
 
 namespace mw {
 
@@ -52,7 +53,7 @@ struct Detector {
   // Coefficients of a, b, c in terms of Y0, Y1, Y2 (sign included):
   // a = ka0 Y0 + ka2 Y2, b = kb1 Y1, c = kc0 Y0 + kc2 Y2.
   double ka0, ka2, kb1, kc0, kc2;
-  PeakResult* out;
+  Peaks* out;
 
   void init(int polarity) {
     h = 0.5 * static_cast<double>(w - 1);
@@ -245,14 +246,14 @@ struct Detector {
 
 }  // namespace
 
-int PeakDetector(const double* y, long n, double threshold, int width, int polarity,
-                 PeakResult& out) {
-  if (n < 0) return kAnalysisBadCount;
+Result<Peaks> detectPeaks(const double* y, long n, double threshold, int width, int polarity) {
+  using namespace analysis_errors;
+  if (n < 0) return badCount();
   if (polarity != kPeakPolarityPeaks && polarity != kPeakPolarityValleys)
-    return kAnalysisBadArgument;
-  if (n > 0 && y == nullptr) return kAnalysisNullArray;
-  out.clear();
-  if (n < 3) return kAnalysisOk;
+    return badArgument("the polarity is neither peaks (0) nor valleys (1)");
+  if (n > 0 && y == nullptr) return nullArray();
+  Peaks out;
+  if (n < 3) return out;
   Detector d;
   d.y = y;
   d.n = n;
@@ -261,7 +262,7 @@ int PeakDetector(const double* y, long n, double threshold, int width, int polar
   d.out = &out;
   d.init(polarity);
   d.run();
-  return kAnalysisOk;
+  return out;
 }
 
 }  // namespace mw

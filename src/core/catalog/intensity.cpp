@@ -53,15 +53,16 @@ void selectLinesInView(const CatalogLines& cat, double shift, double factor, dou
   out.inten.clear();
   out.id.clear();
   // Arrays filled by hand may differ in length; only complete lines are looked at.
-  const std::size_t n = std::min({cat.cfn.size(), cat.clin.size(), cat.egyn.size()});
-  const std::size_t ntag = cat.ctagn.size();
-  const double* f = cat.cfn.data();
-  const double* lin = cat.clin.data();
-  const double* egy = cat.egyn.data();
-  const int* tag = cat.ctagn.data();
+  const std::size_t n =
+      std::min({cat.frequency.size(), cat.logIntensity.size(), cat.lowerEnergy.size()});
+  const std::size_t ntag = cat.tag.size();
+  const double* f = cat.frequency.data();
+  const double* lin = cat.logIntensity.data();
+  const double* egy = cat.lowerEnergy.data();
+  const int* tag = cat.tag.data();
   std::size_t i0 = 0, i1 = n;
   if (cat.sortedByFrequency && factor > 0.0 && std::isfinite(factor) && std::isfinite(shift)) {
-    // Positions grow with cfn, so the lines in view are one run: bisect for its ends with the
+    // Positions grow with frequency, so the lines in view are one run: bisect for its ends with the
     // very comparisons of the scan below, which then finds exactly the same lines.
     const auto pos = [&](std::size_t i) { return f[i] * factor + shift; };
     std::size_t lo = 0, hi = n;

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "core/formats/catalog_file.h"
+#include "core/formats/catalog_lines.h"
 
 namespace mw {
 
@@ -28,8 +28,8 @@ struct LinesInView {
   int count = 0;
 };
 
-// Selects the lines with x1 < cfn*factor + shift < x2 (strict), in file order, with the
-// intensity evaluated at frequency cfn*factor. factor = 1 for the plain set and
+// Selects the lines with x1 < frequency*factor + shift < x2 (strict), in file order, with the
+// intensity evaluated at frequency frequency*factor. factor = 1 for the plain set and
 // harm2/harm1 for the harmonic set. Reuses out's storage (no allocation once grown).
 void selectLinesInView(const CatalogLines& cat, double shift, double factor, double x1, double x2,
                        double T, LinesInView& out);

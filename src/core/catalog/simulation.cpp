@@ -16,11 +16,8 @@
 #include <cstdint>
 #include <thread>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include "core/spectrum/conditioning.h"
+#include "core/text/memory.h"
 
 namespace mw {
 
@@ -186,14 +183,7 @@ void zeroed(std::vector<double>& v, std::size_t n) {
   }
   std::vector<double> fresh;
   fresh.reserve(n);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHuge = 2u << 20;
-  const auto a = reinterpret_cast<std::uintptr_t>(fresh.data());
-  const std::uintptr_t lo = (a + kHuge - 1) & ~(kHuge - 1);
-  const std::uintptr_t hi = (a + n * sizeof(double)) & ~(kHuge - 1);
-  if (n * sizeof(double) >= 2 * kHuge && hi > lo)
-    ::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
-#endif
+  adviseHugePages(fresh.data(), n * sizeof(double));
   fresh.assign(n, 0.0);
   v.swap(fresh);
 }

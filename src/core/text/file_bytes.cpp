@@ -7,50 +7,108 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
-namespace mw::cli {
+#include "core/text/memory.h"
+
+namespace mw {
+
+namespace {
+
+std::string reason() { return std::strerror(errno); }
+
+// Reads what remains of fd into out: sized once from the file's size when it is a regular
+// file, then whatever more arrives (a file that grew, or a pipe whose size is unknown).
+Result<void> readRest(int fd, std::size_t sizeHint, const std::string& path, std::string& out) {
+  // One byte past the expected size, so the end of a regular file shows in the first reads.
+  out.clear();
+  out.reserve(sizeHint > 0 ? sizeHint + 1 : std::size_t{1} << 16);
+  adviseHugePages(out);
+  out.resize(out.capacity());
+  std::size_t have = 0;
+  for (;;) {
+    if (have == out.size()) out.resize(out.size() * 2);
+    const ssize_t n = ::read(fd, out.data() + have, out.size() - have);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      out.clear();
+      return fail(ErrorKind::CannotRead, "cannot read the file: " + reason(), path);
+    }
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
+  }
+  out.resize(have);
+  return {};
+}
+
+Failed folder(const std::string& path) {
+  return fail(ErrorKind::IsFolder, "is a folder, not a file", path);
+}
+
+}  // namespace
 
 FileBytes::~FileBytes() {
   if (map_) ::munmap(map_, mapSize_);
 }
 
-bool FileBytes::load(const std::string& path, std::string& err) {
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) {
-    err = path + ": cannot open the file: " + std::strerror(errno);
-    return false;
+FileBytes::FileBytes(FileBytes&& o) noexcept
+    : map_(std::exchange(o.map_, nullptr)),
+      mapSize_(std::exchange(o.mapSize_, 0)),
+      copy_(std::move(o.copy_)) {}
+
+FileBytes& FileBytes::operator=(FileBytes&& o) noexcept {
+  if (this != &o) {
+    if (map_) ::munmap(map_, mapSize_);
+    map_ = std::exchange(o.map_, nullptr);
+    mapSize_ = std::exchange(o.mapSize_, 0);
+    copy_ = std::move(o.copy_);
   }
+  return *this;
+}
+
+Result<FileBytes> readFileBytes(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return fail(ErrorKind::CannotOpen, "cannot open the file: " + reason(), path);
   struct stat st {};
   const bool known = ::fstat(fd, &st) == 0;
   if (known && S_ISDIR(st.st_mode)) {
     ::close(fd);
-    err = path + ": is a folder, not a file";
-    return false;
+    return folder(path);
   }
+  FileBytes bytes;
   if (known && S_ISREG(st.st_mode) && st.st_size > 0) {
     void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ,
                      MAP_PRIVATE | MAP_POPULATE, fd, 0);
     if (p != MAP_FAILED) {
-      map_ = p;
-      mapSize_ = static_cast<std::size_t>(st.st_size);
+      bytes.map_ = p;
+      bytes.mapSize_ = static_cast<std::size_t>(st.st_size);
       ::close(fd);
-      return true;
+      return bytes;
     }
   }
-  char buf[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = path + ": cannot read the file: " + std::strerror(errno);
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    copy_.append(buf, static_cast<std::size_t>(n));
-  }
+  const std::size_t hint = known && S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+  Result<void> r = readRest(fd, hint, path, bytes.copy_);
   ::close(fd);
-  return true;
+  if (!r) return Failed(std::move(r.error()));
+  return bytes;
 }
 
-}  // namespace mw::cli
+Result<std::string> readStreamBytes(std::FILE* f, const std::string& path) {
+  const int fd = ::fileno(f);
+  struct stat st {};
+  const bool known = ::fstat(fd, &st) == 0;
+  if (known && S_ISDIR(st.st_mode)) return folder(path);
+  // Bytes the stream may already hold in its buffer are read again from the descriptor: put
+  // the descriptor where the stream stands.
+  const long at = std::ftell(f);
+  if (at >= 0) ::lseek(fd, at, SEEK_SET);
+  std::size_t hint = 0;
+  if (known && S_ISREG(st.st_mode) && st.st_size > at && at >= 0)
+    hint = static_cast<std::size_t>(st.st_size - at);
+  std::string out;
+  Result<void> r = readRest(fd, hint, path, out);
+  if (!r) return Failed(std::move(r.error()));
+  return out;
+}
+
+}  // namespace mw

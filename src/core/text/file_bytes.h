@@ -1,33 +1,45 @@
-// The bytes of an input file for the CLI. Regular files are mapped (and pre-faulted) rather
-// than copied: a million-line catalog is 80 MB, a three-million-point scan 62 MB, and copying
-// them costs more than parsing them. Pipes and anything that cannot be mapped are read.
+// The bytes of a whole input file. Regular files opened by path are mapped (and pre-faulted)
+// rather than copied: a million-line catalog is 80 MB, a three-million-point scan 62 MB, and
+// copying them costs more than parsing them. Pipes and anything that cannot be mapped are
+// read. A stream already open (a file slot's) is read into memory through the same code.
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
-namespace mw::cli {
+#include "core/result.h"
+
+namespace mw {
 
 class FileBytes {
  public:
   FileBytes() = default;
   ~FileBytes();
+  FileBytes(FileBytes&& o) noexcept;
+  FileBytes& operator=(FileBytes&& o) noexcept;
   FileBytes(const FileBytes&) = delete;
   FileBytes& operator=(const FileBytes&) = delete;
 
-  // False with a sentence in err ("PATH: cannot open the file: reason") when the file cannot be
-  // read.
-  bool load(const std::string& path, std::string& err);
   std::string_view view() const {
     return map_ ? std::string_view(static_cast<const char*>(map_), mapSize_)
                 : std::string_view(copy_);
   }
 
  private:
+  friend Result<FileBytes> readFileBytes(const std::string& path);
   void* map_ = nullptr;
   std::size_t mapSize_ = 0;
   std::string copy_;
 };
 
-}  // namespace mw::cli
+// Every byte of the file at path. Errors: CannotOpen ("cannot open the file: reason"),
+// IsFolder ("is a folder, not a file"), CannotRead; each names path.
+Result<FileBytes> readFileBytes(const std::string& path);
+
+// Every byte still to come from a stream open for reading (nothing need have been read through
+// it); path only names the file in errors.
+Result<std::string> readStreamBytes(std::FILE* f, const std::string& path);
+
+}  // namespace mw

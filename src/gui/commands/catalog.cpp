@@ -3,7 +3,9 @@
 // drawing them is part of the redraw chain.
 #include <algorithm>
 
-#include "core/formats/catalog_file.h"
+#include "core/catalog/slot_label.h"
+#include "core/formats/format_from_path.h"
+#include "core/formats/read_catalog.h"
 #include "core/text/parse_answer.h"
 #include "gui/commands/commands.h"
 #include "gui/controls.h"
@@ -85,12 +87,14 @@ bool loadCatalog(Workbench& wb, int slot, const QString& path) {
   Store& st = wb.store();
   std::string text;
   if (!readThroughSlot(wb, FileSlots::kCatalog, p, text, "Open Catalog")) return false;
-  CatalogRead r =
-      readCatalog(text, fmt, st.maxLines, fmt == CatalogFormat::Tolvane ? cs.partitionSum : 1.0);
-  if (!r.ok) {
-    showMessage(wb, "Open Catalog", path + ": " + QString::fromStdString(r.message));
+  Result<CatalogRead> read = inFile(
+      readCatalog(text, fmt, st.maxLines, fmt == CatalogFormat::Tolvane ? cs.partitionSum : 1.0),
+      p);
+  if (!read) {
+    showMessage(wb, "Open Catalog", QString::fromStdString(read.error().text()));
     return false;
   }
+  CatalogRead& r = *read;
   CatalogSlot& s = cs.bySlot[slot];
   deletePlot(wb, st.plots.catalog(slot));
   s.path = p;

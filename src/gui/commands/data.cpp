@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/formats/data_file.h"
+#include "core/formats/read_scan.h"
+#include "core/text/file_bytes.h"
 #include "core/text/parse_answer.h"
 #include "gui/commands/commands.h"
 #include "gui/controls.h"
@@ -30,8 +31,8 @@ void adoptScan(Workbench& wb, Scan&& scan) {
   LoadedScan& s = wb.store().scan;
   s.points = std::max(1, scan.npts);
   s.columns = std::clamp(scan.ncols, 1, 9);
-  s.start = scan.FSa;
-  s.step = scan.FSb;
+  s.start = scan.start;
+  s.step = scan.step;
   s.xy = std::move(scan.xy);
   ++s.version;
 }
@@ -69,11 +70,12 @@ void readTwoColumnFile(Workbench& wb) {
   setRingLabel(wb.ui.analy->DATARING, 0, QString::fromStdString(t.dataPath));
   std::string text;
   if (!readDataFile(wb, t.dataPath, text)) return;
-  ScanRead r = readTwoColumn(text, s.maxLines);
-  if (r.status != ReadStatus::Ok) {
-    showMessage(wb, "Open Data", QString::fromStdString(t.dataPath + ": " + r.message));
+  Result<ScanRead> read = inFile(readTwoColumn(text, s.maxLines), t.dataPath);
+  if (!read) {
+    showMessage(wb, "Open Data", QString::fromStdString(read.error().text()));
     return;
   }
+  ScanRead& r = *read;
   t.dataHeader = r.scan.header;
   adoptScan(wb, std::move(r.scan));
   s.scan.columns = 1;
@@ -151,18 +153,21 @@ void changeScan(Workbench& wb) {
     if (W < 1) return;  // no scan 0: nothing is read or redrawn
     std::string text;
     if (!readDataFile(wb, t.dataPath, text)) return;
-    ScanRead r = f == DataFormat::MultiScan ? readMultiScan(text, W) : readScaled(text, W);
-    if (r.status == ReadStatus::EndOfFile) {
-      if (f == DataFormat::MultiScan) setCtrlValue(wb.ui.analy->SCANNUMBER, r.scansFound);
+    Result<ScanRead> read = inFile(
+        f == DataFormat::MultiScan ? readMultiScan(text, W) : readScaled(text, W), t.dataPath);
+    if (!read && read.error().kind == ErrorKind::EndOfFile) {
+      if (f == DataFormat::MultiScan)
+        setCtrlValue(wb.ui.analy->SCANNUMBER, read.error().scansFound);
       showMessage(wb, "EOF", "End of file reached");
       t.scanInfo.clear();
       writeComment(wb);
       return;
     }
-    if (r.status != ReadStatus::Ok) {
-      showMessage(wb, "Open Data", QString::fromStdString(t.dataPath + ": " + r.message));
+    if (!read) {
+      showMessage(wb, "Open Data", QString::fromStdString(read.error().text()));
       return;
     }
+    ScanRead& r = *read;
     char buf[64];
     std::snprintf(buf, sizeof buf, " # %d, ", W);
     if (f == DataFormat::MultiScan) {
@@ -185,16 +190,19 @@ void changeScan(Workbench& wb) {
 bool readThroughSlot(Workbench& wb, int slot, const std::string& path, std::string& text,
                      const QString& title) {
   FileSlots& files = wb.store().files;
-  std::string err;
-  bool ok = files.open(slot, path, "rb");
-  if (ok) {
-    ok = readWholeStream(files.get(slot), path, text, err);
-    files.close(slot);
-  } else {
-    err = path + ": cannot open the file: " + std::strerror(errno);
+  if (!files.open(slot, path, "rb")) {
+    showMessage(wb, title,
+                QString::fromStdString(path + ": cannot open the file: " + std::strerror(errno)));
+    return false;
   }
-  if (!ok) showMessage(wb, title, QString::fromStdString(err));
-  return ok;
+  Result<std::string> bytes = readStreamBytes(files.get(slot), path);
+  files.close(slot);
+  if (!bytes) {
+    showMessage(wb, title, QString::fromStdString(bytes.error().text()));
+    return false;
+  }
+  text = std::move(*bytes);
+  return true;
 }
 
 void openDataPath(Workbench& wb, const QString& path) {

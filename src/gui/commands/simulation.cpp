@@ -2,10 +2,12 @@
 // settings is taken when a run is scheduled, the interface controls that would change the
 // grid, the scaling or the open catalogs are dimmed while it runs, and the result is drawn
 // on the GUI thread when it ends. Also the simulation menu items and settings.
+#include "core/catalog/line_sets.h"
 #include "core/catalog/simulation.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <array>
 #include <memory>
 
 #include "core/text/parse_answer.h"
@@ -99,23 +101,12 @@ void startSimulation(Workbench& wb) {
   p.deriv = wb.ui.settings->DERIV->value();
   p.smooth = wb.ui.settings->SMOOTH->value();
   // The 20 line sets: the plain lines of slots 0..9, then their harmonic lines.
+  std::array<SlotLinesInView, CatalogStore::kSlots> perSlot;
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     const CatalogSlot& s = cs.bySlot[k];
-    if (s.plainInView())
-      run->sets.push_back(
-          {std::vector<double>(s.view.pos.begin(), s.view.pos.begin() + s.plainInView()),
-           std::vector<double>(s.view.inten.begin(), s.view.inten.begin() + s.plainInView()),
-           s.scale(), s.lineWidth});
+    perSlot[k] = {&s.view, &s.harmonicView, s.scale(), s.lineWidth};
   }
-  for (int k = 0; k < CatalogStore::kSlots; ++k) {
-    const CatalogSlot& s = cs.bySlot[k];
-    if (s.harmonicInView())
-      run->sets.push_back({std::vector<double>(s.harmonicView.pos.begin(),
-                                               s.harmonicView.pos.begin() + s.harmonicInView()),
-                           std::vector<double>(s.harmonicView.inten.begin(),
-                                               s.harmonicView.inten.begin() + s.harmonicInView()),
-                           cs.harmonicPercent * s.scale() / 100.0, s.lineWidth});
-  }
+  run->sets = buildLineSets(perSlot, cs.harmonicPercent);
   run->generation = ++cs.simGeneration;
 
   Worker& worker = wb.worker();

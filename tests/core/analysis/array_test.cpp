@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/analysis/analysis.h"
+#include "result_support.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ struct ArrayCase {
   Vec a, b;
   // Runs the operation with a, b as inputs and out as output; any of them may be the same
   // array.
-  std::function<int(const double* a, const double* b, long n, double* out)> op;
+  std::function<mw::Status(const double* a, const double* b, long n, double* out)> op;
   Vec expected;
 };
 
@@ -25,40 +26,44 @@ std::vector<ArrayCase> arrayCases() {
   const Vec a{1.5, -2.0, 0.0, 4.25, 1e10};
   const Vec b{0.5, 3.0, -1.0, -4.25, 1.0};
   return {
-      {"Clear1D",
+      {"clearArray",
        a,
        b,
-       [](const double*, const double*, long n, double* o) { return mw::Clear1D(o, n); },
+       [](const double*, const double*, long n, double* o) { return mw::clearArray(o, n); },
        {0, 0, 0, 0, 0}},
-      {"Set1D",
+      {"fillArray",
        a,
        b,
-       [](const double*, const double*, long n, double* o) { return mw::Set1D(o, n, -7.5); },
+       [](const double*, const double*, long n, double* o) { return mw::fillArray(o, n, -7.5); },
        {-7.5, -7.5, -7.5, -7.5, -7.5}},
-      {"Add1D",
+      {"addArrays",
        a,
        b,
-       [](const double* x, const double* y, long n, double* o) { return mw::Add1D(x, y, n, o); },
+       [](const double* x, const double* y, long n, double* o) {
+         return mw::addArrays(x, y, n, o);
+       },
        {2.0, 1.0, -1.0, 0.0, 1e10 + 1}},
-      {"Sub1D",
+      {"subtractArrays",
        a,
        b,
-       [](const double* x, const double* y, long n, double* o) { return mw::Sub1D(x, y, n, o); },
+       [](const double* x, const double* y, long n, double* o) {
+         return mw::subtractArrays(x, y, n, o);
+       },
        {1.0, -5.0, 1.0, 8.5, 1e10 - 1}},
-      {"LinEv1D",
+      {"scaleAndOffset",
        a,
        b,
        [](const double* x, const double*, long n, double* o) {
-         return mw::LinEv1D(x, n, 2.0, -1.0, o);
+         return mw::scaleAndOffset(x, n, 2.0, -1.0, o);
        },
        {2.0, -5.0, -1.0, 7.5, 2e10 - 1}},
       // 1 - 2x + 0.5x^2 + 3x^3, four coefficients as the baseline fit uses.
-      {"PolyEv1D",
+      {"evaluatePolynomial",
        a,
        b,
        [](const double* x, const double*, long n, double* o) {
          const double coef[4] = {1.0, -2.0, 0.5, 3.0};
-         return mw::PolyEv1D(x, n, coef, 4, o);
+         return mw::evaluatePolynomial(x, n, coef, 4, o);
        },
        {1 - 3 + 1.125 + 10.125, 1 + 4 + 2 - 24, 1,
         1 - 8.5 + 0.5 * 4.25 * 4.25 + 3 * 4.25 * 4.25 * 4.25, 1 - 2e10 + 0.5e20 + 3e30}},
@@ -69,7 +74,7 @@ TEST(AnalysisArray, TableIntoSeparateOutput) {
   for (const ArrayCase& c : arrayCases()) {
     SCOPED_TRACE(c.name);
     Vec out(c.a.size(), 99.0);
-    ASSERT_EQ(c.op(c.a.data(), c.b.data(), static_cast<long>(c.a.size()), out.data()), 0);
+    ASSERT_TRUE(c.op(c.a.data(), c.b.data(), static_cast<long>(c.a.size()), out.data()));
     for (std::size_t i = 0; i < out.size(); ++i)
       EXPECT_DOUBLE_EQ(out[i], c.expected[i]) << "element " << i;
   }
@@ -79,10 +84,10 @@ TEST(AnalysisArray, TableInPlaceOverFirstAndSecondInput) {
   for (const ArrayCase& c : arrayCases()) {
     SCOPED_TRACE(c.name);
     Vec a = c.a;
-    ASSERT_EQ(c.op(a.data(), c.b.data(), static_cast<long>(a.size()), a.data()), 0);
+    ASSERT_TRUE(c.op(a.data(), c.b.data(), static_cast<long>(a.size()), a.data()));
     for (std::size_t i = 0; i < a.size(); ++i) EXPECT_DOUBLE_EQ(a[i], c.expected[i]) << i;
     Vec b = c.b;
-    ASSERT_EQ(c.op(c.a.data(), b.data(), static_cast<long>(b.size()), b.data()), 0);
+    ASSERT_TRUE(c.op(c.a.data(), b.data(), static_cast<long>(b.size()), b.data()));
     for (std::size_t i = 0; i < b.size(); ++i) EXPECT_DOUBLE_EQ(b[i], c.expected[i]) << i;
   }
 }
@@ -92,16 +97,16 @@ TEST(AnalysisArray, CountsAndNullArrays) {
     SCOPED_TRACE(c.name);
     Vec out(c.a.size(), 99.0);
     // n = 0 touches nothing; n < 0 is refused.
-    EXPECT_EQ(c.op(c.a.data(), c.b.data(), 0, out.data()), 0);
-    EXPECT_EQ(c.op(c.a.data(), c.b.data(), -1, out.data()), mw::kAnalysisBadCount);
-    EXPECT_EQ(c.op(c.a.data(), c.b.data(), 5, nullptr), mw::kAnalysisNullArray);
+    EXPECT_TRUE(c.op(c.a.data(), c.b.data(), 0, out.data()));
+    EXPECT_EQ(failureOf(c.op(c.a.data(), c.b.data(), -1, out.data())), mw::ErrorKind::BadCount);
+    EXPECT_EQ(failureOf(c.op(c.a.data(), c.b.data(), 5, nullptr)), mw::ErrorKind::NullArray);
     for (double v : out) EXPECT_EQ(v, 99.0);
   }
   double x[2] = {1, 2}, o[2];
-  EXPECT_EQ(mw::Add1D(x, nullptr, 2, o), mw::kAnalysisNullArray);
-  EXPECT_EQ(mw::PolyEv1D(x, 2, nullptr, 4, o), mw::kAnalysisNullArray);
+  EXPECT_EQ(failureOf(mw::addArrays(x, nullptr, 2, o)), mw::ErrorKind::NullArray);
+  EXPECT_EQ(failureOf(mw::evaluatePolynomial(x, 2, nullptr, 4, o)), mw::ErrorKind::NullArray);
   // No coefficients: the empty sum.
-  EXPECT_EQ(mw::PolyEv1D(x, 2, nullptr, 0, o), 0);
+  EXPECT_TRUE(mw::evaluatePolynomial(x, 2, nullptr, 0, o));
   EXPECT_EQ(o[0], 0.0);
   EXPECT_EQ(o[1], 0.0);
 }
@@ -120,55 +125,47 @@ TEST(AnalysisArray, MaxMinFindsFirstExtremesAndSkipsNaN) {
       {{4, 3, 2, 1, 0}, 4, 0, 0, 4},
   };
   for (const Case& c : cases) {
-    double mx = 0, mn = 0;
-    long imx = -1, imn = -1;
-    ASSERT_EQ(mw::MaxMin1D(c.a.data(), static_cast<long>(c.a.size()), &mx, &imx, &mn, &imn), 0);
-    EXPECT_EQ(mx, c.max);
-    EXPECT_EQ(imx, c.imax);
-    EXPECT_EQ(mn, c.min);
-    EXPECT_EQ(imn, c.imin);
-    int jmx = -1, jmn = -1;  // the int-index form gives the same
-    ASSERT_EQ(mw::MaxMin1D(c.a.data(), static_cast<long>(c.a.size()), &mx, &jmx, &mn, &jmn), 0);
-    EXPECT_EQ(jmx, c.imax);
-    EXPECT_EQ(jmn, c.imin);
+    const mw::Result<mw::Extremes> e = mw::findExtremes(c.a.data(), static_cast<long>(c.a.size()));
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->max, c.max);
+    EXPECT_EQ(e->maxIndex, c.imax);
+    EXPECT_EQ(e->min, c.min);
+    EXPECT_EQ(e->minIndex, c.imin);
   }
   const double allNan[2] = {nan, nan};
-  double mx = 0, mn = 0;
-  long imx = 5, imn = 5;
-  ASSERT_EQ(mw::MaxMin1D(allNan, 2, &mx, &imx, &mn, &imn), 0);
-  EXPECT_TRUE(std::isnan(mx));
-  EXPECT_TRUE(std::isnan(mn));
-  EXPECT_EQ(imx, 0);
-  EXPECT_EQ(imn, 0);
-  mx = 1.0;
-  EXPECT_EQ(mw::MaxMin1D(allNan, 0, &mx, &imx, &mn, &imn), mw::kAnalysisBadCount);
-  EXPECT_EQ(mx, 1.0);
+  const mw::Result<mw::Extremes> e = mw::findExtremes(allNan, 2);
+  ASSERT_TRUE(e);
+  EXPECT_TRUE(std::isnan(e->max));
+  EXPECT_TRUE(std::isnan(e->min));
+  EXPECT_EQ(e->maxIndex, 0);
+  EXPECT_EQ(e->minIndex, 0);
+  EXPECT_EQ(failureOf(mw::findExtremes(allNan, 0)), mw::ErrorKind::BadCount);
 }
 
 TEST(AnalysisArray, StdDevDividesByNAndSurvivesLargeOffsets) {
-  double mean = 0, sdev = 0;
   const double a[] = {2, 4, 4, 4, 5, 5, 7, 9};
-  ASSERT_EQ(mw::StdDev(a, 8, &mean, &sdev), 0);
-  EXPECT_DOUBLE_EQ(mean, 5.0);
-  EXPECT_DOUBLE_EQ(sdev, 2.0);  // population deviation: divisor n
+  mw::Result<mw::MeanDeviation> r = mw::meanAndDeviation(a, 8);
+  ASSERT_TRUE(r);
+  EXPECT_DOUBLE_EQ(r->mean, 5.0);
+  EXPECT_DOUBLE_EQ(r->deviation, 2.0);  // population deviation: divisor n
 
   const double one = 3.5;
-  ASSERT_EQ(mw::StdDev(&one, 1, &mean, &sdev), 0);
-  EXPECT_EQ(mean, 3.5);
-  EXPECT_EQ(sdev, 0.0);
+  r = mw::meanAndDeviation(&one, 1);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->mean, 3.5);
+  EXPECT_EQ(r->deviation, 0.0);
 
   // Offsets of 1e9 with a spread of 1: sum-of-squares formulas lose every digit here.
   std::vector<double> big;
   for (int i = 0; i < 1000; ++i) big.push_back(1e9 + (i % 2 ? 1.0 : -1.0));
-  ASSERT_EQ(mw::StdDev(big.data(), 1000, &mean, &sdev), 0);
-  EXPECT_DOUBLE_EQ(mean, 1e9);
-  EXPECT_NEAR(sdev, 1.0, 1e-9);
+  r = mw::meanAndDeviation(big.data(), 1000);
+  ASSERT_TRUE(r);
+  EXPECT_DOUBLE_EQ(r->mean, 1e9);
+  EXPECT_NEAR(r->deviation, 1.0, 1e-9);
 
-  mean = sdev = -1;
-  EXPECT_EQ(mw::StdDev(a, 0, &mean, &sdev), mw::kAnalysisBadCount);
-  EXPECT_EQ(mw::StdDev(nullptr, 3, &mean, &sdev), mw::kAnalysisNullArray);
-  EXPECT_EQ(mean, -1);
-  EXPECT_EQ(sdev, -1);
+  // Failures give no values at all.
+  EXPECT_EQ(failureOf(mw::meanAndDeviation(a, 0)), mw::ErrorKind::BadCount);
+  EXPECT_EQ(failureOf(mw::meanAndDeviation(nullptr, 3)), mw::ErrorKind::NullArray);
 }
 
 }  // namespace

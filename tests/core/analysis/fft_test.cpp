@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/analysis/analysis.h"
+#include "result_support.h"
 
 namespace {
 
@@ -50,14 +51,14 @@ TEST(AnalysisFFT, MatchesDirectTransformOnSmallLengths) {
     const std::vector<cd> fwd = directDft(re, im, -1);
     const std::vector<cd> inv = directDft(re, im, +1);
     std::vector<double> r = re, i = im;
-    ASSERT_EQ(mw::FFT(r.data(), i.data(), n), 0);
+    ASSERT_TRUE(mw::fft(r.data(), i.data(), n));
     for (long k = 0; k < n; ++k) {
       EXPECT_NEAR(r[k], fwd[k].real(), 1e-13 * n) << "harmonic " << k;
       EXPECT_NEAR(i[k], fwd[k].imag(), 1e-13 * n) << "harmonic " << k;
     }
     r = re;
     i = im;
-    ASSERT_EQ(mw::InvFFT(r.data(), i.data(), n), 0);
+    ASSERT_TRUE(mw::inverseFft(r.data(), i.data(), n));
     for (long k = 0; k < n; ++k) {
       EXPECT_NEAR(r[k], inv[k].real() / n, 1e-13) << k;
       EXPECT_NEAR(i[k], inv[k].imag() / n, 1e-13) << k;
@@ -70,7 +71,7 @@ TEST(AnalysisFFT, ElementKIsHarmonicK) {
   const long n = 32;
   std::vector<double> re(n), im(n, 0.0);
   for (long j = 0; j < n; ++j) re[j] = std::cos(2.0 * M_PI * 3.0 * j / n);
-  ASSERT_EQ(mw::FFT(re.data(), im.data(), n), 0);
+  ASSERT_TRUE(mw::fft(re.data(), im.data(), n));
   for (long k = 0; k < n; ++k) {
     EXPECT_NEAR(re[k], (k == 3 || k == n - 3) ? n / 2.0 : 0.0, 1e-12) << k;
     EXPECT_NEAR(im[k], 0.0, 1e-12) << k;
@@ -82,8 +83,8 @@ TEST(AnalysisFFT, RoundTripOnLargeLength) {
   std::vector<double> re, im;
   randomSignal(n, 5, re, im);
   std::vector<double> r = re, i = im;
-  ASSERT_EQ(mw::FFT(r.data(), i.data(), n), 0);
-  ASSERT_EQ(mw::InvFFT(r.data(), i.data(), n), 0);
+  ASSERT_TRUE(mw::fft(r.data(), i.data(), n));
+  ASSERT_TRUE(mw::inverseFft(r.data(), i.data(), n));
   double err = 0.0;
   for (long k = 0; k < n; ++k)
     err = std::max({err, std::fabs(r[k] - re[k]), std::fabs(i[k] - im[k])});
@@ -91,7 +92,7 @@ TEST(AnalysisFFT, RoundTripOnLargeLength) {
   // Parseval: the transform really happened (sum |X|^2 = n sum |x|^2).
   r = re;
   i = im;
-  ASSERT_EQ(mw::FFT(r.data(), i.data(), n), 0);
+  ASSERT_TRUE(mw::fft(r.data(), i.data(), n));
   double ex = 0, eX = 0;
   for (long k = 0; k < n; ++k) {
     ex += re[k] * re[k] + im[k] * im[k];
@@ -109,7 +110,7 @@ TEST(AnalysisFFT, ConcurrentCallersGetTheirOwnResults) {
       std::vector<double> re, im;
       randomSignal(n, static_cast<unsigned>(n + rep), re, im);
       std::vector<double> r = re, i = im;
-      mw::FFT(r.data(), i.data(), n);
+      mw::fft(r.data(), i.data(), n);
       // X[0] is the plain sum.
       double sr = 0, si = 0;
       for (long k = 0; k < n; ++k) {
@@ -117,7 +118,7 @@ TEST(AnalysisFFT, ConcurrentCallersGetTheirOwnResults) {
         si += im[k];
       }
       if (std::fabs(r[0] - sr) > 1e-9 || std::fabs(i[0] - si) > 1e-9) ++*failures;
-      mw::InvFFT(r.data(), i.data(), n);
+      mw::inverseFft(r.data(), i.data(), n);
       for (long k = 0; k < n; ++k)
         if (std::fabs(r[k] - re[k]) > 1e-12 || std::fabs(i[k] - im[k]) > 1e-12) {
           ++*failures;
@@ -135,12 +136,12 @@ TEST(AnalysisFFT, ConcurrentCallersGetTheirOwnResults) {
 
 TEST(AnalysisFFT, BadArguments) {
   double re[4] = {1, 2, 3, 4}, im[4] = {0, 0, 0, 0};
-  EXPECT_EQ(mw::FFT(re, im, 0), 0);
-  EXPECT_EQ(mw::FFT(re, im, -4), mw::kAnalysisBadCount);
-  EXPECT_EQ(mw::FFT(nullptr, im, 4), mw::kAnalysisNullArray);
-  EXPECT_EQ(mw::InvFFT(re, nullptr, 4), mw::kAnalysisNullArray);
+  EXPECT_TRUE(mw::fft(re, im, 0));
+  EXPECT_EQ(failureOf(mw::fft(re, im, -4)), mw::ErrorKind::BadCount);
+  EXPECT_EQ(failureOf(mw::fft(nullptr, im, 4)), mw::ErrorKind::NullArray);
+  EXPECT_EQ(failureOf(mw::inverseFft(re, nullptr, 4)), mw::ErrorKind::NullArray);
   EXPECT_EQ(re[0], 1);
-  EXPECT_GE(mw::FFTPlanSeconds(), 0.0);
+  EXPECT_GE(mw::fftPlanSeconds(), 0.0);
 }
 
 }  // namespace

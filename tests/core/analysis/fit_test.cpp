@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/analysis/analysis.h"
+#include "result_support.h"
 #include "test_support.h"
 
 namespace {
@@ -94,11 +95,13 @@ TEST(AnalysisFit, NistReferenceProblemsToSixDigits) {
     std::vector<double> coef = c.start == 1 ? p.start1 : p.start2;
     ASSERT_EQ(coef.size(), p.certified.size());
     const int n = static_cast<int>(p.x.size()), nc = static_cast<int>(coef.size());
-    std::vector<double> fit(n);
-    double mse = -1.0;
-    ASSERT_EQ(mw::NonLinearFitWithMaxIters(p.x.data(), p.y.data(), fit.data(), n, 1000, c.model,
-                                           c.jac, coef.data(), nc, &mse),
-              0);
+    const mw::Result<mw::FitRun> r =
+        mw::fitNonLinear(p.x.data(), p.y.data(), n, 1000, c.model, c.jac, coef.data(), nc);
+    ASSERT_TRUE(r) << mw::messageOf(r);
+    ASSERT_TRUE(r->converged);
+    coef = r->coef;
+    const std::vector<double>& fit = r->fit;
+    const double mse = r->mse;
     for (int j = 0; j < nc; ++j)
       EXPECT_NEAR(coef[j], p.certified[j], 1e-6 * std::fabs(p.certified[j])) << "b" << j + 1;
     EXPECT_NEAR(mse * n, p.rss, 1e-6 * p.rss);
@@ -152,12 +155,12 @@ TEST(AnalysisFit, SumOfGaussiansRecoversLinesExactly) {
     std::vector<double> x, y, coef, truth;
     gaussProblem(5, 0.0, x, y, coef, truth);
     const int n = static_cast<int>(x.size());
-    std::vector<double> fit(n);
-    double mse = -1;
-    ASSERT_EQ(
-        mw::NonLinearFitWithMaxIters(x.data(), y.data(), fit.data(), n, 100, gaussians,
-                                     analytic ? gaussiansJac : nullptr, coef.data(), 10, &mse),
-        0);
+    const mw::Result<mw::FitRun> r = mw::fitNonLinear(
+        x.data(), y.data(), n, 100, gaussians, analytic ? gaussiansJac : nullptr, coef.data(), 10);
+    ASSERT_TRUE(r) << mw::messageOf(r);
+    ASSERT_TRUE(r->converged);
+    coef = r->coef;
+    const double mse = r->mse;
     for (int j = 0; j < 10; ++j) EXPECT_NEAR(coef[j], truth[j], 1e-8) << j;
     EXPECT_LT(mse, 1e-20);
   }
@@ -169,11 +172,12 @@ TEST(AnalysisFit, FortyLinesReachTheLeastSquaresMinimum) {
   std::vector<double> x, y, coef, truth;
   gaussProblem(40, 0.01, x, y, coef, truth);
   const int n = static_cast<int>(x.size());
-  std::vector<double> fit(n);
-  double mse = -1;
-  ASSERT_EQ(mw::NonLinearFitWithMaxIters(x.data(), y.data(), fit.data(), n, 200, gaussians,
-                                         gaussiansJac, coef.data(), 80, &mse),
-            0);
+  const mw::Result<mw::FitRun> r =
+      mw::fitNonLinear(x.data(), y.data(), n, 200, gaussians, gaussiansJac, coef.data(), 80);
+  ASSERT_TRUE(r) << mw::messageOf(r);
+  ASSERT_TRUE(r->converged);
+  coef = r->coef;
+  const double mse = r->mse;
   EXPECT_NEAR(mse, 4.98028923161e-05, 1e-16);
   for (int j = 0; j < 80; ++j) EXPECT_NEAR(coef[j], truth[j], 0.01) << j;
 }
@@ -182,12 +186,13 @@ TEST(AnalysisFit, IterationLimitKeepsTheLastIterate) {
   const NistProblem p = loadNist("Thurber");
   std::vector<double> coef = p.start1;
   const int n = static_cast<int>(p.x.size());
-  std::vector<double> fit(n, 0.0);
-  double mse = -1;
-  ASSERT_EQ(mw::NonLinearFitWithMaxIters(p.x.data(), p.y.data(), fit.data(), n, 2, thurber,
-                                         coef.data(), 7, &mse),
-            mw::kMaxIterationsReached);
-  EXPECT_EQ(mw::kMaxIterationsReached, -20062);
+  const mw::Result<mw::FitRun> r =
+      mw::fitNonLinear(p.x.data(), p.y.data(), n, 2, thurber, coef.data(), 7);
+  ASSERT_TRUE(r) << mw::messageOf(r);
+  EXPECT_FALSE(r->converged);  // the iteration limit ran out first
+  coef = r->coef;
+  const std::vector<double>& fit = r->fit;
+  const double mse = r->mse;
   EXPECT_NE(coef, p.start1);  // it moved
   double ss = 0, ss0 = 0;
   for (int i = 0; i < n; ++i) {
@@ -219,28 +224,25 @@ double barrier(double x, const double* c, int) {
 
 TEST(AnalysisFit, NonFiniteModelsGiveErrorsNotCrashes) {
   const double x[4] = {0, 1, 2, 3}, y[4] = {1, 3, 5, 7};
-  double fit[4] = {9, 9, 9, 9}, mse = 9;
-  double coef[2] = {0.5, 0.5};
-  EXPECT_EQ(mw::NonLinearFitWithMaxIters(x, y, fit, 4, 50, nanModel, coef, 2, &mse),
-            mw::kFitModelNotFinite);
-  EXPECT_EQ(coef[0], 0.5);  // unchanged: NaN at the start
-  EXPECT_EQ(coef[1], 0.5);
-  EXPECT_EQ(fit[0], 9);
-  EXPECT_EQ(mse, 9);
-  EXPECT_EQ(mw::NonLinearFitWithMaxIters(x, y, fit, 4, 50, line, nanJac, coef, 2, &mse),
-            mw::kFitModelNotFinite);
-  EXPECT_EQ(coef[0], 0.5);  // the Jacobian failed at the start: still the start
+  const double coef[2] = {0.5, 0.5};
+  // NaN at the start: an error, and no coefficients, fit or mse come back.
+  EXPECT_EQ(mw::failureOf(mw::fitNonLinear(x, y, 4, 50, nanModel, coef, 2)),
+            mw::ErrorKind::NotFinite);
+  // The Jacobian fails at the start: the same.
+  EXPECT_EQ(mw::failureOf(mw::fitNonLinear(x, y, 4, 50, line, nanJac, coef, 2)),
+            mw::ErrorKind::NotFinite);
 
   gBarrierNaNs = 0;
-  double slope = 1.0;
+  const double start = 1.0;
   const double y2[4] = {0, 2, 4, 6};
-  const int st = mw::NonLinearFitWithMaxIters(x, y2, fit, 4, 100, barrier, &slope, 1, &mse);
-  EXPECT_TRUE(st == 0 || st == mw::kMaxIterationsReached) << st;
+  const mw::Result<mw::FitRun> r = mw::fitNonLinear(x, y2, 4, 100, barrier, &start, 1);
+  ASSERT_TRUE(r) << mw::messageOf(r);  // converged or out of iterations, not an error
+  const double slope = r->coef[0];
   EXPECT_GT(gBarrierNaNs, 0);  // the NaN region was really hit
   EXPECT_GT(slope, 1.0);       // progress towards the data ...
   EXPECT_LE(slope, 1.5);       // ... without stepping into NaN
-  EXPECT_TRUE(std::isfinite(mse));
-  EXPECT_DOUBLE_EQ(fit[3], 3 * slope);
+  EXPECT_TRUE(std::isfinite(r->mse));
+  EXPECT_DOUBLE_EQ(r->fit[3], 3 * slope);
 }
 
 TEST(AnalysisFit, BadArgumentsChangeNothing) {
@@ -250,26 +252,22 @@ TEST(AnalysisFit, BadArgumentsChangeNothing) {
     const char* what;
     int n, maxIters, ncoef;
     const double* yy;
-    int expected;
+    mw::ErrorKind expected;
   } cases[] = {
-      {"n < ncoef", 3, 10, 4, y, mw::kFitTooFewPoints},
-      {"ncoef 0", 3, 10, 0, y, mw::kFitBadCoefCount},
-      {"ncoef < 0", 3, 10, -2, y, mw::kFitBadCoefCount},
-      {"n 0", 0, 10, 2, y, mw::kAnalysisBadCount},
-      {"no iterations", 3, 0, 2, y, mw::kAnalysisBadArgument},
-      {"NaN data", 3, 10, 2, yNaN, mw::kAnalysisBadArgument},
-      {"null y", 3, 10, 2, nullptr, mw::kAnalysisNullArray},
+      {"n < ncoef", 3, 10, 4, y, mw::ErrorKind::TooFewPoints},
+      {"ncoef 0", 3, 10, 0, y, mw::ErrorKind::BadCoefCount},
+      {"ncoef < 0", 3, 10, -2, y, mw::ErrorKind::BadCoefCount},
+      {"n 0", 0, 10, 2, y, mw::ErrorKind::BadCount},
+      {"no iterations", 3, 0, 2, y, mw::ErrorKind::BadArgument},
+      {"NaN data", 3, 10, 2, yNaN, mw::ErrorKind::BadArgument},
+      {"null y", 3, 10, 2, nullptr, mw::ErrorKind::NullArray},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    double coef[4] = {7, 8, 9, 10}, fit[3] = {5, 5, 5}, mse = 5;
-    EXPECT_EQ(
-        mw::NonLinearFitWithMaxIters(x, c.yy, fit, c.n, c.maxIters, line, coef, c.ncoef, &mse),
-        c.expected);
-    EXPECT_EQ(coef[0], 7);
-    EXPECT_EQ(coef[1], 8);
-    EXPECT_EQ(fit[0], 5);
-    EXPECT_EQ(mse, 5);
+    const double coef[4] = {7, 8, 9, 10};
+    // An error and nothing else: no coefficients, fit or mse.
+    EXPECT_EQ(mw::failureOf(mw::fitNonLinear(x, c.yy, c.n, c.maxIters, line, coef, c.ncoef)),
+              c.expected);
   }
 }
 

@@ -8,8 +8,16 @@
 #include <vector>
 
 #include "core/analysis/analysis.h"
+#include "result_support.h"
 
 namespace {
+
+// Moves a successful detection into out; false on a failure.
+bool into(mw::Result<mw::Peaks>&& found, mw::Peaks& out) {
+  if (!found) return false;
+  out = std::move(*found);
+  return true;
+}
 
 std::vector<double> parabola(long n, double vertex, double top, double curv) {
   std::vector<double> y(n);
@@ -35,8 +43,8 @@ TEST(AnalysisPeaks, ParabolaVertexToMicroPoints) {
     for (double vertex : {100.0, 100.37, 100.5, 100.999}) {
       SCOPED_TRACE(testing::Message() << "width " << width << " vertex " << vertex);
       const std::vector<double> y = parabola(201, vertex, 10.0, 0.02);
-      mw::PeakResult r;
-      ASSERT_EQ(mw::PeakDetector(y.data(), 201, 0.0, width, 0, r), 0);
+      mw::Peaks r;
+      ASSERT_TRUE(into(mw::detectPeaks(y.data(), 201, 0.0, width, 0), r));
       ASSERT_EQ(r.count(), 1);
       EXPECT_NEAR(r.loc[0], vertex, 1e-6);
       EXPECT_NEAR(r.amp[0], 10.0, 1e-9);
@@ -59,8 +67,8 @@ TEST(AnalysisPeaks, CombOfGaussiansOnePerLine) {
   for (int width : {3, 5, 7}) {
     SCOPED_TRACE(width);
     const std::vector<double> y = gaussians(n, centres, amps, 6.0, 1e5);
-    mw::PeakResult r;
-    ASSERT_EQ(mw::PeakDetector(y.data(), n, 1e5 + 0.5, width, 0, r), 0);
+    mw::Peaks r;
+    ASSERT_TRUE(into(mw::detectPeaks(y.data(), n, 1e5 + 0.5, width, 0), r));
     ASSERT_EQ(r.count(), 25);
     for (int k = 0; k < 25; ++k) {
       EXPECT_NEAR(r.loc[k], centres[k], 0.025) << k;
@@ -87,8 +95,8 @@ TEST(AnalysisPeaks, LongScanWithNoiseFindsEveryStrongLine) {
       y[i] += 5.0 * std::exp(-d * d);
     }
   }
-  mw::PeakResult r;
-  ASSERT_EQ(mw::PeakDetector(y.data(), n, 1003.0, 9, 0, r), 0);
+  mw::Peaks r;
+  ASSERT_TRUE(into(mw::detectPeaks(y.data(), n, 1003.0, 9, 0), r));
   ASSERT_EQ(r.count(), 200);
   for (int k = 0; k < 200; ++k) EXPECT_NEAR(r.loc[k], centres[k], 0.3) << k;
 }
@@ -101,9 +109,9 @@ TEST(AnalysisPeaks, ThresholdAndPolarity) {
   }
   const long n = 520;
   const std::vector<double> y = gaussians(n, centres, amps, 5.0, 0.0);
-  mw::PeakResult r;
+  mw::Peaks r;
   // Peaks at or above 5.5: the lines of amplitude 6 .. 10.
-  ASSERT_EQ(mw::PeakDetector(y.data(), n, 5.5, 5, mw::kPeakPolarityPeaks, r), 0);
+  ASSERT_TRUE(into(mw::detectPeaks(y.data(), n, 5.5, 5, mw::kPeakPolarityPeaks), r));
   ASSERT_EQ(r.count(), 5);
   for (int k = 0; k < 5; ++k) {
     EXPECT_NEAR(r.loc[k], centres[k + 5], 0.02);
@@ -113,77 +121,77 @@ TEST(AnalysisPeaks, ThresholdAndPolarity) {
   // The same lines upside down are valleys: found below -5.5 and not as peaks.
   std::vector<double> neg(y);
   for (double& v : neg) v = -v;
-  ASSERT_EQ(mw::PeakDetector(neg.data(), n, -5.5, 5, mw::kPeakPolarityValleys, r), 0);
+  ASSERT_TRUE(into(mw::detectPeaks(neg.data(), n, -5.5, 5, mw::kPeakPolarityValleys), r));
   ASSERT_EQ(r.count(), 5);
   for (int k = 0; k < 5; ++k) {
     EXPECT_NEAR(r.loc[k], centres[k + 5], 0.02);
     EXPECT_LE(r.amp[k], -5.5);
     EXPECT_GT(r.d2[k], 0.0);
   }
-  ASSERT_EQ(mw::PeakDetector(neg.data(), n, -1e9, 5, mw::kPeakPolarityPeaks, r), 0);
+  ASSERT_TRUE(into(mw::detectPeaks(neg.data(), n, -1e9, 5, mw::kPeakPolarityPeaks), r));
   for (double loc : r.loc)  // only the faint maxima of the tails between the dips
     for (double c : centres) EXPECT_GT(std::fabs(loc - c), 10.0);
   // A valley threshold above every minimum finds all ten.
-  ASSERT_EQ(mw::PeakDetector(neg.data(), n, 0.0, 5, mw::kPeakPolarityValleys, r), 0);
+  ASSERT_TRUE(into(mw::detectPeaks(neg.data(), n, 0.0, 5, mw::kPeakPolarityValleys), r));
   EXPECT_EQ(r.count(), 10);
 }
 
 TEST(AnalysisPeaks, ExtremaAtTheArrayEnds) {
   for (int width : {3, 5, 9}) {
     SCOPED_TRACE(width);
-    mw::PeakResult r;
+    mw::Peaks r;
     // Vertex on the first and on the last point.
     std::vector<double> y = parabola(40, 0.0, 5.0, 0.3);
-    ASSERT_EQ(mw::PeakDetector(y.data(), 40, 0.0, width, 0, r), 0);
+    ASSERT_TRUE(into(mw::detectPeaks(y.data(), 40, 0.0, width, 0), r));
     ASSERT_EQ(r.count(), 1);
     EXPECT_NEAR(r.loc[0], 0.0, 1e-6);
     y = parabola(40, 39.0, 5.0, 0.3);
-    ASSERT_EQ(mw::PeakDetector(y.data(), 40, -1e9, width, 0, r), 0);
+    ASSERT_TRUE(into(mw::detectPeaks(y.data(), 40, -1e9, width, 0), r));
     ASSERT_EQ(r.count(), 1);
     EXPECT_NEAR(r.loc[0], 39.0, 1e-6);
     // Valley near the start.
     y = parabola(40, 0.6, 5.0, 0.3);
     for (double& v : y) v = -v;
-    ASSERT_EQ(mw::PeakDetector(y.data(), 40, 0.0, width, 1, r), 0);
+    ASSERT_TRUE(into(mw::detectPeaks(y.data(), 40, 0.0, width, 1), r));
     ASSERT_EQ(r.count(), 1);
     EXPECT_NEAR(r.loc[0], 0.6, 1e-6);
     // Vertex outside the array: a falling flank has no peak.
     y = parabola(40, -3.0, 5.0, 0.3);
-    ASSERT_EQ(mw::PeakDetector(y.data(), 40, -1e9, width, 0, r), 0);
+    ASSERT_TRUE(into(mw::detectPeaks(y.data(), 40, -1e9, width, 0), r));
     EXPECT_EQ(r.count(), 0);
   }
 }
 
 TEST(AnalysisPeaks, WidthIsClampedToThreeAndToN) {
   const std::vector<double> y = parabola(7, 2.25, 1.0, 0.5);
-  mw::PeakResult r;
+  mw::Peaks r;
   for (int width : {-5, 0, 1, 2, 3, 7, 8, 99}) {
     SCOPED_TRACE(width);
-    ASSERT_EQ(mw::PeakDetector(y.data(), 7, 0.0, width, 0, r), 0);
+    ASSERT_TRUE(into(mw::detectPeaks(y.data(), 7, 0.0, width, 0), r));
     ASSERT_EQ(r.count(), 1);
     EXPECT_NEAR(r.loc[0], 2.25, 1e-6);
   }
 }
 
 TEST(AnalysisPeaks, FlatEmptyAndTinyInputFindNothing) {
-  mw::PeakResult r;
+  mw::Peaks r;
   r.loc = {1.0};  // replaced, not appended to
   for (double v : {0.0, 0.1, -3.7, 1e6, 1e-300}) {
     SCOPED_TRACE(v);
     const std::vector<double> y(500, v);
-    ASSERT_EQ(mw::PeakDetector(y.data(), 500, -1e300, 5, 0, r), 0);
+    ASSERT_TRUE(into(mw::detectPeaks(y.data(), 500, -1e300, 5, 0), r));
     EXPECT_EQ(r.count(), 0);
-    ASSERT_EQ(mw::PeakDetector(y.data(), 500, 1e300, 5, 1, r), 0);
+    ASSERT_TRUE(into(mw::detectPeaks(y.data(), 500, 1e300, 5, 1), r));
     EXPECT_EQ(r.count(), 0);
   }
   std::vector<double> ramp(300);
   for (int i = 0; i < 300; ++i) ramp[i] = 0.1 * i + 7.0;
-  ASSERT_EQ(mw::PeakDetector(ramp.data(), 300, -1e300, 5, 0, r), 0);
+  ASSERT_TRUE(into(mw::detectPeaks(ramp.data(), 300, -1e300, 5, 0), r));
   EXPECT_EQ(r.count(), 0);
-  ASSERT_EQ(mw::PeakDetector(nullptr, 0, 0.0, 5, 0, r), 0);
+  ASSERT_TRUE(into(mw::detectPeaks(nullptr, 0, 0.0, 5, 0), r));
   EXPECT_EQ(r.count(), 0);
   const double two[2] = {1.0, 2.0};
-  ASSERT_EQ(mw::PeakDetector(two, 2, -1e300, 5, 0, r), 0);
+  ASSERT_TRUE(into(mw::detectPeaks(two, 2, -1e300, 5, 0), r));
   EXPECT_EQ(r.count(), 0);
   EXPECT_TRUE(r.amp.empty());
   EXPECT_TRUE(r.d2.empty());
@@ -194,19 +202,18 @@ TEST(AnalysisPeaks, NonFiniteValuesOnlyBlindTheirOwnRuns) {
   std::vector<double> y = gaussians(400, centres, {2.0, 2.0, 2.0}, 4.0, 0.0);
   y[120] = std::numeric_limits<double>::quiet_NaN();
   y[200] = std::numeric_limits<double>::infinity();
-  mw::PeakResult r;
-  ASSERT_EQ(mw::PeakDetector(y.data(), 400, 1.0, 5, 0, r), 0);
+  mw::Peaks r;
+  ASSERT_TRUE(into(mw::detectPeaks(y.data(), 400, 1.0, 5, 0), r));
   ASSERT_EQ(r.count(), 3);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(r.loc[k], centres[k], 0.02);
 }
 
 TEST(AnalysisPeaks, BadArguments) {
   const double y[5] = {0, 1, 2, 1, 0};
-  mw::PeakResult r;
-  EXPECT_EQ(mw::PeakDetector(y, 5, 0.0, 3, 2, r), mw::kAnalysisBadArgument);
-  EXPECT_EQ(mw::PeakDetector(y, 5, 0.0, 3, -1, r), mw::kAnalysisBadArgument);
-  EXPECT_EQ(mw::PeakDetector(y, -1, 0.0, 3, 0, r), mw::kAnalysisBadCount);
-  EXPECT_EQ(mw::PeakDetector(nullptr, 5, 0.0, 3, 0, r), mw::kAnalysisNullArray);
+  EXPECT_EQ(failureOf(mw::detectPeaks(y, 5, 0.0, 3, 2)), mw::ErrorKind::BadArgument);
+  EXPECT_EQ(failureOf(mw::detectPeaks(y, 5, 0.0, 3, -1)), mw::ErrorKind::BadArgument);
+  EXPECT_EQ(failureOf(mw::detectPeaks(y, -1, 0.0, 3, 0)), mw::ErrorKind::BadCount);
+  EXPECT_EQ(failureOf(mw::detectPeaks(nullptr, 5, 0.0, 3, 0)), mw::ErrorKind::NullArray);
 }
 
 }  // namespace

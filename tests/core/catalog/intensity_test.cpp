@@ -80,13 +80,13 @@ CatalogLines lines(std::initializer_list<double> f) {
   CatalogLines L;
   int k = 0;
   for (double x : f) {
-    L.cfn.push_back(x);
-    L.cun.push_back(0.0);
-    L.clin.push_back(-4.0 - 0.1 * k);
-    L.egyn.push_back(10.0 * k);
-    L.ctagn.push_back(100 + k);
-    L.dgnn.push_back(0);
-    L.cqnn.push_back({});
+    L.frequency.push_back(x);
+    L.uncertainty.push_back(0.0);
+    L.logIntensity.push_back(-4.0 - 0.1 * k);
+    L.lowerEnergy.push_back(10.0 * k);
+    L.tag.push_back(100 + k);
+    L.upperDegeneracy.push_back(0);
+    L.quantumText.push_back({});
     ++k;
   }
   return L;
@@ -123,10 +123,10 @@ TEST(SelectLines, ReusesItsStorage) {
   std::vector<double> f;
   for (int i = 0; i < 1000; ++i) f.push_back(i);
   CatalogLines L;
-  L.cfn = f;
-  L.clin.assign(f.size(), -3.0);
-  L.egyn.assign(f.size(), 1.0);
-  L.ctagn.assign(f.size(), 7);
+  L.frequency = f;
+  L.logIntensity.assign(f.size(), -3.0);
+  L.lowerEnergy.assign(f.size(), 1.0);
+  L.tag.assign(f.size(), 7);
   LinesInView v;
   selectLinesInView(L, 0.0, 1.0, -1.0, 1000.0, 300.0, v);
   ASSERT_EQ(v.count, 1000);
@@ -147,7 +147,7 @@ TEST(SelectLines, ReusesItsStorage) {
 TEST(SelectLines, BisectionOfSortedCatalogsEqualsTheScan) {
   CatalogLines L =
       lines({100.0, 100.0, 150.0, 200.0, 200.0, 200.0, 250.0, 300.0, 300.0, 350.0, 400.0});
-  ASSERT_TRUE(std::is_sorted(L.cfn.begin(), L.cfn.end()));
+  ASSERT_TRUE(std::is_sorted(L.frequency.begin(), L.frequency.end()));
   CatalogLines scan = L;
   L.sortedByFrequency = true;
   scan.sortedByFrequency = false;
@@ -167,7 +167,7 @@ TEST(SelectLines, BisectionOfSortedCatalogsEqualsTheScan) {
 
 TEST(SelectLines, ShortTagArrayAndEmptyCatalog) {
   CatalogLines L = lines({1.0, 2.0, 3.0});
-  L.ctagn.resize(1);
+  L.tag.resize(1);
   LinesInView v;
   selectLinesInView(L, 0.0, 1.0, 0.0, 10.0, 300.0, v);
   ASSERT_EQ(v.count, 3);

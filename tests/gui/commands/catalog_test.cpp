@@ -33,7 +33,7 @@ void openCatalog(Bench& b, int slot, const std::string& path) {
 
 int countInView(const CatalogLines& c, double lo, double hi) {
   int n = 0;
-  for (double f : c.cfn) n += f > lo && f < hi;
+  for (double f : c.frequency) n += f > lo && f < hi;
   return n;
 }
 
@@ -52,9 +52,9 @@ TEST(CatalogPanel, OpenTwoCatalogsDrawsSticksAndLabels) {
   // At 300 K a stick is scale x 10^L: the default scale is 5 x 10^4.
   const auto pts = b.graph().plotPoints(s.plots.catalog(0));
   const CatalogLines& c = cs.bySlot[0].lines;
-  const auto it = std::find(c.cfn.begin(), c.cfn.end(), pts[0].x());
-  ASSERT_NE(it, c.cfn.end());
-  const double expect = 5e4 * std::pow(10.0, c.clin[it - c.cfn.begin()]);
+  const auto it = std::find(c.frequency.begin(), c.frequency.end(), pts[0].x());
+  ASSERT_NE(it, c.frequency.end());
+  const double expect = 5e4 * std::pow(10.0, c.logIntensity[it - c.frequency.begin()]);
   EXPECT_NEAR(pts[0].y(), expect, 1e-9 * expect);
   const QString label = ringLabel(b->ctrl("Analy", "CATRING"), 0);
   EXPECT_TRUE(label.endsWith("    5.000e+4  0.500  0.000")) << label.toStdString();
@@ -78,10 +78,12 @@ TEST(CatalogPanel, ShiftIntensityTemperatureAndHarmonics) {
   EXPECT_NEAR(b.graph().plotPoints(s.plots.catalog(0))[0].y(), 10 * h300, 1e-9 * h300);
   b->commit("CONVO", "Temperature", 150);
   const CatalogLines& c = slot.lines;
-  const long i = std::find(c.cfn.begin(), c.cfn.end(), slot.view.pos[0] - 1.5) - c.cfn.begin();
-  ASSERT_LT(i, c.numlines());
-  EXPECT_DOUBLE_EQ(slot.view.inten[0], lineIntensity(c.clin[i], c.egyn[i], c.cfn[i], 150.0));
-  EXPECT_NE(slot.view.inten[0], std::pow(10.0, c.clin[i]));
+  const long i = std::find(c.frequency.begin(), c.frequency.end(), slot.view.pos[0] - 1.5) -
+                 c.frequency.begin();
+  ASSERT_LT(i, c.lineCount());
+  EXPECT_DOUBLE_EQ(slot.view.inten[0],
+                   lineIntensity(c.logIntensity[i], c.lowerEnergy[i], c.frequency[i], 150.0));
+  EXPECT_NE(slot.view.inten[0], std::pow(10.0, c.logIntensity[i]));
   // Harmonics 1000 -> 1001: the harmonic set sits at 1.001 x the catalog frequency (plus the
   // shift), drawn at HARM_PCT percent of the plain height.
   b->set("CONVO", "harm", 1000);

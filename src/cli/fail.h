@@ -1,0 +1,32 @@
+// The one way mwbench-cli fails: a command throws a Failure, main prints its message on
+// stderr as "mwbench-cli: MESSAGE" and exits with its status (1 bad input, 2 bad usage).
+#pragma once
+
+#include <string>
+
+#include "core/result.h"
+
+namespace mw::cli {
+
+inline constexpr int kExitBadInput = 1;  // a file that cannot be read, written or understood
+inline constexpr int kExitBadUsage = 2;  // options that make no sense (CLI11 errors too)
+
+struct Failure {
+  int status = kExitBadInput;
+  std::string message;  // empty: the messages are already on stderr
+};
+
+// Bad input: message names the file ("PATH: what is wrong").
+[[noreturn]] void failInput(std::string message);
+// Bad input described by a core error (its text names the file).
+[[noreturn]] void failInput(const Error& e);
+// Bad usage: message names the option.
+[[noreturn]] void failUsage(std::string message);
+// Bad input whose messages were already written.
+[[noreturn]] void failReported();
+
+// Prints the failure (stdout flushed first, so the message follows what was written) and
+// returns the exit status.
+int reportFailure(const Failure& f);
+
+}  // namespace mw::cli

@@ -1,0 +1,36 @@
+// A slot's catalog lines as the three catalog readers give them: one entry per line in each
+// array, in file order.
+#pragma once
+
+#include <array>
+#include <vector>
+
+namespace mw {
+
+// Quantum-number text of one line: 24 characters (12 upper state, 12 lower, two per quantum
+// number) plus a terminator.
+using QuantumText = std::array<char, 25>;
+
+struct CatalogLines {
+  std::vector<double> frequency;     // MHz
+  std::vector<double> uncertainty;   // MHz (or the width column of a parameter file)
+  std::vector<double> logIntensity;  // log10 intensity at 300 K (-99 when it cannot be computed)
+  std::vector<double> lowerEnergy;   // lower-state energy, cm-1
+  std::vector<int> tag;              // species tag / molecule code
+  std::vector<int> upperDegeneracy;  // upper-state degeneracy (Tolvane only)
+  std::vector<QuantumText> quantumText;
+  int quantumCount = 0;  // quantum numbers per state, 0..6
+  // Set by the reader when frequency never decreases (catalogs are written in frequency
+  // order): the lines in view are then found by bisection instead of a scan. False is always
+  // safe.
+  bool sortedByFrequency = false;
+  int lineCount() const { return static_cast<int>(frequency.size()); }
+};
+
+// A catalog read. A file without a single readable line fails instead (NoRecords).
+struct CatalogRead {
+  CatalogLines lines;
+  int skipped = 0;  // blank lines and records whose frequency is not a number
+};
+
+}  // namespace mw

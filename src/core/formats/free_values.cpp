@@ -1,0 +1,86 @@
+#include "core/formats/free_values.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "core/text/memory.h"
+
+namespace mw {
+
+namespace {
+
+inline bool isSpace(char c) { return isBlank(c, Blanks::AnySpace); }
+
+// The most values a stretch of `bytes` characters can hold: each value takes at least one
+// character and one separator. Used to size arrays from what the file can really hold, so
+// a declared count of two billion points does not allocate gigabytes.
+long long maxValuesIn(std::size_t bytes) { return static_cast<long long>((bytes + 1) / 2); }
+
+}  // namespace
+
+bool readIntToken(const char*& p, const char* end, long long& out) {
+  // Integers take any '+' (as they always have); reals refuse "+-".
+  constexpr NumberRules kInteger{Blanks::AnySpace, PlusSign::Any, OutOfRange::Saturate, false};
+  if (!readNumber<kInteger>(p, end, out)) return false;
+  while (p < end && !isSpace(*p)) ++p;  // rest of the token
+  return true;
+}
+
+bool readRealToken(const char*& p, const char* end, double& out) {
+  if (!readNumber<kDataNumber>(p, end, out)) return false;
+  while (p < end && !isSpace(*p)) ++p;
+  return true;
+}
+
+int clampToInt(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
+
+void readFreeValues(const char* p, const char* end, long long npts, int ncols, double scale,
+                    Scan& s) {
+  const long long possible = maxValuesIn(static_cast<std::size_t>(end - p)) / ncols;
+  const long cap = static_cast<long>(std::max<long long>(1, std::min(npts, possible)));
+  s.xy.reserve(static_cast<std::size_t>(cap) * (ncols + 1));
+  adviseHugePages(s.xy);
+  s.xy.assign(static_cast<std::size_t>(cap) * (ncols + 1), 0.0);
+  double* xy = s.xy.data();
+  long done = 0;
+  bool ranOut = false;
+  for (; done < cap && !ranOut; ++done) {
+    for (int c = 0; c < ncols; ++c) {
+      float v;
+      if (!readNumber<kDataNumber>(p, end, v)) {
+        ranOut = true;
+        break;
+      }
+      xy[static_cast<std::size_t>(c + 1) * cap + done] = static_cast<double>(v) * scale;
+    }
+    if (ranOut) break;
+  }
+  long kept = done;
+  if (kept < 1) kept = 1;
+  if (kept < cap) {
+    // Close up the blocks: block k moves from k*cap to k*kept (never forward).
+    for (int k = 1; k <= ncols; ++k)
+      std::memmove(xy + static_cast<std::size_t>(k) * kept, xy + static_cast<std::size_t>(k) * cap,
+                   sizeof(double) * kept);
+    s.xy.resize(static_cast<std::size_t>(kept) * (ncols + 1));
+    xy = s.xy.data();
+  }
+  s.npts = static_cast<int>(kept);
+  s.ncols = ncols;
+  for (long i = 0; i < kept; ++i) xy[i] = s.start + static_cast<double>(i) * s.step;
+}
+
+Failed endOfFile(int found) {
+  auto e = fail(ErrorKind::EndOfFile, "end of file reached after " + std::to_string(found) +
+                                          (found == 1 ? " scan" : " scans"));
+  e.error().scansFound = found;
+  return e;
+}
+
+Failed badScanNumber(int wanted) {
+  return fail(ErrorKind::BadScanNumber, "scan number " + std::to_string(wanted) +
+                                            " does not exist: scans are numbered from 1");
+}
+
+}  // namespace mw

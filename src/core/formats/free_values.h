@@ -1,0 +1,43 @@
+// Pieces shared by the multi-scan and scaled readers: the numbers of a parameter line or
+// heading, the free-format values of a scan, and the errors both readers give.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/formats/scan.h"
+#include "core/result.h"
+#include "core/text/numbers.h"
+
+namespace mw {
+
+// Values of data files: blanks of any kind before them, '+' but not "+-", and out-of-range
+// values read as scanf reads them (+-inf, signed zero, clamped integers).
+inline constexpr NumberRules kDataNumber{Blanks::AnySpace, PlusSign::NotBeforeSign,
+                                         OutOfRange::Saturate, false};
+// The same with no blanks skipped (the caller has placed p on the number).
+inline constexpr NumberRules kDataNumberHere{Blanks::None, PlusSign::NotBeforeSign,
+                                             OutOfRange::Saturate, false};
+
+// The integer at the start of the next blank-separated token (so "4000.0" gives 4000);
+// p moves past the whole token. False when the token does not start with an integer.
+bool readIntToken(const char*& p, const char* end, long long& out);
+// The real at the start of the next blank-separated token; p moves past the whole token.
+bool readRealToken(const char*& p, const char* end, double& out);
+
+int clampToInt(long long v);
+
+// Reads npts points of ncols free-format values (point 0's columns 1..ncols, then point 1,
+// ...) from [p, end) into s.xy (blocks 1..ncols), each times scale, and fills block 0 with
+// s.start + i*s.step. Line breaks carry no meaning; values are read with single precision.
+// If the values run out, the scan keeps the complete points read (at least one; values of
+// that first point that could not be read stay 0).
+void readFreeValues(const char* p, const char* end, long long npts, int ncols, double scale,
+                    Scan& s);
+
+// "end of file reached after N scans", with scansFound = N.
+Failed endOfFile(int found);
+// A wanted scan number below 1.
+Failed badScanNumber(int wanted);
+
+}  // namespace mw

@@ -1,0 +1,22 @@
+// Multi-scan record files (".lwa", ".bwo", ".hp"): records of a date line, a header line,
+// optional empty lines, a parameter line (start MHz, step MHz, N, two unused integers, C),
+// then N x C free-format values.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "core/formats/scan.h"
+#include "core/result.h"
+
+namespace mw {
+
+// The wanted scan (1-based). Fails with BadScanNumber, EndOfFile or BadHeading.
+Result<ScanRead> readMultiScan(std::string_view text, int wanted);
+
+// Every record in order, each as readMultiScan would give it (a scan or BadHeading), in one
+// pass over the text; stops early when visit returns false. Returns the number of complete
+// records seen.
+int forEachMultiScan(std::string_view text, const std::function<bool(Result<ScanRead>&&)>& visit);
+
+}  // namespace mw

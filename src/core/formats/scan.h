@@ -1,0 +1,33 @@
+// One scan of a spectrum data file as the readers give it, and what a read reports besides.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace mw {
+
+// One scan as the store holds it: xy block 0 the x values (MHz), block k (1..ncols) column k,
+// each block npts long.
+struct Scan {
+  int npts = 0;
+  int ncols = 1;
+  double start = 0.0;  // x of the first point, MHz
+  double step = 0.0;   // x spacing, MHz
+  std::vector<double> xy;
+  std::string header;     // header line (two-column, multi-scan) or heading line (scaled)
+  std::string date;       // date line of a multi-scan record
+  std::string paramLine;  // parameter line of a multi-scan record
+  int declaredN = 0;      // N of the parameter line / heading
+  int declaredC = 1;      // C after the 1..9 rule
+  int scanNumber = 0;     // 1-based number of the scan read
+};
+
+// A scan read. Failures come back as an Error instead (core/result.h): NoPoints,
+// EndOfFile (with scansFound), BadScanNumber or BadHeading, the message without the path.
+struct ScanRead {
+  Scan scan;
+  int scansFound = 0;      // complete scans (date, header and parameter line) seen
+  bool truncated = false;  // two-column: lines beyond maxlines were left unread
+};
+
+}  // namespace mw

@@ -1,0 +1,64 @@
+// Lines of a text held in memory. A line ends at LF, CRLF or a lone CR (files from old Macs),
+// mixed freely; the last line needs no line end. Lines of any length are whole lines. The
+// splitter remembers the next LF and the next CR it has seen, so every byte is searched at
+// most once per kind (memchr) and a file of one line end kind pays nothing for the other.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+namespace mw {
+
+class LineSplitter {
+ public:
+  explicit LineSplitter(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+  bool atEnd() const { return p_ >= end_; }
+  // First byte not yet split off (start of the next line).
+  const char* position() const { return p_; }
+  const char* end() const { return end_; }
+  std::string_view rest() const { return {p_, static_cast<std::size_t>(end_ - p_)}; }
+  // Continues from q (the start of a line inside the text), forward or back.
+  void seek(const char* q) {
+    if (q < p_) nl_ = cr_ = nullptr;  // the remembered ends may lie past lines now ahead
+    p_ = q;
+  }
+
+  // The next line without its line end; false at the end of the text.
+  bool next(std::string_view& line) {
+    if (p_ >= end_) return false;
+    if (!nl_ || nl_ < p_) nl_ = find(p_, '\n');
+    if (!cr_ || cr_ < p_) cr_ = find(p_, '\r');
+    if (cr_ < nl_) {
+      line = std::string_view(p_, static_cast<std::size_t>(cr_ - p_));
+      p_ = (cr_ + 1 < end_ && cr_[1] == '\n') ? cr_ + 2 : cr_ + 1;
+    } else {
+      line = std::string_view(p_, static_cast<std::size_t>(nl_ - p_));
+      p_ = nl_ < end_ ? nl_ + 1 : end_;
+    }
+    return true;
+  }
+
+ private:
+  const char* find(const char* from, char c) const {
+    const void* hit = std::memchr(from, c, static_cast<std::size_t>(end_ - from));
+    return hit ? static_cast<const char*>(hit) : end_;
+  }
+
+  const char* p_;
+  const char* end_;
+  const char* nl_ = nullptr;  // next '\n' at or after p_ (end_ when none); null: not searched
+  const char* cr_ = nullptr;  // the same for '\r'
+};
+
+// Number of lines the splitter gives for text, at most limit.
+std::size_t countLines(std::string_view text, std::size_t limit);
+
+// Start of the line holding text[pos]: just after the last LF or CR before pos.
+std::size_t lineStartBefore(std::string_view text, std::size_t pos);
+
+// True when the line holds nothing but blanks (space, tab, form feed, vertical tab).
+bool isBlankLine(std::string_view line);
+
+}  // namespace mw

@@ -1,0 +1,130 @@
+// Numbers read from text: one primitive for "skip blanks, optional sign, std::from_chars,
+// what to do when the value is out of range". std::from_chars ignores the process locale (the
+// GUI runs under the user's locale, where strtod may expect a comma). Each reader states its
+// rules once, as a constant, so every number of a format is read the same way.
+#pragma once
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string_view>
+#include <system_error>
+#include <type_traits>
+
+namespace mw {
+
+enum class Blanks {
+  None,           // the number starts right here
+  SpaceTab,       // ' ' and '\t'
+  SpaceTabLine,   // ' ', '\t', '\n', '\r'
+  AnySpace,       // ' ', '\t', '\n', '\r', '\v', '\f'
+  SpaceTabComma,  // ' ', '\t', ','
+};
+
+enum class PlusSign {
+  Any,            // one '+' is skipped, whatever follows
+  NotBeforeSign,  // one '+' is skipped; "+-" and "++" are no number
+  BeforeDigit,    // a '+' is skipped only before a digit or '.'
+};
+
+enum class OutOfRange {
+  Reject,    // a value beyond the type's range is no number
+  Saturate,  // as scanf: reals overflow to +-inf and underflow to a signed zero; integers clamp
+};
+
+struct NumberRules {
+  Blanks blanks = Blanks::None;
+  PlusSign plus = PlusSign::Any;
+  OutOfRange range = OutOfRange::Reject;
+  bool finiteOnly = false;  // reals: "nan" and "inf" are no number
+};
+
+inline bool isBlank(char c, Blanks b) {
+  switch (b) {
+    case Blanks::None:
+      return false;
+    case Blanks::SpaceTab:
+      return c == ' ' || c == '\t';
+    case Blanks::SpaceTabLine:
+      return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    case Blanks::AnySpace:
+      return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    case Blanks::SpaceTabComma:
+      return c == ' ' || c == '\t' || c == ',';
+  }
+  return false;
+}
+
+// The value an out-of-range real text stands for, decided from the text [b, e): a negative
+// exponent, or an all-zero integer part without an exponent, underflows; anything else
+// overflows.
+template <class T>
+T saturatedReal(const char* b, const char* e) {
+  bool neg = false;
+  if (b < e && (*b == '-' || *b == '+')) neg = (*b++ == '-');
+  bool intNonZero = false;
+  const char* q = b;
+  for (; q < e && *q >= '0' && *q <= '9'; ++q)
+    if (*q != '0') intNonZero = true;
+  bool expNeg = false, hasExp = false;
+  for (const char* r = q; r < e; ++r) {
+    if (*r == 'e' || *r == 'E') {
+      hasExp = true;
+      expNeg = r + 1 < e && r[1] == '-';
+      break;
+    }
+  }
+  const bool underflow = hasExp ? expNeg : !intNonZero;
+  const T v = underflow ? T(0) : std::numeric_limits<T>::infinity();
+  return neg ? -v : v;
+}
+
+// Reads the number at p under rules R: on success stores it in out, moves p past it and
+// returns true; otherwise leaves p and out alone. Anything after the number is left for
+// the caller.
+template <NumberRules R, class T>
+inline bool readNumber(const char*& p, const char* end, T& out) {
+  const char* b = p;
+  while (b < end && isBlank(*b, R.blanks)) ++b;
+  const char* s = b;
+  if (s < end && *s == '+') {
+    if constexpr (R.plus == PlusSign::BeforeDigit) {
+      if (end - s > 1 && (s[1] == '.' || (s[1] >= '0' && s[1] <= '9'))) ++s;
+    } else {
+      ++s;
+      if (R.plus == PlusSign::NotBeforeSign && s < end && (*s == '-' || *s == '+')) return false;
+    }
+  }
+  T v{};
+  std::from_chars_result r;
+  if constexpr (std::is_floating_point_v<T>) {
+    r = std::from_chars(s, end, v, std::chars_format::general);
+  } else {
+    r = std::from_chars(s, end, v);
+  }
+  if (r.ec == std::errc::invalid_argument) return false;
+  if (r.ec == std::errc::result_out_of_range) {
+    if constexpr (R.range == OutOfRange::Reject) {
+      return false;
+    } else if constexpr (std::is_floating_point_v<T>) {
+      v = saturatedReal<T>(b, r.ptr);
+    } else {
+      v = (s < end && *s == '-') ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
+    }
+  }
+  if constexpr (std::is_floating_point_v<T> && R.finiteOnly) {
+    if (!std::isfinite(v)) return false;
+  }
+  out = v;
+  p = r.ptr;
+  return true;
+}
+
+// A number at the start of s under rules R.
+template <NumberRules R, class T>
+inline bool readNumber(std::string_view s, T& out) {
+  const char* p = s.data();
+  return readNumber<R>(p, s.data() + s.size(), out);
+}
+
+}  // namespace mw

@@ -1,0 +1,89 @@
+#include "core/text/lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace mw {
+namespace {
+
+std::vector<std::string> split(std::string_view text) {
+  std::vector<std::string> out;
+  LineSplitter lines(text);
+  std::string_view line;
+  while (lines.next(line)) out.emplace_back(line);
+  return out;
+}
+
+TEST(LineSplitter, EveryKindOfLineEnd) {
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    std::string text;
+    V lines;
+  } cases[] = {
+      {"LF", "a\nbb\n", V{"a", "bb"}},
+      {"CRLF", "a\r\nbb\r\n", V{"a", "bb"}},
+      {"CR", "a\rbb\r", V{"a", "bb"}},
+      {"mixed", "a\r\nb\rc\nd", V{"a", "b", "c", "d"}},
+      {"no final end", "a\nb", V{"a", "b"}},
+      {"CR then LF is one end", "a\r\n\nb", V{"a", "", "b"}},
+      {"LF then CR is two ends", "a\n\rb", V{"a", "", "b"}},
+      {"empty lines", "\n\r\r\n\n", V{"", "", "", ""}},
+      {"lone CR at the end", "a\r", V{"a"}},
+      {"nothing", "", V{}},
+      {"one line, no end", "abc", V{"abc"}},
+      {"blanks kept", " a \t\r\n", V{" a \t"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(split(c.text), c.lines) << c.name;
+    EXPECT_EQ(countLines(c.text, std::string::npos), c.lines.size()) << c.name;
+  }
+}
+
+TEST(LineSplitter, CountStopsAtTheLimit) {
+  for (const char* text : {"a\nb\nc\n", "a\rb\rc\r", "a\r\nb\r\nc"}) {
+    EXPECT_EQ(countLines(text, 2), 2u) << text;
+    EXPECT_EQ(countLines(text, 0), 0u) << text;
+    EXPECT_EQ(countLines(text, 10), 3u) << text;
+  }
+}
+
+// Going back to an earlier line forgets the line ends found beyond it.
+TEST(LineSplitter, SeekBackReadsTheSameLinesAgain) {
+  const std::string text = "one\rtwo\nthree\r\nfour";
+  LineSplitter lines(text);
+  std::string_view line;
+  ASSERT_TRUE(lines.next(line));
+  const char* second = lines.position();
+  ASSERT_TRUE(lines.next(line));
+  ASSERT_TRUE(lines.next(line));
+  EXPECT_EQ(line, "three");
+  lines.seek(second);
+  ASSERT_TRUE(lines.next(line));
+  EXPECT_EQ(line, "two");
+  ASSERT_TRUE(lines.next(line));
+  EXPECT_EQ(line, "three");
+  ASSERT_TRUE(lines.next(line));
+  EXPECT_EQ(line, "four");
+  EXPECT_FALSE(lines.next(line));
+  EXPECT_TRUE(lines.atEnd());
+}
+
+TEST(LineStartBefore, AfterTheLastLineEndOfEitherKind) {
+  const std::string text = "ab\rcd\nef";
+  EXPECT_EQ(lineStartBefore(text, 1), 0u);
+  EXPECT_EQ(lineStartBefore(text, 4), 3u);  // after the CR
+  EXPECT_EQ(lineStartBefore(text, 7), 6u);  // after the LF
+  EXPECT_EQ(lineStartBefore(text, 99), 6u);
+}
+
+TEST(IsBlankLine, OnlyBlanks) {
+  EXPECT_TRUE(isBlankLine(""));
+  EXPECT_TRUE(isBlankLine(" \t\f\v"));
+  EXPECT_FALSE(isBlankLine("  x "));
+}
+
+}  // namespace
+}  // namespace mw
