@@ -1,7 +1,6 @@
 // How the graph looks: the show/hide pairs of the settings and colours panels, grid lines,
 // the comment as the graph's title, axis names and tick labels, colours, fonts, printing,
 // and the conditioning settings that redraw the scan.
-#include <QPrintDialog>
 #include <QPrinter>
 #include <algorithm>
 
@@ -78,19 +77,14 @@ void changeSimulationColor(Workbench& wb, const Event&) {
 }
 
 void printGraph(Workbench& wb, const Event&) {
-  QPrinter printer(QPrinter::HighResolution);
-  QPrintDialog dlg(&printer, wb.mainWindow());
-  dlg.setWindowTitle("Print Graph");
-  if (dlg.exec() != QDialog::Accepted) return;
-  QCPPainter painter(&printer);
-  const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-  Graph& g = wb.graph();
-  // Scale the on-screen graph to fill the page, keeping its aspect ratio.
-  const double sx = double(page.width()) / g.width(), sy = double(page.height()) / g.height();
-  const double f = std::min(sx, sy);
-  painter.setMode(QCPPainter::pmVectorized);
-  painter.setMode(QCPPainter::pmNoCaching);
-  g.toPainter(&painter, int(page.width() / f), int(page.height() / f));
+  // At screen resolution the page is laid out in pixels of the size the graph's fonts were
+  // made for; the drawing is vectors, so the print is as sharp as the printer. A graph is
+  // wider than high: landscape unless the user picks otherwise.
+  QPrinter printer(QPrinter::ScreenResolution);
+  printer.setPageOrientation(QPageLayout::Landscape);
+  if (!wb.dialogs().confirmPrint("Print Graph", printer)) return;
+  if (!wb.graph().printPage(printer))
+    showMessage(wb, "Print Graph", "The printer could not be opened: nothing was printed.");
 }
 
 }  // namespace
