@@ -17,6 +17,17 @@ std::string format(const char* fmt, double a, double b = 0, double c = 0) {
   return buf;
 }
 
+// Whole MHz to points, cut toward zero. The spacing is the difference of two large
+// frequencies (240000.1 - 240000.0 is 0.1000000000058 MHz), so a width that is a whole number
+// of points would come out one short; a quotient within a millionth of a whole number counts
+// as that number.
+double pointsIn(double mhz, double dx) {
+  const double q = std::trunc(mhz) / dx;
+  const double nearest = std::round(q);
+  if (std::fabs(q - nearest) <= 1e-6 * std::max(1.0, std::fabs(nearest))) return nearest;
+  return std::trunc(q);
+}
+
 LoomisWoodPlan refuse(std::string why) {
   LoomisWoodPlan plan;
   plan.message = std::move(why);
@@ -45,9 +56,9 @@ LoomisWoodPlan planLoomisWood(long points, double dx, const LoomisWoodSettings& 
     return refuse("Pixel width, pixel height, canvas width and canvas height must be at least 1.");
 
   // Each setting is cut to whole MHz before it is turned into points.
-  const double w = std::trunc(std::trunc(s.widthMHz) / dx);
-  const double sk = std::trunc(std::trunc(s.skipMHz) / dx);
-  const double o = std::trunc(std::trunc(s.offsetMHz) / dx);
+  const double w = pointsIn(s.widthMHz, dx);
+  const double sk = pointsIn(s.skipMHz, dx);
+  const double o = pointsIn(s.offsetMHz, dx);
   if (w > kMaxPointCount || sk > kMaxPointCount || o > kMaxPointCount)
     return refuse(
         format("A width, skip or offset of %g, %g or %g MHz is too many points at "

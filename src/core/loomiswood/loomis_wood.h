@@ -27,7 +27,8 @@ struct LoomisWoodSettings {
 
 // The cut of the scan into cells and the canvas it needs.
 struct LoomisWoodLayout {
-  long widthPoints = 0;   // Wp = trunc(trunc(W) / dx)
+  long widthPoints = 0;   // Wp = trunc(trunc(W) / dx) (a quotient a hair under a whole number
+                          // of points, from the spacing's rounding, counts as that number)
   long skipPoints = 0;    // Sp = trunc(trunc(S) / dx)
   long offsetPoints = 0;  // Op = trunc(trunc(O) / dx)
   long pointsPerCell = 1;

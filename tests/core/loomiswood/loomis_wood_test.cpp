@@ -43,6 +43,11 @@ TEST(LoomisWoodPlan, WorkedLayouts) {
       {"skip, offset", 4000, 0.25, 10, 20.7, 5.99, 40, 80, 20, 1, 40, 34, 40, 68},
       // 1,000,000 points with no skip would give 25000 rows: limited to 300 x 2.
       {"row limit", 1000000, 0.25, 10, 0, 0, 40, 0, 0, 1, 40, 600, 40, 1200},
+      // The spacing read from 240000.0 and 240000.1 is 0.1000000000058 MHz: 40 MHz is still
+      // 400 points (and 10 MHz 100), not one short, so the rows do not drift a point apart.
+      {"rounded spacing", 4000, 240000.1 - 240000.0, 40, 10, 0, 400, 100, 0, 1, 400, 8, 400, 16},
+      // A quotient that is really fractional is cut: 10 / 0.3 = 33.3 -> 33.
+      {"fractional", 4000, 0.3, 10, 0, 0, 33, 0, 0, 1, 33, 122, 33, 244},
       // Width only just over a point: one column.
       {"one column", 50, 1, 1, 0, 0, 1, 0, 0, 1, 1, 50, 1, 100},
   };
