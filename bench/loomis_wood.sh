@@ -30,7 +30,11 @@ else:
     a = np.loadtxt(path, skiprows=1)
 x, y = a[:, 0], np.ascontiguousarray(a[:, 1])
 n, dx = len(y), x[1] - x[0]
-Wp, Sp, Op = int(np.trunc(W) / dx), int(np.trunc(S) / dx), int(np.trunc(O) / dx)
+def points(mhz):  # whole MHz to points; a quotient within 1e-6 of a whole number is that number
+    q = np.trunc(mhz) / dx
+    r = round(q)
+    return int(r) if abs(q - r) <= 1e-6 * max(1.0, abs(r)) else int(np.trunc(q))
+Wp, Sp, Op = points(W), points(S), points(O)
 p = Wp // (maxw * pw) if Wp > maxw * pw else 1
 C = Wp // p
 R = min(int(np.ceil(n / (C + Sp))), maxh * ph)

@@ -38,38 +38,39 @@ struct LoomisWoodOptions {
 }
 
 // The plotted values of the wanted scan column (after the second difference and the moving
-// average, as the workbench plots them) and the scan's point spacing in MHz.
+// average, as the workbench plots them) and the scan's point spacing in MHz. Without
+// conditioning the values are the column itself, read in place.
 struct PlottedScan {
-  std::vector<double> values;
+  ScanRead read;
+  std::vector<double> conditioned;
+  std::span<const double> values;
   double spacing = 0.0;
 };
 
-PlottedScan readPlottedScan(const LoomisWoodOptions& o) {
+void readPlottedScan(const LoomisWoodOptions& o, PlottedScan& p) {
   FileBytes bytes;
   if (std::string err; !bytes.load(o.file, err)) {
     std::fprintf(stderr, "mwbench-cli: %s\n", err.c_str());
     throw CLI::RuntimeError(1);
   }
-  ScanRead r = readScan(dataFormatFromPath(o.file), bytes.view(), o.scan, o.maxlines);
-  if (r.status != ReadStatus::Ok) fail(o.file, r.message);
-  const Scan& s = r.scan;
+  p.read = readScan(dataFormatFromPath(o.file), bytes.view(), o.scan, o.maxlines);
+  if (p.read.status != ReadStatus::Ok) fail(o.file, p.read.message);
+  const Scan& s = p.read.scan;
   if (o.column > s.ncols)
     fail(o.file, "scan " + std::to_string(s.scanNumber) + " has " + std::to_string(s.ncols) +
                      (s.ncols == 1 ? " column" : " columns") + ", column " +
                      std::to_string(o.column) + " does not exist");
   const auto n = static_cast<std::size_t>(s.npts);
   const std::span<const double> y(s.xy.data() + static_cast<std::size_t>(o.column) * n, n);
-  PlottedScan p;
-  p.values.resize(n);
-  if (o.deriv == 0 && o.smooth <= 1) {
-    std::copy(y.begin(), y.end(), p.values.begin());
-  } else {
+  p.values = y;
+  if (o.deriv != 0 || o.smooth > 1) {
     std::vector<double> deriv(n);
+    p.conditioned.resize(n);
     secondDifference(y, o.deriv, deriv);
-    movingAverage(deriv, o.smooth, p.values);
+    movingAverage(deriv, o.smooth, p.conditioned);
+    p.values = p.conditioned;
   }
   p.spacing = n >= 2 ? s.xy[1] - s.xy[0] : 0.0;
-  return p;
 }
 
 // 0xFFRRGGBB pixels as an 8-bit RGB PNG file.
@@ -96,7 +97,8 @@ bool writePng(const std::string& path, const std::vector<std::uint32_t>& pixels,
 }
 
 void runLoomisWood(const LoomisWoodOptions& o) {
-  const PlottedScan scan = readPlottedScan(o);
+  PlottedScan scan;
+  readPlottedScan(o, scan);
   const LoomisWoodPlan plan =
       planLoomisWood(static_cast<long>(scan.values.size()), scan.spacing, o.settings);
   if (!plan.ok) fail(o.file, plan.message);
