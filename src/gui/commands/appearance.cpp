@@ -3,6 +3,7 @@
 // and the conditioning settings that redraw the scan.
 #include <QPrinter>
 #include <algorithm>
+#include <vector>
 
 #include "gui/commands/commands.h"
 #include "gui/controls.h"
@@ -76,6 +77,31 @@ void changeSimulationColor(Workbench& wb, const Event&) {
   drawCatalogLines(wb);
 }
 
+// The calculator result in the new colour: a waveform over the displayed scan's x grid (MHz).
+void changeCalculatorColor(Workbench& wb, const Event&) {
+  Store& s = wb.store();
+  s.look.mathColor = wb.ui.colors->DATA1_4->color();
+  int& plot = s.plots.math();
+  if (plot) plot = wb.graph().deletePlot(plot);
+  const std::vector<double>& r = s.overlays.mathResult;
+  if (r.empty()) return;  // no result yet: nothing to draw
+  plot = wb.graph().plotWaveform(r.data(), static_cast<long>(r.size()), s.scan.start, s.scan.step,
+                                 s.look.plotType, false, s.look.mathColor);
+}
+
+// The fit curve in the new colour, with its own points.
+void changeFitColor(Workbench& wb, const Event&) {
+  Store& s = wb.store();
+  s.look.fitColor = wb.ui.colors->DATA1_5->color();
+  int& plot = s.plots.fit();
+  if (plot) plot = wb.graph().deletePlot(plot);
+  const OverlayCurves& c = s.overlays;
+  const long n = static_cast<long>(std::min(c.fitX.size(), c.fitY.size()));
+  if (n == 0) return;  // no fit yet: nothing to draw
+  plot =
+      wb.graph().plotXY(c.fitX.data(), c.fitY.data(), n, s.look.plotType, false, s.look.fitColor);
+}
+
 void printGraph(Workbench& wb, const Event&) {
   // At screen resolution the page is laid out in pixels of the size the graph's fonts were
   // made for; the drawing is vectors, so the print is as sharp as the printer. A graph is
@@ -121,6 +147,8 @@ void registerAppearanceCommands(Registry& r) {
   r.add("Change_FONT", chooseFont);
   r.add("Change_Scan_Color", changeScanColor);
   r.add("Change_Sim_Color", changeSimulationColor);
+  r.add("Change_Math_Color", changeCalculatorColor);
+  r.add("Change_Fit_Color", changeFitColor);
   r.add("Derivative", conditioningChanged);
   r.add("smoothie2", conditioningChanged);
   r.add("PG", printGraph);

@@ -16,8 +16,7 @@ void registerProgramCommands(Registry& r) {
 
   // Peak finder, line lists, calculator, FFT filter, exports, fits.
   for (const char* n : {"FED", "FED2", "FES", "FEM", "FEM2", "SDD2", "SDDS", "SDPW", "SDPT", "SDPP",
-                        "SDPF", "FV", "Threshold", "Show_Lines", "convert2picks", "Show_Math",
-                        "Change_Math_Color", "Change_Fit_Color"})
+                        "SDPF", "FV", "Threshold", "Show_Lines", "convert2picks", "Show_Math"})
     r.addNotBuilt(n);
 }
 

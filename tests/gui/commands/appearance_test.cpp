@@ -311,5 +311,51 @@ TEST(Colors, SimulationColourIsKeptAndTheSticksRedrawn) {
   EXPECT_NE(b.store().plots.catalog(0), 0);
 }
 
+// The calculator result and the fit curve are drawn again in the new colour; before either
+// exists the colour is kept and nothing is drawn.
+TEST(Colors, CalculatorAndFitColoursRedrawTheirCurves) {
+  struct Case {
+    const char* control;
+    bool fit;
+  } cases[] = {{"DATA1_4", false}, {"DATA1_5", true}};
+  for (const Case& c : cases) {
+    Bench b;
+    openDemo(b);
+    Store& s = b.store();
+    int& handle = c.fit ? s.plots.fit() : s.plots.math();
+    const int plotsBefore = b.graph().plotCountOnGraph();
+    b->commit("Colors", c.control, 0x00FF00);
+    EXPECT_EQ(c.fit ? s.look.fitColor : s.look.mathColor, 0x00FF00) << c.control;
+    EXPECT_EQ(handle, 0) << c.control << ": nothing to draw yet";
+    EXPECT_EQ(b.graph().plotCountOnGraph(), plotsBefore) << c.control;
+
+    if (c.fit) {
+      s.overlays.fitX = {240010.0, 240010.5, 240011.0};
+      s.overlays.fitY = {1.0, 4.0, 2.0};
+    } else {
+      s.overlays.mathResult = {5.0, 6.0, 7.0, 8.0};
+    }
+    b->commit("Colors", c.control, 0x0000FF);
+    ASSERT_NE(handle, 0) << c.control;
+    EXPECT_EQ(b.graph().plotColor(handle), 0x0000FF) << c.control;
+    const auto pts = b.graph().plotPoints(handle);
+    if (c.fit) {
+      ASSERT_EQ(pts.size(), 3u);
+      EXPECT_DOUBLE_EQ(pts[1].x(), 240010.5);
+      EXPECT_DOUBLE_EQ(pts[1].y(), 4.0);
+    } else {
+      // Over the displayed scan's grid: 240000 MHz in 0.1 MHz steps.
+      ASSERT_EQ(pts.size(), 4u);
+      EXPECT_DOUBLE_EQ(pts[0].x(), s.scan.start);
+      EXPECT_NEAR(pts[3].x(), s.scan.start + 3 * s.scan.step, 1e-9);
+      EXPECT_DOUBLE_EQ(pts[3].y(), 8.0);
+    }
+    // Again: the old curve is removed, not left beside the new one.
+    b->commit("Colors", c.control, 0xFF00FF);
+    EXPECT_EQ(b.graph().plotCountOnGraph(), plotsBefore + 1) << c.control;
+    EXPECT_EQ(b.graph().plotColor(handle), 0xFF00FF) << c.control;
+  }
+}
+
 }  // namespace
 }  // namespace mw
