@@ -44,8 +44,6 @@ std::span<const double> plottedValues(Store& store) {
 
 void showCellUnderPixel(Workbench& wb, int x, int y);
 
-}  // namespace
-
 // Draws the diagram of the displayed scan with the panel's settings. A setting that gives
 // no picture gets a message and leaves the canvas as it was.
 void drawLoomisWoodOnCanvas(Workbench& wb) {
@@ -61,6 +59,13 @@ void drawLoomisWoodOnCanvas(Workbench& wb) {
   const LoomisWoodLayout& l = plan.layout;
   QImage image(static_cast<int>(l.canvasWidth()), static_cast<int>(l.canvasHeight()),
                QImage::Format_RGB32);
+  if (image.isNull()) {
+    showMessage(wb, "Loomis Wood",
+                QString("There is not enough memory for a canvas of %1 x %2 pixels.")
+                    .arg(l.canvasWidth())
+                    .arg(l.canvasHeight()));
+    return;
+  }
   // Format_RGB32 pixels are 0xFFRRGGBB words, rows bytesPerLine apart.
   auto* bits = reinterpret_cast<std::uint32_t*>(image.bits());
   const std::span<std::uint32_t> pixels(bits, static_cast<std::size_t>(image.sizeInBytes() / 4));
@@ -81,8 +86,6 @@ void drawLoomisWoodOnCanvas(Workbench& wb) {
   shown.points = points;
   wb.ui.lm->cellReadout->setText("Click a cell to read its frequencies.");
 }
-
-namespace {
 
 // The frequencies behind the cell under canvas pixel (x, y).
 void showCellUnderPixel(Workbench& wb, int x, int y) {
