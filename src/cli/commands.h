@@ -9,5 +9,7 @@ namespace mw::cli {
 void addDataCommands(CLI::App& app);
 // `catalog` and `simulate` over the catalog readers and the simulation.
 void addCatalogCommands(CLI::App& app);
+// `loomis-wood`: a scan's Loomis-Wood diagram as a PNG file.
+void addLoomisWoodCommand(CLI::App& app);
 
 }  // namespace mw::cli

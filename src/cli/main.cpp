@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   mw::cli::addDataCommands(app);
   mw::cli::addCatalogCommands(app);
+  mw::cli::addLoomisWoodCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {

@@ -4,6 +4,7 @@
 #include "ui_Analy.h"
 #include "ui_CONVO.h"
 #include "ui_Colors.h"
+#include "ui_LM.h"
 #include "ui_SCALING.h"
 #include "ui_SETTINGS.h"
 #include "ui_SIMWORK.h"

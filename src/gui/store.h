@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/loomiswood/loomis_wood.h"
 #include "core/spectrum/zoom_history.h"
 
 namespace mw {
@@ -109,6 +110,24 @@ struct Appearance {
   int fontColor = 1;
 };
 
+// Curves the calculator and the fits draw over the scan: the calculator's result (values at
+// the displayed scan's x grid) and the fit curve (its own x and y). Empty until those tools
+// fill them; the colour commands draw them again in a new colour.
+struct OverlayCurves {
+  std::vector<double> mathResult;
+  std::vector<double> fitX, fitY;
+};
+
+// The Loomis-Wood picture on the LM panel's canvas: its layout and the x grid (MHz) of the scan
+// it was drawn from, so a click names a cell's frequencies even after another scan is loaded.
+struct LoomisWoodShown {
+  bool drawn = false;
+  bool clicksConnected = false;
+  LoomisWoodLayout layout;
+  double start = 0.0, step = 0.0;
+  long points = 0;
+};
+
 struct Store {
   LoadedScan scan;
   ConditionedColumn conditioned;
@@ -119,6 +138,8 @@ struct Store {
   PlotHandles plots;
   int cursorRect = 0;  // handle of the rectangle between the cursors
   Appearance look;
+  OverlayCurves overlays;
+  LoomisWoodShown loomisWood;
 
   double xlo() const { return zoom.current().xlo; }
   double xhi() const { return zoom.current().xhi; }

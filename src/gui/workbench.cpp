@@ -74,6 +74,7 @@ Workbench::Workbench(std::unique_ptr<Dialogs> dialogs) : dialogs_(std::move(dial
   registerAppearanceCommands(registry_);
   registerCatalogCommands(registry_);
   registerSimulationCommands(registry_);
+  registerLoomisWoodCommands(registry_);
   loadPanels();
   applyDefaults();
 }
@@ -101,6 +102,7 @@ void Workbench::loadPanels() {
   panels_["SETTINGS"] = loadPanel(ui.settings, mw);
   panels_["Colors"] = loadPanel(ui.colors, mw);
   panels_["SIMWORK"] = loadPanel(ui.simwork, mw);
+  panels_["LM"] = loadPanel(ui.lm, mw);
 
   // Panel scaling to the first monitor, as a share of the growth from the design screen.
   if (QScreen* s = QGuiApplication::primaryScreen()) {
@@ -118,6 +120,8 @@ void Workbench::loadPanels() {
 void Workbench::bindPanel(const QString& panelName, QWidget* panel) {
   const auto widgets = panel->findChildren<QWidget*>();
   for (QWidget* w : widgets) {
+    // The secondary panels are children of the main window: each binds its own controls once.
+    if (w->window() != panel) continue;
     if (qobject_cast<QComboBox*>(w)) adoptRingValues(w);
     const QString cb = w->property("callback").toString();
     if (cb.isEmpty()) continue;
@@ -221,7 +225,15 @@ QStringList Workbench::panelNames() const {
 
 QWidget* Workbench::ctrl(const QString& panelName, const QString& name) const {
   QWidget* p = panel(panelName);
-  QWidget* w = p ? p->findChild<QWidget*>(name) : nullptr;
+  QWidget* w = nullptr;
+  // Only the panel's own controls: the main window's `Colors` and `LM` toggles share their
+  // names with the secondary panels that are its children.
+  if (p)
+    for (QWidget* c : p->findChildren<QWidget*>(name))
+      if (c->window() == p) {
+        w = c;
+        break;
+      }
   if (!w)
     throw std::invalid_argument("no control " + panelName.toStdString() + "." + name.toStdString());
   return w;

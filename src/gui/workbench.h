@@ -25,6 +25,7 @@ class SCALING;
 class SETTINGS;
 class Colors;
 class SIMWORK;
+class LM;
 }  // namespace Ui
 
 namespace mw {
@@ -73,6 +74,7 @@ struct Panels {
   std::unique_ptr<Ui::SETTINGS> settings;
   std::unique_ptr<Ui::Colors> colors;
   std::unique_ptr<Ui::SIMWORK> simwork;
+  std::unique_ptr<Ui::LM> lm;
 };
 
 class Workbench {

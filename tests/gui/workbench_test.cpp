@@ -68,7 +68,8 @@ TEST(Startup, PanelsMenusAndDefaults) {
   EXPECT_EQ(b->mainWindow()->windowTitle(), " Microwave Data Analysis");
   EXPECT_EQ(b->panel("CONVO")->windowTitle(), "Simulation Settings");
   EXPECT_EQ(b->panel("SIMWORK")->windowTitle(), "Simulation");
-  for (const char* p : {"CONVO", "SCALING", "SETTINGS", "Colors", "SIMWORK"})
+  EXPECT_EQ(b->panel("LM")->windowTitle(), "Loomis Wood");
+  for (const char* p : {"CONVO", "SCALING", "SETTINGS", "Colors", "SIMWORK", "LM"})
     EXPECT_FALSE(b->panelVisible(p)) << p;
   struct Item {
     const char* cb;

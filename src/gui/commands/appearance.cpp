@@ -1,9 +1,9 @@
 // How the graph looks: the show/hide pairs of the settings and colours panels, grid lines,
 // the comment as the graph's title, axis names and tick labels, colours, fonts, printing,
 // and the conditioning settings that redraw the scan.
-#include <QPrintDialog>
 #include <QPrinter>
 #include <algorithm>
+#include <vector>
 
 #include "gui/commands/commands.h"
 #include "gui/controls.h"
@@ -77,20 +77,40 @@ void changeSimulationColor(Workbench& wb, const Event&) {
   drawCatalogLines(wb);
 }
 
+// The calculator result in the new colour: a waveform over the displayed scan's x grid (MHz).
+void changeCalculatorColor(Workbench& wb, const Event&) {
+  Store& s = wb.store();
+  s.look.mathColor = wb.ui.colors->DATA1_4->color();
+  int& plot = s.plots.math();
+  if (plot) plot = wb.graph().deletePlot(plot);
+  const std::vector<double>& r = s.overlays.mathResult;
+  if (r.empty()) return;  // no result yet: nothing to draw
+  plot = wb.graph().plotWaveform(r.data(), static_cast<long>(r.size()), s.scan.start, s.scan.step,
+                                 s.look.plotType, false, s.look.mathColor);
+}
+
+// The fit curve in the new colour, with its own points.
+void changeFitColor(Workbench& wb, const Event&) {
+  Store& s = wb.store();
+  s.look.fitColor = wb.ui.colors->DATA1_5->color();
+  int& plot = s.plots.fit();
+  if (plot) plot = wb.graph().deletePlot(plot);
+  const OverlayCurves& c = s.overlays;
+  const long n = static_cast<long>(std::min(c.fitX.size(), c.fitY.size()));
+  if (n == 0) return;  // no fit yet: nothing to draw
+  plot =
+      wb.graph().plotXY(c.fitX.data(), c.fitY.data(), n, s.look.plotType, false, s.look.fitColor);
+}
+
 void printGraph(Workbench& wb, const Event&) {
-  QPrinter printer(QPrinter::HighResolution);
-  QPrintDialog dlg(&printer, wb.mainWindow());
-  dlg.setWindowTitle("Print Graph");
-  if (dlg.exec() != QDialog::Accepted) return;
-  QCPPainter painter(&printer);
-  const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-  Graph& g = wb.graph();
-  // Scale the on-screen graph to fill the page, keeping its aspect ratio.
-  const double sx = double(page.width()) / g.width(), sy = double(page.height()) / g.height();
-  const double f = std::min(sx, sy);
-  painter.setMode(QCPPainter::pmVectorized);
-  painter.setMode(QCPPainter::pmNoCaching);
-  g.toPainter(&painter, int(page.width() / f), int(page.height() / f));
+  // At screen resolution the page is laid out in pixels of the size the graph's fonts were
+  // made for; the drawing is vectors, so the print is as sharp as the printer. A graph is
+  // wider than high: landscape unless the user picks otherwise.
+  QPrinter printer(QPrinter::ScreenResolution);
+  printer.setPageOrientation(QPageLayout::Landscape);
+  if (!wb.dialogs().confirmPrint("Print Graph", printer)) return;
+  if (!wb.graph().printPage(printer))
+    showMessage(wb, "Print Graph", "The printer could not be opened: nothing was printed.");
 }
 
 }  // namespace
@@ -127,6 +147,8 @@ void registerAppearanceCommands(Registry& r) {
   r.add("Change_FONT", chooseFont);
   r.add("Change_Scan_Color", changeScanColor);
   r.add("Change_Sim_Color", changeSimulationColor);
+  r.add("Change_Math_Color", changeCalculatorColor);
+  r.add("Change_Fit_Color", changeFitColor);
   r.add("Derivative", conditioningChanged);
   r.add("smoothie2", conditioningChanged);
   r.add("PG", printGraph);

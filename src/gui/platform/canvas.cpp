@@ -1,5 +1,6 @@
 #include "gui/platform/canvas.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -44,6 +45,14 @@ void Canvas::drawPoint(int x, int y) {
   update(x, y, 1, 1);
 }
 
+void Canvas::setImage(QImage image) {
+  if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
+  image_ = std::move(image);
+  resize(image_.size());
+  updateGeometry();
+  update();
+}
+
 QRgb Canvas::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return 0;
   return image_.pixel(x, y);
@@ -56,6 +65,13 @@ void Canvas::paintEvent(QPaintEvent* event) {
   painter.fillRect(event->rect(), palette().window());
   const QRect shown = event->rect() & image_.rect();
   if (!shown.isEmpty()) painter.drawImage(shown.topLeft(), image_, shown);
+}
+
+void Canvas::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  if (event->button() == Qt::LeftButton && image_.rect().contains(at))
+    emit pixelClicked(at.x(), at.y());
+  QWidget::mousePressEvent(event);
 }
 
 }  // namespace mw

@@ -27,14 +27,23 @@ class Canvas : public QWidget {
   // Sets pixel (x, y) to the pen colour; points outside the area are ignored.
   void drawPoint(int x, int y);
 
+  // Replaces the whole picture (and the size) with an image drawn elsewhere in one pass, so a
+  // large picture is not set point by point through the widget.
+  void setImage(QImage image);
+
   // Colour of pixel (x, y) (opaque); 0 outside the area.
   QRgb pixel(int x, int y) const;
   const QImage& image() const { return image_; }
 
   QSize sizeHint() const override;
 
+ signals:
+  // A left press on pixel (x, y) of the picture.
+  void pixelClicked(int x, int y);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   QImage image_;

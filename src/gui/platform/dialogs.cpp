@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -193,6 +195,12 @@ bool QtDialogs::chooseFont(const QString& title, const QString& sample, FontChoi
   font.bold = bold->isChecked();
   font.color = static_cast<int>(color.rgb() & 0xffffff);
   return true;
+}
+
+bool QtDialogs::confirmPrint(const QString& title, QPrinter& printer) {
+  QPrintDialog dialog(&printer, parent_);
+  dialog.setWindowTitle(title);
+  return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace mw

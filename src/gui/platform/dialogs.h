@@ -9,6 +9,8 @@
 #include <string>
 #include <variant>
 
+class QPrinter;
+
 namespace mw {
 
 struct FileRequest {
@@ -48,6 +50,9 @@ class Dialogs {
   // Font choice; returns true when the user accepted. font holds the presets and receives
   // the choice.
   virtual bool chooseFont(const QString& title, const QString& sample, FontChoice& font) = 0;
+  // The print confirmation over printer (a printer, or a PDF file, to choose). Returns true
+  // when the user confirmed; printer then holds the choice.
+  virtual bool confirmPrint(const QString& title, QPrinter& printer) = 0;
 };
 
 }  // namespace mw

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPrinter>
 #include <algorithm>
 #include <cmath>
 
@@ -258,6 +259,23 @@ void Graph::setTextFonts(const QString& family, int titleSize, int axisNameSize,
 }
 
 int Graph::tickLabelSize() const { return xAxis->tickLabelFont().pointSize(); }
+
+bool Graph::printPage(QPrinter& printer) {
+  QCPPainter painter;
+  if (!painter.begin(&printer)) return false;
+  painter.setMode(QCPPainter::pmVectorized);
+  painter.setMode(QCPPainter::pmNoCaching);
+  // The layout is worked out again for the page's size in the printer's own pixels, so axis
+  // margins and tick labels fit the page instead of the window. A printer at screen
+  // resolution keeps point sizes and pixels in the same ratio as on screen.
+  const QBrush screenBackground = mBackgroundBrush;
+  setBackground(Qt::white);
+  toPainter(&painter, painter.device()->width(), painter.device()->height());
+  setBackground(screenBackground);
+  painter.end();
+  replot(QCustomPlot::rpQueuedReplot);
+  return true;
+}
 
 void Graph::requestReplot() { replot(QCustomPlot::rpQueuedReplot); }
 

@@ -11,6 +11,8 @@
 #include <map>
 #include <vector>
 
+class QPrinter;
+
 namespace mw {
 
 class Graph : public QCustomPlot {
@@ -68,6 +70,10 @@ class Graph : public QCustomPlot {
   void setTextFonts(const QString& family, int titleSize, int axisNameSize, int tickSize, bool bold,
                     int color);
   int tickLabelSize() const;
+
+  // Draws the graph over the printer's whole printable area, on a white background, as one
+  // page; false when the printer cannot be opened.
+  bool printPage(QPrinter& printer);
 
   // Coalesced redraw: many plot changes in one command paint once.
   void requestReplot();

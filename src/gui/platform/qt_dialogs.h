@@ -27,6 +27,8 @@ class QtDialogs : public Dialogs {
   // Family, size (4..60 points), bold and colour in one dialog, with sample shown in the
   // current choice.
   bool chooseFont(const QString& title, const QString& sample, FontChoice& font) override;
+  // The system's print dialog.
+  bool confirmPrint(const QString& title, QPrinter& printer) override;
 
   // Name filters for a file request: each pattern of the type list, the default pattern
   // first when the list lacks it, and "All files (*)" last. Exposed for tests.

@@ -1,6 +1,7 @@
 #include "gui/platform/scripted_dialogs.h"
 
 #include <QDebug>
+#include <QPrinter>
 
 namespace mw {
 
@@ -30,10 +31,13 @@ void ScriptedDialogs::queueThreeButton(int button, const QString& text) {
   buttons_.push_back({button, text});
 }
 void ScriptedDialogs::queueFont(bool ok, const FontChoice& font) { fonts_.push_back({ok, font}); }
+void ScriptedDialogs::queuePrint(bool ok, const QString& pdfPath) {
+  prints_.push_back({ok, pdfPath});
+}
 
 bool ScriptedDialogs::allAnswered() const {
   return files_.empty() && prompts_.empty() && yesNos_.empty() && buttons_.empty() &&
-         fonts_.empty();
+         fonts_.empty() && prints_.empty();
 }
 
 void ScriptedDialogs::miss(const Asked& asked, const char* why) {
@@ -129,6 +133,21 @@ bool ScriptedDialogs::chooseFont(const QString& title, const QString& sample, Fo
   fonts_.pop_front();
   if (a.ok) font = a.font;
   return a.ok;
+}
+
+bool ScriptedDialogs::confirmPrint(const QString& title, QPrinter& printer) {
+  Asked asked = question("print", title, QString());
+  log.push_back(asked);
+  if (prints_.empty()) {
+    miss(asked, "no answer queued");
+    return false;
+  }
+  const PrintAnswer a = prints_.front();
+  prints_.pop_front();
+  if (!a.ok) return false;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(a.pdfPath);
+  return true;
 }
 
 }  // namespace mw

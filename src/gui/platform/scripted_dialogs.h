@@ -13,7 +13,7 @@ namespace mw {
 class ScriptedDialogs : public Dialogs {
  public:
   struct Asked {
-    QString kind;  // "file", "prompt", "yesNo", "message", "threeButton", "font"
+    QString kind;  // "file", "prompt", "yesNo", "message", "threeButton", "font", "print"
     QString title, message;
     FileRequest file;     // kind "file": the whole request (title also in `title`)
     int maxLength = 0;    // kinds "prompt" and "threeButton"
@@ -34,6 +34,8 @@ class ScriptedDialogs : public Dialogs {
   // button 1..3; text is stored for buttons 1 and 2 (cut to the maximum length).
   void queueThreeButton(int button, const QString& text);
   void queueFont(bool ok, const FontChoice& font);
+  // ok false is a cancel; on ok the printer is pointed at pdfPath (a PDF file).
+  void queuePrint(bool ok, const QString& pdfPath);
 
   int selectFile(const FileRequest& req, QString& path) override;
   bool prompt(const QString& title, const QString& message, int maxLength,
@@ -43,6 +45,7 @@ class ScriptedDialogs : public Dialogs {
   int threeButton(const QString& title, const QString& message, const QString& b1,
                   const QString& b2, const QString& b3, int maxLength, QString& text) override;
   bool chooseFont(const QString& title, const QString& sample, FontChoice& font) override;
+  bool confirmPrint(const QString& title, QPrinter& printer) override;
 
   // No queued answer is left over.
   bool allAnswered() const;
@@ -70,6 +73,10 @@ class ScriptedDialogs : public Dialogs {
     bool ok;
     FontChoice font;
   };
+  struct PrintAnswer {
+    bool ok;
+    QString pdfPath;
+  };
 
   void miss(const Asked& asked, const char* why);
 
@@ -78,6 +85,7 @@ class ScriptedDialogs : public Dialogs {
   std::deque<int> yesNos_;
   std::deque<ButtonAnswer> buttons_;
   std::deque<FontAnswer> fonts_;
+  std::deque<PrintAnswer> prints_;
 };
 
 }  // namespace mw

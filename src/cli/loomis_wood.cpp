@@ -1,0 +1,159 @@
+// `loomis-wood`: the Loomis–Wood diagram of a scan written to a PNG file, the same picture the
+// workbench's panel draws for the same settings. The PNG goes through libpng's simplified
+// writing interface (compressed, checked, no setjmp in our code).
+#include "core/loomiswood/loomis_wood.h"
+
+#include <png.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/fail.h"
+#include "core/formats/format_from_path.h"
+#include "core/formats/read_scan.h"
+#include "core/spectrum/conditioning.h"
+#include "core/text/file_bytes.h"
+
+namespace mw::cli {
+
+namespace {
+
+struct LoomisWoodOptions {
+  std::string file;
+  int scan = 1;
+  int column = 1;
+  int deriv = 0;
+  int smooth = 1;
+  int maxlines = 3000000;
+  LoomisWoodSettings settings;
+  std::string out;
+};
+
+[[noreturn]] void fail(const std::string& file, const std::string& what) {
+  failInput(file + ": " + what);
+}
+
+// The plotted values of the wanted scan column (after the second difference and the moving
+// average, as the workbench plots them) and the scan's point spacing in MHz. Without
+// conditioning the values are the column itself, read in place.
+struct PlottedScan {
+  ScanRead read;
+  std::vector<double> conditioned;
+  std::span<const double> values;
+  double spacing = 0.0;
+};
+
+void readPlottedScan(const LoomisWoodOptions& o, PlottedScan& p) {
+  Result<FileBytes> bytes = readFileBytes(o.file);
+  if (!bytes) failInput(bytes.error());
+  Result<ScanRead> read =
+      inFile(readScan(dataFormatFromPath(o.file), bytes->view(), o.scan, o.maxlines), o.file);
+  if (!read) failInput(read.error());
+  p.read = std::move(*read);
+  const Scan& s = p.read.scan;
+  if (o.column > s.ncols)
+    fail(o.file, "scan " + std::to_string(s.scanNumber) + " has " + std::to_string(s.ncols) +
+                     (s.ncols == 1 ? " column" : " columns") + ", column " +
+                     std::to_string(o.column) + " does not exist");
+  const auto n = static_cast<std::size_t>(s.npts);
+  const std::span<const double> y(s.xy.data() + static_cast<std::size_t>(o.column) * n, n);
+  p.values = y;
+  if (o.deriv != 0 || o.smooth > 1) {
+    std::vector<double> deriv(n);
+    p.conditioned.resize(n);
+    secondDifference(y, o.deriv, deriv);
+    movingAverage(deriv, o.smooth, p.conditioned);
+    p.values = p.conditioned;
+  }
+  p.spacing = n >= 2 ? s.xy[1] - s.xy[0] : 0.0;
+}
+
+// 0xFFRRGGBB pixels as an 8-bit RGB PNG file.
+bool writePng(const std::string& path, const std::vector<std::uint32_t>& pixels, long width,
+              long height, std::string& error) {
+  std::vector<png_byte> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    rgb[3 * i] = static_cast<png_byte>(pixels[i] >> 16);
+    rgb[3 * i + 1] = static_cast<png_byte>(pixels[i] >> 8);
+    rgb[3 * i + 2] = static_cast<png_byte>(pixels[i]);
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGB;
+  if (png_image_write_to_file(&image, path.c_str(), 0, rgb.data(),
+                              static_cast<png_int_32>(width * 3), nullptr) == 0) {
+    error = image.message;
+    png_image_free(&image);
+    return false;
+  }
+  return true;
+}
+
+void runLoomisWood(const LoomisWoodOptions& o) {
+  PlottedScan scan;
+  readPlottedScan(o, scan);
+  const Result<LoomisWoodLayout> plan =
+      planLoomisWood(static_cast<long>(scan.values.size()), scan.spacing, o.settings);
+  if (!plan) fail(o.file, plan.error().message);
+  const LoomisWoodLayout& l = *plan;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(l.canvasWidth()) *
+                                    static_cast<std::size_t>(l.canvasHeight()));
+  drawLoomisWood(scan.values, l, pixels, l.canvasWidth());
+  // A canvas of no rows (cannot happen with two points or more) would be no PNG at all.
+  if (l.canvasWidth() < 1 || l.canvasHeight() < 1) fail(o.file, "the picture is empty");
+  if (std::string err; !writePng(o.out, pixels, l.canvasWidth(), l.canvasHeight(), err))
+    fail(o.out, "cannot write the PNG file: " + err);
+  std::printf(
+      "%s: %ld x %ld pixels: %ld rows of %ld columns, %ld %s a column, rows %ld points apart\n",
+      o.out.c_str(), l.canvasWidth(), l.canvasHeight(), l.rows, l.columns, l.pointsPerCell,
+      l.pointsPerCell == 1 ? "point" : "points", l.skipPoints);
+}
+
+}  // namespace
+
+void addLoomisWoodCommand(CLI::App& app) {
+  auto opt = std::make_shared<LoomisWoodOptions>();
+  LoomisWoodSettings& s = opt->settings;
+  CLI::App* lw = app.add_subcommand(
+      "loomis-wood",
+      "Draw a scan as a Loomis-Wood diagram (rows of coloured cells: red positive, blue "
+      "negative) into a PNG file, as the workbench's Loomis Wood panel does");
+  lw->add_option("FILE", opt->file, "Data file")->required();
+  lw->add_option("--scan", opt->scan, "Scan number, from 1 (multi-scan and scaled files)");
+  lw->add_option("--width", s.widthMHz, "Width of each row in MHz (cut to whole MHz)")
+      ->required()
+      ->check(CLI::Range(1.0, 100000.0));
+  lw->add_option("--skip", s.skipMHz, "Step between the starts of the rows in MHz")
+      ->required()
+      ->check(CLI::Range(0.0, 100000.0));
+  lw->add_option("--offset", s.offsetMHz, "Start of row 0 from the first point, MHz (default 0)")
+      ->check(CLI::Range(0.0, 100000.0));
+  lw->add_option("--amplitude", s.amplitude, "Value drawn in full colour (default 1000)")
+      ->check(CLI::Range(0.0, 100000.0));
+  lw->add_option("--pixel-width", s.pixelWidth, "Pixels per column (default 1)")
+      ->check(CLI::Range(1, 32767));
+  lw->add_option("--pixel-height", s.pixelHeight, "Pixels per row (default 2)")
+      ->check(CLI::Range(1, 32767));
+  lw->add_option("--max-width", s.maxColumns, "Limit on the columns (default 300)")
+      ->check(CLI::Range(1, 32767));
+  lw->add_option("--max-height", s.maxRows, "Limit on the rows (default 300)")
+      ->check(CLI::Range(1, 32767));
+  lw->add_option("--column", opt->column, "Y column, from 1")->check(CLI::Range(1, 9));
+  lw->add_option("--deriv", opt->deriv, "Second-difference distance D in points (0 = off)")
+      ->check(CLI::Range(0, 100));
+  lw->add_option("--smooth", opt->smooth, "Moving-average width S in points (1 = off)")
+      ->check(CLI::Range(1, 51));
+  lw->add_option("--maxlines", opt->maxlines,
+                 "Most lines read from a two-column file, header included (default 3000000)");
+  lw->add_option("-o,--output", opt->out, "PNG file to write")->required();
+  lw->callback([opt] { runLoomisWood(*opt); });
+}
+
+}  // namespace mw::cli

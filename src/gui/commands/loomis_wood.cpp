@@ -1,0 +1,146 @@
+// The Loomis–Wood panel: the displayed scan cut into windows and drawn as rows of coloured
+// cells on the panel's canvas. The picture is drawn only on these commands (a new scan or a
+// changed setting waits for "Replot" or the main panel's toggle), and a click on a cell names
+// the frequencies behind it.
+#include "core/loomiswood/loomis_wood.h"
+
+#include <QImage>
+#include <QScrollArea>
+#include <cstdint>
+#include <span>
+
+#include "gui/commands/commands.h"
+#include "gui/controls.h"
+#include "gui/panels.h"
+#include "gui/platform/canvas.h"
+#include "gui/workbench.h"
+
+namespace mw {
+namespace {
+
+LoomisWoodSettings settingsFromPanel(const Ui::LM& lm) {
+  LoomisWoodSettings s;
+  s.widthMHz = lm.LMWidth->value();
+  s.skipMHz = lm.LMSkip->value();
+  s.offsetMHz = lm.LMOffset->value();
+  s.amplitude = lm.LMAmp->value();
+  s.pixelWidth = lm.PixelWidth->value();
+  s.pixelHeight = lm.PixelHeight->value();
+  s.maxColumns = lm.MaxWidth->value();
+  s.maxRows = lm.MaxHeight->value();
+  return s;
+}
+
+// The plotted values of the displayed scan: the conditioned column when it belongs to the
+// loaded scan, else the shown column as read.
+std::span<const double> plottedValues(Store& store) {
+  const LoadedScan& scan = store.scan;
+  const auto n = static_cast<std::size_t>(scan.points);
+  const ConditionedColumn& c = store.conditioned;
+  if (c.key.version == scan.version && c.key.points == scan.points && c.smoothed.size() >= n)
+    return {c.smoothed.data(), n};
+  return {scan.shownY(), n};
+}
+
+void showCellUnderPixel(Workbench& wb, int x, int y);
+
+// Draws the diagram of the displayed scan with the panel's settings. A setting that gives
+// no picture gets a message and leaves the canvas as it was.
+void drawLoomisWoodOnCanvas(Workbench& wb) {
+  Store& store = wb.store();
+  const LoadedScan& scan = store.scan;
+  const long points = scan.complete() ? scan.points : 0;
+  const double dx = points >= 2 ? scan.x()[1] - scan.x()[0] : 0.0;
+  const Result<LoomisWoodLayout> plan = planLoomisWood(points, dx, settingsFromPanel(*wb.ui.lm));
+  if (!plan) {
+    showMessage(wb, "Loomis Wood", QString::fromStdString(plan.error().message));
+    return;
+  }
+  const LoomisWoodLayout& l = *plan;
+  QImage image(static_cast<int>(l.canvasWidth()), static_cast<int>(l.canvasHeight()),
+               QImage::Format_RGB32);
+  if (image.isNull()) {
+    showMessage(wb, "Loomis Wood",
+                QString("There is not enough memory for a canvas of %1 x %2 pixels.")
+                    .arg(l.canvasWidth())
+                    .arg(l.canvasHeight()));
+    return;
+  }
+  // Format_RGB32 pixels are 0xFFRRGGBB words, rows bytesPerLine apart.
+  auto* bits = reinterpret_cast<std::uint32_t*>(image.bits());
+  const std::span<std::uint32_t> pixels(bits, static_cast<std::size_t>(image.sizeInBytes() / 4));
+  drawLoomisWood(plottedValues(store), l, pixels, image.bytesPerLine() / 4);
+  wb.ui.lm->CANVAS->setImage(std::move(image));
+
+  LoomisWoodShown& shown = store.loomisWood;
+  if (!shown.clicksConnected) {
+    // Clicks mean something once there is a picture.
+    QObject::connect(wb.ui.lm->CANVAS, &Canvas::pixelClicked, wb.ui.lm->CANVAS,
+                     [&wb](int x, int y) { showCellUnderPixel(wb, x, y); });
+    shown.clicksConnected = true;
+  }
+  shown.drawn = true;
+  shown.layout = l;
+  shown.start = scan.x()[0];
+  shown.step = dx;
+  shown.points = points;
+  wb.ui.lm->cellReadout->setText("Click a cell to read its frequencies.");
+}
+
+// The frequencies behind the cell under canvas pixel (x, y).
+void showCellUnderPixel(Workbench& wb, int x, int y) {
+  const LoomisWoodShown& shown = wb.store().loomisWood;
+  if (!shown.drawn) return;
+  const LoomisWoodLayout& l = shown.layout;
+  const long row = y / l.pixelHeight, column = x / l.pixelWidth;
+  if (row >= l.rows || column >= l.columns) return;
+  const long first = l.firstPoint(row, column);
+  const long last = first + l.pointsPerCell - 1;
+  QString text = QString("Row %1, column %2: ").arg(row).arg(column);
+  if (first + l.pointsPerCell + 1 >= shown.points) {
+    text += "beyond the end of the scan (not drawn)";
+  } else {
+    const double f0 = shown.start + static_cast<double>(first) * shown.step;
+    const double f1 = shown.start + static_cast<double>(last) * shown.step;
+    text += l.pointsPerCell == 1 ? QString("%1 MHz (point %2)").arg(f0, 0, 'f', 4).arg(first)
+                                 : QString("%1 to %2 MHz (points %3 to %4)")
+                                       .arg(f0, 0, 'f', 4)
+                                       .arg(f1, 0, 'f', 4)
+                                       .arg(first)
+                                       .arg(last);
+  }
+  wb.ui.lm->cellReadout->setText(text);
+}
+
+void hideLoomisWoodPanel(Workbench& wb, const Event&) {
+  wb.showPanel("LM", false);
+  setCtrlValue(wb.ui.analy->LM, false);
+}
+
+void toggleLoomisWoodPanel(Workbench& wb, const Event& ev) {
+  if (!wb.ui.analy->LM->isChecked()) {
+    hideLoomisWoodPanel(wb, ev);
+    return;
+  }
+  wb.showPanel("LM", true);
+  drawLoomisWoodOnCanvas(wb);
+}
+
+void changeLoomisWoodArrowStep(Workbench& wb, const Event&) {
+  Ui::LM& lm = *wb.ui.lm;
+  const double step = lm.LMStep->value();
+  for (QWidget* w : {static_cast<QWidget*>(lm.LMOffset), static_cast<QWidget*>(lm.LMSkip),
+                     static_cast<QWidget*>(lm.LMWidth), static_cast<QWidget*>(lm.LMAmp)})
+    setCtrlStep(w, step);
+}
+
+}  // namespace
+
+void registerLoomisWoodCommands(Registry& r) {
+  r.add("loomiswood", toggleLoomisWoodPanel);
+  r.add("lm", [](Workbench& wb, const Event&) { drawLoomisWoodOnCanvas(wb); });
+  r.add("Hide_LM", hideLoomisWoodPanel);
+  r.add("change_LMStep", changeLoomisWoodArrowStep);
+}
+
+}  // namespace mw
