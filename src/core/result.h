@@ -16,6 +16,7 @@ enum class ErrorKind {
   CannotOpen,     // the file cannot be opened
   CannotRead,     // a read failed part-way
   IsFolder,       // the path names a folder
+  NotAFile,       // the path names a named pipe, a device or a socket
   NoPoints,       // a data file without a single readable point
   EndOfFile,      // the file ends before the wanted scan is complete (see scansFound)
   BadScanNumber,  // a wanted scan below 1

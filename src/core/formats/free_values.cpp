@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "core/text/memory.h"
@@ -22,15 +23,34 @@ long long maxValuesIn(std::size_t bytes) { return static_cast<long long>((bytes 
 bool readIntToken(const char*& p, const char* end, long long& out) {
   // Integers take any '+' (as they always have); reals refuse "+-".
   constexpr NumberRules kInteger{Blanks::AnySpace, PlusSign::Any, OutOfRange::Saturate, false};
-  if (!readNumber<kInteger>(p, end, out)) return false;
-  while (p < end && !isSpace(*p)) ++p;  // rest of the token
+  const char* q = p;
+  long long v = 0;
+  if (!readNumber<kInteger>(q, end, v)) return false;
+  // A fraction ("4000.0") is allowed and dropped; anything else makes the token no integer.
+  if (q < end && *q == '.') {
+    ++q;
+    while (q < end && *q >= '0' && *q <= '9') ++q;
+  }
+  if (q < end && !isSpace(*q)) return false;
+  out = v;
+  p = q;
   return true;
 }
 
 bool readRealToken(const char*& p, const char* end, double& out) {
-  if (!readNumber<kDataNumber>(p, end, out)) return false;
-  while (p < end && !isSpace(*p)) ++p;
-  return true;
+  return readNumber<kDataNumber>(p, end, out);
+}
+
+// One free-format value, rounded to single precision as the instruments wrote it.
+static bool readDataValue(const char*& p, const char* end, double& out) {
+  constexpr NumberRules kSingle{Blanks::AnySpace, PlusSign::NotBeforeSign, OutOfRange::Reject, true,
+                                TokenEnd::Blank};
+  float f;
+  if (readNumber<kSingle>(p, end, f)) {
+    out = static_cast<double>(f);
+    return true;
+  }
+  return readNumber<kDataNumber>(p, end, out);
 }
 
 int clampToInt(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
@@ -47,12 +67,14 @@ void readFreeValues(const char* p, const char* end, long long npts, int ncols, d
   bool ranOut = false;
   for (; done < cap && !ranOut; ++done) {
     for (int c = 0; c < ncols; ++c) {
-      float v;
-      if (!readNumber<kDataNumber>(p, end, v)) {
+      double v;
+      // A value that the scale (1e21 for scaled files) would carry past a double's range
+      // is no value either: a reader never hands on an infinity.
+      if (!readDataValue(p, end, v) || !std::isfinite(v * scale)) {
         ranOut = true;
         break;
       }
-      xy[static_cast<std::size_t>(c + 1) * cap + done] = static_cast<double>(v) * scale;
+      xy[static_cast<std::size_t>(c + 1) * cap + done] = v * scale;
     }
     if (ranOut) break;
   }

@@ -11,18 +11,16 @@
 
 namespace mw {
 
-// Values of data files: blanks of any kind before them, '+' but not "+-", and out-of-range
-// values read as scanf reads them (+-inf, signed zero, clamped integers).
+// Values of data files: blanks of any kind before them, '+' but not "+-", a whole
+// blank-separated token, finite and within the range of a double ("nan", "inf", "1e400",
+// "1.5D3" and "4\0" are no values).
 inline constexpr NumberRules kDataNumber{Blanks::AnySpace, PlusSign::NotBeforeSign,
-                                         OutOfRange::Saturate, false};
-// The same with no blanks skipped (the caller has placed p on the number).
-inline constexpr NumberRules kDataNumberHere{Blanks::None, PlusSign::NotBeforeSign,
-                                             OutOfRange::Saturate, false};
+                                         OutOfRange::Reject, true, TokenEnd::Blank};
 
-// The integer at the start of the next blank-separated token (so "4000.0" gives 4000);
-// p moves past the whole token. False when the token does not start with an integer.
+// The integer of the next blank-separated token, which may carry a fraction (so "4000.0"
+// gives 4000); p moves past the whole token. False when the token is anything else.
 bool readIntToken(const char*& p, const char* end, long long& out);
-// The real at the start of the next blank-separated token; p moves past the whole token.
+// The real the next blank-separated token holds (kDataNumber); p moves past it.
 bool readRealToken(const char*& p, const char* end, double& out);
 
 int clampToInt(long long v);
@@ -30,8 +28,9 @@ int clampToInt(long long v);
 // Reads npts points of ncols free-format values (point 0's columns 1..ncols, then point 1,
 // ...) from [p, end) into s.xy (blocks 1..ncols), each times scale, and fills block 0 with
 // s.start + i*s.step. Line breaks carry no meaning; values are read with single precision.
-// If the values run out, the scan keeps the complete points read (at least one; values of
-// that first point that could not be read stay 0).
+// If the values run out (or a token is no value), the scan keeps the complete points read
+// (at least one; values of that first point that could not be read stay 0). A value beyond
+// single precision keeps its double value rather than turning infinite or zero.
 void readFreeValues(const char* p, const char* end, long long npts, int ncols, double scale,
                     Scan& s);
 

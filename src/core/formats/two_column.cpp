@@ -1,18 +1,38 @@
-// Two-column file. Line 1 is the header; a later line is a point when it starts with two
-// numbers separated by blanks, tabs, commas or semicolons (anything after them is ignored).
-// Other lines (blank lines, comments, column names) are skipped rather than turned into
-// points without values.
+// Two-column file. A line is a point when it starts with two numbers, each a whole token:
+// blanks or tabs before the first, blanks, tabs, commas or semicolons between them, and after
+// the second the end of the line or one of those separators (anything after a separator, a
+// third column or a note, is ignored). "1-2", "1.5D3 2", "nan 2" or "1e400 2" are no points.
+// Line 1 is the header unless it is a point itself (a file written without a header): then
+// the header is empty and no point is lost. Other lines (blank lines, comments, column names)
+// are skipped rather than turned into points without values.
 #include "core/formats/two_column.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "core/formats/free_values.h"
 #include "core/text/lines.h"
 #include "core/text/memory.h"
+#include "core/text/numbers.h"
 
 namespace mw {
+
+namespace {
+
+constexpr NumberRules kFirst{Blanks::SpaceTab, PlusSign::NotBeforeSign, OutOfRange::Reject, true,
+                             TokenEnd::Separator};
+constexpr NumberRules kSecond{Blanks::None, PlusSign::NotBeforeSign, OutOfRange::Reject, true,
+                              TokenEnd::Separator};
+
+bool readPoint(std::string_view line, double& x, double& y) {
+  const char* q = line.data();
+  const char* e = q + line.size();
+  if (!readNumber<kFirst>(q, e, x)) return false;
+  while (q < e && isSeparator(*q)) ++q;
+  return readNumber<kSecond>(q, e, y);
+}
+
+}  // namespace
 
 Result<ScanRead> readTwoColumn(std::string_view text, int maxlines) {
   ScanRead r;
@@ -28,8 +48,10 @@ Result<ScanRead> readTwoColumn(std::string_view text, int maxlines) {
                     ? "the file is empty: no header line and no points"
                     : "no line is read (the line limit is " + std::to_string(maxlines) + ")");
   }
-  r.scan.header.assign(line);
-  const long cap = lines - 1;
+  double x0 = 0, y0 = 0;
+  const bool headerIsPoint = readPoint(line, x0, y0);
+  if (!headerIsPoint) r.scan.header.assign(line);
+  const long cap = headerIsPoint ? lines : lines - 1;
   if (cap < 1) return fail(ErrorKind::NoPoints, "no points: the file holds only its header line");
   r.scan.xy.reserve(static_cast<std::size_t>(cap) * 2);
   adviseHugePages(r.scan.xy);
@@ -37,19 +59,14 @@ Result<ScanRead> readTwoColumn(std::string_view text, int maxlines) {
   double* x = r.scan.xy.data();
   double* y = x + cap;
   long n = 0;
-  constexpr NumberRules kFirst{Blanks::SpaceTab, PlusSign::NotBeforeSign, OutOfRange::Saturate,
-                               false};
+  if (headerIsPoint) {
+    x[0] = x0;
+    y[0] = y0;
+    n = 1;
+  }
   for (long li = 1; li < lines && split.next(line); ++li) {
-    const char* q = line.data();
-    const char* e = q + line.size();
     double xv, yv;
-    if (!readNumber<kFirst>(q, e, xv)) continue;
-    const char* sep = q;
-    while (q < e && (*q == ' ' || *q == '\t' || *q == ',' || *q == ';')) ++q;
-    // Two numbers need something between them unless the second carries its own sign
-    // ("1-2" is 1 and -2, as scanf reads it).
-    if (q == sep && !(q < e && (*q == '-' || *q == '+'))) continue;
-    if (!readNumber<kDataNumberHere>(q, e, yv)) continue;
+    if (!readPoint(line, xv, yv)) continue;
     x[n] = xv;
     y[n] = yv;
     ++n;

@@ -16,14 +16,22 @@ inline std::string_view columns(std::string_view line, std::size_t first, std::s
   return line.substr(first, std::min(last + 1, line.size()) - first);
 }
 
-// The leading number of a field: blanks before it, anything after it ignored. Only finite
-// values in range count as read ("nan", "inf" and out-of-range exponents do not).
-inline constexpr NumberRules kFieldNumber{Blanks::SpaceTab, PlusSign::BeforeDigit,
-                                          OutOfRange::Reject, true};
+// The number a whole field holds once the blanks (spaces, tabs) around it are removed:
+// "3.705026 2." or "12abc" in a field is no number, nor is an empty field. NUL and other
+// control bytes are no blanks. Only finite values in range count as read ("nan", "inf" and
+// out-of-range exponents do not).
+inline constexpr NumberRules kFieldNumber{Blanks::None, PlusSign::BeforeDigit, OutOfRange::Reject,
+                                          true, TokenEnd::TextEnd};
+
+inline std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
 
 template <class T>
 inline bool readField(std::string_view field, T& v) {
-  return readNumber<kFieldNumber>(field, v);
+  return readNumber<kFieldNumber>(trimBlanks(field), v);
 }
 
 // The field's number, or 0 when it holds none.

@@ -45,6 +45,23 @@ Failed folder(const std::string& path) {
   return fail(ErrorKind::IsFolder, "is a folder, not a file", path);
 }
 
+// A path that is neither a regular file nor a folder.
+Failed notAFile(const struct stat& st, const std::string& path) {
+  const char* what = S_ISFIFO(st.st_mode)                         ? "a named pipe"
+                     : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                     : S_ISSOCK(st.st_mode)                       ? "a socket"
+                                                                  : "not a regular file";
+  return fail(ErrorKind::NotAFile,
+              std::string("is ") + what + ", not a file that can be read as data", path);
+}
+
+// The refusal for anything but a regular file, or nothing.
+Result<void> refuseIfNotRegular(const struct stat& st, const std::string& path) {
+  if (S_ISDIR(st.st_mode)) return folder(path);
+  if (!S_ISREG(st.st_mode)) return notAFile(st, path);
+  return {};
+}
+
 }  // namespace
 
 FileBytes::~FileBytes() {
@@ -66,17 +83,31 @@ FileBytes& FileBytes::operator=(FileBytes&& o) noexcept {
   return *this;
 }
 
+Result<void> checkRegularFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    return fail(ErrorKind::CannotOpen, "cannot open the file: " + reason(), path);
+  return refuseIfNotRegular(st, path);
+}
+
 Result<FileBytes> readFileBytes(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY);
+  // O_NONBLOCK: opening a named pipe without a writer would otherwise wait for one.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fail(ErrorKind::CannotOpen, "cannot open the file: " + reason(), path);
   struct stat st {};
-  const bool known = ::fstat(fd, &st) == 0;
-  if (known && S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    Failed e = fail(ErrorKind::CannotRead, "cannot read the file: " + reason(), path);
     ::close(fd);
-    return folder(path);
+    return e;
   }
+  if (Result<void> regular = refuseIfNotRegular(st, path); !regular) {
+    ::close(fd);
+    return Failed(std::move(regular.error()));
+  }
+  // A regular file: reads wait for the disk as usual.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   FileBytes bytes;
-  if (known && S_ISREG(st.st_mode) && st.st_size > 0) {
+  if (st.st_size > 0) {
     void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ,
                      MAP_PRIVATE | MAP_POPULATE, fd, 0);
     if (p != MAP_FAILED) {
@@ -86,8 +117,7 @@ Result<FileBytes> readFileBytes(const std::string& path) {
       return bytes;
     }
   }
-  const std::size_t hint = known && S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
-  Result<void> r = readRest(fd, hint, path, bytes.copy_);
+  Result<void> r = readRest(fd, static_cast<std::size_t>(st.st_size), path, bytes.copy_);
   ::close(fd);
   if (!r) return Failed(std::move(r.error()));
   return bytes;

@@ -1,7 +1,8 @@
 // The bytes of a whole input file. Regular files opened by path are mapped (and pre-faulted)
 // rather than copied: a million-line catalog is 80 MB, a three-million-point scan 62 MB, and
-// copying them costs more than parsing them. Pipes and anything that cannot be mapped are
-// read. A stream already open (a file slot's) is read into memory through the same code.
+// copying them costs more than parsing them; one that cannot be mapped is read. A path naming
+// anything else (a folder, a named pipe, a device) is refused at once. A stream already open
+// (a file slot's, a pipe) is read into memory through the same code.
 #pragma once
 
 #include <cstddef>
@@ -35,8 +36,14 @@ class FileBytes {
 };
 
 // Every byte of the file at path. Errors: CannotOpen ("cannot open the file: reason"),
-// IsFolder ("is a folder, not a file"), CannotRead; each names path.
+// IsFolder ("is a folder, not a file"), NotAFile (a named pipe, device or socket: reading one
+// could wait for ever or never end), CannotRead; each names path. Nothing blocks: the file is
+// opened without waiting for a pipe's writer and refused before a byte is read.
 Result<FileBytes> readFileBytes(const std::string& path);
+
+// Whether path names a regular file, without opening it (so a named pipe cannot block the
+// caller): the errors of readFileBytes, or nothing.
+Result<void> checkRegularFile(const std::string& path);
 
 // Every byte still to come from a stream open for reading (nothing need have been read through
 // it); path only names the file in errors.

@@ -1,7 +1,7 @@
 // Numbers read from text: one primitive for "skip blanks, optional sign, std::from_chars,
-// what to do when the value is out of range". std::from_chars ignores the process locale (the
-// GUI runs under the user's locale, where strtod may expect a comma). Each reader states its
-// rules once, as a constant, so every number of a format is read the same way.
+// what to do when the value is out of range, what may follow the number". std::from_chars ignores
+// the process locale (the GUI runs under the user's locale, where strtod may expect a comma). Each
+// reader states its rules once, as a constant, so every number of a format is read the same way.
 #pragma once
 
 #include <charconv>
@@ -32,11 +32,21 @@ enum class OutOfRange {
   Saturate,  // as scanf: reals overflow to +-inf and underflow to a signed zero; integers clamp
 };
 
+// What may stand right after the number. A number of a file is a whole token: "4\0 2",
+// "1.5D3", "0x1A" or "12abc" hold no number, rather than the 4, 1.5, 0 or 12 they start with.
+enum class TokenEnd {
+  Anything,   // the caller looks at what follows (prompt answers)
+  Blank,      // the end of the text or one of the rules' blanks
+  Separator,  // the end of the text, ' ', '\t', ',' or ';' (two-column points)
+  TextEnd,    // the end of the text only (a fixed-column field with its blanks removed)
+};
+
 struct NumberRules {
   Blanks blanks = Blanks::None;
   PlusSign plus = PlusSign::Any;
   OutOfRange range = OutOfRange::Reject;
   bool finiteOnly = false;  // reals: "nan" and "inf" are no number
+  TokenEnd tokenEnd = TokenEnd::Anything;
 };
 
 inline bool isBlank(char c, Blanks b) {
@@ -54,6 +64,8 @@ inline bool isBlank(char c, Blanks b) {
   }
   return false;
 }
+
+inline bool isSeparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == ';'; }
 
 // The value an out-of-range real text stands for, decided from the text [b, e): a negative
 // exponent, or an all-zero integer part without an exponent, underflows; anything else
@@ -80,8 +92,8 @@ T saturatedReal(const char* b, const char* e) {
 }
 
 // Reads the number at p under rules R: on success stores it in out, moves p past it and
-// returns true; otherwise leaves p and out alone. Anything after the number is left for
-// the caller.
+// returns true; otherwise leaves p and out alone. What follows the number is checked as
+// R.tokenEnd says and left for the caller.
 template <NumberRules R, class T>
 inline bool readNumber(const char*& p, const char* end, T& out) {
   const char* b = p;
@@ -114,6 +126,18 @@ inline bool readNumber(const char*& p, const char* end, T& out) {
   }
   if constexpr (std::is_floating_point_v<T> && R.finiteOnly) {
     if (!std::isfinite(v)) return false;
+  }
+  if constexpr (R.tokenEnd != TokenEnd::Anything) {
+    if (r.ptr < end) {
+      const char c = *r.ptr;
+      if constexpr (R.tokenEnd == TokenEnd::TextEnd) return false;
+      if constexpr (R.tokenEnd == TokenEnd::Blank) {
+        if (!isBlank(c, R.blanks)) return false;
+      }
+      if constexpr (R.tokenEnd == TokenEnd::Separator) {
+        if (!isSeparator(c)) return false;
+      }
+    }
   }
   out = v;
   p = r.ptr;

@@ -190,6 +190,11 @@ void changeScan(Workbench& wb) {
 bool readThroughSlot(Workbench& wb, int slot, const std::string& path, std::string& text,
                      const QString& title) {
   FileSlots& files = wb.store().files;
+  // A named pipe or device is refused before fopen, which would wait for a pipe's writer.
+  if (Result<void> regular = checkRegularFile(path); !regular) {
+    showMessage(wb, title, QString::fromStdString(regular.error().text()));
+    return false;
+  }
   if (!files.open(slot, path, "rb")) {
     showMessage(wb, title,
                 QString::fromStdString(path + ": cannot open the file: " + std::strerror(errno)));

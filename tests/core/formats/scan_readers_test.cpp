@@ -241,12 +241,13 @@ TEST(MultiScan, HugeDeclaredCountAllocatesOnlyWhatTheFileHolds) {
   EXPECT_LT(r->scan.xy.capacity(), 1000u);
 }
 
-TEST(MultiScan, ValueBeyondSinglePrecisionIsInfiniteNotAnEnd) {
+// Beyond single precision but within a double: the value is kept, never infinite or zero.
+TEST(MultiScan, ValueBeyondSinglePrecisionKeepsItsDoubleValue) {
   Result<ScanRead> r = readMultiScan("DATE\nh\n0 1 3 0 0 1\n1 1e39 -1e-60\n", 1);
   ASSERT_TRUE(r) << messageOf(r);
   ASSERT_EQ(r->scan.npts, 3);
-  EXPECT_TRUE(std::isinf(r->scan.xy[4]));
-  EXPECT_EQ(r->scan.xy[5], 0.0);
+  EXPECT_EQ(r->scan.xy[4], 1e39);
+  EXPECT_EQ(r->scan.xy[5], -1e-60);
 }
 
 TEST(TwoColumn, LineLimitCountsTheHeader) {
@@ -299,11 +300,12 @@ TEST(RealFiles, TwoColumnScans) {
     int npts;
     double x0, y0, xl, yl;
   } cases[] = {
-      // No header line: its first point is taken as the header.
-      {"tmc_kaifu.txt", 9999, 8740.018599999999, -0.01158, 8945.732400000001, 0.02353},
+      // No header line: its first line is a point, and every point is kept.
+      {"tmc_kaifu.txt", 10000, 8739.999, -0.01651, 8945.732400000001, 0.02353},
       // 13 '#' lines, an empty line and a column-name line before the points.
       {"1012.txt", 192, 19995.8, 0.2014401230, 19996.755, 0.1820073054},
-      {"nacl01.dat", 839, 19.953, 25, 52.3751, 104},
+      // Its first line is a point too.
+      {"nacl01.dat", 840, 19.9143, 31, 52.3751, 104},
   };
   for (const R& c : cases) {
     Result<FileBytes> bytes = readFileBytes(dir + "/spectra/" + c.file);

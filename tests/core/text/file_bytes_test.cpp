@@ -1,8 +1,12 @@
 #include "core/text/file_bytes.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <string>
 
 #include "result_support.h"
@@ -66,6 +70,34 @@ TEST(ReadFileBytes, EmptyFileAndMovedBytes) {
   ASSERT_EQ(failureOf(none), ErrorKind::CannotOpen);
   EXPECT_EQ(none.error().text().rfind(test::tempDir() + "/none.txt: cannot open the file: ", 0),
             0u);
+}
+
+// A named pipe with no writer, and a device, are refused at once, never read: the read runs
+// on a thread with a deadline, so a read that blocks fails the test instead of hanging it.
+TEST(ReadFileBytes, NamedPipeAndDeviceAreRefusedWithoutBlocking) {
+  const std::string fifo = test::tempDir() + "/reader_test.fifo";
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    const char* text;
+  } cases[] = {{fifo, ": is a named pipe, not a file that can be read as data"},
+               {"/dev/null", ": is a device, not a file that can be read as data"}};
+  for (const Case& c : cases) {
+    auto read = std::async(std::launch::async, [&] { return readFileBytes(c.path); });
+    auto check = std::async(std::launch::async, [&] { return checkRegularFile(c.path); });
+    ASSERT_EQ(read.wait_for(std::chrono::seconds(10)), std::future_status::ready) << c.path;
+    ASSERT_EQ(check.wait_for(std::chrono::seconds(10)), std::future_status::ready) << c.path;
+    Result<FileBytes> r = read.get();
+    ASSERT_EQ(failureOf(r), ErrorKind::NotAFile) << c.path;
+    EXPECT_EQ(r.error().text(), c.path + c.text);
+    Result<void> k = check.get();
+    ASSERT_FALSE(k) << c.path;
+    EXPECT_EQ(k.error().text(), c.path + c.text);
+  }
+  EXPECT_EQ(failureOf(checkRegularFile(test::tempDir())), ErrorKind::IsFolder);
+  EXPECT_TRUE(checkRegularFile(test::fixture("data/cr.dat")));
+  EXPECT_EQ(failureOf(checkRegularFile(test::tempDir() + "/none.txt")), ErrorKind::CannotOpen);
 }
 
 }  // namespace

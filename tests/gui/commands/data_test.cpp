@@ -1,5 +1,7 @@
 // Opening data files through the panel: dialog, formats, scans, columns, errors, close.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QPlainTextEdit>
 
@@ -82,7 +84,12 @@ TEST(OpenData, ScanPastTheEndKeepsTheLoadedScan) {
   EXPECT_EQ(b.dialogs->messages.size(), 1u);
 }
 
+// A named pipe without a writer is refused at once (the test would hang, and fail by the
+// test timeout, if the program opened it); so is a folder.
 TEST(OpenData, UnreadableOrEmptyFileIsReportedAndStoreKept) {
+  const std::string fifo = test::tempDir() + "/no_writer.fifo";
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   Bench b;
   openFile(b, fixture("data/crlf.dat"));
   const std::vector<double> before = b.store().scan.xy;
@@ -91,7 +98,9 @@ TEST(OpenData, UnreadableOrEmptyFileIsReportedAndStoreKept) {
     const char* expect;
   } cases[] = {{test::tempDir() + "/does-not-exist.dat", "does-not-exist.dat"},
                {fixture("data/header_only.dat"), "header_only.dat"},
-               {fixture("data/bad_param.lwa"), "bad_param.lwa"}};
+               {fixture("data/bad_param.lwa"), "bad_param.lwa"},
+               {fifo, "no_writer.fifo: is a named pipe"},
+               {test::tempDir(), "is a folder"}};
   for (const auto& c : cases) {
     b->press("Analy", "data_close");
     b.dialogs->messages.clear();
