@@ -24,8 +24,6 @@ namespace mw::cli {
 namespace {
 
 constexpr int kMaxSlots = 10;
-// A grid beyond this many points (8 bytes each, twice) is refused rather than attempted.
-constexpr long kMaxSimPoints = 50'000'000;
 
 struct CatalogOptions {
   std::vector<std::string> files;
@@ -205,10 +203,9 @@ void runSimulate(const CatalogOptions& o, const SimOptions& s) {
   SimParams p;
   p.x1 = o.range[0];
   p.increment = s.increment;
-  const double points = std::trunc(std::trunc(o.range[1] - o.range[0]) / s.increment);
-  if (points > static_cast<double>(kMaxSimPoints))
-    failUsage("the grid would have more than 50000000 points; use a larger --increment");
-  p.npts = simulationPoints(o.range[1] - o.range[0], s.increment);
+  Result<int> points = checkedSimulationPoints(o.range[1] - o.range[0], s.increment);
+  if (!points) failUsage(points.error().message + " (--increment, --range)");
+  p.npts = *points;
   if (s.shape == "d2gauss")
     p.shape = SimShape::SecondDerivative;
   else if (s.shape == "gauss")

@@ -17,6 +17,7 @@ enum class ErrorKind {
   CannotRead,     // a read failed part-way
   IsFolder,       // the path names a folder
   NotAFile,       // the path names a named pipe, a device or a socket
+  TooLarge,       // the result would pass a size limit (simulation grid points)
   NoPoints,       // a data file without a single readable point
   EndOfFile,      // the file ends before the wanted scan is complete (see scansFound)
   BadScanNumber,  // a wanted scan below 1

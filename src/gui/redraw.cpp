@@ -77,7 +77,8 @@ void redrawScan(Workbench& wb, bool rescale) {
     }
     if (moved) showCursorReadouts(wb);
   } else {
-    const IndexRange r = visibleIndices(x[0], n > 1 ? x[1] - x[0] : 0.0, n, s.xlo(), s.xhi());
+    const IndexRange r = visibleIndices(std::span<const double>(x, static_cast<std::size_t>(n)),
+                                        s.scan.xLayout, s.xlo(), s.xhi());
     deletePlot(wb, scanPlot);
     if (!r.empty())
       scanPlot = g.plotXY(x + r.i0, sm + r.i0, r.i1 - r.i0 + 1, look.plotType,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/loomiswood/loomis_wood.h"
+#include "core/spectrum/conditioning.h"
 #include "core/spectrum/zoom_history.h"
 
 namespace mw {
@@ -49,6 +50,9 @@ struct LoadedScan {
   int shownColumn = 0;  // 0-based; the displayed column is block shownColumn + 1
   double start = 0.0;   // x of the first point, MHz
   double step = 0.0;    // x spacing, MHz
+  // How the x values lie, found once at load: the keep-ranges redraw finds the visible points
+  // of an unevenly stepped survey by binary search instead of the grid arithmetic.
+  XLayout xLayout = XLayout::Uniform;
   // Bumped by every change of the loaded values, so the conditioning of an unchanged column
   // with unchanged settings is not recomputed on every zoom.
   long version = 0;

@@ -14,6 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <thread>
 
 #include "core/spectrum/conditioning.h"
@@ -197,6 +198,17 @@ int simulationPoints(double width, double increment) {
   if (!(n >= kMinPoints)) return kMinPoints;
   if (n >= static_cast<double>(INT_MAX)) return INT_MAX;
   return static_cast<int>(n);
+}
+
+Result<int> checkedSimulationPoints(double width, double increment) {
+  const int n = simulationPoints(width, increment);
+  if (n <= kMaxSimulationPoints) return n;
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "the simulation grid would have %.0f points (%.6g MHz at %.6g MHz spacing), more "
+                "than the %ld allowed: use a larger point spacing or a narrower range",
+                std::trunc(std::trunc(width) / increment), width, increment, kMaxSimulationPoints);
+  return fail(ErrorKind::TooLarge, text);
 }
 
 double lineProfile(SimShape shape, double d, double w, double SI) {

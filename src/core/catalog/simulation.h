@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "core/result.h"
+
 namespace mw {
 
 enum class SimShape { SecondDerivative = 0, Gaussian = 1, Lorentzian = 2 };
@@ -16,6 +18,14 @@ enum class SimMode { None = 0, Full = 1, Cutoff = 2 };
 // Grid points for a displayed width (MHz) and a spacing: trunc(trunc(width) / increment),
 // at least 128.
 int simulationPoints(double width, double increment);
+
+// The most grid points a simulation may have: 50,000,000 points are 400 MB for the grid alone
+// (and as much again for its conditioning). 150 GHz at 0.001 MHz would be 150,000,000.
+inline constexpr long kMaxSimulationPoints = 50'000'000;
+
+// simulationPoints, or TooLarge (saying to use a larger point spacing or a narrower range)
+// when the grid would pass kMaxSimulationPoints; checked before anything is allocated.
+Result<int> checkedSimulationPoints(double width, double increment);
 
 // One line set (a slot's plain or harmonic lines): positions (MHz), linear intensities,
 // scale S and width w (MHz).

@@ -93,6 +93,17 @@ void readFreeValues(const char* p, const char* end, long long npts, int ncols, d
   for (long i = 0; i < kept; ++i) xy[i] = s.start + static_cast<double>(i) * s.step;
 }
 
+Result<void> checkFiniteX(const Scan& s, int number) {
+  // x grows or falls steadily with i, so the last point is the one that can overflow.
+  if (std::isfinite(s.step) && std::isfinite(s.start + (s.npts - 1.0) * s.step)) return {};
+  auto e = fail(ErrorKind::BadHeading,
+                "scan " + std::to_string(number) +
+                    ": its x values (start plus a multiple of the step) pass the range of a "
+                    "double");
+  e.error().scansFound = number;
+  return e;
+}
+
 Failed endOfFile(int found) {
   auto e = fail(ErrorKind::EndOfFile, "end of file reached after " + std::to_string(found) +
                                           (found == 1 ? " scan" : " scans"));

@@ -34,6 +34,11 @@ int clampToInt(long long v);
 void readFreeValues(const char* p, const char* end, long long npts, int ncols, double scale,
                     Scan& s);
 
+// A heading whose step, or whose x values start + i*step, pass the range of a double (a
+// start of 1e308 in steps of 1e308): BadHeading for scan number, with scansFound = number.
+// Nothing when every x value of s is finite.
+Result<void> checkFiniteX(const Scan& s, int number);
+
 // "end of file reached after N scans", with scansFound = N.
 Failed endOfFile(int found);
 // A wanted scan number below 1.

@@ -83,4 +83,47 @@ IndexRange visibleIndices(double x0, double dx, long npts, double xlo, double xh
   return {i0, i1};
 }
 
+XLayout xLayoutOf(std::span<const double> x) {
+  const std::size_t n = x.size();
+  if (n < 3) return XLayout::Uniform;
+  const double x0 = x[0], dx = x[1] - x[0];
+  const double tol = 1e-6 * std::fabs(dx);
+  bool uniform = dx != 0.0 && std::isfinite(dx), rising = true, falling = true;
+  for (std::size_t i = 1; i < n; ++i) {
+    if (uniform && !(std::fabs(x[i] - (x0 + static_cast<double>(i) * dx)) <= tol)) uniform = false;
+    if (x[i] < x[i - 1]) rising = false;
+    if (x[i] > x[i - 1]) falling = false;
+  }
+  if (uniform) return XLayout::Uniform;
+  if (rising) return XLayout::Rising;
+  if (falling) return XLayout::Falling;
+  return XLayout::Unordered;
+}
+
+IndexRange visibleIndices(std::span<const double> x, XLayout layout, double xlo, double xhi) {
+  const long n = static_cast<long>(x.size());
+  if (n <= 0) return {0, -1};
+  switch (layout) {
+    case XLayout::Uniform:
+      return visibleIndices(x[0], n > 1 ? x[1] - x[0] : 0.0, n, xlo, xhi);
+    case XLayout::Unordered:
+      return {0, n - 1};
+    case XLayout::Rising: {
+      if (xlo > x.back()) return {0, -1};  // the whole view lies past the last point
+      // One less than the first point past each edge: the point at or below it.
+      const long i0 = std::upper_bound(x.begin(), x.end(), xlo) - x.begin() - 1;
+      const long i1 = std::upper_bound(x.begin(), x.end(), xhi) - x.begin() - 1;
+      return {std::max(0L, i0), i1};
+    }
+    case XLayout::Falling: {
+      if (xhi < x.back()) return {0, -1};  // the whole view lies below the lowest point
+      const auto below = [](double a, double b) { return a > b; };
+      const long i0 = std::upper_bound(x.begin(), x.end(), xhi, below) - x.begin() - 1;
+      const long i1 = std::upper_bound(x.begin(), x.end(), xlo, below) - x.begin() - 1;
+      return {std::max(0L, i0), i1};
+    }
+  }
+  return {0, n - 1};
+}
+
 }  // namespace mw

@@ -31,4 +31,16 @@ struct IndexRange {
 };
 IndexRange visibleIndices(double x0, double dx, long npts, double xlo, double xhi);
 
+// How a scan's x values lie: on the grid x[0] + i*(x[1] - x[0]) (within a millionth of a
+// step), or merely rising or falling (a survey written with uneven steps), or in no order.
+enum class XLayout { Uniform, Rising, Falling, Unordered };
+// Looks at every x once: call it when a scan is loaded, not on every redraw.
+XLayout xLayoutOf(std::span<const double> x);
+
+// The visible points of a scan with the given layout, without allocating, in O(log n): on a
+// uniform grid the arithmetic above; for rising or falling x a binary search that gives the
+// same points the arithmetic gives on a grid (the last point at or before each edge, in the
+// scan's order); unordered x show all points.
+IndexRange visibleIndices(std::span<const double> x, XLayout layout, double xlo, double xhi);
+
 }  // namespace mw

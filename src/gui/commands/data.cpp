@@ -34,6 +34,8 @@ void adoptScan(Workbench& wb, Scan&& scan) {
   s.start = scan.start;
   s.step = scan.step;
   s.xy = std::move(scan.xy);
+  s.xLayout = xLayoutOf(std::span<const double>(
+      s.xy.data(), std::min<std::size_t>(static_cast<std::size_t>(s.points), s.xy.size())));
   ++s.version;
 }
 

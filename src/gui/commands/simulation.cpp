@@ -2,7 +2,6 @@
 // settings is taken when a run is scheduled, the interface controls that would change the
 // grid, the scaling or the open catalogs are dimmed while it runs, and the result is drawn
 // on the GUI thread when it ends. Also the simulation menu items and settings.
-#include "core/catalog/line_sets.h"
 #include "core/catalog/simulation.h"
 
 #include <QApplication>
@@ -10,6 +9,7 @@
 #include <array>
 #include <memory>
 
+#include "core/catalog/line_sets.h"
 #include "core/text/parse_answer.h"
 #include "gui/commands/commands.h"
 #include "gui/controls.h"
@@ -95,7 +95,22 @@ void startSimulation(Workbench& wb) {
   SimParams& p = run->params;
   p.x1 = st.xlo();
   p.increment = c.INCREMENT->value();
-  p.npts = simulationPoints(st.xhi() - st.xlo(), p.increment);
+  Result<int> points = checkedSimulationPoints(st.xhi() - st.xlo(), p.increment);
+  if (!points) {
+    // Nothing is scheduled or allocated; an older simulation would no longer match the view.
+    if (wb.worker().busy()) wb.worker().cancel();
+    ++cs.simGeneration;
+    int& h = st.plots.simulation();
+    if (h) h = wb.graph().deletePlot(h);
+    std::vector<double>().swap(wb.simulation().y);
+    if (cs.refusedIncrement != p.increment) {
+      cs.refusedIncrement = p.increment;
+      wb.dialogs().message("Simulation", QString::fromStdString(points.error().message));
+    }
+    return;
+  }
+  cs.refusedIncrement = 0.0;
+  p.npts = *points;
   p.shape = static_cast<SimShape>(ringValue(c.TYPE));
   p.mode = ringValue(c.CatStyle) == 2 ? SimMode::Cutoff : SimMode::Full;
   p.deriv = wb.ui.settings->DERIV->value();

@@ -25,6 +25,17 @@ TEST(SimulationPoints, GridSizeRule) {
     EXPECT_EQ(simulationPoints(c.width, c.inc), c.want) << c.width << " / " << c.inc;
 }
 
+TEST(SimulationPoints, GridPastTheLimitIsRefusedWithAWayOut) {
+  EXPECT_EQ(*checkedSimulationPoints(400.0, 0.1), 4000);
+  EXPECT_EQ(*checkedSimulationPoints(12500000.0, 0.25), 50000000);  // the limit itself
+  Result<int> r = checkedSimulationPoints(150000.0, 0.001);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().kind, ErrorKind::TooLarge);
+  EXPECT_NE(r.error().message.find("150000000 points"), std::string::npos) << r.error().message;
+  EXPECT_NE(r.error().message.find("larger point spacing or a narrower range"), std::string::npos);
+  EXPECT_FALSE(checkedSimulationPoints(1e300, 1e-3));
+}
+
 TEST(LineProfile, CentreAndOneWidth) {
   const double w = 0.7, SI = 2.5;
   struct Case {

@@ -82,6 +82,17 @@ TEST(TwoColumnExport, ReadBackKeepsEveryPoint) {
   EXPECT_DOUBLE_EQ(r->scan.step, 0.25);
 }
 
+// Headings whose x values would pass the range of a double are refused, not read as
+// infinite x.
+TEST(HostileScan, XValuesPastTheRangeOfADouble) {
+  EXPECT_EQ(failureOf(readMultiScan("DATE\nh\n1e308 1e308 3 0 0 1\n1 2 3\n", 1)),
+            ErrorKind::BadHeading);
+  EXPECT_EQ(failureOf(readScaled("s -1e308 1e308 1\n1\n", 1)), ErrorKind::BadHeading);
+  Result<ScanRead> ok = readMultiScan("DATE\nh\n1e300 1e300 3 0 0 1\n1 2 3\n", 1);
+  ASSERT_TRUE(ok) << messageOf(ok);
+  EXPECT_EQ(ok->scan.xy[2], 3e300);
+}
+
 struct CatalogCase {
   const char* file;  // under tests/fixtures/
   CatalogFormat format;

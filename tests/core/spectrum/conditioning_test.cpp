@@ -124,6 +124,54 @@ TEST(VisibleIndices, RangesAgainstTheScan) {
   }
 }
 
+// The span form: the grid arithmetic where x lies on its grid (the same points as above), a
+// binary search where it does not, every point where x has no order.
+TEST(VisibleIndices, UnevenStepsAreSearchedNotComputed) {
+  const std::vector<double> grid = {100, 100.5, 101, 101.5, 102, 102.5, 103, 103.5, 104, 104.5};
+  const std::vector<double> uneven = {100, 100.1, 100.2, 100.3, 103, 103.1, 103.2, 110, 120, 130};
+  const std::vector<double> falling = {130, 120, 110, 103.2, 103.1, 103, 100.3, 100.2, 100.1, 100};
+  const std::vector<double> unordered = {100, 105, 101, 104};
+  struct V {
+    const std::vector<double>* x;
+    XLayout layout;
+    double lo, hi;
+    long i0, i1;  // i0 > i1: nothing visible
+  } cases[] = {
+      {&grid, XLayout::Uniform, 102.2, 103.9, 4, 7},
+      {&grid, XLayout::Uniform, 100, 104.5, 0, 9},
+      // The point at or below each edge, as the grid arithmetic gives.
+      {&uneven, XLayout::Rising, 100.15, 103.15, 1, 5},
+      {&uneven, XLayout::Rising, 103, 103.2, 4, 6},
+      {&uneven, XLayout::Rising, 90, 200, 0, 9},
+      {&uneven, XLayout::Rising, 200, 300, 0, -1},  // past the last point
+      {&uneven, XLayout::Rising, 50, 60, 0, -1},
+      {&falling, XLayout::Falling, 100.15, 103.15, 3, 7},
+      {&falling, XLayout::Falling, 50, 60, 0, -1},
+      {&unordered, XLayout::Unordered, 101, 102, 0, 3},
+  };
+  for (const V& c : cases) {
+    EXPECT_EQ(xLayoutOf(*c.x), c.layout) << c.lo << " .. " << c.hi;
+    const IndexRange r = visibleIndices(*c.x, c.layout, c.lo, c.hi);
+    if (c.i0 > c.i1) {
+      EXPECT_TRUE(r.empty()) << c.lo << " .. " << c.hi;
+    } else {
+      EXPECT_EQ(r.i0, c.i0) << c.lo << " .. " << c.hi;
+      EXPECT_EQ(r.i1, c.i1) << c.lo << " .. " << c.hi;
+    }
+  }
+  // On a grid the search and the arithmetic agree for every edge on and between points.
+  for (double lo = 100.0; lo <= 104.5; lo += 0.25)
+    for (double hi = lo; hi <= 105.5; hi += 0.25) {
+      const IndexRange a = visibleIndices(grid, XLayout::Uniform, lo, hi);
+      const IndexRange b = visibleIndices(grid, XLayout::Rising, lo, hi);
+      ASSERT_EQ(a.empty(), b.empty()) << lo << " .. " << hi;
+      if (!a.empty()) {
+        EXPECT_EQ(a.i0, b.i0) << lo << " .. " << hi;
+        EXPECT_EQ(a.i1, b.i1) << lo << " .. " << hi;
+      }
+    }
+}
+
 // The full range of a scan whose spacing is not exact in binary (the demo scan: 4000 points
 // from 240000 MHz in 0.1 MHz steps): (x[n-1] - x0) / dx comes out as 3998.99999999994, and
 // plain truncation drops the last point. Disabled until visibleIndices allows for rounding

@@ -198,5 +198,40 @@ TEST(SimulationPanel, CancelLeavesAUsableInterface) {
   EXPECT_EQ(b->simulation().points(), simulationPoints(b.store().xhi() - b.store().xlo(), 0.001));
 }
 
+// 150 GHz at 0.001 MHz would be 150,000,000 grid points: refused before anything is allocated,
+// told once (not again on the next redraw), and no simulation is drawn until a larger spacing.
+TEST(SimulationPanel, OversizedGridIsRefusedOnceWithAWayOut) {
+  Bench b;
+  openDemoSpectrum(b);
+  openCatalog(b, 0, demo("demo.cat"));
+  b->commit("SCALING", "X_Scaling", 0);
+  b->set("SCALING", "X1", 100000.0);
+  b->commit("SCALING", "X2", 250000.0);
+  b->set("CONVO", "INCREMENT", 0.001);
+  b.dialogs->messages.clear();
+  b->commit("CONVO", "CatStyle", 1);
+  ASSERT_TRUE(b->worker().waitIdle(20000));
+  QApplication::processEvents();
+  ASSERT_EQ(b.dialogs->messages.size(), 1u);
+  EXPECT_TRUE(b.dialogs->messages[0].text.contains("larger point spacing"))
+      << b.dialogs->messages[0].text.toStdString();
+  EXPECT_TRUE(b.dialogs->messages[0].text.contains("150000000 points"))
+      << b.dialogs->messages[0].text.toStdString();
+  EXPECT_EQ(b.store().plots.simulation(), 0);
+  EXPECT_EQ(b->simulation().points(), 0);
+  // Another redraw of the same view says nothing more.
+  b->commit("SCALING", "X2", 249000.0);
+  EXPECT_EQ(b.dialogs->messages.size(), 1u);
+  EXPECT_EQ(b.store().plots.simulation(), 0);
+  // A spacing that fits simulates again.
+  b->set("CONVO", "INCREMENT", 1.0);
+  b->commit("SCALING", "X2", 250000.0);
+  ASSERT_TRUE(b->worker().waitIdle(20000));
+  QApplication::processEvents();
+  EXPECT_NE(b.store().plots.simulation(), 0);
+  EXPECT_EQ(b->simulation().points(), simulationPoints(150000.0, 1.0));
+  EXPECT_EQ(b.dialogs->messages.size(), 1u);
+}
+
 }  // namespace
 }  // namespace mw

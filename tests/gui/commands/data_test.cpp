@@ -180,6 +180,28 @@ TEST(Display, ConditioningAndKeepRangesRedraw) {
   EXPECT_EQ(s.plots.scan(), 0);
 }
 
+// A survey written with uneven x steps: every point in view is drawn by the keep-ranges
+// redraw, not only those the first step's grid would place there.
+TEST(Display, KeepRangesRedrawOfUnevenStepsDrawsEveryPointInView) {
+  const std::string dir = test::sharedTestdata();
+  if (dir.empty()) GTEST_SKIP() << "shared test data not present";
+  Bench b;
+  openFile(b, dir + "/spectra/tmc_kaifu.txt");
+  Store& s = b.store();
+  ASSERT_EQ(s.scan.points, 10000);
+  b->commit("SCALING", "X_Scaling", 0);
+  b->set("SCALING", "X1", 8940.0);
+  b->commit("SCALING", "X2", 8941.0);
+  long inView = 0, below = -1;
+  for (int i = 0; i < s.scan.points; ++i) {
+    if (s.scan.x()[i] <= 8940.0) below = i;
+    if (s.scan.x()[i] > 8940.0 && s.scan.x()[i] <= 8941.0) ++inView;
+  }
+  ASSERT_GT(inView, 10);
+  // The points in view and the one at or below the left edge.
+  EXPECT_EQ(b.graph().plotPointCount(s.plots.scan()), inView + (below >= 0 ? 1 : 0));
+}
+
 TEST(Display, StylesMarkersAndErase) {
   Bench b;
   openFile(b, fixture("data/crlf.dat"));
