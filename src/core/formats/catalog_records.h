@@ -10,6 +10,7 @@
 
 #include "core/formats/catalog_lines.h"
 #include "core/formats/format_from_path.h"
+#include "core/formats/scan.h"
 #include "core/result.h"
 #include "core/text/lines.h"
 #include "core/text/memory.h"
@@ -43,8 +44,13 @@ template <class Record>
 Result<CatalogRead> readCatalogRecords(std::string_view text, CatalogFormat format, int maxlines,
                                        Record&& record) {
   CatalogRead out;
-  const std::size_t nlines =
-      countLines(text, maxlines > 0 ? static_cast<std::size_t>(maxlines) : std::string::npos);
+  const std::size_t limit = static_cast<std::size_t>(kMaxReadPoints);
+  const std::size_t nlines = countLines(
+      text, maxlines > 0 ? std::min(static_cast<std::size_t>(maxlines), limit + 1) : limit + 1);
+  if (nlines > limit)
+    return fail(ErrorKind::TooLarge, "the file has more than " + std::to_string(limit) +
+                                         " lines to read: set a line limit of at most " +
+                                         std::to_string(limit) + " to read its first lines");
   CatalogLines& L = out.lines;
   auto reserve = [nlines](auto& v) {
     v.reserve(nlines);

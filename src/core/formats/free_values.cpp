@@ -55,9 +55,17 @@ static bool readDataValue(const char*& p, const char* end, double& out) {
 
 int clampToInt(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
 
-void readFreeValues(const char* p, const char* end, long long npts, int ncols, double scale,
-                    Scan& s) {
+Result<void> readFreeValues(const char* p, const char* end, long long npts, int ncols, double scale,
+                            Scan& s, int number) {
   const long long possible = maxValuesIn(static_cast<std::size_t>(end - p)) / ncols;
+  if (std::min(npts, possible) > kMaxReadPoints) {
+    auto e =
+        fail(ErrorKind::TooLarge,
+             "scan " + std::to_string(number) + " has more than " + std::to_string(kMaxReadPoints) +
+                 " points, more than are read at once: split it into smaller scans");
+    e.error().scansFound = number;
+    return e;
+  }
   const long cap = static_cast<long>(std::max<long long>(1, std::min(npts, possible)));
   s.xy.reserve(static_cast<std::size_t>(cap) * (ncols + 1));
   adviseHugePages(s.xy);
@@ -91,6 +99,7 @@ void readFreeValues(const char* p, const char* end, long long npts, int ncols, d
   s.npts = static_cast<int>(kept);
   s.ncols = ncols;
   for (long i = 0; i < kept; ++i) xy[i] = s.start + static_cast<double>(i) * s.step;
+  return {};
 }
 
 Result<void> checkFiniteX(const Scan& s, int number) {

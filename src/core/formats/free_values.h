@@ -31,8 +31,10 @@ int clampToInt(long long v);
 // If the values run out (or a token is no value), the scan keeps the complete points read
 // (at least one; values of that first point that could not be read stay 0). A value beyond
 // single precision keeps its double value rather than turning infinite or zero.
-void readFreeValues(const char* p, const char* end, long long npts, int ncols, double scale,
-                    Scan& s);
+// A scan that would hold more than kMaxReadPoints points fails with TooLarge (scansFound =
+// number) before anything is allocated.
+Result<void> readFreeValues(const char* p, const char* end, long long npts, int ncols, double scale,
+                            Scan& s, int number);
 
 // A heading whose step, or whose x values start + i*step, pass the range of a double (a
 // start of 1e308 in steps of 1e308): BadHeading for scan number, with scansFound = number.

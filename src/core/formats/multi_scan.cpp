@@ -90,7 +90,10 @@ Result<ScanRead> parseRecord(int number, const RecordHead& h, const char* end) {
   s.declaredC = static_cast<int>(C);
   s.start = start;
   s.step = step;
-  readFreeValues(h.values, end, N <= 0 ? 1 : N, static_cast<int>(C), 1.0, s);
+  if (Result<void> v =
+          readFreeValues(h.values, end, N <= 0 ? 1 : N, static_cast<int>(C), 1.0, s, number);
+      !v)
+    return Failed(std::move(v.error()));
   if (Result<void> x = checkFiniteX(s, number); !x) return Failed(std::move(x.error()));
   return r;
 }

@@ -43,7 +43,10 @@ Result<ScanRead> readScaled(std::string_view text, int wanted) {
   // The step is (end - start) / N, so the last point lies one step below the end. A count
   // of zero or less gives a single point and no step rather than a division by zero.
   s.step = N > 0 ? (stop - start) / static_cast<double>(N) : 0.0;
-  readFreeValues(split.position(), split.end(), N <= 0 ? 1 : N, 1, 1e21, s);
+  if (Result<void> v =
+          readFreeValues(split.position(), split.end(), N <= 0 ? 1 : N, 1, 1e21, s, wanted);
+      !v)
+    return Failed(std::move(v.error()));
   if (Result<void> x = checkFiniteX(s, wanted); !x) return Failed(std::move(x.error()));
   return r;
 }

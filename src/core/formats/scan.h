@@ -6,6 +6,10 @@
 
 namespace mw {
 
+// The most points (or catalog lines) one read takes: 50,000,000 points of a two-column scan
+// are 800 MB. A file that would give more is refused before its arrays are allocated.
+inline constexpr long kMaxReadPoints = 50'000'000;
+
 // One scan as the store holds it: xy block 0 the x values (MHz), block k (1..ncols) column k,
 // each block npts long.
 struct Scan {

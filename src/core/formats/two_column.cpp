@@ -38,8 +38,14 @@ Result<ScanRead> readTwoColumn(std::string_view text, int maxlines) {
   ScanRead r;
   r.scan.scanNumber = 1;
   // Count the lines first (at most maxlines) so the arrays are sized once.
-  const long lines =
-      static_cast<long>(countLines(text, static_cast<std::size_t>(std::max(0, maxlines))));
+  const long lines = static_cast<long>(countLines(
+      text, static_cast<std::size_t>(std::min<long>(std::max(0, maxlines), kMaxReadPoints + 2))));
+  if (lines > kMaxReadPoints + 1)
+    return fail(ErrorKind::TooLarge,
+                "the file has more than " + std::to_string(kMaxReadPoints) +
+                    " lines to read, more points than are read at once: set a line limit of at "
+                    "most " +
+                    std::to_string(kMaxReadPoints) + " or read a narrower part of the file");
   LineSplitter split(text);
   std::string_view line;
   if (lines < 1 || !split.next(line)) {

@@ -93,6 +93,29 @@ TEST(HostileScan, XValuesPastTheRangeOfADouble) {
   EXPECT_EQ(ok->scan.xy[2], 3e300);
 }
 
+// A file with more lines than one read takes is refused before its arrays are allocated,
+// with a way to narrow the read; the line limit itself narrows it.
+TEST(ReadLimit, MoreLinesThanOneReadTakesAreRefused) {
+  const std::string lines(static_cast<std::size_t>(kMaxReadPoints) + 2, '\n');
+  Result<ScanRead> scan = readTwoColumn(lines, 2147483647);
+  ASSERT_EQ(failureOf(scan), ErrorKind::TooLarge);
+  EXPECT_NE(scan.error().message.find("set a line limit"), std::string::npos);
+  EXPECT_EQ(failureOf(readTwoColumn(lines, 3000000)), ErrorKind::NoPoints);
+  for (CatalogFormat f :
+       {CatalogFormat::Catalog, CatalogFormat::Parameter, CatalogFormat::Tolvane}) {
+    Result<CatalogRead> cat = readCatalog(lines, f, 0, 1.0);
+    ASSERT_EQ(failureOf(cat), ErrorKind::TooLarge) << catalogFormatName(f);
+    EXPECT_NE(cat.error().message.find("set a line limit"), std::string::npos);
+    EXPECT_EQ(failureOf(readCatalog(lines, f, 3000000, 1.0)), ErrorKind::NoRecords);
+  }
+  // A free-format scan declaring more points, in a file long enough to hold them.
+  std::string values = "DATE\nh\n0 1 60000000 0 0 1\n";
+  values.append(static_cast<std::size_t>(kMaxReadPoints) * 2 + 2, ' ');
+  Result<ScanRead> free = readMultiScan(values, 1);
+  ASSERT_EQ(failureOf(free), ErrorKind::TooLarge);
+  EXPECT_NE(free.error().message.find("split it into smaller scans"), std::string::npos);
+}
+
 struct CatalogCase {
   const char* file;  // under tests/fixtures/
   CatalogFormat format;
