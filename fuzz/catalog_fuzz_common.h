@@ -19,7 +19,9 @@ inline int fuzzCatalogFormat(mw::CatalogFormat format, const uint8_t* data, size
   mw::Result<mw::CatalogRead> r = mw::readCatalog(s, format, 1000, Q);
   // A failed read is a file without a single record; a read one holds at least one.
   if (!r) {
-    if (r.error().kind != mw::ErrorKind::NoRecords || r.error().message.empty()) __builtin_trap();
+    if ((r.error().kind != mw::ErrorKind::NoRecords && r.error().kind != mw::ErrorKind::TooLarge) ||
+        r.error().message.empty())
+      __builtin_trap();
     return 0;
   }
   const mw::CatalogLines& L = r->lines;
@@ -30,8 +32,8 @@ inline int fuzzCatalogFormat(mw::CatalogFormat format, const uint8_t* data, size
   if (L.quantumCount < 0 || L.quantumCount > 6) __builtin_trap();
   if (n == 0) __builtin_trap();
   for (std::size_t i = 0; i < n; ++i) {
-    if (!std::isfinite(L.frequency[i]) || !std::isfinite(L.logIntensity[i]) ||
-        !std::isfinite(L.lowerEnergy[i]))
+    if (!std::isfinite(L.frequency[i]) || !std::isfinite(L.uncertainty[i]) ||
+        !std::isfinite(L.logIntensity[i]) || !std::isfinite(L.lowerEnergy[i]))
       __builtin_trap();
     if (L.quantumText[i][24] != '\0') __builtin_trap();
   }

@@ -1,10 +1,12 @@
 // Multi-scan record files: any bytes, any wanted scan. Successful reads must hold
-// npts x (ncols + 1) values with 1..9 columns, and never more points than the text can hold.
+// npts x (ncols + 1) finite values with 1..9 columns, and never more points than the text
+// can hold.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "core/formats/multi_scan.h"
+#include "finite.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -16,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (s.xy.size() != static_cast<size_t>(s.npts) * (s.ncols + 1)) __builtin_trap();
       if (static_cast<size_t>(s.npts) > size / 2 + 1) __builtin_trap();
       if (r->scansFound != wanted) __builtin_trap();
+      if (!scanFinite(s)) __builtin_trap();
     } else if (r.error().kind == mw::ErrorKind::EndOfFile) {
       if (r.error().scansFound >= wanted) __builtin_trap();
       break;

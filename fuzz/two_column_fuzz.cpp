@@ -1,10 +1,11 @@
 // Two-column data files come from anywhere: any bytes must read without a crash, and a
-// successful read must describe its arrays consistently.
+// successful read must describe its arrays consistently and hold only finite values.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "core/formats/two_column.h"
+#include "finite.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -13,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (r) {
       if (r->scan.npts < 1 || r->scan.xy.size() != 2u * static_cast<size_t>(r->scan.npts))
         __builtin_trap();
-    } else if (r.error().message.empty() || r.error().kind != mw::ErrorKind::NoPoints) {
+      if (!scanFinite(r->scan)) __builtin_trap();
+    } else if (r.error().message.empty() || (r.error().kind != mw::ErrorKind::NoPoints &&
+                                             r.error().kind != mw::ErrorKind::TooLarge)) {
       __builtin_trap();
     }
   }
