@@ -10,9 +10,9 @@
 
 #include "cli/commands.h"
 #include "cli/fail.h"
+#include "cli/plotted_column.h"
 #include "core/formats/exports.h"
 #include "core/formats/read_scan.h"
-#include "core/spectrum/conditioning.h"
 #include "core/text/file_bytes.h"
 
 namespace mw::cli {
@@ -92,21 +92,10 @@ void runInfo(const DataOptions& o) {
 }
 
 void runExport(const DataOptions& o) {
-  const FileBytes bytes = loadFile(o.file);
-  const std::string_view text = bytes.view();
-  const DataFormat fmt = dataFormatFromPath(o.file);
-  const ScanRead r = scanOrFail(readScan(fmt, text, o.scan, o.maxlines), o.file);
-  const Scan& s = r.scan;
-  if (o.column > s.ncols)
-    fail(o.file, "scan " + std::to_string(s.scanNumber) + " has " + std::to_string(s.ncols) +
-                     (s.ncols == 1 ? " column" : " columns") + ", column " +
-                     std::to_string(o.column) + " does not exist");
-  const std::size_t n = static_cast<std::size_t>(s.npts);
-  std::span<const double> y(s.xy.data() + static_cast<std::size_t>(o.column) * n, n);
-  // The plotted values: second difference, then moving average, as the display does.
-  std::vector<double> deriv(n), smooth(n);
-  secondDifference(y, o.deriv, deriv);
-  movingAverage(deriv, o.smooth, smooth);
+  const PlottedColumn plotted =
+      readPlottedColumn(o.file, o.scan, o.column, o.deriv, o.smooth, o.maxlines);
+  const Scan& s = plotted.read.scan;
+  const std::span<const double> smooth = plotted.values;
 
   std::FILE* f = stdout;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> owned(nullptr, &std::fclose);

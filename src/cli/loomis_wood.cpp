@@ -14,10 +14,7 @@
 
 #include "cli/commands.h"
 #include "cli/fail.h"
-#include "core/formats/format_from_path.h"
-#include "core/formats/read_scan.h"
-#include "core/spectrum/conditioning.h"
-#include "core/text/file_bytes.h"
+#include "cli/plotted_column.h"
 
 namespace mw::cli {
 
@@ -36,41 +33,6 @@ struct LoomisWoodOptions {
 
 [[noreturn]] void fail(const std::string& file, const std::string& what) {
   failInput(file + ": " + what);
-}
-
-// The plotted values of the wanted scan column (after the second difference and the moving
-// average, as the workbench plots them) and the scan's point spacing in MHz. Without
-// conditioning the values are the column itself, read in place.
-struct PlottedScan {
-  ScanRead read;
-  std::vector<double> conditioned;
-  std::span<const double> values;
-  double spacing = 0.0;
-};
-
-void readPlottedScan(const LoomisWoodOptions& o, PlottedScan& p) {
-  Result<FileBytes> bytes = readFileBytes(o.file);
-  if (!bytes) failInput(bytes.error());
-  Result<ScanRead> read =
-      inFile(readScan(dataFormatFromPath(o.file), bytes->view(), o.scan, o.maxlines), o.file);
-  if (!read) failInput(read.error());
-  p.read = std::move(*read);
-  const Scan& s = p.read.scan;
-  if (o.column > s.ncols)
-    fail(o.file, "scan " + std::to_string(s.scanNumber) + " has " + std::to_string(s.ncols) +
-                     (s.ncols == 1 ? " column" : " columns") + ", column " +
-                     std::to_string(o.column) + " does not exist");
-  const auto n = static_cast<std::size_t>(s.npts);
-  const std::span<const double> y(s.xy.data() + static_cast<std::size_t>(o.column) * n, n);
-  p.values = y;
-  if (o.deriv != 0 || o.smooth > 1) {
-    std::vector<double> deriv(n);
-    p.conditioned.resize(n);
-    secondDifference(y, o.deriv, deriv);
-    movingAverage(deriv, o.smooth, p.conditioned);
-    p.values = p.conditioned;
-  }
-  p.spacing = n >= 2 ? s.xy[1] - s.xy[0] : 0.0;
 }
 
 // 0xFFRRGGBB pixels as an 8-bit RGB PNG file.
@@ -97,10 +59,12 @@ bool writePng(const std::string& path, const std::vector<std::uint32_t>& pixels,
 }
 
 void runLoomisWood(const LoomisWoodOptions& o) {
-  PlottedScan scan;
-  readPlottedScan(o, scan);
+  const PlottedColumn scan =
+      readPlottedColumn(o.file, o.scan, o.column, o.deriv, o.smooth, o.maxlines);
+  const Scan& s = scan.read.scan;
+  const double spacing = s.npts >= 2 ? s.xy[1] - s.xy[0] : 0.0;  // MHz
   const Result<LoomisWoodLayout> plan =
-      planLoomisWood(static_cast<long>(scan.values.size()), scan.spacing, o.settings);
+      planLoomisWood(static_cast<long>(scan.values.size()), spacing, o.settings);
   if (!plan) fail(o.file, plan.error().message);
   const LoomisWoodLayout& l = *plan;
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(l.canvasWidth()) *
