@@ -15,6 +15,13 @@ TEST(Labels, ThreeProducersThreeLayouts) {
   EXPECT_EQ(fitLabel(240123.45678, 3.25), "240123.457\x1bp175l3.2");
 }
 
+TEST(GraphLabels, ThreeDecimalsAndCappedHeight) {
+  EXPECT_EQ(graphLabelText(240123.45678), "240123.457");
+  const double cases[][2] = {{50.0, 45.0}, {105.0, 94.5}, {106.0, 90.0}, {-20.0, -18.0}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(graphLabelY(c[0]), c[1]) << c[0];
+  EXPECT_DOUBLE_EQ(graphLabelY(1000.0, 500.0), 450.0);
+}
+
 TEST(Labels, SplitAtTheColumnCode) {
   const LabelParts p = splitLabel("240000.1234\x1bp185r17.250");
   EXPECT_EQ(p.frequencyText, "240000.1234");
