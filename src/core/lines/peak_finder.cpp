@@ -85,22 +85,6 @@ Result<PeakSearchOutcome> findPeaks(std::span<const double> x, std::span<const d
   return out;
 }
 
-std::size_t takePointsAsPicks(std::span<const double> x, std::span<const double> firstColumn,
-                              double rangeLow, double rangeHigh, double threshold,
-                              PeakStore& store) {
-  store.clear();
-  const double lo = std::min(rangeLow, rangeHigh);
-  const double hi = std::max(rangeLow, rangeHigh);
-  const std::size_t n = std::min(x.size(), firstColumn.size());
-  std::size_t inView = 0;
-  for (std::size_t i = 0; i < n; ++i) inView += (lo <= x[i] && x[i] <= hi) ? 1 : 0;
-  store.reserve(inView);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (lo <= x[i] && x[i] <= hi && !(firstColumn[i] < threshold)) store.push(x[i], firstColumn[i]);
-  }
-  return store.size();
-}
-
 int smoothingWindowForReply(int n) {
   return std::fmod(static_cast<double>(n), 2.0) == 1.0 ? n : n + 1;
 }

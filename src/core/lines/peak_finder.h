@@ -76,15 +76,6 @@ Result<PeakSearchOutcome> findPeaks(std::span<const double> x, std::span<const d
                                     const PeakSearchSettings& settings, double rangeLow,
                                     double rangeHigh, PeakStore& store);
 
-// "Peaklist to Picks": the points of a data file that is itself a peak list, taken as measured
-// lines. Keeps, in file order, every point whose x lies in the visible range with both limits
-// included (in either order) and whose value in `firstColumn` (the file's first y column,
-// unconditioned) is not below the threshold. Rewrites the store; returns the number kept.
-// The two spans must be of equal length (the shorter one decides otherwise).
-std::size_t takePointsAsPicks(std::span<const double> x, std::span<const double> firstColumn,
-                              double rangeLow, double rangeHigh, double threshold,
-                              PeakStore& store);
-
 // The harmonic panel's frequency of a measured line at x (MHz): x * measured / aliased, the
 // multiplication first (3 and 2 turn 100.0 into 150.0). `aliased` must not be 0.
 inline double harmonicListFrequency(double x, int measuredHarmonic, int aliasedHarmonic) {

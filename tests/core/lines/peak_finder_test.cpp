@@ -142,19 +142,6 @@ TEST(FindPeaks, MismatchedLengthsFail) {
   EXPECT_TRUE(store.empty());
 }
 
-TEST(PointsAsPicks, LimitsIncludedThresholdNotBelow) {
-  const std::vector<double> x{100.0, 101.0, 102.0, 103.0, 104.0};
-  const std::vector<double> y{50.0, 10.0, 20.0, 19.9, 60.0};
-  PeakStore store;
-  // Points exactly on both limits are taken; 19.9 is below the threshold of 20.
-  EXPECT_EQ(takePointsAsPicks(x, y, 104.0, 100.0, 20.0, store), 3u);
-  EXPECT_EQ(std::vector<double>(store.frequencies().begin(), store.frequencies().end()),
-            (std::vector<double>{100.0, 102.0, 104.0}));
-  EXPECT_EQ(store.amplitude(1), 20.0);
-  EXPECT_EQ(takePointsAsPicks(x, y, 100.0, 104.0, 61.0, store), 0u);
-  EXPECT_TRUE(store.empty());
-}
-
 TEST(HarmonicListFrequency, MultipliesFirst) {
   EXPECT_EQ(harmonicListFrequency(100.0, 3, 2), 150.0);
   EXPECT_EQ(harmonicListFrequency(100.0, 1, 1), 100.0);
