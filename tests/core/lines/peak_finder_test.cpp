@@ -54,7 +54,9 @@ TEST(FindPeaks, PreCheckFloorsDecideWhetherTheDetectorRuns) {
     auto r = findPeaks(x, *c.y, {5, c.threshold, c.valleys}, 0.0, 1000.0, store);
     ASSERT_TRUE(r) << messageOf(r);
     EXPECT_EQ(r->detectorCalled, c.called) << c.threshold << " valleys " << c.valleys;
-    if (!c.called) EXPECT_TRUE(store.empty());
+    if (!c.called) {
+      EXPECT_TRUE(store.empty());
+    }
   }
 }
 
