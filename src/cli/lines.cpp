@@ -111,7 +111,7 @@ struct PeakRun {
   PeakStore store;
   PeakSearchOutcome outcome;
   double threshold = 0.0;
-  double low = 0.0, high = 0.0;          // the search range (strict)
+  double low = 0.0, high = 0.0;            // the search range (strict)
   double shownLow = 0.0, shownHigh = 0.0;  // as reported: --range, or the scan's ends
 };
 
@@ -134,9 +134,10 @@ PeakRun runPeakSearch(const PeakOptions& o) {
     r.low = std::nextafter(*lo, -INFINITY);
     r.high = std::nextafter(*hi, INFINITY);
   }
-  r.threshold = std::isnan(o.threshold) ? defaultThreshold(r.column.values, o.valleys) : o.threshold;
-  auto found = findPeaks(x, r.column.values, {o.width, r.threshold, o.valleys}, r.low, r.high,
-                         r.store);
+  r.threshold =
+      std::isnan(o.threshold) ? defaultThreshold(r.column.values, o.valleys) : o.threshold;
+  auto found =
+      findPeaks(x, r.column.values, {o.width, r.threshold, o.valleys}, r.low, r.high, r.store);
   if (!found) failInput(o.file + ": " + found.error().message);
   r.outcome = *found;
   return r;
@@ -187,7 +188,8 @@ std::vector<LoadedCatalog> loadCatalogs(const AssignOptions& a, int maxlines) {
 }
 
 void runAssign(const PeakOptions& o, const AssignOptions& a) {
-  if (!(a.error > 0.0) || !std::isfinite(a.error)) failUsage("--error must be a positive number of MHz");
+  if (!(a.error > 0.0) || !std::isfinite(a.error))
+    failUsage("--error must be a positive number of MHz");
   if (!std::isfinite(a.minIntensity)) failUsage("--min-intensity must be a finite number");
   if (!std::isfinite(a.partitionSum) || a.partitionSum < 0.0)
     failUsage("--partition-sum must be a non-negative number");
@@ -199,8 +201,8 @@ void runAssign(const PeakOptions& o, const AssignOptions& a) {
     slots.push_back({&cats[k].lines, 0.0, cats[k].tagless, static_cast<int>(k)});
   const CandidateList list = catalogCandidatesInView(slots, r.low, r.high, LineScale::Plain, {});
   const std::span<const double> measured = r.store.frequencies();
-  const auto matches = matchAssignments(measured, list.candidates, {a.error, a.minIntensity},
-                                        LineScale::Plain, {});
+  const auto matches =
+      matchAssignments(measured, list.candidates, {a.error, a.minIntensity}, LineScale::Plain, {});
   const auto rows = assignmentRows(measured, list.candidates, matches, a.error, LineScale::Plain);
   if (o.json) {
     Json doc;

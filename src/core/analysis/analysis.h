@@ -99,8 +99,7 @@ Result<Peaks> detectPeaks(const double* y, long n, double threshold, int width, 
 // The same into `out` (cleared first), reusing its capacity: a caller that searches on every
 // redraw keeps one Peaks and allocates nothing once it is large enough. On a failure `out` is
 // left unchanged.
-Status detectPeaks(const double* y, long n, double threshold, int width, int polarity,
-                   Peaks& out);
+Status detectPeaks(const double* y, long n, double threshold, int width, int polarity, Peaks& out);
 
 // ---- Non-linear least squares ----------------------------------------------------------------
 

@@ -246,8 +246,7 @@ struct Detector {
 
 }  // namespace
 
-Status detectPeaks(const double* y, long n, double threshold, int width, int polarity,
-                   Peaks& out) {
+Status detectPeaks(const double* y, long n, double threshold, int width, int polarity, Peaks& out) {
   using namespace analysis_errors;
   if (n < 0) return badCount();
   if (polarity != kPeakPolarityPeaks && polarity != kPeakPolarityValleys)

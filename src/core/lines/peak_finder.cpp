@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace mw {
 
 void PeakStore::reserve(std::size_t n) {

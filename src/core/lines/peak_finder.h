@@ -14,9 +14,9 @@ namespace mw {
 
 // Settings of one search.
 struct PeakSearchSettings {
-  int width = 5;            // points the detector fits to decide an extremum (3..99, odd)
-  double threshold = 0.0;   // in units of the processed spectrum
-  bool valleys = false;     // false: peaks above the threshold, true: valleys below it
+  int width = 5;           // points the detector fits to decide an extremum (3..99, odd)
+  double threshold = 0.0;  // in units of the processed spectrum
+  bool valleys = false;    // false: peaks above the threshold, true: valleys below it
 };
 
 // What a search did, for the caller's display and for tests.
@@ -64,8 +64,7 @@ class PeakStore {
   Peaks detected_;
 
   friend Result<PeakSearchOutcome> findPeaks(std::span<const double>, std::span<const double>,
-                                              const PeakSearchSettings&, double, double,
-                                              PeakStore&);
+                                             const PeakSearchSettings&, double, double, PeakStore&);
 };
 
 // Runs the peak search over the processed spectrum `processed` (the conditioned column as
