@@ -217,9 +217,9 @@ void addCalcCommands(CLI::App& app) {
       "\"Low Pass\" from 0 up toward 1, \"High Pass\" from 1 down toward 0");
   filter->add_option("FILE", f->file, "Data file")->required();
   auto* low = filter->add_option("--low", f->low, "Low Pass with a step of H harmonics")
-                  ->check(CLI::NonNegativeNumber);
+                  ->check(CLI::Range(0L, 1000000000L));
   auto* high = filter->add_option("--high", f->high, "High Pass with a step of H harmonics")
-                   ->check(CLI::NonNegativeNumber);
+                   ->check(CLI::Range(0L, 1000000000L));
   low->excludes(high);
   filter->add_option("--scan", f->scan, "Scan number, from 1 (multi-scan and scaled files)")
       ->check(CLI::PositiveNumber);
