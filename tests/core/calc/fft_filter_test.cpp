@@ -112,6 +112,25 @@ TEST(FftFilter, FilteredInverseIsRealAndRefusesAForeignLength) {
   EXPECT_EQ(failureOf(filteredInverse(*f, 0, FilterKind::HighPass, 1)), ErrorKind::BadCount);
 }
 
+TEST(FftFilter, WholeScanFilterMatchesTheTwoStepsOfThePanel) {
+  // fftFilter takes the real-data path; the panel's forward + filtered inverse the complex one.
+  std::vector<double> y(1000);
+  for (std::size_t i = 0; i < y.size(); ++i)
+    y[i] = std::sin(0.37 * i) * std::exp(-0.002 * i) + 0.01 * static_cast<double>(i % 17);
+  for (const FilterKind kind : {FilterKind::LowPass, FilterKind::HighPass}) {
+    for (const long h : {0L, 1L, 7L, 300L}) {
+      Result<std::vector<double>> one = fftFilter(y, kind, h);
+      Result<Transform> f = forwardTransform(y);
+      ASSERT_TRUE(one && f);
+      Result<Transform> two = filteredInverse(*f, 1000, kind, h);
+      ASSERT_TRUE(two);
+      ASSERT_EQ(one->size(), 1000u);
+      for (std::size_t i = 0; i < 1000; ++i)
+        ASSERT_NEAR((*one)[i], two->re[i], 1e-12) << static_cast<int>(kind) << " " << h << " " << i;
+    }
+  }
+}
+
 TEST(FftFilter, NegativeCountsFollowTheFormulaUntilTheyOverflow) {
   // h = -1: q = -(i div -1) = i, so "High Pass" weights e^i; finite for a short transform.
   Result<std::vector<double>> w = filterWeights(FilterKind::HighPass, -1, 8);
