@@ -68,9 +68,9 @@ struct CalculatorState {
 struct BufferSettings {
   BufferSource source = BufferSource::Scan;
   UnaryOp unary = UnaryOp::None;
-  double scalar = -1.0;                         // the X of "*X" and "+X"
-  std::array<double, 5> coefficients{};         // c0..c4 of the "Polynomial" source
-  double offset = 0.0;                          // x0 of the polynomial, MHz
+  double scalar = -1.0;                  // the X of "*X" and "+X"
+  std::array<double, 5> coefficients{};  // c0..c4 of the "Polynomial" source
+  double offset = 0.0;                   // x0 of the polynomial, MHz
   // The "Scan" source: the scan the loader just read for this buffer, or nothing when it
   // read none (not a multi-scan file, no such scan); the buffer then keeps what it held.
   std::optional<BufferScan> scan;
@@ -97,8 +97,8 @@ long generatedPoints(double low, double high, double spacing);
 long resultLength(long n1, long n2, BinaryOp binary);
 
 // The polynomial c0 + c1 t + ... + c4 t^4 with t = i*spacing - offset, for i < n.
-std::vector<double> polynomialBuffer(const std::array<double, 5>& c, double offset,
-                                     double spacing, long n);
+std::vector<double> polynomialBuffer(const std::array<double, 5>& c, double offset, double spacing,
+                                     long n);
 
 // out[i] = op(in[i]) for i < out.size() (and < in.size(); the rest is kUndefinedValue);
 // log of a value <= 0 gives kUndefinedValue.

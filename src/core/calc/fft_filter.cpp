@@ -130,8 +130,7 @@ Result<Transform> filteredInverse(const Transform& forward, long npts, FilterKin
   return t;
 }
 
-Result<std::vector<double>> fftFilter(std::span<const double> y, FilterKind kind,
-                                      long harmonics) {
+Result<std::vector<double>> fftFilter(std::span<const double> y, FilterKind kind, long harmonics) {
   // The same filter on the real-data transforms, for about half the time and memory: only
   // harmonics 0 .. numFT/2 are kept, which is exactly what the mirror weighting leaves free
   // (the upper half follows by conjugate symmetry). The 1/sqrt(npts) and sqrt(npts) factors

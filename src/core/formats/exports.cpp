@@ -181,8 +181,7 @@ bool writeKelvraRecord(std::FILE* f, std::string_view date, std::string_view tim
   return true;
 }
 
-Result<void> appendToFile(const std::string& path,
-                          const std::function<bool(std::FILE*)>& write) {
+Result<void> appendToFile(const std::string& path, const std::function<bool(std::FILE*)>& write) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const bool existed = fs::exists(path, ec);
@@ -230,9 +229,8 @@ Result<void> exportTwoColumn(const std::string& path, std::span<const double> x,
 
 Result<void> exportKelvra(const std::string& path, std::string_view date, std::string_view time,
                           double start, double step, std::span<const double> values) {
-  return appendToFile(path, [&](std::FILE* f) {
-    return writeKelvraRecord(f, date, time, start, step, values);
-  });
+  return appendToFile(
+      path, [&](std::FILE* f) { return writeKelvraRecord(f, date, time, start, step, values); });
 }
 
 DateTimeText currentDateTime() {

@@ -12,8 +12,8 @@ namespace mw {
 namespace {
 
 TEST(FftFilter, TransformLengthIsTheNextPowerOfTwo) {
-  const long cases[][2] = {{0, 1}, {1, 1}, {2, 2}, {3, 4}, {1000, 1024}, {1024, 1024},
-                           {1025, 2048}, {3000000, 4194304}};
+  const long cases[][2] = {{0, 1},       {1, 1},       {2, 2},       {3, 4},
+                           {1000, 1024}, {1024, 1024}, {1025, 2048}, {3000000, 4194304}};
   for (const auto& c : cases) EXPECT_EQ(transformLength(c[0]), c[1]) << c[0];
 }
 
@@ -44,8 +44,8 @@ TEST(FftFilter, StepWeightsAndTheirMirror) {
   Result<std::vector<double>> low = filterWeights(FilterKind::LowPass, 2, 16);
   ASSERT_TRUE(low);
   const double e1 = 1.0 - std::exp(-1.0), e2 = 1.0 - std::exp(-2.0), e3 = 1.0 - std::exp(-3.0);
-  const std::vector<double> wantLow{0,  0,  e1, e1, e2, e2, e3, e3,
-                                    1.0 - std::exp(-4.0), e3, e3, e2, e2, e1, e1, 0};
+  const std::vector<double> wantLow{0,  0,  e1, e1, e2, e2, e3, e3, 1.0 - std::exp(-4.0),
+                                    e3, e3, e2, e2, e1, e1, 0};
   ASSERT_EQ(low->size(), 16u);
   for (std::size_t k = 0; k < 16; ++k) EXPECT_DOUBLE_EQ((*low)[k], wantLow[k]) << k;
 
