@@ -176,4 +176,15 @@ void storeResult(CalculatorState& st) {
   st.grids[kGridStored] = st.grids[kGridResult];
 }
 
+void setFilteredResult(CalculatorState& st, std::span<const double> values, double start,
+                       double step) {
+  st.result.assign(values.begin(), values.end());
+  st.grids[kGridResult] = {start, step, static_cast<long>(values.size()), 1, 0.0};
+}
+
+std::span<const double> resultPointsForExport(const CalculatorState& st, long npts) {
+  const std::size_t n = std::min(st.result.size(), static_cast<std::size_t>(std::max(0L, npts)));
+  return std::span<const double>(st.result).first(n);
+}
+
 }  // namespace mw

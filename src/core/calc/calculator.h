@@ -133,4 +133,14 @@ Result<CalculatorState> calculate(const CalculatorState& before, const Calculato
 // Stores the result: stored = result, row 3 = row 4.
 void storeResult(CalculatorState& state);
 
+// The FFT filter's output becomes the result. It lies on the filtered scan's x values, so row
+// 4 becomes (start, step, n, 1) of that scan (MHz) and the result is drawn where the scan is,
+// not from x = 0.
+void setFilteredResult(CalculatorState& state, std::span<const double> values, double start,
+                       double step);
+
+// The result's points that an export on the displayed scan's grid writes: the first
+// min(npts, result size), so a result shorter than the scan is never read past its end.
+std::span<const double> resultPointsForExport(const CalculatorState& state, long npts);
+
 }  // namespace mw

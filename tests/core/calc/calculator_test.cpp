@@ -224,5 +224,19 @@ TEST(Calculator, StoredBuffer1WithNothingStoredAndAFailedScanLoadKeepTheBuffer) 
   }
 }
 
+TEST(Calculator, FilterResultTakesTheScansGridAndExportsNeverReadPastTheResult) {
+  CalculatorState st;
+  const std::vector<double> filtered{1, 2, 3};
+  setFilteredResult(st, filtered, 240000.0, 0.05);
+  EXPECT_EQ(st.result, filtered);
+  EXPECT_EQ(st.grids[kGridResult], (GridRecord{240000.0, 0.05, 3, 1, 0.0}));
+
+  const struct {
+    long npts;
+    std::size_t want;
+  } cases[] = {{5, 3}, {3, 3}, {2, 2}, {0, 0}, {-1, 0}};
+  for (const auto& c : cases) EXPECT_EQ(resultPointsForExport(st, c.npts).size(), c.want) << c.npts;
+}
+
 }  // namespace
 }  // namespace mw
