@@ -1,6 +1,7 @@
 #include "core/formats/exports.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdint>
@@ -204,6 +205,12 @@ TEST(ExportFiles, AFailedExportLeavesTheFileAsItWas) {
   EXPECT_EQ(failureOf(missing), ErrorKind::CannotOpen);
   EXPECT_NE(missing.error().text().find("no/such/dir/x.txt"), std::string::npos);
   EXPECT_EQ(failureOf(exportKelvra(test::tempDir(), "d", "t", 0, 1, y)), ErrorKind::IsFolder);
+  // A named pipe is refused at once instead of waiting for a reader.
+  const std::string fifo = test::tempDir() + "/export-fifo";
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(failureOf(exportTwoColumn(fifo, 0, 1, y)), ErrorKind::NotAFile);
+  std::remove(fifo.c_str());
 }
 
 }  // namespace
