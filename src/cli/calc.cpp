@@ -181,6 +181,10 @@ void runCalc(const CalcOptions& o) {
   in.simulation = simulation;
 
   CalculatorState state;
+  if (o.stored.empty() &&
+      (in.buffer1.source == BufferSource::Stored ||
+       (in.binary != BinaryOp::None && in.buffer2.source == BufferSource::Stored)))
+    failUsage("a stored source needs --stored FILE (a stored result)");
   if (!o.stored.empty()) {
     BufferScan st = readColumn(o.stored, 1, 1, o.maxlines);
     state.stored = std::move(st.values);

@@ -102,6 +102,14 @@ TEST(CliCalc, PolynomialSourceAndKelvraRecordsAppended) {
   EXPECT_TRUE(has(out, "--range")) << out;
   EXPECT_EQ(runCli("calc --binary +", out), 2) << out;
   EXPECT_TRUE(has(out, "--file1")) << out;
+  EXPECT_EQ(runCli("calc --source1 stored", out), 2) << out;
+  EXPECT_TRUE(has(out, "--stored")) << out;
+
+  // The stored result from a file (an earlier result), on its own grid.
+  ASSERT_EQ(
+      runCli("calc --source1 stored --stored " + data("c3.lwa") + " --unary1 add --x1 0.5", out), 0)
+      << out;
+  EXPECT_EQ(out, "1000.0000    1.5\n1000.2500    4.5\n1000.5000    7.5\n1000.7500    10.5\n");
 }
 
 }  // namespace
