@@ -13,5 +13,7 @@ void addCatalogCommands(CLI::App& app);
 void addLoomisWoodCommand(CLI::App& app);
 // `peaks` and `assign`: the peak finder and the assignment rows.
 void addLinesCommands(CLI::App& app);
+// `calc` and `fft-filter`: the spectrum calculator and the FFT filter.
+void addCalcCommands(CLI::App& app);
 
 }  // namespace mw::cli

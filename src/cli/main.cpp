@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   mw::cli::addCatalogCommands(app);
   mw::cli::addLoomisWoodCommand(app);
   mw::cli::addLinesCommands(app);
+  mw::cli::addCalcCommands(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {

@@ -1,7 +1,14 @@
 #include "core/formats/exports.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
 
 namespace mw {
 
@@ -14,14 +21,60 @@ void appendf(std::string& out, const char* fmt, double a) {
   if (n > 0) out.append(buf, static_cast<std::size_t>(std::min<int>(n, sizeof buf - 1)));
 }
 
+// std::to_chars with a precision rounds exactly as printf's "%.Nf" does (the exact binary
+// value, ties to even). A double has at most 309 integer digits, so 400 bytes always hold
+// one value.
+char* putFixedExact(char* p, double v, int decimals) {
+  return std::to_chars(p, p + 400, v, std::chars_format::fixed, decimals).ptr;
+}
+
+// The same digits by integer arithmetic where that is provably the same rounding, which is
+// several times faster (a 3,000,000-point listing is 6,000,000 numbers). t = v*10^decimals
+// is off the exact product by at most |t|*2^-53; unless the exact product could lie on the
+// other side of a rounding tie, rounding t half away from zero gives printf's digits. Values
+// near a tie, beyond 1e15 or not finite go to putFixedExact.
+char* putFixed(char* p, double v, int decimals) {
+  static constexpr double kScale[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
+  static constexpr long long kDiv[] = {1, 10, 100, 1000, 10000};
+  const double t = std::fabs(v * kScale[decimals]);
+  if (!(t < 1e15)) return putFixedExact(p, v, decimals);
+  const double whole = std::trunc(t);
+  const double frac = t - whole;  // exact: both are below 2^50
+  if (std::fabs(frac - 0.5) <= t * 0x1p-50 + 0x1p-60) return putFixedExact(p, v, decimals);
+  const long long r = static_cast<long long>(whole) + (frac > 0.5 ? 1 : 0);
+  if (std::signbit(v)) *p++ = '-';  // printf keeps the sign of a value rounded to zero
+  p = std::to_chars(p, p + 24, r / kDiv[decimals]).ptr;
+  if (decimals > 0) {
+    *p++ = '.';
+    long long f = r % kDiv[decimals];
+    for (int d = decimals - 1; d >= 0; --d) {
+      p[d] = static_cast<char>('0' + f % 10);
+      f /= 10;
+    }
+    p += decimals;
+  }
+  return p;
+}
+
+// "x    y\n" with x at four decimals and y at one.
+void appendListingLine(std::string& out, double x, double y) {
+  char buf[820];
+  char* p = putFixed(buf, x, 4);
+  std::memcpy(p, "    ", 4);
+  p = putFixed(p + 4, y, 1);
+  *p++ = '\n';
+  out.append(buf, static_cast<std::size_t>(p - buf));
+}
+
 void appendListingLines(std::string& out, double x0, double dx, std::span<const double> y,
                         std::size_t from, std::size_t to) {
-  char buf[800];
-  for (std::size_t i = from; i < to; ++i) {
-    const double x = x0 + static_cast<double>(i) * dx;
-    const int n = std::snprintf(buf, sizeof buf, "%.4f    %.1f\n", x, y[i]);
-    if (n > 0) out.append(buf, static_cast<std::size_t>(std::min<int>(n, sizeof buf - 1)));
-  }
+  for (std::size_t i = from; i < to; ++i)
+    appendListingLine(out, x0 + static_cast<double>(i) * dx, y[i]);
+}
+
+void appendListingLines(std::string& out, std::span<const double> x, std::span<const double> y,
+                        std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i) appendListingLine(out, x[i], y[i]);
 }
 
 void appendHead(std::string& out, std::string_view date, std::string_view time, double start,
@@ -42,7 +95,10 @@ void appendHead(std::string& out, std::string_view date, std::string_view time, 
 void appendValueLines(std::string& out, std::span<const double> v, std::size_t from,
                       std::size_t to) {
   for (std::size_t i = from; i < to; ++i) {
-    appendf(out, "%.1f ", v[i]);
+    char buf[410];
+    char* p = putFixed(buf, v[i], 1);
+    *p++ = ' ';
+    out.append(buf, static_cast<std::size_t>(p - buf));
     if ((i + 1) % 10 == 0 || i + 1 == v.size()) out += '\n';
   }
 }
@@ -57,6 +113,17 @@ constexpr std::size_t kChunk = 8192;  // points formatted per write
 
 void appendTwoColumnListing(std::string& out, double x0, double dx, std::span<const double> y) {
   appendListingLines(out, x0, dx, y, 0, y.size());
+}
+
+void appendTwoColumnListing(std::string& out, std::span<const double> x,
+                            std::span<const double> y) {
+  appendListingLines(out, x, y, 0, std::min(x.size(), y.size()));
+}
+
+std::string twoColumnListing(std::span<const double> x, std::span<const double> y) {
+  std::string out;
+  appendTwoColumnListing(out, x, y);
+  return out;
 }
 
 std::string twoColumnListing(double x0, double dx, std::span<const double> y) {
@@ -90,6 +157,17 @@ bool writeTwoColumnListing(std::FILE* f, double x0, double dx, std::span<const d
   return true;
 }
 
+bool writeTwoColumnListing(std::FILE* f, std::span<const double> x, std::span<const double> y) {
+  const std::size_t n = std::min(x.size(), y.size());
+  std::string buf;
+  for (std::size_t i = 0; i < n; i += kChunk) {
+    buf.clear();
+    appendListingLines(buf, x, y, i, std::min(n, i + kChunk));
+    if (!put(f, buf)) return false;
+  }
+  return true;
+}
+
 bool writeKelvraRecord(std::FILE* f, std::string_view date, std::string_view time, double start,
                        double step, std::span<const double> values) {
   std::string buf;
@@ -101,6 +179,73 @@ bool writeKelvraRecord(std::FILE* f, std::string_view date, std::string_view tim
     if (!put(f, buf)) return false;
   }
   return true;
+}
+
+Result<void> appendToFile(const std::string& path, const std::function<bool(std::FILE*)>& write) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  const bool existed = fs::exists(st);
+  if (fs::is_directory(st)) return fail(ErrorKind::IsFolder, "this is a folder, not a file", path);
+  // Opening a named pipe would wait for a reader, and a device cannot be cut back.
+  if (existed && !fs::is_regular_file(st))
+    return fail(ErrorKind::NotAFile,
+                "this is not a regular file (a named pipe, a device or a socket)", path);
+  // The length before this export, to cut a failed export back to.
+  const std::uintmax_t before = existed ? fs::file_size(path, ec) : 0;
+  const bool sizeKnown = !existed || !ec;
+  errno = 0;
+  std::FILE* f = std::fopen(path.c_str(), "ab");
+  if (!f)
+    return fail(ErrorKind::CannotOpen,
+                std::string("cannot open the file for writing: ") + std::strerror(errno), path);
+  bool ok = write(f);
+  int err = ok ? 0 : errno;
+  if (std::fflush(f) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok) return {};
+  // Whole or nothing: take back what was written.
+  std::error_code undo;
+  if (!existed)
+    fs::remove(path, undo);
+  else if (sizeKnown)
+    fs::resize_file(path, before, undo);
+  std::string what = "writing the file failed";
+  if (err != 0) what += std::string(": ") + std::strerror(err);
+  if (undo || !sizeKnown) what += " (and what was written could not be taken back)";
+  return fail(ErrorKind::CannotRead, what, path);
+}
+
+Result<void> exportTwoColumn(const std::string& path, double x0, double dx,
+                             std::span<const double> y) {
+  return appendToFile(path, [&](std::FILE* f) { return writeTwoColumnListing(f, x0, dx, y); });
+}
+
+Result<void> exportTwoColumn(const std::string& path, std::span<const double> x,
+                             std::span<const double> y) {
+  return appendToFile(path, [&](std::FILE* f) { return writeTwoColumnListing(f, x, y); });
+}
+
+Result<void> exportKelvra(const std::string& path, std::string_view date, std::string_view time,
+                          double start, double step, std::span<const double> values) {
+  return appendToFile(
+      path, [&](std::FILE* f) { return writeKelvraRecord(f, date, time, start, step, values); });
+}
+
+DateTimeText currentDateTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char date[32] = "", time[32] = "";
+  std::strftime(date, sizeof date, "%m/%d/%Y", &tm);
+  std::strftime(time, sizeof time, "%H:%M:%S", &tm);
+  return {date, time};
 }
 
 }  // namespace mw
