@@ -1,7 +1,12 @@
 #include "core/formats/exports.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
 
 namespace mw {
 
@@ -20,6 +25,15 @@ void appendListingLines(std::string& out, double x0, double dx, std::span<const 
   for (std::size_t i = from; i < to; ++i) {
     const double x = x0 + static_cast<double>(i) * dx;
     const int n = std::snprintf(buf, sizeof buf, "%.4f    %.1f\n", x, y[i]);
+    if (n > 0) out.append(buf, static_cast<std::size_t>(std::min<int>(n, sizeof buf - 1)));
+  }
+}
+
+void appendListingLines(std::string& out, std::span<const double> x, std::span<const double> y,
+                        std::size_t from, std::size_t to) {
+  char buf[800];
+  for (std::size_t i = from; i < to; ++i) {
+    const int n = std::snprintf(buf, sizeof buf, "%.4f    %.1f\n", x[i], y[i]);
     if (n > 0) out.append(buf, static_cast<std::size_t>(std::min<int>(n, sizeof buf - 1)));
   }
 }
@@ -59,6 +73,17 @@ void appendTwoColumnListing(std::string& out, double x0, double dx, std::span<co
   appendListingLines(out, x0, dx, y, 0, y.size());
 }
 
+void appendTwoColumnListing(std::string& out, std::span<const double> x,
+                            std::span<const double> y) {
+  appendListingLines(out, x, y, 0, std::min(x.size(), y.size()));
+}
+
+std::string twoColumnListing(std::span<const double> x, std::span<const double> y) {
+  std::string out;
+  appendTwoColumnListing(out, x, y);
+  return out;
+}
+
 std::string twoColumnListing(double x0, double dx, std::span<const double> y) {
   std::string out;
   out.reserve(y.size() * 24);
@@ -90,6 +115,17 @@ bool writeTwoColumnListing(std::FILE* f, double x0, double dx, std::span<const d
   return true;
 }
 
+bool writeTwoColumnListing(std::FILE* f, std::span<const double> x, std::span<const double> y) {
+  const std::size_t n = std::min(x.size(), y.size());
+  std::string buf;
+  for (std::size_t i = 0; i < n; i += kChunk) {
+    buf.clear();
+    appendListingLines(buf, x, y, i, std::min(n, i + kChunk));
+    if (!put(f, buf)) return false;
+  }
+  return true;
+}
+
 bool writeKelvraRecord(std::FILE* f, std::string_view date, std::string_view time, double start,
                        double step, std::span<const double> values) {
   std::string buf;
@@ -101,6 +137,70 @@ bool writeKelvraRecord(std::FILE* f, std::string_view date, std::string_view tim
     if (!put(f, buf)) return false;
   }
   return true;
+}
+
+Result<void> appendToFile(const std::string& path,
+                          const std::function<bool(std::FILE*)>& write) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const bool existed = fs::exists(path, ec);
+  if (existed && fs::is_directory(path, ec))
+    return fail(ErrorKind::IsFolder, "this is a folder, not a file", path);
+  std::FILE* f = std::fopen(path.c_str(), "ab");
+  if (!f)
+    return fail(ErrorKind::CannotOpen,
+                std::string("cannot open the file for writing: ") + std::strerror(errno), path);
+  // The length before this export, to cut a failed export back to.
+  const std::uintmax_t before = existed ? fs::file_size(path, ec) : 0;
+  const bool sizeKnown = !ec;
+  bool ok = write(f);
+  int err = ok ? 0 : errno;
+  if (std::fflush(f) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok) return {};
+  // Whole or nothing: take back what was written.
+  std::error_code undo;
+  if (!existed)
+    fs::remove(path, undo);
+  else if (sizeKnown)
+    fs::resize_file(path, before, undo);
+  std::string what = "writing the file failed";
+  if (err != 0) what += std::string(": ") + std::strerror(err);
+  if (undo) what += " (and what was written could not be taken back)";
+  return fail(ErrorKind::CannotRead, what, path);
+}
+
+Result<void> exportTwoColumn(const std::string& path, double x0, double dx,
+                             std::span<const double> y) {
+  return appendToFile(path, [&](std::FILE* f) { return writeTwoColumnListing(f, x0, dx, y); });
+}
+
+Result<void> exportTwoColumn(const std::string& path, std::span<const double> x,
+                             std::span<const double> y) {
+  return appendToFile(path, [&](std::FILE* f) { return writeTwoColumnListing(f, x, y); });
+}
+
+Result<void> exportKelvra(const std::string& path, std::string_view date, std::string_view time,
+                          double start, double step, std::span<const double> values) {
+  return appendToFile(path, [&](std::FILE* f) {
+    return writeKelvraRecord(f, date, time, start, step, values);
+  });
+}
+
+DateTimeText currentDateTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char date[32] = "", time[32] = "";
+  std::strftime(date, sizeof date, "%m/%d/%Y", &tm);
+  std::strftime(time, sizeof time, "%H:%M:%S", &tm);
+  return {date, time};
 }
 
 }  // namespace mw

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "core/result.h"
 
 namespace mw {
 
@@ -15,6 +18,11 @@ namespace mw {
 // x = x0 + i*dx (MHz). No header line.
 std::string twoColumnListing(double x0, double dx, std::span<const double> y);
 void appendTwoColumnListing(std::string& out, double x0, double dx, std::span<const double> y);
+// The same with the x values given (a scan whose points are not on an even grid): one line
+// per point of the shorter of x and y.
+std::string twoColumnListing(std::span<const double> x, std::span<const double> y);
+void appendTwoColumnListing(std::string& out, std::span<const double> x,
+                            std::span<const double> y);
 
 // One multi-scan record: "DATE <date> TIME <time> ", the header line "math result", the
 // parameter line "<start %.4f> <step %.6f> <count> 1 1 START", then the values with one
@@ -27,7 +35,34 @@ void appendKelvraRecord(std::string& out, std::string_view date, std::string_vie
 // The same texts written to an open stream in pieces (a scan of millions of points is not
 // built in memory first). False when a write fails.
 bool writeTwoColumnListing(std::FILE* f, double x0, double dx, std::span<const double> y);
+bool writeTwoColumnListing(std::FILE* f, std::span<const double> x, std::span<const double> y);
 bool writeKelvraRecord(std::FILE* f, std::string_view date, std::string_view time, double start,
                        double step, std::span<const double> values);
+
+// ---- Export files -----------------------------------------------------------------------------
+// An export is appended to the file at `path`, which is created when it does not exist. It is
+// written whole or not at all: when the file cannot be opened, or a write or the close fails
+// (disk full, a device gone), the file is cut back to the length it had (a file the export
+// created is removed) and the Error (CannotOpen or CannotRead) names the file and the cause.
+
+// Runs `write` on the file opened for appending; `write` returns false when a write failed.
+Result<void> appendToFile(const std::string& path, const std::function<bool(std::FILE*)>& write);
+
+// A two-column listing on the grid x0 + i*dx (MHz).
+Result<void> exportTwoColumn(const std::string& path, double x0, double dx,
+                             std::span<const double> y);
+// A two-column listing with the scan's own x values (MHz).
+Result<void> exportTwoColumn(const std::string& path, std::span<const double> x,
+                             std::span<const double> y);
+// One Kelvra-format record.
+Result<void> exportKelvra(const std::string& path, std::string_view date, std::string_view time,
+                          double start, double step, std::span<const double> values);
+
+// The local date and time as the Kelvra record's first line shows them: "MM/DD/YYYY" and
+// "HH:MM:SS".
+struct DateTimeText {
+  std::string date, time;
+};
+DateTimeText currentDateTime();
 
 }  // namespace mw
