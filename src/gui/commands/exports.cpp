@@ -4,10 +4,12 @@
 // An export is written whole or not at all (the core's export functions cut a failed append
 // back); a file that cannot be opened or written gets a message naming it.
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <span>
 
 #include "core/formats/exports.h"
+#include "core/text/file_bytes.h"
 #include "gui/commands/commands.h"
 #include "gui/platform/dialogs.h"
 #include "gui/workbench.h"
@@ -34,6 +36,15 @@ void exportThroughDialog(Workbench& wb,
                          const std::function<Result<void>(const std::string&)>& write) {
   const std::string path = chooseExportPath(wb);
   if (path.empty()) return;
+  // An existing name must be a regular file: a named pipe would block the program until some
+  // reader came.
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) {
+    if (Result<void> regular = checkRegularFile(path); !regular) {
+      showMessage(wb, "Export", QString::fromStdString(regular.error().text()));
+      return;
+    }
+  }
   if (Result<void> r = write(path); !r)
     showMessage(wb, "Export", QString::fromStdString(r.error().text()));
 }
