@@ -11,5 +11,7 @@ void addDataCommands(CLI::App& app);
 void addCatalogCommands(CLI::App& app);
 // `loomis-wood`: a scan's Loomis-Wood diagram as a PNG file.
 void addLoomisWoodCommand(CLI::App& app);
+// `calc` and `fft-filter`: the spectrum calculator and the FFT filter.
+void addCalcCommands(CLI::App& app);
 
 }  // namespace mw::cli

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -19,23 +20,33 @@ void appendf(std::string& out, const char* fmt, double a) {
   if (n > 0) out.append(buf, static_cast<std::size_t>(std::min<int>(n, sizeof buf - 1)));
 }
 
+// std::to_chars with a precision rounds exactly as printf's "%.Nf" does (the exact binary
+// value, ties to even), several times faster: a 3,000,000-point listing is written in a
+// fraction of the time. A double has at most 309 integer digits, so 400 bytes always hold
+// one value.
+char* putFixed(char* p, double v, int decimals) {
+  return std::to_chars(p, p + 400, v, std::chars_format::fixed, decimals).ptr;
+}
+
+// "x    y\n" with x at four decimals and y at one.
+void appendListingLine(std::string& out, double x, double y) {
+  char buf[820];
+  char* p = putFixed(buf, x, 4);
+  std::memcpy(p, "    ", 4);
+  p = putFixed(p + 4, y, 1);
+  *p++ = '\n';
+  out.append(buf, static_cast<std::size_t>(p - buf));
+}
+
 void appendListingLines(std::string& out, double x0, double dx, std::span<const double> y,
                         std::size_t from, std::size_t to) {
-  char buf[800];
-  for (std::size_t i = from; i < to; ++i) {
-    const double x = x0 + static_cast<double>(i) * dx;
-    const int n = std::snprintf(buf, sizeof buf, "%.4f    %.1f\n", x, y[i]);
-    if (n > 0) out.append(buf, static_cast<std::size_t>(std::min<int>(n, sizeof buf - 1)));
-  }
+  for (std::size_t i = from; i < to; ++i)
+    appendListingLine(out, x0 + static_cast<double>(i) * dx, y[i]);
 }
 
 void appendListingLines(std::string& out, std::span<const double> x, std::span<const double> y,
                         std::size_t from, std::size_t to) {
-  char buf[800];
-  for (std::size_t i = from; i < to; ++i) {
-    const int n = std::snprintf(buf, sizeof buf, "%.4f    %.1f\n", x[i], y[i]);
-    if (n > 0) out.append(buf, static_cast<std::size_t>(std::min<int>(n, sizeof buf - 1)));
-  }
+  for (std::size_t i = from; i < to; ++i) appendListingLine(out, x[i], y[i]);
 }
 
 void appendHead(std::string& out, std::string_view date, std::string_view time, double start,
@@ -56,7 +67,10 @@ void appendHead(std::string& out, std::string_view date, std::string_view time, 
 void appendValueLines(std::string& out, std::span<const double> v, std::size_t from,
                       std::size_t to) {
   for (std::size_t i = from; i < to; ++i) {
-    appendf(out, "%.1f ", v[i]);
+    char buf[410];
+    char* p = putFixed(buf, v[i], 1);
+    *p++ = ' ';
+    out.append(buf, static_cast<std::size_t>(p - buf));
     if ((i + 1) % 10 == 0 || i + 1 == v.size()) out += '\n';
   }
 }

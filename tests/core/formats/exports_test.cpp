@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/formats/multi_scan.h"
 #include "result_support.h"
+#include "test_support.h"
 
 namespace mw {
 namespace {
@@ -102,6 +105,100 @@ TEST(ExportStreams, SameBytesAsTheStringForms) {
   EXPECT_EQ(a.text(), twoColumnListing(1000, 0.05, y));
   ASSERT_TRUE(writeKelvraRecord(b.f, "d", "t", 1000, 0.05, y));
   EXPECT_EQ(b.text(), kelvraRecord("d", "t", 1000, 0.05, y));
+}
+
+TEST(TwoColumnListing, RoundsExactlyAsPrintfDoes) {
+  // Values near rounding ties and of every magnitude, against printf's own "%.4f"/"%.1f".
+  std::vector<double> x, y;
+  std::uint64_t state = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double u = static_cast<double>(state >> 11) / 9007199254740992.0;  // [0, 1)
+    const int e = static_cast<int>(state % 23) - 6;
+    x.push_back((u - 0.3) * std::pow(10.0, e));
+    y.push_back(std::round(u * 2e5) / 2e4 - 3.0 + (i % 3 == 0 ? 0.05 : 0.0));
+  }
+  x.push_back(1e300);
+  y.push_back(-1e300);
+  std::string want;
+  char buf[800];
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    std::snprintf(buf, sizeof buf, "%.4f    %.1f\n", x[i], y[i]);
+    want += buf;
+  }
+  EXPECT_EQ(twoColumnListing(x, y), want);
+}
+
+TEST(TwoColumnListing, OwnXValuesForAScanOffItsGrid) {
+  // A survey whose points are not on start + i*step: its own x values are written.
+  const std::vector<double> x{240000.0, 240000.1013, 240003.5};
+  const std::vector<double> y{1, 2, 3, 4};
+  EXPECT_EQ(twoColumnListing(x, y),
+            "240000.0000    1.0\n240000.1013    2.0\n240003.5000    3.0\n");
+}
+
+TEST(ExportFiles, CreateThenAppend) {
+  const std::string path = test::tempDir() + "/export-append.txt";
+  std::remove(path.c_str());
+  const std::vector<double> y{1.04, 2.06, 3};
+  ASSERT_TRUE(exportTwoColumn(path, 100, 0.5, y));
+  const std::vector<double> x{7.0, 9.0};
+  ASSERT_TRUE(exportTwoColumn(path, x, std::span<const double>(y).first(2)));
+  EXPECT_EQ(test::slurp(path),
+            "100.0000    1.0\n100.5000    2.1\n101.0000    3.0\n7.0000    1.0\n9.0000    2.1\n");
+
+  // A simulation export before any simulation: the file exists and gets no line.
+  const std::string empty = test::tempDir() + "/export-empty.txt";
+  std::remove(empty.c_str());
+  ASSERT_TRUE(exportTwoColumn(empty, 0, 1, {}));
+  EXPECT_EQ(test::slurp(empty), "");
+}
+
+TEST(ExportFiles, KelvraRecordsAppendedTwiceReadBackAsScansOneAndTwo) {
+  const std::string path = test::tempDir() + "/export-twice.lwa";
+  std::remove(path.c_str());
+  const std::vector<double> a{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  const std::vector<double> b{-4.5, 3.5};
+  const DateTimeText now = currentDateTime();
+  ASSERT_TRUE(exportKelvra(path, now.date, now.time, 1000, 0.5, a));
+  ASSERT_TRUE(exportKelvra(path, now.date, now.time, 2000, 0.25, b));
+  const std::string text = test::slurp(path);
+  Result<ScanRead> r2 = readMultiScan(text, 2);
+  ASSERT_TRUE(r2) << messageOf(r2);
+  EXPECT_EQ(r2->scan.scanNumber, 2);
+  EXPECT_DOUBLE_EQ(r2->scan.start, 2000);
+  ASSERT_EQ(r2->scan.npts, 2);
+  EXPECT_EQ(r2->scan.xy[2], -4.5);
+  EXPECT_EQ(r2->scan.xy[3], 3.5);
+  Result<ScanRead> r1 = readMultiScan(text, 1);
+  ASSERT_TRUE(r1) << messageOf(r1);
+  EXPECT_EQ(r1->scan.npts, 11);
+  EXPECT_EQ(r1->scan.xy[11 + 10], 11.0);
+}
+
+TEST(ExportFiles, AFailedExportLeavesTheFileAsItWas) {
+  const std::string path = test::writeTemp("export-kept.txt", "earlier export\n");
+  // A write that fails part-way (as on a full disk): what it wrote is taken back.
+  Result<void> r = appendToFile(path, [](std::FILE* f) {
+    std::fputs("half a listing\n", f);
+    return false;
+  });
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().path, path);
+  EXPECT_EQ(test::slurp(path), "earlier export\n");
+
+  // A file the failed export created is removed.
+  const std::string fresh = test::tempDir() + "/export-fresh.txt";
+  std::remove(fresh.c_str());
+  EXPECT_FALSE(appendToFile(fresh, [](std::FILE*) { return false; }));
+  EXPECT_EQ(std::fopen(fresh.c_str(), "rb"), nullptr);
+
+  // A file that cannot be opened, and a folder.
+  const std::vector<double> y{1};
+  Result<void> missing = exportTwoColumn(test::tempDir() + "/no/such/dir/x.txt", 0, 1, y);
+  EXPECT_EQ(failureOf(missing), ErrorKind::CannotOpen);
+  EXPECT_NE(missing.error().text().find("no/such/dir/x.txt"), std::string::npos);
+  EXPECT_EQ(failureOf(exportKelvra(test::tempDir(), "d", "t", 0, 1, y)), ErrorKind::IsFolder);
 }
 
 }  // namespace
