@@ -104,6 +104,8 @@ void Workbench::loadPanels() {
   panels_["SCALING"] = loadPanel(ui.scaling, mw);
   panels_["SETTINGS"] = loadPanel(ui.settings, mw);
   panels_["MATH"] = loadPanel(ui.math, mw);
+  // The calculator's menu bar sits above its controls, outside the layout's margins.
+  ui.math->v_math->setMenuBar(ui.math->CALC_MENU);
   panels_["Colors"] = loadPanel(ui.colors, mw);
   panels_["SIMWORK"] = loadPanel(ui.simwork, mw);
   panels_["LM"] = loadPanel(ui.lm, mw);
