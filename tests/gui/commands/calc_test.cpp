@@ -146,6 +146,34 @@ TEST(Calculator, PolynomialAndSimulationSourcesLayOutTheDisplayedRange) {
   EXPECT_EQ(st.grids[kGridResult], (GridRecord{100.5, 0.25, 396, 1, 0}));
 }
 
+TEST(Calculator, OversizedGeneratedBufferIsRefusedAndChangesNothing) {
+  Bench b;
+  loadTwoScans(b);
+  const CalculatorState before = b.store().calc.state;
+  b->set("SCALING", "X1", 0);
+  b->set("SCALING", "X2", 1e7);
+  b->set("CONVO", "INCREMENT", 0.0001);
+  b->commit("MATH", "BUFFER1", 3);
+  ASSERT_EQ(b.dialogs->messages.size(), 1u);
+  EXPECT_EQ(b.dialogs->messages[0].title, "Spectrum Calculator");
+  EXPECT_TRUE(b.dialogs->messages[0].text.contains("spacing"));
+  EXPECT_EQ(b.store().calc.state.buffer1, before.buffer1);
+  EXPECT_EQ(b.store().calc.state.result, before.result);
+}
+
+TEST(Calculator, EmptyBufferTwoKeepsTheResultAtBufferOnesLength) {
+  Bench b;
+  loadTwoScans(b);  // result 1 2 4 8 16 32
+  // Nothing stored: buffer 2 from "Stored" is empty, so "+" has nothing to add.
+  b->set("MATH", "BUFFER2", 2);
+  b->set("MATH", "UNARYCHOICE", 2);
+  b->set("MATH", "SCALAR", 100);
+  b->commit("MATH", "BINARY", 2);
+  const CalculatorState& st = b.store().calc.state;
+  EXPECT_TRUE(st.buffer2.empty());
+  EXPECT_EQ(st.result, (std::vector<double>{1, 2, 4, 8, 16, 32}));
+}
+
 TEST(Calculator, DimsAndShowsItsControlsAsTheSettingsSay) {
   Bench b;
   auto visible = [&](const char* name) { return !b->ctrl("MATH", name)->isHidden(); };
