@@ -158,8 +158,10 @@ void runCalc(const CalcOptions& o) {
   in.binary = binaryOf(o.binary);
   in.buffer1 = bufferSettings(o.b1, "1", o.maxlines);
   // Buffer 2 only matters to a binary operation; without one its file is not read.
-  if (in.binary != BinaryOp::None) in.buffer2 = bufferSettings(o.b2, "2", o.maxlines);
-  else in.buffer2.source = BufferSource::Stored;
+  if (in.binary != BinaryOp::None)
+    in.buffer2 = bufferSettings(o.b2, "2", o.maxlines);
+  else
+    in.buffer2.source = BufferSource::Stored;
   const bool generated = needsGrid(in.buffer1.source) || needsGrid(in.buffer2.source);
   if (generated && (o.range.size() != 2 || !(o.spacing > 0.0)))
     failUsage("a simulation or polynomial source needs --range X1 X2 and --spacing S (MHz)");
@@ -182,8 +184,7 @@ void runCalc(const CalcOptions& o) {
   if (!o.stored.empty()) {
     BufferScan st = readColumn(o.stored, 1, 1, o.maxlines);
     state.stored = std::move(st.values);
-    state.grids[kGridStored] = {st.start, st.step, static_cast<long>(state.stored.size()),
-                                1, 0.0};
+    state.grids[kGridStored] = {st.start, st.step, static_cast<long>(state.stored.size()), 1, 0.0};
   }
   if (Result<void> r = runCalculator(in, state); !r) failUsage(r.error().message);
   const GridRecord& g = state.grids[kGridResult];
@@ -200,8 +201,7 @@ void addBufferOptions(CLI::App* cmd, BufferOptions& b, const std::string& n) {
   cmd->add_option("--poly" + n, b.poly, "Polynomial coefficients c0 ... c4")
       ->delimiter(',')
       ->expected(1, 5);
-  cmd->add_option("--x0-" + n, b.x0,
-                  "Polynomial offset x0 (MHz): the variable is i*spacing - x0");
+  cmd->add_option("--x0-" + n, b.x0, "Polynomial offset x0 (MHz): the variable is i*spacing - x0");
   cmd->add_option("--unary" + n, b.unary, "Unary operation: none, log, mul (*X), add (+X)")
       ->check(CLI::IsMember({"none", "log", "mul", "add"}));
   cmd->add_option("--x" + n, b.scalar, "The X of mul and add (default -1)");
@@ -236,7 +236,8 @@ void addCalcCommands(CLI::App& app) {
       "a binary operation; the result lies on buffer 1's grid");
   addBufferOptions(calc, c->b1, "1");
   addBufferOptions(calc, c->b2, "2");
-  calc->add_option("--binary", c->binary, "Binary operation: none, sub (-), add (+), mul (*), div (/)")
+  calc->add_option("--binary", c->binary,
+                   "Binary operation: none, sub (-), add (+), mul (*), div (/)")
       ->check(CLI::IsMember({"none", "-", "+", "*", "/", "sub", "add", "mul", "div"}));
   calc->add_option("--range", c->range, "Range X1 X2 (MHz) of simulation and polynomial sources")
       ->expected(2);

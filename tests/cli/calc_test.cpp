@@ -11,9 +11,7 @@
 namespace mw {
 namespace {
 
-std::string data(const std::string& name) {
-  return "'" + test::fixture("data/" + name) + "'";
-}
+std::string data(const std::string& name) { return "'" + test::fixture("data/" + name) + "'"; }
 
 int runCli(const std::string& args, std::string& out) {
   return test::run("'" + test::cliPath() + "' " + args + " 2>&1", out);

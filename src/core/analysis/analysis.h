@@ -62,6 +62,14 @@ Result<MeanDeviation> meanAndDeviation(const double* a, long n);
 Status fft(double* re, double* im, long n);
 // Inverse of fft, normalised by 1/n, so inverseFft(fft(x)) = x to rounding.
 Status inverseFft(double* re, double* im, long n);
+// The transform of n real values x (any n >= 0): harmonics 0 .. n/2 into re and im, each
+// n/2 + 1 long, as fft would give them for x + 0i; the others follow from X[n-k] = conj X[k].
+// About half the work and memory of fft.
+Status realFft(const double* x, long n, double* re, double* im);
+// Inverse of realFft, normalised by 1/n: n real values x from harmonics 0 .. n/2 of a
+// conjugate-symmetric spectrum. The imaginary parts of harmonic 0 and (n even) n/2 are taken
+// as 0.
+Status inverseRealFft(const double* re, const double* im, long n, double* x);
 // Seconds spent creating transform plans so far in this process (FFTW measures candidate
 // algorithms the first time a length is seen; this separates that one-off cost).
 double fftPlanSeconds();

@@ -73,6 +73,37 @@ fftw_plan planFor(long n, int sign, fftw_complex* buf) {
   return plan;
 }
 
+// Keys of the real-data plans in the cache, beside the complex ones' signs (-1 and +1).
+constexpr int kRealForward = 2;
+constexpr int kRealInverse = 3;
+
+// The cached in-place real-data plan (r2c for kRealForward, c2r for kRealInverse) for length
+// n on buf (n/2 + 1 complex elements, fftw-aligned). Null if FFTW cannot plan.
+fftw_plan realPlanFor(long n, int kind, fftw_complex* buf) {
+  std::lock_guard<std::mutex> lock(gPlanMutex);
+  if (!gPlans) gPlans = new std::map<std::pair<long, int>, fftw_plan>;
+  const auto key = std::make_pair(n, kind);
+  auto it = gPlans->find(key);
+  if (it != gPlans->end()) return it->second;
+  const auto t0 = std::chrono::steady_clock::now();
+  auto make = [&](fftw_complex* z, unsigned flags) {
+    double* r = reinterpret_cast<double*>(z);
+    return kind == kRealForward ? fftw_plan_dft_r2c_1d(static_cast<int>(n), r, z, flags)
+                                : fftw_plan_dft_c2r_1d(static_cast<int>(n), z, r, flags);
+  };
+  fftw_plan plan = nullptr;
+  if (n <= kMeasureMaxLength) {
+    fftw_complex* scratch = fftw_alloc_complex(static_cast<std::size_t>(n / 2 + 1));
+    if (scratch) plan = make(scratch, FFTW_MEASURE);
+    fftw_free(scratch);
+  } else {
+    plan = make(buf, FFTW_ESTIMATE);
+  }
+  gPlanSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (plan) (*gPlans)[key] = plan;
+  return plan;
+}
+
 Status transform(double* re, double* im, long n, int sign) {
   using namespace analysis_errors;
   if (n < 0 || n > INT32_MAX) return badCount();
@@ -100,6 +131,47 @@ Status transform(double* re, double* im, long n, int sign) {
 Status fft(double* re, double* im, long n) { return transform(re, im, n, FFTW_FORWARD); }
 
 Status inverseFft(double* re, double* im, long n) { return transform(re, im, n, FFTW_BACKWARD); }
+
+Status realFft(const double* x, long n, double* re, double* im) {
+  using namespace analysis_errors;
+  if (n < 0 || n > INT32_MAX - 2) return badCount();
+  if (n == 0) return {};
+  if (!x || !re || !im) return nullArray();
+  const long half = n / 2 + 1;
+  fftw_complex* z = tBuffer.get(half);
+  if (!z) return outOfMemory();
+  fftw_plan plan = realPlanFor(n, kRealForward, z);
+  if (!plan) return outOfMemory();
+  double* r = reinterpret_cast<double*>(z);
+  for (long i = 0; i < n; ++i) r[i] = x[i];
+  fftw_execute_dft_r2c(plan, r, z);
+  for (long k = 0; k < half; ++k) {
+    re[k] = z[k][0];
+    im[k] = z[k][1];
+  }
+  return {};
+}
+
+Status inverseRealFft(const double* re, const double* im, long n, double* x) {
+  using namespace analysis_errors;
+  if (n < 0 || n > INT32_MAX - 2) return badCount();
+  if (n == 0) return {};
+  if (!x || !re || !im) return nullArray();
+  const long half = n / 2 + 1;
+  fftw_complex* z = tBuffer.get(half);
+  if (!z) return outOfMemory();
+  fftw_plan plan = realPlanFor(n, kRealInverse, z);
+  if (!plan) return outOfMemory();
+  for (long k = 0; k < half; ++k) {
+    z[k][0] = re[k];
+    z[k][1] = im[k];
+  }
+  double* r = reinterpret_cast<double*>(z);
+  fftw_execute_dft_c2r(plan, z, r);
+  const double s = 1.0 / static_cast<double>(n);
+  for (long i = 0; i < n; ++i) x[i] = r[i] * s;
+  return {};
+}
 
 double fftPlanSeconds() {
   std::lock_guard<std::mutex> lock(gPlanMutex);

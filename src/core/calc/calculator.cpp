@@ -21,8 +21,8 @@ long resultLength(long n1, long n2, BinaryOp binary) {
   return n1;
 }
 
-std::vector<double> polynomialBuffer(const std::array<double, 5>& c, double offset,
-                                     double spacing, long n) {
+std::vector<double> polynomialBuffer(const std::array<double, 5>& c, double offset, double spacing,
+                                     long n) {
   std::vector<double> out(static_cast<std::size_t>(std::max(0L, n)));
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double t = static_cast<double>(i) * spacing - offset;
@@ -36,10 +36,18 @@ void applyUnary(UnaryOp op, double scalar, std::span<const double> in, std::span
   for (std::size_t i = 0; i < n; ++i) {
     const double v = in[i];
     switch (op) {
-      case UnaryOp::None: out[i] = v; break;
-      case UnaryOp::Log: out[i] = v > 0.0 ? std::log(v) : kUndefinedValue; break;
-      case UnaryOp::Multiply: out[i] = v * scalar; break;
-      case UnaryOp::Add: out[i] = v + scalar; break;
+      case UnaryOp::None:
+        out[i] = v;
+        break;
+      case UnaryOp::Log:
+        out[i] = v > 0.0 ? std::log(v) : kUndefinedValue;
+        break;
+      case UnaryOp::Multiply:
+        out[i] = v * scalar;
+        break;
+      case UnaryOp::Add:
+        out[i] = v + scalar;
+        break;
     }
   }
   std::fill(out.begin() + static_cast<long>(n), out.end(), kUndefinedValue);
@@ -49,11 +57,21 @@ void applyBinary(BinaryOp op, std::span<const double> a, std::span<const double>
                  std::span<double> out) {
   for (std::size_t i = 0; i < out.size(); ++i) {
     switch (op) {
-      case BinaryOp::None: out[i] = a[i]; break;
-      case BinaryOp::Subtract: out[i] = a[i] - b[i]; break;
-      case BinaryOp::Add: out[i] = a[i] + b[i]; break;
-      case BinaryOp::Multiply: out[i] = a[i] * b[i]; break;
-      case BinaryOp::Divide: out[i] = b[i] != 0.0 ? a[i] / b[i] : kUndefinedValue; break;
+      case BinaryOp::None:
+        out[i] = a[i];
+        break;
+      case BinaryOp::Subtract:
+        out[i] = a[i] - b[i];
+        break;
+      case BinaryOp::Add:
+        out[i] = a[i] + b[i];
+        break;
+      case BinaryOp::Multiply:
+        out[i] = a[i] * b[i];
+        break;
+      case BinaryOp::Divide:
+        out[i] = b[i] != 0.0 ? a[i] / b[i] : kUndefinedValue;
+        break;
     }
   }
 }
@@ -156,6 +174,17 @@ Result<CalculatorState> calculate(const CalculatorState& before, const Calculato
 void storeResult(CalculatorState& st) {
   st.stored = st.result;
   st.grids[kGridStored] = st.grids[kGridResult];
+}
+
+void setFilteredResult(CalculatorState& st, std::span<const double> values, double start,
+                       double step) {
+  st.result.assign(values.begin(), values.end());
+  st.grids[kGridResult] = {start, step, static_cast<long>(values.size()), 1, 0.0};
+}
+
+std::span<const double> resultPointsForExport(const CalculatorState& st, long npts) {
+  const std::size_t n = std::min(st.result.size(), static_cast<std::size_t>(std::max(0L, npts)));
+  return std::span<const double>(st.result).first(n);
 }
 
 }  // namespace mw

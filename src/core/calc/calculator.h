@@ -68,9 +68,9 @@ struct CalculatorState {
 struct BufferSettings {
   BufferSource source = BufferSource::Scan;
   UnaryOp unary = UnaryOp::None;
-  double scalar = -1.0;                         // the X of "*X" and "+X"
-  std::array<double, 5> coefficients{};         // c0..c4 of the "Polynomial" source
-  double offset = 0.0;                          // x0 of the polynomial, MHz
+  double scalar = -1.0;                  // the X of "*X" and "+X"
+  std::array<double, 5> coefficients{};  // c0..c4 of the "Polynomial" source
+  double offset = 0.0;                   // x0 of the polynomial, MHz
   // The "Scan" source: the scan the loader just read for this buffer, or nothing when it
   // read none (not a multi-scan file, no such scan); the buffer then keeps what it held.
   std::optional<BufferScan> scan;
@@ -97,8 +97,8 @@ long generatedPoints(double low, double high, double spacing);
 long resultLength(long n1, long n2, BinaryOp binary);
 
 // The polynomial c0 + c1 t + ... + c4 t^4 with t = i*spacing - offset, for i < n.
-std::vector<double> polynomialBuffer(const std::array<double, 5>& c, double offset,
-                                     double spacing, long n);
+std::vector<double> polynomialBuffer(const std::array<double, 5>& c, double offset, double spacing,
+                                     long n);
 
 // out[i] = op(in[i]) for i < out.size() (and < in.size(); the rest is kUndefinedValue);
 // log of a value <= 0 gives kUndefinedValue.
@@ -132,5 +132,15 @@ Result<CalculatorState> calculate(const CalculatorState& before, const Calculato
 
 // Stores the result: stored = result, row 3 = row 4.
 void storeResult(CalculatorState& state);
+
+// The FFT filter's output becomes the result. It lies on the filtered scan's x values, so row
+// 4 becomes (start, step, n, 1) of that scan (MHz) and the result is drawn where the scan is,
+// not from x = 0.
+void setFilteredResult(CalculatorState& state, std::span<const double> values, double start,
+                       double step);
+
+// The result's points that an export on the displayed scan's grid writes: the first
+// min(npts, result size), so a result shorter than the scan is never read past its end.
+std::span<const double> resultPointsForExport(const CalculatorState& state, long npts);
 
 }  // namespace mw

@@ -48,65 +48,116 @@ double filterWeight(FilterKind kind, long i, long h) {
   return kind == FilterKind::LowPass ? 1.0 - std::exp(q) : std::exp(q);
 }
 
-Result<std::vector<double>> filterWeights(FilterKind kind, long harmonics, long numFT) {
-  const long h = effectiveHarmonics(harmonics, numFT);
-  std::vector<double> w(static_cast<std::size_t>(std::max(0L, numFT)));
-  const long half = numFT / 2;
-  for (long i = 0; i <= half && i < numFT; ++i) {
-    const double v = filterWeight(kind, i, h);
-    if (!std::isfinite(v)) {
-      char text[200];
-      std::snprintf(text, sizeof text,
-                    "a filter of %ld harmonics gives weights too large to compute for %ld "
-                    "points: enter 0 or more harmonics",
-                    harmonics, numFT);
-      return fail(ErrorKind::BadArgument, text);
-    }
-    w[static_cast<std::size_t>(i)] = v;
-    if (i > 0) w[static_cast<std::size_t>(numFT - i)] = v;  // the mirror harmonic
-  }
-  return w;
+namespace {
+
+Failed weightsOverflow(long harmonics, long numFT) {
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "a filter of %ld harmonics gives weights too large to compute for %ld points: "
+                "enter 0 or more harmonics",
+                harmonics, numFT);
+  return fail(ErrorKind::BadArgument, text);
 }
 
-Result<Transform> filteredInverse(const Transform& forward, long npts, FilterKind kind,
-                                  long harmonics) {
-  const long numFT = forward.size();
-  if (npts < 1 || npts > numFT || forward.im.size() != forward.re.size())
-    return fail(ErrorKind::BadCount, "the transform does not belong to a scan of this length");
-  Result<std::vector<double>> w = filterWeights(kind, harmonics, numFT);
-  if (!w) return Failed(std::move(w.error()));
-  Transform t;
-  t.re.resize(forward.re.size());
-  t.im.resize(forward.im.size());
-  for (std::size_t k = 0; k < t.re.size(); ++k) {
-    t.re[k] = (*w)[k] * forward.re[k];
-    t.im[k] = (*w)[k] * forward.im[k];
+// Calls visit(k, w) for every harmonic k of a numFT-point transform with its weight w: the
+// weight of frequency index min(k, numFT - k). The weight is constant over a step of h
+// indices, so e^q is computed once per step, not once per harmonic (4M harmonics would
+// otherwise spend most of the filter's time in exp). False when a weight is not finite.
+template <class Visit>
+bool forEachWeight(FilterKind kind, long h, long numFT, Visit&& visit) {
+  const long half = numFT / 2;
+  long stepQuotient = 0;
+  double w = filterWeight(kind, 0, h);
+  for (long i = 0; i <= half && i < numFT; ++i) {
+    if (const long q = i / h; q != stepQuotient) {
+      stepQuotient = q;
+      w = filterWeight(kind, i, h);
+    }
+    if (!std::isfinite(w)) return false;
+    visit(i, w);
+    if (i > 0 && numFT - i != i) visit(numFT - i, w);  // the mirror harmonic
   }
-  if (Status s = inverseFft(t.re.data(), t.im.data(), numFT); !s)
-    return Failed(std::move(s.error()));
+  return true;
+}
+
+// Weights t's harmonics in place, transforms back and scales by sqrt(npts).
+Result<void> filterInPlace(Transform& t, long npts, FilterKind kind, long harmonics) {
+  const long numFT = t.size();
+  const long h = effectiveHarmonics(harmonics, numFT);
+  double* re = t.re.data();
+  double* im = t.im.data();
+  const bool ok = forEachWeight(kind, h, numFT, [&](long k, double w) {
+    re[k] *= w;
+    im[k] *= w;
+  });
+  if (!ok) return weightsOverflow(harmonics, numFT);
+  if (Status s = inverseFft(re, im, numFT); !s) return Failed(std::move(s.error()));
   const double scale = std::sqrt(static_cast<double>(npts));
   bool finite = true;
-  for (std::size_t k = 0; k < t.re.size(); ++k) {
-    t.re[k] *= scale;
-    t.im[k] *= scale;
-    finite = finite && std::isfinite(t.re[k]);
+  for (long k = 0; k < numFT; ++k) {
+    re[k] *= scale;
+    im[k] *= scale;
+    finite = finite && std::isfinite(re[k]);
   }
   // Huge weights (a negative count) can overflow in the sum even when each weight is finite.
   if (!finite)
     return fail(ErrorKind::BadArgument,
                 "the filtered spectrum does not fit in a double: enter 0 or more harmonics");
+  return {};
+}
+
+bool belongs(const Transform& t, long npts) {
+  return npts >= 1 && npts <= t.size() && t.im.size() == t.re.size();
+}
+
+}  // namespace
+
+Result<std::vector<double>> filterWeights(FilterKind kind, long harmonics, long numFT) {
+  std::vector<double> w(static_cast<std::size_t>(std::max(0L, numFT)));
+  const long h = effectiveHarmonics(harmonics, numFT);
+  if (!forEachWeight(kind, h, numFT, [&](long k, double v) { w[static_cast<std::size_t>(k)] = v; }))
+    return weightsOverflow(harmonics, numFT);
+  return w;
+}
+
+Result<Transform> filteredInverse(const Transform& forward, long npts, FilterKind kind,
+                                  long harmonics) {
+  if (!belongs(forward, npts))
+    return fail(ErrorKind::BadCount, "the transform does not belong to a scan of this length");
+  Transform t = forward;
+  if (Result<void> r = filterInPlace(t, npts, kind, harmonics); !r)
+    return Failed(std::move(r.error()));
   return t;
 }
 
-Result<std::vector<double>> fftFilter(std::span<const double> y, FilterKind kind,
-                                      long harmonics) {
-  Result<Transform> f = forwardTransform(y);
-  if (!f) return Failed(std::move(f.error()));
-  const long npts = static_cast<long>(y.size());
-  Result<Transform> b = filteredInverse(*f, npts, kind, harmonics);
-  if (!b) return Failed(std::move(b.error()));
-  b->re.resize(static_cast<std::size_t>(npts));
-  return std::move(b->re);
+Result<std::vector<double>> fftFilter(std::span<const double> y, FilterKind kind, long harmonics) {
+  // The same filter on the real-data transforms, for about half the time and memory: only
+  // harmonics 0 .. numFT/2 are kept, which is exactly what the mirror weighting leaves free
+  // (the upper half follows by conjugate symmetry). The 1/sqrt(npts) and sqrt(npts) factors
+  // cancel and are left out.
+  if (y.empty()) return fail(ErrorKind::NoPoints, "there is no scan to transform");
+  std::vector<double> x = mirrorPadded(y);
+  const long numFT = static_cast<long>(x.size());
+  const std::size_t half = static_cast<std::size_t>(numFT / 2 + 1);
+  std::vector<double> re(half), im(half);
+  if (Status s = realFft(x.data(), numFT, re.data(), im.data()); !s)
+    return Failed(std::move(s.error()));
+  const long h = effectiveHarmonics(harmonics, numFT);
+  const bool ok = forEachWeight(kind, h, numFT, [&](long k, double w) {
+    if (static_cast<std::size_t>(k) < half) {
+      re[static_cast<std::size_t>(k)] *= w;
+      im[static_cast<std::size_t>(k)] *= w;
+    }
+  });
+  if (!ok) return weightsOverflow(harmonics, numFT);
+  if (Status s = inverseRealFft(re.data(), im.data(), numFT, x.data()); !s)
+    return Failed(std::move(s.error()));
+  x.resize(y.size());
+  for (double v : x)
+    if (!std::isfinite(v))
+      return fail(ErrorKind::BadArgument,
+                  "the filtered spectrum does not fit in a double: enter 0 or more harmonics");
+  return x;
 }
 
 }  // namespace mw

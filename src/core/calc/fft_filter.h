@@ -60,7 +60,6 @@ Result<Transform> filteredInverse(const Transform& forward, long npts, FilterKin
                                   long harmonics);
 
 // Both steps for a whole scan: the filtered scan, npts values.
-Result<std::vector<double>> fftFilter(std::span<const double> y, FilterKind kind,
-                                      long harmonics);
+Result<std::vector<double>> fftFilter(std::span<const double> y, FilterKind kind, long harmonics);
 
 }  // namespace mw

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -21,11 +22,38 @@ void appendf(std::string& out, const char* fmt, double a) {
 }
 
 // std::to_chars with a precision rounds exactly as printf's "%.Nf" does (the exact binary
-// value, ties to even), several times faster: a 3,000,000-point listing is written in a
-// fraction of the time. A double has at most 309 integer digits, so 400 bytes always hold
+// value, ties to even). A double has at most 309 integer digits, so 400 bytes always hold
 // one value.
-char* putFixed(char* p, double v, int decimals) {
+char* putFixedExact(char* p, double v, int decimals) {
   return std::to_chars(p, p + 400, v, std::chars_format::fixed, decimals).ptr;
+}
+
+// The same digits by integer arithmetic where that is provably the same rounding, which is
+// several times faster (a 3,000,000-point listing is 6,000,000 numbers). t = v*10^decimals
+// is off the exact product by at most |t|*2^-53; unless the exact product could lie on the
+// other side of a rounding tie, rounding t half away from zero gives printf's digits. Values
+// near a tie, beyond 1e15 or not finite go to putFixedExact.
+char* putFixed(char* p, double v, int decimals) {
+  static constexpr double kScale[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
+  static constexpr long long kDiv[] = {1, 10, 100, 1000, 10000};
+  const double t = std::fabs(v * kScale[decimals]);
+  if (!(t < 1e15)) return putFixedExact(p, v, decimals);
+  const double whole = std::trunc(t);
+  const double frac = t - whole;  // exact: both are below 2^50
+  if (std::fabs(frac - 0.5) <= t * 0x1p-50 + 0x1p-60) return putFixedExact(p, v, decimals);
+  const long long r = static_cast<long long>(whole) + (frac > 0.5 ? 1 : 0);
+  if (std::signbit(v)) *p++ = '-';  // printf keeps the sign of a value rounded to zero
+  p = std::to_chars(p, p + 24, r / kDiv[decimals]).ptr;
+  if (decimals > 0) {
+    *p++ = '.';
+    long long f = r % kDiv[decimals];
+    for (int d = decimals - 1; d >= 0; --d) {
+      p[d] = static_cast<char>('0' + f % 10);
+      f /= 10;
+    }
+    p += decimals;
+  }
+  return p;
 }
 
 // "x    y\n" with x at four decimals and y at one.
@@ -153,8 +181,7 @@ bool writeKelvraRecord(std::FILE* f, std::string_view date, std::string_view tim
   return true;
 }
 
-Result<void> appendToFile(const std::string& path,
-                          const std::function<bool(std::FILE*)>& write) {
+Result<void> appendToFile(const std::string& path, const std::function<bool(std::FILE*)>& write) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const bool existed = fs::exists(path, ec);
@@ -202,9 +229,8 @@ Result<void> exportTwoColumn(const std::string& path, std::span<const double> x,
 
 Result<void> exportKelvra(const std::string& path, std::string_view date, std::string_view time,
                           double start, double step, std::span<const double> values) {
-  return appendToFile(path, [&](std::FILE* f) {
-    return writeKelvraRecord(f, date, time, start, step, values);
-  });
+  return appendToFile(
+      path, [&](std::FILE* f) { return writeKelvraRecord(f, date, time, start, step, values); });
 }
 
 DateTimeText currentDateTime() {

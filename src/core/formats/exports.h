@@ -21,8 +21,7 @@ void appendTwoColumnListing(std::string& out, double x0, double dx, std::span<co
 // The same with the x values given (a scan whose points are not on an even grid): one line
 // per point of the shorter of x and y.
 std::string twoColumnListing(std::span<const double> x, std::span<const double> y);
-void appendTwoColumnListing(std::string& out, std::span<const double> x,
-                            std::span<const double> y);
+void appendTwoColumnListing(std::string& out, std::span<const double> x, std::span<const double> y);
 
 // One multi-scan record: "DATE <date> TIME <time> ", the header line "math result", the
 // parameter line "<start %.4f> <step %.6f> <count> 1 1 START", then the values with one

@@ -134,6 +134,30 @@ TEST(AnalysisFFT, ConcurrentCallersGetTheirOwnResults) {
   EXPECT_EQ(f2, 0);
 }
 
+TEST(AnalysisFFT, RealTransformIsTheLowerHalfOfTheComplexOneAndInvertsIt) {
+  // Odd and even lengths, small (measured plans) and past the measuring limit (estimated).
+  for (long n : {1L, 2L, 7L, 64L, 131072L}) {
+    SCOPED_TRACE(n);
+    std::vector<double> x, unused;
+    randomSignal(static_cast<std::size_t>(n), 5 + static_cast<unsigned>(n), x, unused);
+    std::vector<double> re = x, im(x.size(), 0.0);
+    ASSERT_TRUE(mw::fft(re.data(), im.data(), n));
+    const std::size_t half = static_cast<std::size_t>(n / 2 + 1);
+    std::vector<double> hr(half), hi(half);
+    ASSERT_TRUE(mw::realFft(x.data(), n, hr.data(), hi.data()));
+    for (std::size_t k = 0; k < half; ++k) {
+      ASSERT_NEAR(hr[k], re[k], 1e-9) << k;
+      ASSERT_NEAR(hi[k], im[k], 1e-9) << k;
+    }
+    std::vector<double> back(x.size());
+    ASSERT_TRUE(mw::inverseRealFft(hr.data(), hi.data(), n, back.data()));
+    for (std::size_t i = 0; i < x.size(); ++i) ASSERT_NEAR(back[i], x[i], 1e-12) << i;
+  }
+  double a[2] = {1, 2};
+  EXPECT_EQ(failureOf(mw::realFft(a, -1, a, a)), mw::ErrorKind::BadCount);
+  EXPECT_EQ(failureOf(mw::inverseRealFft(a, nullptr, 2, a)), mw::ErrorKind::NullArray);
+}
+
 TEST(AnalysisFFT, BadArguments) {
   double re[4] = {1, 2, 3, 4}, im[4] = {0, 0, 0, 0};
   EXPECT_TRUE(mw::fft(re, im, 0));

@@ -50,8 +50,8 @@ TEST(Calculator, BinaryOperationsWorkPointByPointOverTheShorterBuffer) {
   struct Case {
     BinaryOp op;
     double want;  // for a = 6, b = 3
-  } cases[] = {{BinaryOp::Subtract, 3}, {BinaryOp::Add, 9}, {BinaryOp::Multiply, 18},
-               {BinaryOp::Divide, 2}};
+  } cases[] = {
+      {BinaryOp::Subtract, 3}, {BinaryOp::Add, 9}, {BinaryOp::Multiply, 18}, {BinaryOp::Divide, 2}};
   for (const Case& c : cases) {
     CalculatorInputs in;
     in.binary = c.op;
@@ -139,7 +139,7 @@ TEST(Calculator, GeneratedSourcesWithoutASensibleGridAreEmpty) {
   struct Case {
     double low, high, spacing;
     long want;
-  } cases[] = {{100.5, 200.2, 0.25, 396}, {100, 101, 0.0, 0},   {100, 101, -0.25, 0},
+  } cases[] = {{100.5, 200.2, 0.25, 396}, {100, 101, 0.0, 0},    {100, 101, -0.25, 0},
                {101, 100, 0.25, 0},       {100, 100.9, 0.25, 0}, {100, NAN, 0.25, 0}};
   for (const Case& c : cases)
     EXPECT_EQ(generatedPoints(c.low, c.high, c.spacing), c.want) << c.low << " " << c.spacing;
@@ -222,6 +222,20 @@ TEST(Calculator, StoredBuffer1WithNothingStoredAndAFailedScanLoadKeepTheBuffer) 
     EXPECT_EQ(after.result, (std::vector<double>{5, 6}));
     EXPECT_EQ(after.grids[kGridResult], (GridRecord{50.0, 2.0, 2, 1, 0.0}));
   }
+}
+
+TEST(Calculator, FilterResultTakesTheScansGridAndExportsNeverReadPastTheResult) {
+  CalculatorState st;
+  const std::vector<double> filtered{1, 2, 3};
+  setFilteredResult(st, filtered, 240000.0, 0.05);
+  EXPECT_EQ(st.result, filtered);
+  EXPECT_EQ(st.grids[kGridResult], (GridRecord{240000.0, 0.05, 3, 1, 0.0}));
+
+  const struct {
+    long npts;
+    std::size_t want;
+  } cases[] = {{5, 3}, {3, 3}, {2, 2}, {0, 0}, {-1, 0}};
+  for (const auto& c : cases) EXPECT_EQ(resultPointsForExport(st, c.npts).size(), c.want) << c.npts;
 }
 
 }  // namespace

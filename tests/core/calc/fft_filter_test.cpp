@@ -12,8 +12,8 @@ namespace mw {
 namespace {
 
 TEST(FftFilter, TransformLengthIsTheNextPowerOfTwo) {
-  const long cases[][2] = {{0, 1}, {1, 1}, {2, 2}, {3, 4}, {1000, 1024}, {1024, 1024},
-                           {1025, 2048}, {3000000, 4194304}};
+  const long cases[][2] = {{0, 1},       {1, 1},       {2, 2},       {3, 4},
+                           {1000, 1024}, {1024, 1024}, {1025, 2048}, {3000000, 4194304}};
   for (const auto& c : cases) EXPECT_EQ(transformLength(c[0]), c[1]) << c[0];
 }
 
@@ -44,8 +44,8 @@ TEST(FftFilter, StepWeightsAndTheirMirror) {
   Result<std::vector<double>> low = filterWeights(FilterKind::LowPass, 2, 16);
   ASSERT_TRUE(low);
   const double e1 = 1.0 - std::exp(-1.0), e2 = 1.0 - std::exp(-2.0), e3 = 1.0 - std::exp(-3.0);
-  const std::vector<double> wantLow{0,  0,  e1, e1, e2, e2, e3, e3,
-                                    1.0 - std::exp(-4.0), e3, e3, e2, e2, e1, e1, 0};
+  const std::vector<double> wantLow{0,  0,  e1, e1, e2, e2, e3, e3, 1.0 - std::exp(-4.0),
+                                    e3, e3, e2, e2, e1, e1, 0};
   ASSERT_EQ(low->size(), 16u);
   for (std::size_t k = 0; k < 16; ++k) EXPECT_DOUBLE_EQ((*low)[k], wantLow[k]) << k;
 
@@ -110,6 +110,25 @@ TEST(FftFilter, FilteredInverseIsRealAndRefusesAForeignLength) {
   for (double v : b->im) EXPECT_NEAR(v, 0.0, 1e-12);
   EXPECT_EQ(failureOf(filteredInverse(*f, 9, FilterKind::HighPass, 1)), ErrorKind::BadCount);
   EXPECT_EQ(failureOf(filteredInverse(*f, 0, FilterKind::HighPass, 1)), ErrorKind::BadCount);
+}
+
+TEST(FftFilter, WholeScanFilterMatchesTheTwoStepsOfThePanel) {
+  // fftFilter takes the real-data path; the panel's forward + filtered inverse the complex one.
+  std::vector<double> y(1000);
+  for (std::size_t i = 0; i < y.size(); ++i)
+    y[i] = std::sin(0.37 * i) * std::exp(-0.002 * i) + 0.01 * static_cast<double>(i % 17);
+  for (const FilterKind kind : {FilterKind::LowPass, FilterKind::HighPass}) {
+    for (const long h : {0L, 1L, 7L, 300L}) {
+      Result<std::vector<double>> one = fftFilter(y, kind, h);
+      Result<Transform> f = forwardTransform(y);
+      ASSERT_TRUE(one && f);
+      Result<Transform> two = filteredInverse(*f, 1000, kind, h);
+      ASSERT_TRUE(two);
+      ASSERT_EQ(one->size(), 1000u);
+      for (std::size_t i = 0; i < 1000; ++i)
+        ASSERT_NEAR((*one)[i], two->re[i], 1e-12) << static_cast<int>(kind) << " " << h << " " << i;
+    }
+  }
 }
 
 TEST(FftFilter, NegativeCountsFollowTheFormulaUntilTheyOverflow) {

@@ -118,8 +118,14 @@ TEST(TwoColumnListing, RoundsExactlyAsPrintfDoes) {
     x.push_back((u - 0.3) * std::pow(10.0, e));
     y.push_back(std::round(u * 2e5) / 2e4 - 3.0 + (i % 3 == 0 ? 0.05 : 0.0));
   }
-  x.push_back(1e300);
-  y.push_back(-1e300);
+  // Exact ties (printf rounds them to even), values that round to a signed zero, huge values.
+  const double special[][2] = {{0.03125, 0.25},     {0.09375, 0.75},    {-0.00004, -0.04},
+                               {-0.0, -0.0},        {1e300, -1e300},    {2.5e-5, 0.05},
+                               {12345.67845, 0.15}, {-999.99995, 9.95}, {0.00005, 1e15}};
+  for (const auto& p : special) {
+    x.push_back(p[0]);
+    y.push_back(p[1]);
+  }
   std::string want;
   char buf[800];
   for (std::size_t i = 0; i < x.size(); ++i) {
@@ -133,8 +139,7 @@ TEST(TwoColumnListing, OwnXValuesForAScanOffItsGrid) {
   // A survey whose points are not on start + i*step: its own x values are written.
   const std::vector<double> x{240000.0, 240000.1013, 240003.5};
   const std::vector<double> y{1, 2, 3, 4};
-  EXPECT_EQ(twoColumnListing(x, y),
-            "240000.0000    1.0\n240000.1013    2.0\n240003.5000    3.0\n");
+  EXPECT_EQ(twoColumnListing(x, y), "240000.0000    1.0\n240000.1013    2.0\n240003.5000    3.0\n");
 }
 
 TEST(ExportFiles, CreateThenAppend) {
