@@ -65,9 +65,7 @@ std::span<const double> scanX(const Store& s) {
 // The calculator result on the displayed scan's grid: at most npts points, and only the
 // result's own points, never values past its end.
 std::span<const double> resultValues(const Store& s) {
-  const auto& r = s.calc.state.result;
-  return {r.data(),
-          std::min(r.size(), static_cast<std::size_t>(std::max(0, s.scan.points)))};
+  return resultPointsForExport(s.calc.state, s.scan.points);
 }
 
 void exportScan(Workbench& wb, const Event&) {

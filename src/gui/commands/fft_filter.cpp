@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <span>
 
+#include "core/calc/calculator.h"
 #include "core/calc/fft_filter.h"
 #include "core/text/parse_answer.h"
 #include "gui/commands/commands.h"
@@ -73,13 +74,9 @@ void filterScan(Workbench& wb, const Event&) {
                           std::min<long>(s.scan.points, c.filtered.size()));
 
   // The filtered scan becomes the calculator result, on the transformed scan's grid.
-  CalculatorState& st = c.state;
-  st.result.assign(c.filtered.re.begin(), c.filtered.re.begin() + npts);
-  GridRecord& g = st.grids[kGridResult];
-  g.start = s.scan.start;
-  g.step = s.scan.step;
-  g.points = npts;
-  g.columns = 1;
+  setFilteredResult(c.state,
+                    std::span<const double>(c.filtered.re.data(), static_cast<std::size_t>(npts)),
+                    s.scan.start, s.scan.step);
   redrawScan(wb, wb.ui.scaling->X_Scaling->isChecked());
 }
 
