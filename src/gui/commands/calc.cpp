@@ -22,12 +22,19 @@ namespace mw {
 namespace {
 
 // What MATH_SHOW plots.
-enum ShowChoice { kShowNone = 0, kShowBuffer1, kShowBuffer2, kShowStored, kShowResult, kShowFft,
-                  kShowIfft };
+enum ShowChoice {
+  kShowNone = 0,
+  kShowBuffer1,
+  kShowBuffer2,
+  kShowStored,
+  kShowResult,
+  kShowFft,
+  kShowIfft
+};
 
 // Data ring items.
-constexpr int kRingBuffer1 = 1, kRingBuffer2 = 2, kRingStored = 3, kRingResult = 4,
-              kRingFft = 5, kRingIfft = 6;
+constexpr int kRingBuffer1 = 1, kRingBuffer2 = 2, kRingStored = 3, kRingResult = 4, kRingFft = 5,
+              kRingIfft = 6;
 
 // The controls of one buffer on the panel.
 struct BufferControls {
@@ -43,19 +50,13 @@ struct BufferControls {
 BufferControls bufferControls(Workbench& wb, int buffer) {
   Ui::MATH& m = *wb.ui.math;
   if (buffer == 1)
-    return {m.BUFFER1,
-            m.SCANBUFFER1,
-            m.YCHOICE,
-            {m.POLY_1, m.POLY_2, m.POLY_3, m.POLY_4, m.POLY_5, m.POLY_6},
-            m.UNARYCHOICE,
-            m.SCALAR,
+    return {m.BUFFER1,     m.SCANBUFFER1,
+            m.YCHOICE,     {m.POLY_1, m.POLY_2, m.POLY_3, m.POLY_4, m.POLY_5, m.POLY_6},
+            m.UNARYCHOICE, m.SCALAR,
             m.f_buffer1};
-  return {m.BUFFER2,
-          m.SCANBUFFER2,
-          m.YCHOICE_2,
-          {m.POLY2_1, m.POLY2_2, m.POLY2_3, m.POLY2_4, m.POLY2_5, m.POLY2_6},
-          m.UNARYCHOICE_2,
-          m.SCALAR_2,
+  return {m.BUFFER2,       m.SCANBUFFER2,
+          m.YCHOICE_2,     {m.POLY2_1, m.POLY2_2, m.POLY2_3, m.POLY2_4, m.POLY2_5, m.POLY2_6},
+          m.UNARYCHOICE_2, m.SCALAR_2,
           m.f_buffer2};
 }
 
@@ -118,13 +119,20 @@ BufferSettings readBuffer(Workbench& wb, const BufferControls& b, bool& loadedSc
 std::span<const double> shownArray(const CalculatorStore& c, int choice) {
   const CalculatorState& st = c.state;
   switch (choice) {
-    case kShowBuffer1: return st.buffer1;
-    case kShowBuffer2: return st.buffer2;
-    case kShowStored: return st.stored;
-    case kShowResult: return st.result;
-    case kShowFft: return c.forward.re;
-    case kShowIfft: return c.filtered.re;
-    default: return {};
+    case kShowBuffer1:
+      return st.buffer1;
+    case kShowBuffer2:
+      return st.buffer2;
+    case kShowStored:
+      return st.stored;
+    case kShowResult:
+      return st.result;
+    case kShowFft:
+      return c.forward.re;
+    case kShowIfft:
+      return c.filtered.re;
+    default:
+      return {};
   }
 }
 
@@ -164,8 +172,7 @@ void runCalculatorPanel(Workbench& wb, const Event&) {
 
   plotCalculatorChoice(wb);
   const int item = dataRingItem(wb);
-  if ((item == kRingBuffer1 && loaded1) || (item == kRingBuffer2 && loaded2) ||
-      item == kRingResult)
+  if ((item == kRingBuffer1 && loaded1) || (item == kRingBuffer2 && loaded2) || item == kRingResult)
     showCalculatorArray(wb, item);
 }
 

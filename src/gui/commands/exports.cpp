@@ -3,12 +3,13 @@
 // exists is appended to, so several spectra collect in one file; a new name creates the file.
 // An export is written whole or not at all (the core's export functions cut a failed append
 // back); a file that cannot be opened or written gets a message naming it.
+#include "core/formats/exports.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <span>
 
-#include "core/formats/exports.h"
 #include "core/text/file_bytes.h"
 #include "gui/commands/commands.h"
 #include "gui/platform/dialogs.h"

@@ -1,11 +1,12 @@
 // The calculator's FFT filter: `FT` transforms the displayed scan (its raw selected column),
 // `IFFT` transforms it again, weights the harmonics with the stepped low- or high-pass chosen
 // in a dialog, transforms back and puts the filtered scan into the calculator result.
+#include "core/calc/fft_filter.h"
+
 #include <algorithm>
 #include <span>
 
 #include "core/calc/calculator.h"
-#include "core/calc/fft_filter.h"
 #include "core/text/parse_answer.h"
 #include "gui/commands/commands.h"
 #include "gui/controls.h"
@@ -29,8 +30,8 @@ bool transformDisplayedScan(Workbench& wb) {
     showMessage(wb, "FFT", "No scan is loaded: open a data file before the FFT.");
     return false;
   }
-  Result<Transform> t =
-      forwardTransform(std::span<const double>(scan.shownY(), static_cast<std::size_t>(scan.points)));
+  Result<Transform> t = forwardTransform(
+      std::span<const double>(scan.shownY(), static_cast<std::size_t>(scan.points)));
   if (!t) {
     showMessage(wb, "FFT", QString::fromStdString(t.error().text()));
     return false;

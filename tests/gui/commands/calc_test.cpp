@@ -79,7 +79,8 @@ TEST(Calculator, BinaryAndUnaryOperationsByPointIndexOnBufferOnesGrid) {
 
 TEST(Calculator, EveryChangeReloadsTheScanFromItsFileAndPlotsOnRowOne) {
   Bench b;
-  const std::string path = test::writeTemp("calc_reload.lwa", test::slurp(fixture("data/calc_two.lwa")));
+  const std::string path =
+      test::writeTemp("calc_reload.lwa", test::slurp(fixture("data/calc_two.lwa")));
   openFile(b, path);
   const int base = b.graph().plotCountOnGraph();
   b->commit("MATH", "MATH_SHOW", 4);  // "Result"

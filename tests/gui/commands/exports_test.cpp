@@ -128,7 +128,7 @@ TEST(Export, ResultRecordsTwiceReadBackAsScansOneAndTwo) {
 TEST(Export, ResultShorterThanTheScanWritesOnlyItsOwnPoints) {
   Bench b;
   openFile(b, fixture("data/calc_two.lwa"));  // the displayed scan has 6 points
-  b->commit("MATH", "SCANBUFFER1", 2);         // the result has 4
+  b->commit("MATH", "SCANBUFFER1", 2);        // the result has 4
   ASSERT_EQ(b.store().calc.state.result.size(), 4u);
   const std::string out = test::tempDir() + "/short_result.txt";
   std::filesystem::remove(out);
