@@ -5,6 +5,7 @@
 #include "ui_CONVO.h"
 #include "ui_Colors.h"
 #include "ui_LM.h"
+#include "ui_MATH.h"
 #include "ui_SCALING.h"
 #include "ui_SETTINGS.h"
 #include "ui_SIMWORK.h"

@@ -2,8 +2,7 @@
 // conditioned column, the describing texts, the file slots, the zoom history, the plot
 // handles and the graph's appearance. One Workbench owns one Store; nothing else is global,
 // so a test that builds a fresh Workbench gets a fresh world. Subsystems keep their own state
-// beside it (catalog store, and later the peak store and calculator buffers) under the same
-// owner.
+// beside it (catalog store, and later the peak store) under the same owner.
 #pragma once
 
 #include <array>
@@ -14,6 +13,7 @@
 #include "core/loomiswood/loomis_wood.h"
 #include "core/spectrum/conditioning.h"
 #include "core/spectrum/zoom_history.h"
+#include "gui/calc_store.h"
 
 namespace mw {
 
@@ -114,11 +114,9 @@ struct Appearance {
   int fontColor = 1;
 };
 
-// Curves the calculator and the fits draw over the scan: the calculator's result (values at
-// the displayed scan's x grid) and the fit curve (its own x and y). Empty until those tools
-// fill them; the colour commands draw them again in a new colour.
+// The fit curve the fits draw over the scan (its own x and y). Empty until the fits fill it;
+// the colour command draws it again in a new colour.
 struct OverlayCurves {
-  std::vector<double> mathResult;
   std::vector<double> fitX, fitY;
 };
 
@@ -144,6 +142,7 @@ struct Store {
   Appearance look;
   OverlayCurves overlays;
   LoomisWoodShown loomisWood;
+  CalculatorStore calc;
 
   double xlo() const { return zoom.current().xlo; }
   double xhi() const { return zoom.current().xhi; }

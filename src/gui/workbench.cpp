@@ -75,6 +75,9 @@ Workbench::Workbench(std::unique_ptr<Dialogs> dialogs) : dialogs_(std::move(dial
   registerCatalogCommands(registry_);
   registerSimulationCommands(registry_);
   registerLoomisWoodCommands(registry_);
+  registerCalculatorCommands(registry_);
+  registerFftFilterCommands(registry_);
+  registerExportCommands(registry_);
   loadPanels();
   applyDefaults();
 }
@@ -100,6 +103,9 @@ void Workbench::loadPanels() {
   panels_["CONVO"] = loadPanel(ui.convo, mw);
   panels_["SCALING"] = loadPanel(ui.scaling, mw);
   panels_["SETTINGS"] = loadPanel(ui.settings, mw);
+  panels_["MATH"] = loadPanel(ui.math, mw);
+  // The calculator's menu bar sits above its controls, outside the layout's margins.
+  ui.math->v_math->setMenuBar(ui.math->CALC_MENU);
   panels_["Colors"] = loadPanel(ui.colors, mw);
   panels_["SIMWORK"] = loadPanel(ui.simwork, mw);
   panels_["LM"] = loadPanel(ui.lm, mw);
@@ -197,6 +203,7 @@ void Workbench::applyDefaults() {
   // Automatic scaling is on at start: its ten controls are dimmed.
   setAutoScalingDimming(*this, ui.scaling->X_Scaling->isChecked());
   ui.analy->YCHOICE_2->hide();
+  applyCalculatorDimming(*this);
   ui.analy->dfname_4->setPlainText("No Data");
 }
 
@@ -240,7 +247,10 @@ QWidget* Workbench::ctrl(const QString& panelName, const QString& name) const {
 }
 
 QAction* Workbench::menuItem(const QString& callback) const {
-  return main_->findChild<QAction*>(callback);
+  if (QAction* a = main_->findChild<QAction*>(callback)) return a;
+  for (QAction* a : main_->findChildren<QAction*>())
+    if (a->property("callback").toString() == callback) return a;
+  return nullptr;
 }
 
 double Workbench::val(const QString& p, const QString& n) const { return anyCtrlValue(ctrl(p, n)); }

@@ -23,6 +23,7 @@ class Analy;
 class CONVO;
 class SCALING;
 class SETTINGS;
+class MATH;
 class Colors;
 class SIMWORK;
 class LM;
@@ -72,6 +73,7 @@ struct Panels {
   std::unique_ptr<Ui::CONVO> convo;
   std::unique_ptr<Ui::SCALING> scaling;
   std::unique_ptr<Ui::SETTINGS> settings;
+  std::unique_ptr<Ui::MATH> math;
   std::unique_ptr<Ui::Colors> colors;
   std::unique_ptr<Ui::SIMWORK> simwork;
   std::unique_ptr<Ui::LM> lm;
@@ -113,6 +115,8 @@ class Workbench {
   // the binding walk). An unknown panel or control name throws std::invalid_argument, so a
   // misspelt name fails loudly instead of reading 0. Commands use `ui` instead.
   QWidget* ctrl(const QString& panel, const QString& name) const;
+  // The menu item named callback, or else the first one bound to it (the calculator's "Store"
+  // is the item STOREMATH bound to STORE_MATH).
   QAction* menuItem(const QString& callback) const;
   // The control's value (numbers as they are, rings the selected item's value, toggles 1/0,
   // colours 0xRRGGBB) and a programmatic set (raises no callback).

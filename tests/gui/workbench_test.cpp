@@ -44,7 +44,7 @@ TEST(Binding, EveryBoundNameIsRegisteredAndEveryCallbackIsBound) {
 TEST(Binding, NotBuiltControlsAndMenuItemsAreDimmed) {
   Bench b;
   EXPECT_FALSE(b->ctrl("Analy", "ShowLines")->isEnabled());
-  EXPECT_FALSE(b->menuItem("FED")->isEnabled());
+  EXPECT_FALSE(b->menuItem("SDD2")->isEnabled());
   EXPECT_TRUE(b->menuItem("OD")->isEnabled());
   EXPECT_TRUE(b->ctrl("Analy", "ERASER")->isEnabled());
 }
@@ -69,7 +69,8 @@ TEST(Startup, PanelsMenusAndDefaults) {
   EXPECT_EQ(b->panel("CONVO")->windowTitle(), "Simulation Settings");
   EXPECT_EQ(b->panel("SIMWORK")->windowTitle(), "Simulation");
   EXPECT_EQ(b->panel("LM")->windowTitle(), "Loomis Wood");
-  for (const char* p : {"CONVO", "SCALING", "SETTINGS", "Colors", "SIMWORK", "LM"})
+  EXPECT_EQ(b->panel("MATH")->windowTitle(), "Spectrum Calculator");
+  for (const char* p : {"CONVO", "SCALING", "SETTINGS", "MATH", "Colors", "SIMWORK", "LM"})
     EXPECT_FALSE(b->panelVisible(p)) << p;
   struct Item {
     const char* cb;

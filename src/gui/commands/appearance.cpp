@@ -83,7 +83,7 @@ void changeCalculatorColor(Workbench& wb, const Event&) {
   s.look.mathColor = wb.ui.colors->DATA1_4->color();
   int& plot = s.plots.math();
   if (plot) plot = wb.graph().deletePlot(plot);
-  const std::vector<double>& r = s.overlays.mathResult;
+  const std::vector<double>& r = s.calc.state.result;
   if (r.empty()) return;  // no result yet: nothing to draw
   plot = wb.graph().plotWaveform(r.data(), static_cast<long>(r.size()), s.scan.start, s.scan.step,
                                  s.look.plotType, false, s.look.mathColor);

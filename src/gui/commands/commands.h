@@ -25,6 +25,9 @@ void registerAppearanceCommands(Registry& r);
 void registerCatalogCommands(Registry& r);
 void registerSimulationCommands(Registry& r);
 void registerLoomisWoodCommands(Registry& r);
+void registerCalculatorCommands(Registry& r);
+void registerFftFilterCommands(Registry& r);
+void registerExportCommands(Registry& r);
 
 // A show/hide pair: `show` shows or hides panelName as the main panel's toggle says; `hide`
 // hides it and turns the toggle off.
@@ -57,5 +60,15 @@ void rebuildSelectedRingLabel(Workbench& wb);
 
 // Simulation (simulation.cpp): schedules a simulated spectrum of the lines in view.
 void startSimulation(Workbench& wb);
+
+// Calculator (calc.cpp).
+// The main spectrum becomes a calculator array: the data ring's items 1 .. 6 (buffer 1,
+// buffer 2, stored, result, FFT, IFFT). An empty array changes nothing.
+void showCalculatorArray(Workbench& wb, int item);
+// Replaces the calculator's plot on the main graph by y against x (or nothing when y is
+// empty).
+void replaceCalculatorPlot(Workbench& wb, const double* x, const double* y, long n);
+// The controls the calculator dims and shows as its settings say.
+void applyCalculatorDimming(Workbench& wb);
 
 }  // namespace mw

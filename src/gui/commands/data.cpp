@@ -118,9 +118,13 @@ void openDataFile(Workbench& wb, const Event&) {
 }
 
 void openDataRingItem(Workbench& wb, const Event& ev) {
-  // The calculator buffers and the FFT results are empty until those tools fill them: an
-  // empty source shows nothing.
-  if (ringValue(wb.ui.analy->DATARING) == 0) openDataFile(wb, ev);
+  // Item 0 is the data file; the others show the calculator's arrays (an empty one shows
+  // nothing).
+  const int item = ringValue(wb.ui.analy->DATARING);
+  if (item == 0)
+    openDataFile(wb, ev);
+  else
+    showCalculatorArray(wb, item);
 }
 
 void closeDataFile(Workbench& wb, const Event&) {

@@ -14,9 +14,9 @@ void registerProgramCommands(Registry& r) {
   r.add("EX", quit);
   r.add("EXIT", quit);
 
-  // Peak finder, line lists, calculator, FFT filter, exports, fits.
-  for (const char* n : {"FED", "FED2", "FES", "FEM", "FEM2", "SDD2", "SDDS", "SDPW", "SDPT", "SDPP",
-                        "SDPF", "FV", "Threshold", "Show_Lines", "convert2picks", "Show_Math"})
+  // Peak finder, line lists, fits.
+  for (const char* n : {"SDD2", "SDDS", "SDPW", "SDPT", "SDPP", "SDPF", "Threshold", "Show_Lines",
+                        "convert2picks"})
     r.addNotBuilt(n);
 }
 

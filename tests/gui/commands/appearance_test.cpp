@@ -333,7 +333,7 @@ TEST(Colors, CalculatorAndFitColoursRedrawTheirCurves) {
       s.overlays.fitX = {240010.0, 240010.5, 240011.0};
       s.overlays.fitY = {1.0, 4.0, 2.0};
     } else {
-      s.overlays.mathResult = {5.0, 6.0, 7.0, 8.0};
+      s.calc.state.result = {5.0, 6.0, 7.0, 8.0};
     }
     b->commit("Colors", c.control, 0x0000FF);
     ASSERT_NE(handle, 0) << c.control;

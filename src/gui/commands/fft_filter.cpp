@@ -1,0 +1,91 @@
+// The calculator's FFT filter: `FT` transforms the displayed scan (its raw selected column),
+// `IFFT` transforms it again, weights the harmonics with the stepped low- or high-pass chosen
+// in a dialog, transforms back and puts the filtered scan into the calculator result.
+#include "core/calc/fft_filter.h"
+
+#include <algorithm>
+#include <span>
+
+#include "core/calc/calculator.h"
+#include "core/text/parse_answer.h"
+#include "gui/commands/commands.h"
+#include "gui/controls.h"
+#include "gui/panels.h"
+#include "gui/platform/dialogs.h"
+#include "gui/redraw.h"
+#include "gui/workbench.h"
+
+namespace mw {
+namespace {
+
+constexpr int kRingFft = 5, kRingIfft = 6;
+constexpr int kShowFft = 5, kShowIfft = 6;
+
+// The forward transform of the displayed scan into the store; false (with a message) when
+// there is no scan to transform.
+bool transformDisplayedScan(Workbench& wb) {
+  Store& s = wb.store();
+  const LoadedScan& scan = s.scan;
+  if (!scan.complete()) {
+    showMessage(wb, "FFT", "No scan is loaded: open a data file before the FFT.");
+    return false;
+  }
+  Result<Transform> t = forwardTransform(
+      std::span<const double>(scan.shownY(), static_cast<std::size_t>(scan.points)));
+  if (!t) {
+    showMessage(wb, "FFT", QString::fromStdString(t.error().text()));
+    return false;
+  }
+  s.calc.forward = std::move(*t);
+  if (ringValue(wb.ui.analy->DATARING) == kRingFft) showCalculatorArray(wb, kRingFft);
+  if (ringValue(wb.ui.math->MATH_SHOW) == kShowFft) {
+    const long n = std::min<long>(s.scan.points, s.calc.forward.size());
+    replaceCalculatorPlot(wb, s.scan.x(), s.calc.forward.re.data(), n);
+  }
+  return true;
+}
+
+void transformScan(Workbench& wb, const Event&) { transformDisplayedScan(wb); }
+
+void filterScan(Workbench& wb, const Event&) {
+  if (!transformDisplayedScan(wb)) return;
+  QString text;
+  const int button = wb.dialogs().threeButton(
+      "Inverse FFT Filter", "Choose Low Pass or High pass and enter the # of Harmonics to remove",
+      "Low Pass", "High Pass", "Cancel", 19, text);
+  if (button != 1 && button != 2) return;
+  Store& s = wb.store();
+  CalculatorStore& c = s.calc;
+  if (std::optional<int> h = leadingInt(text.toStdString())) c.filterHarmonics = *h;
+  const FilterKind kind = button == 1 ? FilterKind::LowPass : FilterKind::HighPass;
+  // A low pass of 0 harmonics is a step as wide as the whole transform, and is kept so.
+  if (c.filterHarmonics == 0 && kind == FilterKind::LowPass)
+    c.filterHarmonics = 2 * c.forward.size();
+
+  const long npts = s.scan.points;
+  Result<Transform> f = filteredInverse(c.forward, npts, kind, c.filterHarmonics);
+  if (!f) {
+    showMessage(wb, "Inverse FFT Filter", QString::fromStdString(f.error().text()));
+    return;
+  }
+  c.filtered = std::move(*f);
+  if (ringValue(wb.ui.analy->DATARING) == kRingIfft) showCalculatorArray(wb, kRingIfft);
+  if (ringValue(wb.ui.math->MATH_SHOW) == kShowIfft)
+    replaceCalculatorPlot(wb, s.scan.x(), c.filtered.re.data(),
+                          std::min<long>(s.scan.points, c.filtered.size()));
+
+  // The filtered scan becomes the calculator result, on the transformed scan's grid.
+  setFilteredResult(c.state,
+                    std::span<const double>(c.filtered.re.data(), static_cast<std::size_t>(npts)),
+                    s.scan.start, s.scan.step);
+  redrawScan(wb, wb.ui.scaling->X_Scaling->isChecked());
+}
+
+}  // namespace
+
+void registerFftFilterCommands(Registry& r) {
+  r.add("FFTGO", transformScan);
+  r.add("IFFTGO", filterScan);
+}
+
+}  // namespace mw

@@ -1,0 +1,147 @@
+// The calculator's FFT filter through its buttons and its dialog: low and high pass, the
+// harmonic count kept between runs, the result into the calculator, the plots and data ring.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "gui/controls.h"
+#include "gui/gui_support.h"
+#include "test_support.h"
+
+namespace mw {
+namespace {
+
+using test::Bench;
+using test::fixture;
+
+void openFile(Bench& b, const std::string& path) {
+  b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
+  b->menu("OD");
+}
+
+// A two-column file of 4 points with the value c at 100, 100.5, 101, 101.5 MHz.
+std::string constantScan(const std::string& name, double c) {
+  std::string text = "constant scan\n";
+  for (int i = 0; i < 4; ++i)
+    text += std::to_string(100.0 + 0.5 * i) + " " + std::to_string(c) + "\n";
+  return test::writeTemp(name, text);
+}
+
+std::vector<double> plottedY(Bench& b, int handle) {
+  std::vector<double> v;
+  for (const QPointF& p : b.graph().plotPoints(handle)) v.push_back(p.y());
+  return v;
+}
+
+TEST(FftFilter, NoScanLoadedGetsAMessageAndNoDialog) {
+  for (const char* button : {"FT", "IFFT"}) {
+    Bench b;
+    b->press("MATH", button);
+    ASSERT_EQ(b.dialogs->log.size(), 1u) << button;
+    EXPECT_EQ(b.dialogs->log[0].kind, "message") << button;
+    EXPECT_EQ(b.dialogs->messages[0].text, "No scan is loaded: open a data file before the FFT.");
+    EXPECT_TRUE(b.store().calc.forward.re.empty());
+    EXPECT_TRUE(b.store().calc.state.result.empty());
+  }
+}
+
+TEST(FftFilter, ConstantScanThroughLowAndHighPass) {
+  struct Case {
+    int button;
+    const char* text;
+    double expected;
+  } cases[] = {{2, "1", 7.0}, {1, "1", 0.0}, {1, "", 0.0}, {2, "", 7.0}};
+  for (const Case& c : cases) {
+    Bench b;
+    openFile(b, constantScan("constant7.dat", 7.0));
+    b.dialogs->queueThreeButton(c.button, c.text);
+    b->press("MATH", "IFFT");
+    ASSERT_EQ(b.dialogs->unexpectedCount(), 0);
+    const auto& asked = b.dialogs->log.back();
+    EXPECT_EQ(asked.title, "Inverse FFT Filter");
+    EXPECT_EQ(asked.message, "Choose Low Pass or High pass and enter the # of Harmonics to remove");
+    EXPECT_EQ(asked.buttons, (QStringList{"Low Pass", "High Pass", "Cancel"}));
+    EXPECT_EQ(asked.maxLength, 19);
+    const CalculatorState& st = b.store().calc.state;
+    ASSERT_EQ(st.result.size(), 4u) << c.button << " '" << c.text << "'";
+    for (double v : st.result) EXPECT_NEAR(v, c.expected, 1e-12) << c.button << " " << c.text;
+    // On the transformed scan's grid, so the result is drawn where the scan is.
+    EXPECT_EQ(st.grids[kGridResult], (GridRecord{100, 0.5, 4, 1, 0}));
+  }
+  // An empty low pass on the first run keeps the whole transform's width as the count.
+  Bench b;
+  openFile(b, constantScan("constant7b.dat", 7.0));
+  b.dialogs->queueThreeButton(1, "");
+  b->press("MATH", "IFFT");
+  EXPECT_EQ(b.store().calc.filterHarmonics, 8);
+}
+
+TEST(FftFilter, AllPassGivesTheScanBackAndTheCountIsKept) {
+  Bench b;
+  openFile(b, test::sourceDir() + "/examples/demo.lwa");
+  Store& s = b.store();
+  ASSERT_EQ(s.scan.points, 4000);
+  const std::vector<double> scan(s.scan.shownY(), s.scan.shownY() + 4000);
+  // High pass with a step past half the 4096-point transform: every weight is 1.
+  b.dialogs->queueThreeButton(2, "  +3000 harmonics");
+  b->press("MATH", "IFFT");
+  EXPECT_EQ(s.calc.filterHarmonics, 3000);
+  EXPECT_EQ(s.calc.forward.size(), 4096);
+  ASSERT_EQ(s.calc.state.result.size(), 4000u);
+  for (std::size_t i = 0; i < 4000; i += 97)
+    EXPECT_NEAR(s.calc.state.result[i], scan[i], 1e-9 * (1 + std::fabs(scan[i]))) << i;
+
+  // A text without a number keeps the count; a low pass as wide as 3000 harmonics weights
+  // every kept one 0: the result changes, the count does not.
+  b.dialogs->queueThreeButton(1, "many");
+  b->press("MATH", "IFFT");
+  EXPECT_EQ(s.calc.filterHarmonics, 3000);
+  double largest = 0;
+  for (double v : s.calc.state.result) largest = std::max(largest, std::fabs(v));
+  EXPECT_LT(largest, 1e-9);
+
+  // Cancel: the result stays, the transform is that of the current scan.
+  const std::vector<double> before = s.calc.state.result;
+  b.dialogs->queueThreeButton(3, "5");
+  b->press("MATH", "IFFT");
+  EXPECT_EQ(s.calc.state.result, before);
+  EXPECT_EQ(s.calc.filterHarmonics, 3000);
+  EXPECT_TRUE(b.dialogs->allAnswered());
+}
+
+TEST(FftFilter, PlotsAndDataRingItemsShowTheTransforms) {
+  Bench b;
+  openFile(b, fixture("data/calc_two.lwa"));  // 6 points at 100 + i*0.5: 1 2 4 8 16 32
+  Store& s = b.store();
+  b->set("MATH", "MATH_SHOW", 5);
+  b->press("MATH", "FT");
+  ASSERT_EQ(s.calc.forward.size(), 8);
+  // Harmonic 0 of 1 2 4 8 16 32 32 16 (mirror padded) over sqrt(6).
+  EXPECT_NEAR(s.calc.forward.re[0], 111.0 / std::sqrt(6.0), 1e-12);
+  ASSERT_NE(s.plots.math(), 0);
+  const auto pts = b.graph().plotPoints(s.plots.math());
+  ASSERT_EQ(pts.size(), 6u) << "the first npts values, against the scan's x";
+  EXPECT_DOUBLE_EQ(pts[5].x(), 102.5);
+  EXPECT_NEAR(pts[0].y(), s.calc.forward.re[0], 1e-12);
+
+  b->set("MATH", "MATH_SHOW", 6);
+  b.dialogs->queueThreeButton(2, "100");
+  b->press("MATH", "IFFT");
+  EXPECT_EQ(plottedY(b, s.plots.math()).size(), 6u);
+  EXPECT_NEAR(plottedY(b, s.plots.math())[5], 32.0, 1e-9);
+
+  // The data ring: FFT and IFFT results replace the main spectrum's values, x stays.
+  b->commit("Analy", "DATARING", 5);
+  EXPECT_NEAR(s.scan.shownY()[0], 111.0 / std::sqrt(6.0), 1e-12);
+  EXPECT_DOUBLE_EQ(s.scan.x()[5], 102.5);
+  b->commit("Analy", "DATARING", 6);
+  EXPECT_NEAR(s.scan.shownY()[3], 8.0, 1e-9);
+  // The result lies on the scan's grid, not at x = 0.
+  b->commit("Analy", "DATARING", 4);
+  EXPECT_DOUBLE_EQ(s.scan.x()[0], 100.0);
+  EXPECT_DOUBLE_EQ(s.scan.x()[1], 100.5);
+}
+
+}  // namespace
+}  // namespace mw
