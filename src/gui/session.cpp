@@ -70,13 +70,14 @@ void saveSession(QSettings& settings, const Session& session) {
   settings.sync();
 }
 
-void restoreWindowLayout(const QSettings& settings, QMainWindow& window) {
+bool restoreWindowLayout(const QSettings& settings, QMainWindow& window) {
   const QByteArray geometry = settings.value(kGeometry).toByteArray();
   if (!geometry.isEmpty()) window.restoreGeometry(geometry);
   const QByteArray state = settings.value(kState).toByteArray();
-  if (!state.isEmpty()) window.restoreState(state, kLayoutVersion);
+  const bool restored = !state.isEmpty() && window.restoreState(state, kLayoutVersion);
   // The layout brings back where each panel was, not whether it was open.
   for (QDockWidget* d : window.findChildren<QDockWidget*>()) d->hide();
+  return restored;
 }
 
 void saveWindowLayout(QSettings& settings, const QMainWindow& window) {

@@ -32,8 +32,9 @@ void loadSession(const QSettings& settings, Session& session);
 void saveSession(QSettings& settings, const Session& session);
 
 // Window geometry and the dock layout. Restoring places the panels where they were but shows
-// none of them: each panel appears only through its own toggle, as at every start.
-void restoreWindowLayout(const QSettings& settings, QMainWindow& window);
+// none of them: each panel appears only through its own toggle, as at every start. False
+// when the settings hold no layout (or one of an older shape).
+bool restoreWindowLayout(const QSettings& settings, QMainWindow& window);
 void saveWindowLayout(QSettings& settings, const QMainWindow& window);
 
 }  // namespace mw

@@ -14,6 +14,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -43,6 +44,9 @@ QWidget* owningPanel(const QWidget* w) {
 }
 
 bool isPanel(const QWidget* w) { return w->property(kPanelName).isValid(); }
+
+// Set on a floating dock once it has a place on the screen.
+const char* const kPlaced = "mwPlaced";
 
 // Local files of a drag, in their order; empty when it carries none.
 QStringList localFiles(const QMimeData* data) {
@@ -203,9 +207,9 @@ void Workbench::dockPanels() {
     if (p == main_ || name == "SIMWORK") continue;
     const QSize size = p->size();
     auto* dock = new PanelDock(this, name, p, main_);
-    // Narrow panels dock at the right, wide and short ones below the graph; a panel too big
-    // to sit beside the graph floats.
-    const bool big = size.width() * 2 > mainSize.width() || size.height() * 2 > mainSize.height();
+    // Narrow panels dock at the right, wide and short ones below the graph; a panel that
+    // would take a third of the window from the graph floats.
+    const bool big = 3L * size.width() * size.height() > 1L * mainSize.width() * mainSize.height();
     const Qt::DockWidgetArea area =
         size.width() > 2 * size.height() ? Qt::BottomDockWidgetArea : Qt::RightDockWidgetArea;
     main_->addDockWidget(area, dock);
@@ -322,7 +326,8 @@ void Workbench::useSettings(std::unique_ptr<QSettings> settings) {
   settings_ = std::move(settings);
   if (!settings_) return;
   loadSession(*settings_, session_);
-  restoreWindowLayout(*settings_, *main_);
+  if (restoreWindowLayout(*settings_, *main_))
+    for (auto& [name, d] : docks_) d->setProperty(kPlaced, true);
   fillRecentFilesMenu(*this);
 }
 
@@ -410,6 +415,14 @@ void Workbench::showPanel(const QString& name, bool visible) {
   QWidget* f = panelFrame(name);
   if (!f) return;
   if (visible) {
+    if (auto* d = qobject_cast<QDockWidget*>(f);
+        d && d->isFloating() && !d->property(kPlaced).toBool()) {
+      // First shown floating: over the main window's top right corner, not at the screen's
+      // origin. A layout restored from settings keeps its own places.
+      const QRect m = main_->geometry();
+      d->move(std::max(m.left(), m.right() - d->width() - 40), m.top() + 80);
+      d->setProperty(kPlaced, true);
+    }
     f->show();
     f->raise();  // also brings a tabbed dock to the front
     if (f->isWindow()) f->activateWindow();
