@@ -51,6 +51,13 @@ bool isCatalogFile(const QString& path) {
 
 // False when every slot is in use (the user is told which catalogs were not opened).
 bool openCatalogsInFreeSlots(Workbench& wb, const QStringList& paths) {
+  if (paths.isEmpty()) return true;
+  // The catalog ring is dimmed while a simulation runs on the open catalogs.
+  if (!wb.ui.analy->CATRING->isEnabled()) {
+    showMessage(wb, "Open Catalog",
+                "A simulation is running; open " + paths.join(", ") + " when it has finished.");
+    return false;
+  }
   for (int i = 0; i < paths.size(); ++i) {
     const int slot = firstFreeCatalogSlot(wb);
     if (slot < 0) {

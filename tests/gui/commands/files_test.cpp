@@ -94,6 +94,17 @@ TEST(DropFiles, FullSlotsAndSeveralDataFilesAreSaid) {
   EXPECT_TRUE(b.dialogs->messages[1].text.contains("demo.lwa"));
 }
 
+TEST(DropFiles, NoCatalogIsOpenedWhileTheCatalogRingIsLocked) {
+  Bench b;
+  // A simulation run dims the ring; a drop must not go round it.
+  b->ctrl("Analy", "CATRING")->setEnabled(false);
+  ASSERT_TRUE(dropFiles(b, {demo("demo.cat")}));
+  EXPECT_TRUE(catalogLabel(b, 0).contains("Open Catalog"));
+  EXPECT_TRUE(b->catalogs().bySlot[0].lines.frequency.empty());
+  ASSERT_EQ(b.dialogs->messages.size(), 1u);
+  EXPECT_TRUE(b.dialogs->messages[0].text.contains("simulation is running"));
+}
+
 TEST(DropFiles, UnreadableFileIsNamedAndTheLoadedScanStays) {
   Bench b;
   ASSERT_TRUE(dropFiles(b, {demo("demo.lwa")}));
@@ -323,7 +334,7 @@ TEST(Docks, AFloatingPanelsControlsStayBound) {
   EXPECT_TRUE(b->ctrl("SCALING", "X1")->isEnabled());
   // The main panel's `Colors` is its toggle, never the panel of that name.
   EXPECT_TRUE(qobject_cast<QAbstractButton*>(b->ctrl("Analy", "Colors")));
-  EXPECT_FALSE(qobject_cast<QAbstractButton*>(b->ctrl("Colors", "HIDECOLORS")) == nullptr);
+  EXPECT_NE(qobject_cast<QAbstractButton*>(b->ctrl("Colors", "HIDECOLORS")), nullptr);
 }
 
 // A two-column file of n points from 100 MHz in steps of 0.5 MHz.
