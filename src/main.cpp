@@ -3,6 +3,7 @@
 // when there is no display).
 #include <QApplication>
 #include <QFileInfo>
+#include <QSettings>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     mw::Workbench wb(std::make_unique<mw::QtDialogs>());
+    // Recent files, last folders and the window layout of earlier runs; a screenshot renders
+    // the defaults and leaves them alone.
+    if (!screenshot) wb.useSettings(std::make_unique<QSettings>("mwbench", "mwbench"));
     if (file) mw::openDataPath(wb, QFileInfo(QString::fromLocal8Bit(file)).absoluteFilePath());
     if (screenshot) {
       if (!wb.screenshot(QString::fromLocal8Bit(screenshot))) {

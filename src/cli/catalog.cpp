@@ -13,6 +13,7 @@
 
 #include "cli/commands.h"
 #include "cli/fail.h"
+#include "cli/output.h"
 #include "core/catalog/intensity.h"
 #include "core/catalog/line_sets.h"
 #include "core/catalog/simulation.h"
@@ -33,6 +34,7 @@ struct CatalogOptions {
   std::vector<int> harmonics;
   double partitionSum = 1.0;
   int maxLines = 3000000;
+  bool json = false;
 };
 
 void addCommonOptions(CLI::App* cmd, CatalogOptions& o) {
@@ -45,6 +47,7 @@ void addCommonOptions(CLI::App* cmd, CatalogOptions& o) {
   cmd->add_option("--partition-sum", o.partitionSum,
                   "partition sum Q of Tolvane (.out) catalogs (default 1; 0 is taken as 1)");
   cmd->add_option("--max-lines", o.maxLines, "lines read per catalog file (default 3000000)");
+  addJsonFlag(cmd, o.json);
 }
 
 void checkCommon(const CatalogOptions& o, bool needRange) {
@@ -146,34 +149,141 @@ class Out {
   std::string buf_;
 };
 
-void runCatalog(const CatalogOptions& o, bool countOnly) {
-  checkCommon(o, !countOnly);
+// The quantum-number text of a record: up to 24 characters (12 upper state, 12 lower).
+std::string quantumNumbers(const CatalogLines& c, std::size_t i) {
+  if (i >= c.quantumText.size()) return {};
+  const QuantumText& q = c.quantumText[i];
+  return std::string(q.data(), ::strnlen(q.data(), q.size() - 1));
+}
+
+template <class T>
+T fieldOr(const std::vector<T>& v, std::size_t i, T missing) {
+  return i < v.size() ? v[i] : missing;
+}
+
+// The records of one slot whose position (frequency + shift) lies strictly inside the range,
+// or every record without a range: each with all the fields its reader keeps.
+void listRecords(const CatalogOptions& o, const CatalogLines& c, Out& out, Json* json) {
+  const bool all = o.range.size() != 2;
+  const std::size_t n = c.frequency.size();
+  std::string line;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double pos = c.frequency[i] + o.shift;
+    if (!all && !(o.range[0] < pos && pos < o.range[1])) continue;
+    const double u = fieldOr(c.uncertainty, i, 0.0), L = fieldOr(c.logIntensity, i, 0.0),
+                 E = fieldOr(c.lowerEnergy, i, 0.0);
+    const int g = fieldOr(c.upperDegeneracy, i, 0), tag = fieldOr(c.tag, i, 0);
+    const std::string qn = quantumNumbers(c, i);
+    if (json) {
+      json->push_back({{"frequency", c.frequency[i]},
+                       {"uncertainty", u},
+                       {"log_intensity", L},
+                       {"lower_energy", E},
+                       {"upper_degeneracy", g},
+                       {"tag", tag},
+                       {"quantum_numbers", qn}});
+      continue;
+    }
+    line = shortest(c.frequency[i]) + ' ' + shortest(u) + ' ' + shortest(L) + ' ' + shortest(E) +
+           ' ' + std::to_string(g) + ' ' + std::to_string(tag) + " \"" + qn + "\"\n";
+    out.puts(line);
+  }
+}
+
+int countRecords(const CatalogOptions& o, const CatalogLines& c) {
+  if (o.range.size() != 2) return c.lineCount();
+  int n = 0;
+  for (double f : c.frequency) n += o.range[0] < f + o.shift && f + o.shift < o.range[1];
+  return n;
+}
+
+Json linesJson(const LinesInView& v) {
+  Json lines = Json::array();
+  for (int m = 0; m < v.count; ++m)
+    lines.push_back({{"position", v.pos[m]}, {"intensity", v.inten[m]}, {"tag", v.id[m]}});
+  return lines;
+}
+
+void printLines(Out& out, const LinesInView& v) {
+  std::string line;
+  for (int m = 0; m < v.count; ++m) {
+    line = shortest(v.pos[m]) + "    " + shortest(v.inten[m]) + "    " + std::to_string(v.id[m]) +
+           '\n';
+    out.puts(line);
+  }
+}
+
+void runCatalog(const CatalogOptions& o, bool countOnly, bool fields) {
+  if (fields && harmonicSet(o))
+    failUsage("--fields lists catalog records; --harmonics does not apply");
+  // --fields without --range lists every record.
+  checkCommon(o, !countOnly && (!fields || !o.range.empty()));
   std::vector<Slot> slots = loadSlots(o);
   Out out("");
+  Json doc;
+  doc["slots"] = Json::array();
+  Json& jslots = doc["slots"];
   if (countOnly) {
-    for (std::size_t k = 0; k < slots.size(); ++k)
-      out.printf("slot %zu %s lines=%d skipped=%d qidk=%d\n", k, slots[k].path.c_str(),
-                 slots[k].read.lines.lineCount(), slots[k].read.skipped,
-                 slots[k].read.lines.quantumCount);
-    out.finish();
-    return;
-  }
-  const double x1 = o.range[0], x2 = o.range[1];
-  LinesInView view;
-  for (std::size_t k = 0; k < slots.size(); ++k) {
-    const CatalogLines& cat = slots[k].read.lines;
-    selectLinesInView(cat, o.shift, 1.0, x1, x2, o.temperature, view);
-    out.printf("slot %zu %s lines=%d\n", k, slots[k].path.c_str(), view.count);
-    for (int m = 0; m < view.count; ++m)
-      out.printf("%.4f    %.6e    %d\n", view.pos[m], view.inten[m], view.id[m]);
-    if (harmonicSet(o)) {
-      selectLinesInView(cat, o.shift, harmonicFactor(o), x1, x2, o.temperature, view);
-      out.printf("harmonic slot %zu %s lines=%d\n", k, slots[k].path.c_str(), view.count);
-      for (int m = 0; m < view.count; ++m)
-        out.printf("%.4f    %.6e    %d\n", view.pos[m], view.inten[m], view.id[m]);
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+      const CatalogRead& r = slots[k].read;
+      if (o.json)
+        jslots.push_back({{"slot", k},
+                          {"file", slots[k].path},
+                          {"lines", r.lines.lineCount()},
+                          {"skipped", r.skipped},
+                          {"quantum_numbers_per_state", r.lines.quantumCount}});
+      else
+        out.printf("slot %zu %s lines=%d skipped=%d qidk=%d\n", k, slots[k].path.c_str(),
+                   r.lines.lineCount(), r.skipped, r.lines.quantumCount);
+    }
+  } else if (fields) {
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+      const CatalogLines& c = slots[k].read.lines;
+      if (o.json) {
+        Json records = Json::array();
+        listRecords(o, c, out, &records);
+        jslots.push_back({{"slot", k}, {"file", slots[k].path}, {"records", std::move(records)}});
+        continue;
+      }
+      out.printf("slot %zu %s records=%d\n", k, slots[k].path.c_str(), countRecords(o, c));
+      out.puts(
+          "# frequency_MHz uncertainty_MHz log10_intensity lower_energy_cm-1 "
+          "upper_degeneracy tag \"quantum_numbers\"\n");
+      listRecords(o, c, out, nullptr);
+    }
+  } else {
+    const double x1 = o.range[0], x2 = o.range[1];
+    LinesInView view;
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+      const CatalogLines& cat = slots[k].read.lines;
+      selectLinesInView(cat, o.shift, 1.0, x1, x2, o.temperature, view);
+      Json slot;
+      if (o.json) {
+        slot = {{"slot", k}, {"file", slots[k].path}, {"lines", linesJson(view)}};
+      } else {
+        out.printf("slot %zu %s lines=%d\n", k, slots[k].path.c_str(), view.count);
+        printLines(out, view);
+      }
+      if (harmonicSet(o)) {
+        selectLinesInView(cat, o.shift, harmonicFactor(o), x1, x2, o.temperature, view);
+        if (o.json) {
+          slot["harmonic_lines"] = linesJson(view);
+        } else {
+          out.printf("harmonic slot %zu %s lines=%d\n", k, slots[k].path.c_str(), view.count);
+          printLines(out, view);
+        }
+      }
+      if (o.json) jslots.push_back(std::move(slot));
+    }
+    if (o.json) {
+      doc["range"] = o.range;
+      doc["temperature"] = o.temperature;
+      doc["shift"] = o.shift;
+      if (harmonicSet(o)) doc["harmonics"] = o.harmonics;
     }
   }
   out.finish();
+  if (o.json) printJson(doc);
 }
 
 struct SimOptions {
@@ -187,9 +297,12 @@ struct SimOptions {
   int smooth = 1;
   std::string output;
   bool summary = false;
+  std::string format = "numbers";  // or "listing": the two-column export listing
+  bool json = false;
 };
 
-void runSimulate(const CatalogOptions& o, const SimOptions& s) {
+void runSimulate(const CatalogOptions& o, SimOptions s) {
+  s.json = o.json;
   checkCommon(o, true);
   if (!std::isfinite(s.increment) || !(s.increment > 0.0))
     failUsage("--increment must be a positive number of MHz");
@@ -242,7 +355,7 @@ void runSimulate(const CatalogOptions& o, const SimOptions& s) {
   std::vector<double> y;
   simulate(p, sets, y);
 
-  Out out(s.summary ? std::string() : s.output);
+  const auto xAt = [&](long i) { return p.x1 + static_cast<double>(i) * p.increment; };
   if (s.summary) {
     double sum = 0.0, lo = y.empty() ? 0.0 : y[0], hi = lo;
     for (double v : y) {
@@ -250,12 +363,43 @@ void runSimulate(const CatalogOptions& o, const SimOptions& s) {
       lo = std::min(lo, v);
       hi = std::max(hi, v);
     }
-    out.printf("points=%d sum=%.12g min=%.12g max=%.12g\n", p.npts, sum, lo, hi);
-  } else {
-    for (long i = 0; i < static_cast<long>(y.size()); ++i)
-      out.printf("%.4f    %.1f\n", p.x1 + static_cast<double>(i) * p.increment, y[i]);
+    if (s.json) {
+      printJson({{"points", p.npts}, {"sum", sum}, {"min", lo}, {"max", hi}});
+      return;
+    }
+    Out out("");
+    out.puts("points=" + std::to_string(p.npts) + " sum=" + shortest(sum) + " min=" + shortest(lo) +
+             " max=" + shortest(hi) + "\n");
+    out.finish();
+    return;
+  }
+  if (s.json && s.output.empty()) {
+    std::vector<double> x(y.size());
+    for (long i = 0; i < static_cast<long>(x.size()); ++i) x[i] = xAt(i);
+    printJson({{"points", p.npts},
+               {"start", p.x1},
+               {"increment", p.increment},
+               {"x", std::move(x)},
+               {"y", std::move(y)}});
+    return;
+  }
+  Out out(s.output);
+  std::string line;
+  for (long i = 0; i < static_cast<long>(y.size()); ++i) {
+    if (s.format == "listing") {
+      out.printf("%.4f    %.1f\n", xAt(i), y[i]);
+    } else {
+      line = shortest(xAt(i)) + "    " + shortest(y[i]) + '\n';
+      out.puts(line);
+    }
   }
   out.finish();
+  if (s.json)
+    printJson({{"output", s.output},
+               {"format", s.format},
+               {"points", p.npts},
+               {"start", p.x1},
+               {"increment", p.increment}});
 }
 
 }  // namespace
@@ -265,23 +409,32 @@ void addCatalogCommands(CLI::App& app) {
   static CatalogOptions catOpts, simOpts;
   static SimOptions sim;
   static bool countOnly = false;
+  static bool fields = false;
 
   CLI::App* cat = app.add_subcommand(
-      "catalog", "list the catalog lines in view (position MHz, linear intensity, tag) per slot");
+      "catalog",
+      "list the catalog lines in view (position MHz, linear intensity, tag) per slot, or "
+      "with --fields every field of the records");
   addCommonOptions(cat, catOpts);
   cat->add_option("--range", catOpts.range, "displayed range LO HI, MHz (lines strictly inside)")
       ->expected(2);
   cat->add_flag("--count", countOnly, "only print the lines read per slot (no --range needed)");
+  cat->add_flag("--fields", fields,
+                "print every field of each record in the range (every record without "
+                "--range): frequency, uncertainty, log intensity, lower energy, upper "
+                "degeneracy, tag, quantum numbers");
   cat->callback([] {
     try {
-      runCatalog(catOpts, countOnly);
+      runCatalog(catOpts, countOnly, fields);
     } catch (const std::bad_alloc&) {
       failInput("out of memory reading the catalogs");
     }
   });
 
   CLI::App* simc = app.add_subcommand(
-      "simulate", "simulated spectrum of the catalog lines in view (x \"%.4f\", y \"%.1f\")");
+      "simulate",
+      "simulated spectrum of the catalog lines in view: x and y, numbers that read back exactly "
+      "(--format listing: the export listing, x \"%.4f\", y \"%.1f\")");
   addCommonOptions(simc, simOpts);
   simc->add_option("--range", simOpts.range, "displayed range LO HI, MHz (grid starts at LO)")
       ->expected(2)
@@ -297,6 +450,10 @@ void addCatalogCommands(CLI::App& app) {
   simc->add_option("--smooth", sim.smooth, "moving-average width, points (default 1)");
   simc->add_option("-o,--output", sim.output, "output file (default standard output)");
   simc->add_flag("--summary", sim.summary, "print points=N sum=S min=A max=B instead");
+  simc->add_option("--format", sim.format,
+                   "numbers (default) or listing (the two-column export listing, y with one "
+                   "decimal)")
+      ->check(CLI::IsMember({"numbers", "listing"}));
   simc->callback([] {
     try {
       runSimulate(simOpts, sim);

@@ -1,4 +1,5 @@
 // `info` and `export`: the spectrum data readers and the export writers without the GUI.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +31,7 @@ struct DataOptions {
   std::string format = "two-column";
   std::string out;
   bool json = false;
+  bool values = false;  // info: list the points of scan `scan`
 };
 
 [[noreturn]] void fail(const std::string& file, const std::string& what) {
@@ -81,6 +83,36 @@ class InfoReport {
                 shortest(s.step).c_str(), s.header.c_str());
   }
 
+  // The points of the scan: x and every y column.
+  void values(const Scan& s) {
+    const std::size_t n = static_cast<std::size_t>(s.npts);
+    const int C = std::max(1, s.ncols);
+    if (s.xy.size() < n * static_cast<std::size_t>(C + 1)) return;  // readers fill every block
+    if (json_) {
+      Json& entry = doc_["scans"].back();
+      entry["x"] = std::vector<double>(s.xy.begin(), s.xy.begin() + static_cast<long>(n));
+      Json columns = Json::array();
+      for (int c = 1; c <= C; ++c) {
+        const auto first = s.xy.begin() + static_cast<long>(c * n);
+        columns.push_back(std::vector<double>(first, first + static_cast<long>(n)));
+      }
+      entry["y"] = std::move(columns);
+      return;
+    }
+    std::printf("values of scan %d: x, then y of column%s 1%s\n", s.scanNumber, C == 1 ? "" : "s",
+                C == 1 ? "" : (" to " + std::to_string(C)).c_str());
+    std::string line;
+    for (std::size_t i = 0; i < n; ++i) {
+      line = shortest(s.xy[i]);
+      for (int c = 1; c <= C; ++c) {
+        line += ' ';
+        line += shortest(s.xy[c * n + i]);
+      }
+      line += '\n';
+      std::fwrite(line.data(), 1, line.size(), stdout);
+    }
+  }
+
   void truncated(int maxlines) {
     if (json_)
       doc_["truncated_at_lines"] = maxlines;
@@ -103,9 +135,11 @@ void runInfo(const DataOptions& o) {
   const DataFormat fmt = dataFormatFromPath(o.file);
   InfoReport report(o, fmt);
   if (fmt == DataFormat::TwoColumn) {
+    if (o.values && o.scan != 1) fail(o.file, "a two-column file holds one scan (--scan 1)");
     const ScanRead r = scanOrFail(readTwoColumn(text, o.maxlines), o.file);
     report.scanCount(1);
     report.scan(r.scan);
+    if (o.values) report.values(r.scan);
     if (r.truncated) report.truncated(o.maxlines);
     report.finish();
     return;
@@ -114,14 +148,20 @@ void runInfo(const DataOptions& o) {
     // Every line of a scaled file could head a scan; only the wanted one is shown.
     const ScanRead r = scanOrFail(readScaled(text, o.scan), o.file);
     report.scan(r.scan);
+    if (o.values) report.values(r.scan);
     report.finish();
     return;
   }
   // Multi-scan: every record in the file, in order, in one pass.
   int bad = 0;
+  bool listed = false;
   const int records = forEachMultiScan(text, [&](Result<ScanRead>&& r) {
     if (r) {
       report.scan(r->scan);
+      if (o.values && r->scan.scanNumber == o.scan) {
+        report.values(r->scan);
+        listed = true;
+      }
     } else {
       ++bad;
       std::fprintf(stderr, "mwbench-cli: %s: %s\n", o.file.c_str(), r.error().message.c_str());
@@ -134,6 +174,9 @@ void runInfo(const DataOptions& o) {
          "parameter line)");
   report.scanCount(records);
   report.finish();
+  if (o.values && !listed)
+    fail(o.file, "no readable scan " + std::to_string(o.scan) + " to list (" +
+                     std::to_string(records) + " scan records)");
   if (bad > 0) failReported();
 }
 
@@ -142,6 +185,23 @@ void runExport(const DataOptions& o) {
       readPlottedColumn(o.file, o.scan, o.column, o.deriv, o.smooth, o.maxlines);
   const Scan& s = plotted.read.scan;
   const std::span<const double> smooth = plotted.values;
+
+  if (o.json && o.out.empty()) {
+    // The plotted values themselves, at full precision, instead of an export file's text.
+    Json doc;
+    doc["file"] = o.file;
+    doc["scan"] = s.scanNumber;
+    doc["column"] = o.column;
+    doc["points"] = smooth.size();
+    doc["start"] = s.start;
+    doc["step"] = s.step;
+    std::vector<double> x(smooth.size());
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] = s.start + static_cast<double>(i) * s.step;
+    doc["x"] = std::move(x);
+    doc["y"] = std::vector<double>(smooth.begin(), smooth.end());
+    printJson(doc);
+    return;
+  }
 
   std::FILE* f = stdout;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> owned(nullptr, &std::fclose);
@@ -167,6 +227,19 @@ void runExport(const DataOptions& o) {
   if (std::fflush(f) != 0) ok = false;
   if (owned && std::fclose(owned.release()) != 0) ok = false;
   if (!ok) fail(o.out.empty() ? "stdout" : o.out, "writing failed");
+  if (o.json) {
+    // The file holds the export format; standard output says what went into it.
+    Json doc;
+    doc["file"] = o.file;
+    doc["output"] = o.out;
+    doc["format"] = o.format;
+    doc["scan"] = s.scanNumber;
+    doc["column"] = o.column;
+    doc["points"] = smooth.size();
+    doc["start"] = s.start;
+    doc["step"] = s.step;
+    printJson(doc);
+  }
 }
 
 }  // namespace
@@ -182,7 +255,12 @@ void addDataCommands(CLI::App& app) {
                    "Data file (.lwa/.bwo/.hp multi-scan, .xsc scaled, "
                    "anything else two-column)")
       ->required();
-  info->add_option("--scan", opt->scan, "Scan of a scaled file to show (default 1)");
+  info->add_option("--scan", opt->scan,
+                   "Scan of a scaled file to show, and the scan whose points --values lists "
+                   "(default 1)");
+  info->add_flag("--values", opt->values,
+                 "Also list the scan's points: x and the y of every column, numbers that read "
+                 "back exactly");
   info->add_option("--maxlines", opt->maxlines,
                    "Most lines read from a two-column file, header included (default 3000000)");
   addJsonFlag(info, opt->json);
@@ -204,6 +282,9 @@ void addDataCommands(CLI::App& app) {
   exp->add_option("-o,--output", opt->out, "Output file (appended to); default standard output");
   exp->add_option("--maxlines", opt->maxlines,
                   "Most lines read from a two-column file, header included (default 3000000)");
+  exp->add_flag("--json", opt->json,
+                "Print one JSON document: the x and y values themselves, or with -o what was "
+                "written (the file keeps its export format)");
   exp->callback([opt] { runExport(*opt); });
 }
 

@@ -14,6 +14,7 @@
 
 #include "cli/commands.h"
 #include "cli/fail.h"
+#include "cli/output.h"
 #include "cli/plotted_column.h"
 
 namespace mw::cli {
@@ -29,6 +30,7 @@ struct LoomisWoodOptions {
   int maxlines = 3000000;
   LoomisWoodSettings settings;
   std::string out;
+  bool json = false;
 };
 
 [[noreturn]] void fail(const std::string& file, const std::string& what) {
@@ -74,6 +76,16 @@ void runLoomisWood(const LoomisWoodOptions& o) {
   if (l.canvasWidth() < 1 || l.canvasHeight() < 1) fail(o.file, "the picture is empty");
   if (std::string err; !writePng(o.out, pixels, l.canvasWidth(), l.canvasHeight(), err))
     fail(o.out, "cannot write the PNG file: " + err);
+  if (o.json) {
+    printJson({{"output", o.out},
+               {"width", l.canvasWidth()},
+               {"height", l.canvasHeight()},
+               {"rows", l.rows},
+               {"columns", l.columns},
+               {"points_per_column", l.pointsPerCell},
+               {"row_step_points", l.skipPoints}});
+    return;
+  }
   std::printf(
       "%s: %ld x %ld pixels: %ld rows of %ld columns, %ld %s a column, rows %ld points apart\n",
       o.out.c_str(), l.canvasWidth(), l.canvasHeight(), l.rows, l.columns, l.pointsPerCell,
@@ -117,6 +129,7 @@ void addLoomisWoodCommand(CLI::App& app) {
   lw->add_option("--maxlines", opt->maxlines,
                  "Most lines read from a two-column file, header included (default 3000000)");
   lw->add_option("-o,--output", opt->out, "PNG file to write")->required();
+  addJsonFlag(lw, opt->json);
   lw->callback([opt] { runLoomisWood(*opt); });
 }
 

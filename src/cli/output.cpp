@@ -19,7 +19,9 @@ void addJsonFlag(CLI::App* cmd, bool& json) {
 }
 
 void printJson(const Json& doc) {
-  const std::string text = doc.dump(2);
+  // Header lines and quantum-number texts are bytes from the file, not always UTF-8: a byte
+  // that is not becomes U+FFFD instead of failing the whole document.
+  const std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace);
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
 }

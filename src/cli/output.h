@@ -19,7 +19,8 @@ std::string shortest(double v);
 void addJsonFlag(CLI::App* cmd, bool& json);
 
 // Writes one JSON document and a line end on standard output. nlohmann/json already writes
-// doubles in their shortest round-trip form; NaN would become null.
+// doubles in their shortest round-trip form; NaN would become null. Text that is not UTF-8
+// (a Latin-1 header line) is written with U+FFFD for each bad byte.
 void printJson(const Json& doc);
 
 }  // namespace mw::cli

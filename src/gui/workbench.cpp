@@ -4,19 +4,27 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
+#include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
+#include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 #include "gui/commands/commands.h"
 #include "gui/controls.h"
+#include "gui/file_menu.h"
 #include "gui/panel_scaling.h"
 #include "gui/panels.h"
 #include "gui/platform/dialogs.h"
+#include "gui/platform/file_watch.h"
 #include "gui/platform/graph.h"
 #include "gui/platform/widgets.h"
 #include "gui/platform/worker.h"
@@ -25,10 +33,35 @@
 namespace mw {
 namespace {
 
-// The main window hands its key presses and its close button to the workbench.
+// Marks a panel's top widget with its system name: a control belongs to the nearest panel
+// above it, wherever the panel sits (docked in the main window, floating, its own window).
+const char* const kPanelName = "mwPanelName";
+
+QWidget* owningPanel(const QWidget* w) {
+  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (p->property(kPanelName).isValid()) return p;
+  return nullptr;
+}
+
+bool isPanel(const QWidget* w) { return w->property(kPanelName).isValid(); }
+
+// Set on a floating dock once it has a place on the screen.
+const char* const kPlaced = "mwPlaced";
+
+// Local files of a drag, in their order; empty when it carries none.
+QStringList localFiles(const QMimeData* data) {
+  QStringList out;
+  if (data && data->hasUrls())
+    for (const QUrl& u : data->urls())
+      if (u.isLocalFile()) out << u.toLocalFile();
+  return out;
+}
+
+// The main window hands its key presses, its close button and the files dropped on it to
+// the workbench.
 class MainWindow : public QMainWindow {
  public:
-  explicit MainWindow(Workbench* wb) : wb_(wb) {}
+  explicit MainWindow(Workbench* wb) : wb_(wb) { setAcceptDrops(true); }
 
  protected:
   void keyPressEvent(QKeyEvent* e) override {
@@ -42,9 +75,48 @@ class MainWindow : public QMainWindow {
     wb_->requestQuit();
     e->accept();
   }
+  void dragEnterEvent(QDragEnterEvent* e) override {
+    if (!localFiles(e->mimeData()).isEmpty()) e->acceptProposedAction();
+  }
+  void dragMoveEvent(QDragMoveEvent* e) override {
+    if (!localFiles(e->mimeData()).isEmpty()) e->acceptProposedAction();
+  }
+  void dropEvent(QDropEvent* e) override {
+    const QStringList files = localFiles(e->mimeData());
+    if (files.isEmpty()) return;
+    e->acceptProposedAction();
+    openDroppedFiles(*wb_, files);
+  }
 
  private:
   Workbench* wb_;
+};
+
+// A panel in a dock: closing the dock runs the panel's hide command, so its toggle on the
+// main panel turns off as with the panel's own Hide button.
+class PanelDock : public QDockWidget {
+ public:
+  PanelDock(Workbench* wb, const QString& panelName, QWidget* panel, QWidget* parent)
+      : QDockWidget(panel->windowTitle(), parent), wb_(wb), name_(panelName) {
+    setObjectName("dock_" + panelName);
+    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                QDockWidget::DockWidgetFloatable);
+    panel->setWindowFlags(Qt::Widget);
+    setWidget(panel);
+    panel->show();  // shown and hidden with its dock from now on
+    QObject::connect(panel, &QWidget::windowTitleChanged, this, &QDockWidget::setWindowTitle);
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    e->accept();
+    const QString hide = wb_->registry().hideCommand(name_);
+    if (!hide.isEmpty()) wb_->invoke(hide, Event{name_, "", EventType::Commit, 0, 0});
+  }
+
+ private:
+  Workbench* wb_;
+  QString name_;
 };
 
 template <class UiClass>
@@ -78,13 +150,18 @@ Workbench::Workbench(std::unique_ptr<Dialogs> dialogs) : dialogs_(std::move(dial
   registerCalculatorCommands(registry_);
   registerFftFilterCommands(registry_);
   registerExportCommands(registry_);
+  registerFileCommands(registry_);
+  fileWatch_ = std::make_unique<FileWatch>();
   loadPanels();
   applyDefaults();
+  QObject::connect(fileWatch_.get(), &FileWatch::changed, main_,
+                   [this] { rereadWatchedDataFile(*this); });
 }
 
 Workbench::~Workbench() {
   shutdown();
-  delete main_;  // the panels are its children
+  fileWatch_.reset();
+  delete main_;  // the panels and their docks are its children
 }
 
 Worker& Workbench::worker() {
@@ -119,15 +196,43 @@ void Workbench::loadPanels() {
       for (auto& [name, p] : panels_) p->resize(p->size() * f);
   }
 
+  for (auto& [name, p] : panels_) p->setProperty(kPanelName, name);
+  dockPanels();
+  addFileMenuItems(*this);
   for (auto& [name, p] : panels_) bindPanel(name, p);
   bindMenu();
+}
+
+void Workbench::dockPanels() {
+  // Every secondary panel, also those added later, becomes a dock that can float; the
+  // simulation progress popup stays a small window of its own.
+  main_->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks |
+                        QMainWindow::AllowTabbedDocks);
+  const QSize mainSize = main_->size();
+  for (auto& [name, p] : panels_) {
+    if (p == main_ || name == "SIMWORK") continue;
+    const QSize size = p->size();
+    auto* dock = new PanelDock(this, name, p, main_);
+    // Narrow panels dock at the right, wide and short ones below the graph; a panel that
+    // would take a third of the window from the graph floats.
+    const bool big = 3L * size.width() * size.height() > 1L * mainSize.width() * mainSize.height();
+    const Qt::DockWidgetArea area =
+        size.width() > 2 * size.height() ? Qt::BottomDockWidgetArea : Qt::RightDockWidgetArea;
+    main_->addDockWidget(area, dock);
+    if (big) {
+      dock->setFloating(true);
+      dock->resize(size);
+    }
+    dock->hide();
+    docks_[name] = dock;
+  }
 }
 
 void Workbench::bindPanel(const QString& panelName, QWidget* panel) {
   const auto widgets = panel->findChildren<QWidget*>();
   for (QWidget* w : widgets) {
-    // The secondary panels are children of the main window: each binds its own controls once.
-    if (w->window() != panel) continue;
+    // The secondary panels sit inside the main window: each binds its own controls once.
+    if (isPanel(w) || owningPanel(w) != panel) continue;
     if (qobject_cast<QComboBox*>(w)) adoptRingValues(w);
     const QString cb = w->property("callback").toString();
     if (cb.isEmpty()) continue;
@@ -216,7 +321,25 @@ int Workbench::shutdown() {
   if (shutDown_) return 0;
   shutDown_ = true;
   worker_.reset();  // cancels a running simulation and discards the thread
+  fileWatch_->stop();
+  if (settings_) {
+    saveSession();
+    saveWindowLayout(*settings_, *main_);
+  }
   return store_.files.closeAll();
+}
+
+void Workbench::useSettings(std::unique_ptr<QSettings> settings) {
+  settings_ = std::move(settings);
+  if (!settings_) return;
+  loadSession(*settings_, session_);
+  if (restoreWindowLayout(*settings_, *main_))
+    for (auto& [name, d] : docks_) d->setProperty(kPlaced, true);
+  fillRecentFilesMenu(*this);
+}
+
+void Workbench::saveSession() {
+  if (settings_) mw::saveSession(*settings_, session_);
 }
 
 QWidget* Workbench::panel(const QString& name) const {
@@ -237,7 +360,7 @@ QWidget* Workbench::ctrl(const QString& panelName, const QString& name) const {
   // names with the secondary panels that are its children.
   if (p)
     for (QWidget* c : p->findChildren<QWidget*>(name))
-      if (c->window() == p) {
+      if (!isPanel(c) && owningPanel(c) == p) {
         w = c;
         break;
       }
@@ -288,20 +411,40 @@ void Workbench::menu(const QString& callback) {
 
 void Workbench::invoke(const QString& name, const Event& ev) { registry_.invoke(*this, name, ev); }
 
+QDockWidget* Workbench::panelDock(const QString& name) const {
+  auto it = docks_.find(name);
+  return it == docks_.end() ? nullptr : it->second.data();
+}
+
+QWidget* Workbench::panelFrame(const QString& name) const {
+  if (QDockWidget* d = panelDock(name)) return d;
+  return panel(name);
+}
+
 void Workbench::showPanel(const QString& name, bool visible) {
-  QWidget* p = panel(name);
-  if (!p) return;
+  QWidget* f = panelFrame(name);
+  if (!f) return;
   if (visible) {
-    p->show();
-    p->raise();
-    p->activateWindow();
+    if (auto* d = qobject_cast<QDockWidget*>(f);
+        d && d->isFloating() && !d->property(kPlaced).toBool()) {
+      // First shown floating: over the main window's top right corner, not at the screen's
+      // origin. A layout restored from settings keeps its own places.
+      const QRect m = main_->geometry();
+      d->move(std::max(m.left(), m.right() - d->width() - 40), m.top() + 80);
+      d->setProperty(kPlaced, true);
+    }
+    f->show();
+    f->raise();  // also brings a tabbed dock to the front
+    if (f->isWindow()) f->activateWindow();
   } else {
-    p->hide();
+    f->hide();
     main_->activateWindow();
   }
 }
 
 bool Workbench::panelVisible(const QString& name) const {
+  // A dock is shown even while the main window around it is not yet on screen.
+  if (QDockWidget* d = panelDock(name)) return !d->isHidden();
   QWidget* p = panel(name);
   return p && p->isVisible();
 }

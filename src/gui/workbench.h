@@ -14,9 +14,12 @@
 #include <set>
 
 #include "gui/catalog_store.h"
+#include "gui/session.h"
 #include "gui/store.h"
 
 class QAction;
+class QDockWidget;
+class QSettings;
 
 namespace Ui {
 class Analy;
@@ -32,6 +35,7 @@ class LM;
 namespace mw {
 
 class Dialogs;
+class FileWatch;
 class Graph;
 class Worker;
 class Workbench;
@@ -59,10 +63,18 @@ class Registry {
   const std::map<QString, Callback>& callbacks() const { return callbacks_; }
   const std::set<QString>& notBuiltNames() const { return notBuilt_; }
   void invoke(Workbench& wb, const QString& name, const Event& ev) const;
+  // The command that hides a panel and turns its toggle off: closing the panel's window or
+  // dock runs it, so the toggle stays in step. Empty when the panel has none.
+  void setHideCommand(const QString& panel, const QString& name) { hide_[panel] = name; }
+  QString hideCommand(const QString& panel) const {
+    auto it = hide_.find(panel);
+    return it == hide_.end() ? QString() : it->second;
+  }
 
  private:
   std::map<QString, Callback> callbacks_;
   std::set<QString> notBuilt_;
+  std::map<QString, QString> hide_;
 };
 
 // The generated classes of the panels; each pointer is valid for the Workbench's lifetime.
@@ -103,13 +115,27 @@ class Workbench {
   Worker& worker();
   Graph& graph() { return *graph_; }
   QMainWindow* mainWindow() { return main_; }
+  // Recent files and last folders; kept between runs once settings are in use.
+  Session& session() { return session_; }
+  // The data file watched for changes on disk (idle until the watch option is on).
+  FileWatch& fileWatch() { return *fileWatch_; }
+
+  // Settings kept between runs (the program passes the user's, a test a temporary file).
+  // Restores the session and the window layout at once; shutdown() saves them. Without
+  // settings nothing is read or written.
+  void useSettings(std::unique_ptr<QSettings> settings);
+  // Writes the session now (recent files change while the program runs).
+  void saveSession();
 
   // Panels by their system name ("Analy", "SCALING", ...); nullptr for an unknown name.
   QWidget* panel(const QString& name) const;
   QStringList panelNames() const;
-  // Show or hide a secondary panel; showing makes it active.
+  // Show or hide a secondary panel; showing makes it active. A docked panel is shown and
+  // hidden with its dock; visible means shown (inside a main window not yet on screen too).
   void showPanel(const QString& name, bool visible);
   bool panelVisible(const QString& name) const;
+  // The dock that holds a panel; nullptr for the main window and the progress popup.
+  QDockWidget* panelDock(const QString& name) const;
 
   // Driving the program by the system's control names, as a user or a script would (tests,
   // the binding walk). An unknown panel or control name throws std::invalid_argument, so a
@@ -143,6 +169,8 @@ class Workbench {
   void bindPanel(const QString& name, QWidget* panel);
   void bindMenu();
   void applyDefaults();
+  void dockPanels();
+  QWidget* panelFrame(const QString& name) const;
 
   Store store_;
   CatalogStore catalogs_;
@@ -150,9 +178,13 @@ class Workbench {
   Registry registry_;
   std::unique_ptr<Dialogs> dialogs_;
   std::unique_ptr<Worker> worker_;
+  Session session_;
+  std::unique_ptr<QSettings> settings_;
+  std::unique_ptr<FileWatch> fileWatch_;
   QMainWindow* main_ = nullptr;
   Graph* graph_ = nullptr;
   std::map<QString, QPointer<QWidget>> panels_;
+  std::map<QString, QPointer<QDockWidget>> docks_;
   bool quit_ = false;
   bool shutDown_ = false;
 };

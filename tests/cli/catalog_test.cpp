@@ -34,9 +34,9 @@ TEST_F(CliCatalog, LinesInViewOfTheDemoCatalog) {
   ASSERT_FALSE(l.empty());
   EXPECT_NE(l[0].find("slot 0 "), std::string::npos) << l[0];
   // The edges are strict: 240021.35 and 240102.44 are not listed, 240057.80 is.
-  EXPECT_EQ(out.find("240021.3500"), std::string::npos);
-  EXPECT_EQ(out.find("240102.4400"), std::string::npos);
-  EXPECT_NE(out.find("240057.8000"), std::string::npos);
+  EXPECT_EQ(out.find("\n240021.35 "), std::string::npos);
+  EXPECT_EQ(out.find("\n240102.44 "), std::string::npos);
+  EXPECT_NE(out.find("\n240057.8 "), std::string::npos);
   const std::size_t n = l.size() - 1;
   EXPECT_NE(l[0].find("lines=" + std::to_string(n)), std::string::npos) << out;
 }
@@ -51,7 +51,7 @@ TEST_F(CliCatalog, HarmonicsAndTwoSlots) {
   EXPECT_NE(out.find("slot 0 "), std::string::npos);
   EXPECT_NE(out.find("slot 1 "), std::string::npos);
   EXPECT_NE(out.find("harmonic slot 1 "), std::string::npos);
-  EXPECT_NE(out.find("360032.0250"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n360032.025 "), std::string::npos) << out;
 }
 
 TEST_F(CliCatalog, CountPrintsLinesPerSlot) {
@@ -60,12 +60,12 @@ TEST_F(CliCatalog, CountPrintsLinesPerSlot) {
   EXPECT_NE(out.find("lines=40 skipped=0 qidk=4"), std::string::npos) << out;
 }
 
-TEST_F(CliCatalog, SimulateWritesTheTwoColumnSpectrum) {
+TEST_F(CliCatalog, SimulateWritesTheTwoColumnListing) {
   const std::string path = test::tempDir() + "/sim.txt";
   std::string out;
   ASSERT_EQ(run("simulate " + demo() +
                     " --range 240000 240050 --increment 0.25 --shape gauss "
-                    "--scale 1e5 -o " +
+                    "--scale 1e5 --format listing -o " +
                     path,
                 out),
             0);

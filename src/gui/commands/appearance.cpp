@@ -124,6 +124,7 @@ void registerShowHidePair(Registry& r, const char* show, const char* hide,
     wb.showPanel(panelName, false);
     setCtrlValue(((*wb.ui.analy).*toggle), false);
   });
+  r.setHideCommand(panelName, hide);
 }
 
 void registerAppearanceCommands(Registry& r) {

@@ -111,20 +111,14 @@ void openCatalog(Workbench& wb, const Event&) {
     return;
   }
   FileRequest req;
-  req.startPath = QString::fromStdString(s.path);
+  // The slot's last catalog, or the folder the last catalog of any slot came from.
+  req.startPath = s.path.empty() ? wb.session().catalogFolder : QString::fromStdString(s.path);
   req.pattern = "*.cat";
   req.typeList = "*.cat; *.mrg; *.par; *.out";
   req.title = "Select a Catalog File to Graph";
   QString path;
   if (wb.dialogs().selectFile(req, path) != Dialogs::kExisting) return;
-  if (!loadCatalog(wb, slot, path)) return;
-  wb.store().texts.catalogInfo = s.path;
-  writeComment(wb);
-  captureSlotSettings(wb, s);
-  findCatalogLinesInView(wb);
-  drawCatalogLines(wb);
-  setSlotLabel(wb, slot, path);
-  setRingIndex(ring, itemOfSlot(wb, slot));
+  openCatalogInSlot(wb, slot, path);
 }
 
 void closeCatalog(Workbench& wb, const Event&) {
@@ -205,6 +199,26 @@ void toggleSticksAndSimulation(Workbench& wb, const Event&) {
 }
 
 }  // namespace
+
+bool openCatalogInSlot(Workbench& wb, int slot, const QString& path) {
+  if (!loadCatalog(wb, slot, path)) return false;
+  CatalogSlot& s = wb.catalogs().bySlot[slot];
+  wb.store().texts.catalogInfo = s.path;
+  writeComment(wb);
+  captureSlotSettings(wb, s);
+  findCatalogLinesInView(wb);
+  drawCatalogLines(wb);
+  setSlotLabel(wb, slot, path);
+  setRingIndex(wb.ui.analy->CATRING, itemOfSlot(wb, slot));
+  catalogOpened(wb, path);
+  return true;
+}
+
+int firstFreeCatalogSlot(Workbench& wb) {
+  for (int slot = 0; slot < CatalogStore::kSlots; ++slot)
+    if (ringLabel(wb.ui.analy->CATRING, itemOfSlot(wb, slot)).contains(kOpenCatalog)) return slot;
+  return -1;
+}
 
 void rebuildSelectedRingLabel(Workbench& wb) {
   const int slot = selectedSlot(wb);

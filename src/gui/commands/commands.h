@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <string>
 
 namespace Ui {
@@ -28,6 +29,7 @@ void registerLoomisWoodCommands(Registry& r);
 void registerCalculatorCommands(Registry& r);
 void registerFftFilterCommands(Registry& r);
 void registerExportCommands(Registry& r);
+void registerFileCommands(Registry& r);
 
 // A show/hide pair: `show` shows or hides panelName as the main panel's toggle says; `hide`
 // hides it and turns the toggle off.
@@ -35,10 +37,16 @@ void registerShowHidePair(Registry& r, const char* show, const char* hide,
                           ToggleButton* Ui::Analy::*toggle, const char* panelName);
 
 // Data files (data.cpp).
-// Opens a data file by path, as File > Open Data does after its dialog.
-void openDataPath(Workbench& wb, const QString& path);
-// Re-reads the wanted scan of the current data file and redraws.
-void changeScan(Workbench& wb);
+// Opens a data file by path, as File > Open Data does after its dialog; false when nothing
+// was read (the reason has been shown).
+bool openDataPath(Workbench& wb, const QString& path);
+// Re-reads the wanted scan of the current data file and redraws; false when nothing was read.
+// keepView: keep the displayed range and zoom history (a re-read of a file changed on disk).
+bool changeScan(Workbench& wb, bool keepView = false);
+// Re-reads the current data file from disk, as Open Data does with a file loaded.
+bool rereadDataFile(Workbench& wb, bool keepView);
+// The data file dialog of File > Open Data; false when cancelled or no existing file chosen.
+bool askForDataFile(Workbench& wb, QString& path);
 // Reads a whole file through file slot `slot` (opened and closed again); false, with a
 // message under `title` naming the file and the reason, when it cannot be read.
 bool readThroughSlot(Workbench& wb, int slot, const std::string& path, std::string& text,
@@ -57,6 +65,24 @@ void setAutoScalingDimming(Workbench& wb, bool autoOn);
 
 // Catalogs (catalog.cpp): rebuilds the selected slot's ring label from its settings.
 void rebuildSelectedRingLabel(Workbench& wb);
+// Reads a catalog file into an empty slot and draws it, as choosing an "Open Catalog" item
+// does after its dialog; false (slot left empty, reason shown) when nothing was read.
+bool openCatalogInSlot(Workbench& wb, int slot, const QString& path);
+// The lowest-numbered slot whose ring item still offers "Open Catalog"; -1 when all are open.
+int firstFreeCatalogSlot(Workbench& wb);
+
+// Files beside the specified menu items (files.cpp): the recent lists, the last folders and
+// the watch follow every data file and catalog opened.
+void dataFileOpened(Workbench& wb);
+void dataFileClosed(Workbench& wb);
+void catalogOpened(Workbench& wb, const QString& path);
+// Files dropped on the window: catalogs by extension into the free slots, a data file shown.
+void openDroppedFiles(Workbench& wb, const QStringList& paths);
+// A recent file chosen from File > Open Recent.
+void openRecentData(Workbench& wb, const QString& path);
+void openRecentCatalog(Workbench& wb, const QString& path);
+// The watched data file changed on disk: re-read it, keeping the view.
+void rereadWatchedDataFile(Workbench& wb);
 
 // Simulation (simulation.cpp): schedules a simulated spectrum of the lines in view.
 void startSimulation(Workbench& wb);

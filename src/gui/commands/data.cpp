@@ -53,8 +53,10 @@ void setColumnRing(Workbench& wb, int C) {
   }
 }
 
-void redrawAfterRead(Workbench& wb, bool setIncrement) {
-  const bool autoScale = wb.ui.scaling->X_Scaling->isChecked();
+// keepView: the file was re-read because it changed on disk; the displayed range and the
+// zoom history stay as they are, whatever the scaling mode.
+void redrawAfterRead(Workbench& wb, bool setIncrement, bool keepView) {
+  const bool autoScale = wb.ui.scaling->X_Scaling->isChecked() && !keepView;
   if (autoScale) {
     const QPointF c = wb.graph().cursorPos(1);
     setCtrlValue(wb.ui.analy->CurX, c.x());
@@ -66,16 +68,16 @@ void redrawAfterRead(Workbench& wb, bool setIncrement) {
   refreshPeakLists(wb);
 }
 
-void readTwoColumnFile(Workbench& wb) {
+bool readTwoColumnFile(Workbench& wb, bool keepView) {
   Store& s = wb.store();
   DescribingTexts& t = s.texts;
   setRingLabel(wb.ui.analy->DATARING, 0, QString::fromStdString(t.dataPath));
   std::string text;
-  if (!readDataFile(wb, t.dataPath, text)) return;
+  if (!readDataFile(wb, t.dataPath, text)) return false;
   Result<ScanRead> read = inFile(readTwoColumn(text, s.maxLines), t.dataPath);
   if (!read) {
     showMessage(wb, "Open Data", QString::fromStdString(read.error().text()));
-    return;
+    return false;
   }
   ScanRead& r = *read;
   t.dataHeader = r.scan.header;
@@ -87,34 +89,33 @@ void readTwoColumnFile(Workbench& wb) {
   std::snprintf(buf, sizeof buf, " %d pts", s.scan.points);
   t.dataInfo = t.dataPath + buf;
   writeComment(wb);
-  redrawAfterRead(wb, false);
+  redrawAfterRead(wb, false, keepView);
+  return true;
 }
 
-void readCurrentFile(Workbench& wb) {
+bool readCurrentFile(Workbench& wb, bool keepView) {
   const std::string& path = wb.store().texts.dataPath;
+  bool read = false;
   if (dataFormatFromPath(path) == DataFormat::TwoColumn) {
-    readTwoColumnFile(wb);
+    read = readTwoColumnFile(wb, keepView);
   } else {
     // Multi-scan and scaled files are read scan by scan.
     setRingLabel(wb.ui.analy->DATARING, 0, QString::fromStdString(path));
-    changeScan(wb);
+    read = changeScan(wb, keepView);
   }
+  if (read && !keepView) dataFileOpened(wb);
+  return read;
 }
 
 void openDataFile(Workbench& wb, const Event&) {
   DescribingTexts& t = wb.store().texts;
   QComboBox* ring = wb.ui.analy->DATARING;
   if (ringLabel(ring, ringIndex(ring)).contains(kOpenDataFile)) {
-    FileRequest req;
-    req.startPath = QString::fromStdString(t.dataPath);
-    req.pattern = "*.hp";
-    req.typeList = "*.lwa; *.bwo; *.hp; *.dat";
-    req.title = "Select a Data File to Graph";
     QString path;
-    if (wb.dialogs().selectFile(req, path) != Dialogs::kExisting) return;
+    if (!askForDataFile(wb, path)) return;
     t.dataPath = path.toStdString();
   }
-  readCurrentFile(wb);
+  readCurrentFile(wb, false);
 }
 
 void openDataRingItem(Workbench& wb, const Event& ev) {
@@ -136,6 +137,7 @@ void closeDataFile(Workbench& wb, const Event&) {
   s.texts.dataHeader.clear();
   writeComment(wb);
   if (s.plots.scan()) s.plots.scan() = wb.graph().deletePlot(s.plots.scan());
+  dataFileClosed(wb);
 }
 
 void setMaxFileSize(Workbench& wb, const Event&) {
@@ -150,15 +152,15 @@ void setMaxFileSize(Workbench& wb, const Event&) {
 
 }  // namespace
 
-void changeScan(Workbench& wb) {
+bool changeScan(Workbench& wb, bool keepView) {
   Store& s = wb.store();
   DescribingTexts& t = s.texts;
   const DataFormat f = dataFormatFromPath(t.dataPath);
   if (f != DataFormat::TwoColumn) {
     const int W = wb.ui.analy->SCANNUMBER->value();
-    if (W < 1) return;  // no scan 0: nothing is read or redrawn
+    if (W < 1) return false;  // no scan 0: nothing is read or redrawn
     std::string text;
-    if (!readDataFile(wb, t.dataPath, text)) return;
+    if (!readDataFile(wb, t.dataPath, text)) return false;
     Result<ScanRead> read = inFile(
         f == DataFormat::MultiScan ? readMultiScan(text, W) : readScaled(text, W), t.dataPath);
     if (!read && read.error().kind == ErrorKind::EndOfFile) {
@@ -167,11 +169,11 @@ void changeScan(Workbench& wb) {
       showMessage(wb, "EOF", "End of file reached");
       t.scanInfo.clear();
       writeComment(wb);
-      return;
+      return false;
     }
     if (!read) {
       showMessage(wb, "Open Data", QString::fromStdString(read.error().text()));
-      return;
+      return false;
     }
     ScanRead& r = *read;
     char buf[64];
@@ -190,8 +192,22 @@ void changeScan(Workbench& wb) {
     adoptScan(wb, std::move(r.scan));
     if (f == DataFormat::Scaled) s.scan.columns = 1;
   }
-  redrawAfterRead(wb, true);
+  redrawAfterRead(wb, true, keepView);
+  return true;
 }
+
+bool askForDataFile(Workbench& wb, QString& path) {
+  const std::string& current = wb.store().texts.dataPath;
+  FileRequest req;
+  // The current file's folder, or the folder the last run opened a file from.
+  req.startPath = current.empty() ? wb.session().dataFolder : QString::fromStdString(current);
+  req.pattern = "*.hp";
+  req.typeList = "*.lwa; *.bwo; *.hp; *.dat";
+  req.title = "Select a Data File to Graph";
+  return wb.dialogs().selectFile(req, path) == Dialogs::kExisting;
+}
+
+bool rereadDataFile(Workbench& wb, bool keepView) { return readCurrentFile(wb, keepView); }
 
 bool readThroughSlot(Workbench& wb, int slot, const std::string& path, std::string& text,
                      const QString& title) {
@@ -216,9 +232,9 @@ bool readThroughSlot(Workbench& wb, int slot, const std::string& path, std::stri
   return true;
 }
 
-void openDataPath(Workbench& wb, const QString& path) {
+bool openDataPath(Workbench& wb, const QString& path) {
   wb.store().texts.dataPath = path.toStdString();
-  readCurrentFile(wb);
+  return readCurrentFile(wb, false);
 }
 
 void writeComment(Workbench& wb) {
@@ -237,7 +253,7 @@ void showMessage(Workbench& wb, const QString& title, const QString& text) {
 void registerDataCommands(Registry& r) {
   r.add("OD", openDataFile);
   r.add("open", openDataRingItem);
-  r.add("Change_Scan", [](Workbench& wb, const Event&) { changeScan(wb); });
+  r.add("Change_Scan", [](Workbench& wb, const Event&) { changeScan(wb, false); });
   r.add("close", closeDataFile);
   r.add("SM", setMaxFileSize);
 }

@@ -140,6 +140,7 @@ void registerLoomisWoodCommands(Registry& r) {
   r.add("loomiswood", toggleLoomisWoodPanel);
   r.add("lm", [](Workbench& wb, const Event&) { drawLoomisWoodOnCanvas(wb); });
   r.add("Hide_LM", hideLoomisWoodPanel);
+  r.setHideCommand("LM", "Hide_LM");
   r.add("change_LMStep", changeLoomisWoodArrowStep);
 }
 
