@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <cmath>
 #include <stdexcept>
 
@@ -21,6 +22,7 @@
 #include "gui/platform/widgets.h"
 #include "gui/platform/worker.h"
 #include "gui/redraw.h"
+#include "gui/status_line.h"
 
 namespace mw {
 namespace {
@@ -75,8 +77,12 @@ Workbench::Workbench(std::unique_ptr<Dialogs> dialogs) : dialogs_(std::move(dial
   registerCatalogCommands(registry_);
   registerSimulationCommands(registry_);
   registerLoomisWoodCommands(registry_);
+  registerFigureCommands(registry_);
+  registerHelpCommands(registry_);
+  registerNavigationCommands(registry_);
   loadPanels();
   applyDefaults();
+  connectGraphGestures(*this);
 }
 
 Workbench::~Workbench() {
@@ -95,6 +101,7 @@ void Workbench::loadPanels() {
   ui.analy->setupUi(mw);
   main_ = mw;
   graph_ = ui.analy->GRAPH;
+  status_ = std::make_unique<StatusLine>(mw->statusBar());
   panels_["Analy"] = mw;
   // Loaded in the order the program has always used; all hidden.
   panels_["CONVO"] = loadPanel(ui.convo, mw);

@@ -32,6 +32,7 @@ namespace mw {
 
 class Dialogs;
 class Graph;
+class StatusLine;
 class Worker;
 class Workbench;
 
@@ -101,6 +102,7 @@ class Workbench {
   Worker& worker();
   Graph& graph() { return *graph_; }
   QMainWindow* mainWindow() { return main_; }
+  StatusLine& statusLine() { return *status_; }
 
   // Panels by their system name ("Analy", "SCALING", ...); nullptr for an unknown name.
   QWidget* panel(const QString& name) const;
@@ -146,6 +148,7 @@ class Workbench {
   Registry registry_;
   std::unique_ptr<Dialogs> dialogs_;
   std::unique_ptr<Worker> worker_;
+  std::unique_ptr<StatusLine> status_;
   QMainWindow* main_ = nullptr;
   Graph* graph_ = nullptr;
   std::map<QString, QPointer<QWidget>> panels_;

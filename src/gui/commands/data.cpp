@@ -14,6 +14,7 @@
 #include "gui/platform/dialogs.h"
 #include "gui/platform/graph.h"
 #include "gui/redraw.h"
+#include "gui/status_line.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -78,6 +79,7 @@ void readTwoColumnFile(Workbench& wb) {
     return;
   }
   ScanRead& r = *read;
+  if (r.truncated) showLineLimitNotice(wb, t.dataPath, s.maxLines);
   t.dataHeader = r.scan.header;
   adoptScan(wb, std::move(r.scan));
   s.scan.columns = 1;
@@ -92,6 +94,7 @@ void readTwoColumnFile(Workbench& wb) {
 
 void readCurrentFile(Workbench& wb) {
   const std::string& path = wb.store().texts.dataPath;
+  wb.statusLine().clearNotice();  // a notice about the file read before
   if (dataFormatFromPath(path) == DataFormat::TwoColumn) {
     readTwoColumnFile(wb);
   } else {
@@ -132,6 +135,7 @@ void closeDataFile(Workbench& wb, const Event&) {
   s.texts.dataHeader.clear();
   writeComment(wb);
   if (s.plots.scan()) s.plots.scan() = wb.graph().deletePlot(s.plots.scan());
+  s.scanOutOfView = false;
 }
 
 void setMaxFileSize(Workbench& wb, const Event&) {
