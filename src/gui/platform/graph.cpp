@@ -86,20 +86,30 @@ void Graph::fillGraph(QCPGraph* g, long n, const double* x, double x0, double dx
   (void)sticks;
   auto container = g->data();
   n = std::max(0L, n);
+  // Whether x rises is found while the points are copied: one pass over them, not two.
   bool sorted = true;
-  if (x)
-    for (long i = 1; i < n && sorted; ++i) sorted = x[i] >= x[i - 1];
-  // Refill in place when the count is unchanged: no allocation on a repeated redraw.
   if (container->size() != n) {
-    QVector<QCPGraphData> buf(n);
-    for (long i = 0; i < n; ++i) buf[i] = QCPGraphData(x ? x[i] : x0 + i * dx, y[i]);
+    // Reserved, not sized: the points are written once, without a pass of zeros first. The
+    // container shares the buffer instead of copying it.
+    QVector<QCPGraphData> buf;
+    buf.reserve(n);
+    if (x) {
+      for (long i = 0; i < n; ++i) {
+        buf.append(QCPGraphData(x[i], y[i]));
+        sorted &= i == 0 || x[i] >= x[i - 1];
+      }
+    } else {
+      for (long i = 0; i < n; ++i) buf.append(QCPGraphData(x0 + i * dx, y[i]));
+    }
     container->set(buf, sorted);
     return;
   }
+  // Refill in place when the count is unchanged: no allocation on a repeated redraw.
   auto it = container->begin();
   for (long i = 0; i < n; ++i, ++it) {
     it->key = x ? x[i] : x0 + i * dx;
     it->value = y[i];
+    sorted &= !x || i == 0 || x[i] >= x[i - 1];
   }
   if (!sorted) container->sort();
 }
