@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace mw {
 namespace {
@@ -86,32 +87,38 @@ void Graph::fillGraph(QCPGraph* g, long n, const double* x, double x0, double dx
   (void)sticks;
   auto container = g->data();
   n = std::max(0L, n);
-  // Whether x rises is found while the points are copied: one pass over them, not two.
-  bool sorted = true;
-  if (container->size() != n) {
+  auto keyAt = [&](long i) { return x ? x[i] : x0 + i * dx; };
+  bool rising = true;
+  if (x) {
+    for (long i = 1; i < n && rising; ++i) rising = x[i] >= x[i - 1];
+  } else {
+    rising = dx >= 0;
+  }
+  const long have = container->size();
+  if (!rising || (have != n && (have == 0 || n == 0))) {
     // Reserved, not sized: the points are written once, without a pass of zeros first. The
     // container shares the buffer instead of copying it.
     QVector<QCPGraphData> buf;
     buf.reserve(n);
-    if (x) {
-      for (long i = 0; i < n; ++i) {
-        buf.append(QCPGraphData(x[i], y[i]));
-        sorted &= i == 0 || x[i] >= x[i - 1];
-      }
-    } else {
-      for (long i = 0; i < n; ++i) buf.append(QCPGraphData(x0 + i * dx, y[i]));
-    }
-    container->set(buf, sorted);
+    for (long i = 0; i < n; ++i) buf.append(QCPGraphData(keyAt(i), y[i]));
+    container->set(buf, rising);
     return;
   }
-  // Refill in place when the count is unchanged: no allocation on a repeated redraw.
+  // Rising x: the container's buffer is refilled in place, shortened at its end or grown by
+  // appending, so a zoom over millions of points neither allocates nor faults in fresh pages.
+  const long common = std::min(have, n);
   auto it = container->begin();
-  for (long i = 0; i < n; ++i, ++it) {
-    it->key = x ? x[i] : x0 + i * dx;
+  for (long i = 0; i < common; ++i, ++it) {
+    it->key = keyAt(i);
     it->value = y[i];
-    sorted &= !x || i == 0 || x[i] >= x[i - 1];
   }
-  if (!sorted) container->sort();
+  if (have > n) {
+    // Keys beyond every new one mark the tail, which is cut off without moving anything.
+    for (; it != container->end(); ++it) it->key = std::numeric_limits<double>::infinity();
+    container->removeAfter(keyAt(n - 1));
+  } else {
+    for (long i = have; i < n; ++i) container->add(QCPGraphData(keyAt(i), y[i]));
+  }
 }
 
 int Graph::store(Plot p) {

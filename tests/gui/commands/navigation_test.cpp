@@ -92,6 +92,9 @@ TEST(Wheel, ZoomsXAboutThePointerAsOneLevelThatZoomOutUndoes) {
   // The redraw chain ran: only the points in view are on the graph.
   const long inView = static_cast<long>(std::floor(s.xhi()) - std::floor(s.xlo())) + 1;
   EXPECT_EQ(g.plotPointCount(s.plots.scan()), inView);
+  const long first = static_cast<long>(std::floor(s.xlo())) - 100;
+  EXPECT_EQ(g.plotPoints(s.plots.scan()).front(), QPointF(100 + first, 10 * first));
+  EXPECT_EQ(g.plotPoints(s.plots.scan()).back(), QPointF(100 + first + inView - 1, 10 * (first + inView - 1)));
   // A second notch right after continues the gesture: the same level, narrower.
   const double width = s.xhi() - s.xlo();
   wheel(g, p, 120);
@@ -101,6 +104,10 @@ TEST(Wheel, ZoomsXAboutThePointerAsOneLevelThatZoomOutUndoes) {
   QTest::keyClick(&g, 'o');
   EXPECT_EQ(s.zoom.depth(), 0);
   EXPECT_EQ(s.zoom.current(), before);
+  // The graph's points were cut and grown again in place: every point, in order, again.
+  const std::vector<QPointF> pts = g.plotPoints(s.plots.scan());
+  ASSERT_EQ(pts.size(), 200u);
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(pts[i], QPointF(100 + i, 10 * i)) << i;
   // Wheel down widens.
   wheel(g, p, -120);
   EXPECT_NEAR(s.xhi() - s.xlo(), 199 / 0.8, 1e-9);
