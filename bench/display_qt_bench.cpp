@@ -3,10 +3,14 @@
 // only the visible 1 %. Compare with BM_Accumulate/3000000 (one pass over the column).
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QMainWindow>
+#include <QWheelEvent>
 #include <cmath>
 #include <memory>
 
 #include "gui/catalog_store.h"
+#include "gui/platform/graph.h"
 #include "gui/platform/scripted_dialogs.h"
 #include "gui/redraw.h"
 #include "gui/workbench.h"
@@ -50,6 +54,32 @@ void BM_RedrawScanKeepRange(benchmark::State& state) {
   for (auto _ : state) redrawScan(*wb, false);
 }
 BENCHMARK(BM_RedrawScanKeepRange)->Unit(benchmark::kMillisecond);
+
+// One notch of the mouse wheel over the whole 3,000,000-point scan, as the user turns it: the
+// event through the graph, the new level, the whole redraw chain (visible points handed to
+// the graph, catalogs, peak finder) and the graph painted. Notches alternate in and out about
+// the middle, so every step shows 80 .. 100 % of the scan: the worst case for the copy into
+// the graph. Compare with BM_Accumulate/3000000; the goal is at most 20 times that.
+void BM_WheelStepWholeRedraw(benchmark::State& state) {
+  auto wb = benchWithScan();
+  wb->mainWindow()->resize(1366, 768);
+  wb->show();
+  QApplication::processEvents();
+  redrawScan(*wb, true);
+  Graph& g = wb->graph();
+  g.replot(QCustomPlot::rpImmediateRefresh);
+  const QPointF at = g.axisRect()->rect().center();
+  int notch = 120;
+  for (auto _ : state) {
+    QWheelEvent e(at, g.mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&g, &e);
+    g.replot(QCustomPlot::rpImmediateRefresh);
+    notch = -notch;
+  }
+  state.counters["points_in_view"] = static_cast<double>(g.plotPointCount(wb->store().plots.scan()));
+}
+BENCHMARK(BM_WheelStepWholeRedraw)->Unit(benchmark::kMillisecond);
 
 // Ten slots of 100,000 lines each over 100 GHz, a 1 GHz view.
 void BM_FindAndDrawCatalogLines(benchmark::State& state) {

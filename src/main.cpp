@@ -1,6 +1,6 @@
 // mwbench: the workbench window. `mwbench [FILE]` opens a data file at start;
 // `mwbench --screenshot PNG [FILE]` renders the main window to a PNG and exits (offscreen
-// when there is no display).
+// when there is no display); --help and --version print and exit without a window.
 #include <QApplication>
 #include <QFileInfo>
 #include <QSettings>
@@ -9,16 +9,55 @@
 #include <cstring>
 #include <memory>
 
+#include "core/version.h"
 #include "gui/commands/commands.h"
 #include "gui/platform/qt_dialogs.h"
 #include "gui/workbench.h"
+
+namespace {
+
+const char* const kUsage =
+    "Usage: mwbench [FILE]\n"
+    "       mwbench --screenshot PNG [FILE]\n"
+    "       mwbench --help | --version\n"
+    "\n"
+    "A workbench for laboratory microwave absorption spectra: opens the window, with FILE\n"
+    "(a data file: two-column, .lwa, .bwo, .hp or .xsc) loaded when one is given.\n"
+    "\n"
+    "  --screenshot PNG  render the main window (with FILE loaded) to PNG and exit;\n"
+    "                    works without a display\n"
+    "  --help            print this help and exit\n"
+    "  --version         print the version and exit\n"
+    "\n"
+    "Help > Mouse and Keys in the window lists what the mouse and keys do on the graph.\n"
+    "mwbench-cli reads, converts and simulates the same files without a window.\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const char* screenshot = nullptr;
   const char* file = nullptr;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("mwbench %s\n", mw::programVersion().c_str());
+      return 0;
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
       screenshot = argv[++i];
+    } else if (std::strcmp(argv[i], "--screenshot") == 0) {
+      std::fputs("mwbench: --screenshot needs the name of the PNG file to write\n", stderr);
+      return 2;
+    } else if (std::strncmp(argv[i], "--", 2) == 0) {
+      // Single-dash options are Qt's own (-platform, -style) and go to QApplication.
+      std::fprintf(stderr, "mwbench: unknown option %s (mwbench --help lists the options)\n",
+                   argv[i]);
+      return 2;
     } else if (argv[i][0] != '-') {
       file = argv[i];
     }

@@ -1,6 +1,7 @@
 #include "gui/redraw.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 
 #include "core/spectrum/conditioning.h"
@@ -8,6 +9,7 @@
 #include "gui/controls.h"
 #include "gui/panels.h"
 #include "gui/platform/graph.h"
+#include "gui/status_line.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -44,6 +46,27 @@ int drawSticks(Workbench& wb, const LinesInView& v, double scale, int color) {
   return wb.graph().plotSticks(v.pos.data(), scratch.data(), v.count, type, color);
 }
 
+// "Scale sticks to view": one factor over every slot, so the tallest stick in view reaches
+// the top of the plot and the slots keep their intensities relative to one another. 1 when no
+// stick has a height.
+double sticksToViewFactor(Workbench& wb) {
+  const CatalogStore& cs = wb.catalogs();
+  double tallest = 0.0;
+  auto tallestOf = [&tallest](const LinesInView& v, double scale) {
+    for (int m = 0; m < v.count; ++m) tallest = std::max(tallest, std::abs(scale * v.inten[m]));
+  };
+  for (const CatalogSlot& s : cs.bySlot) {
+    tallestOf(s.view, s.scale());
+    tallestOf(s.harmonicView, cs.harmonicPercent * s.scale() / 100.0);
+  }
+  const Store& st = wb.store();
+  // Sticks rise from 0, so the tallest one ends at the top of the plot; a view wholly below
+  // 0 gets its own height.
+  const double height = st.yhi() > 0.0 ? st.yhi() : st.yhi() - st.ylo();
+  if (!(tallest > 0.0) || !(height > 0.0) || !std::isfinite(tallest)) return 1.0;
+  return height / tallest;
+}
+
 }  // namespace
 
 void redrawScan(Workbench& wb, bool rescale) {
@@ -60,9 +83,14 @@ void redrawScan(Workbench& wb, bool rescale) {
   int& scanPlot = s.plots.scan();
   if (rescale) {
     // Only a rescale needs the y range: a keep-ranges redraw touches just the visible points.
-    const YRange yr = displayYRange(std::span<const double>(sm, n));
+    // "Fit y to data" (off by default) shows the data's own extremes instead of a range that
+    // always holds -0.5 .. 0.5.
+    const std::span<const double> column(sm, n);
+    const YRange yr = wb.ui.scaling->FITYDATA->isChecked() ? fittedYRange(column)
+                                                           : displayYRange(column);
     s.zoom.reset({x[0], x[n - 1], std::min(yr.ymin, yr.ymax), std::max(yr.ymin, yr.ymax)});
     deletePlot(wb, scanPlot);
+    s.scanOutOfView = false;
     scanPlot = g.plotXY(x, sm, n, look.plotType, look.scanPointStyle != 0, look.scanColor);
     // Cursors left outside the new data would be invisible: bring them into view.
     const ViewRange& v = s.zoom.current();
@@ -75,11 +103,16 @@ void redrawScan(Workbench& wb, bool rescale) {
         moved = true;
       }
     }
-    if (moved) showCursorReadouts(wb);
+    if (moved) {
+      showCursorReadouts(wb);
+      // A rectangle left where the cursors were would mark a region of the old data.
+      if (s.cursorRect) drawCursorRectangle(wb);
+    }
   } else {
     const IndexRange r = visibleIndices(std::span<const double>(x, static_cast<std::size_t>(n)),
                                         s.scan.xLayout, s.xlo(), s.xhi());
     deletePlot(wb, scanPlot);
+    s.scanOutOfView = r.empty();
     if (!r.empty())
       scanPlot = g.plotXY(x + r.i0, sm + r.i0, r.i1 - r.i0 + 1, look.plotType,
                           look.scanPointStyle != 0, look.scanColor);
@@ -90,6 +123,7 @@ void redrawScan(Workbench& wb, bool rescale) {
   const double w = s.xhi() - s.xlo();
   setCtrlRange(wb.ui.analy->SHIFTER, -w, w);
   showLimits(wb);
+  showViewCounts(wb);
 }
 
 void findCatalogLinesInView(Workbench& wb) {
@@ -115,22 +149,24 @@ void findCatalogLinesInView(Workbench& wb) {
     }
     if (s.harmonicInView() == 0) deletePlot(wb, st.plots.harmonic(k));
   }
+  showViewCounts(wb);
 }
 
 void drawCatalogLines(Workbench& wb) {
   CatalogStore& cs = wb.catalogs();
   Store& st = wb.store();
   cs.harmonicPercent = wb.ui.convo->HARM_PCT->value();
+  const double toView = wb.ui.convo->SCALESTICKS->isChecked() ? sticksToViewFactor(wb) : 1.0;
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     CatalogSlot& s = cs.bySlot[k];
     if (s.plainInView()) {
       deletePlot(wb, st.plots.catalog(k));
-      st.plots.catalog(k) = drawSticks(wb, s.view, s.scale(), s.color);
+      st.plots.catalog(k) = drawSticks(wb, s.view, toView * s.scale(), s.color);
     }
     if (s.harmonicInView()) {
       deletePlot(wb, st.plots.harmonic(k));
-      st.plots.harmonic(k) =
-          drawSticks(wb, s.harmonicView, cs.harmonicPercent * s.scale() / 100.0, s.color);
+      st.plots.harmonic(k) = drawSticks(
+          wb, s.harmonicView, toView * cs.harmonicPercent * s.scale() / 100.0, s.color);
     }
   }
   if (cs.linesInView() == 0) {
@@ -152,7 +188,7 @@ void redrawCatalogs(Workbench& wb) {
 void refreshPeakLists(Workbench&) {}
 
 void redrawView(Workbench& wb) {
-  if (wb.store().plots.scan()) redrawScan(wb, false);
+  if (wb.store().scanShown()) redrawScan(wb, false);
   redrawCatalogs(wb);
   refreshPeakLists(wb);
 }
@@ -166,6 +202,14 @@ void showCursorReadouts(Workbench& wb) {
   setCtrlValue(a.CurY_2, c2.y());
   setCtrlValue(a.XDiff, c2.x() - c1.x());
   setCtrlValue(a.YDiff, c2.y() - c1.y());
+}
+
+void drawCursorRectangle(Workbench& wb) {
+  Graph& g = wb.graph();
+  int& rect = wb.store().cursorRect;
+  const QPointF c1 = g.cursorPos(1), c2 = g.cursorPos(2);
+  if (rect) rect = g.deletePlot(rect);
+  rect = g.plotRectangle(c1.x(), c1.y(), c2.x(), c2.y(), 0x000000, -1);
 }
 
 void showLimits(Workbench& wb) {

@@ -28,6 +28,8 @@ void redrawView(Workbench& wb);
 // Readouts that follow the view: both cursors' positions and differences, and the current
 // level's limits in the scaling panel.
 void showCursorReadouts(Workbench& wb);
+// The rectangle between the two cursors (black outline, no fill), replacing the one before.
+void drawCursorRectangle(Workbench& wb);
 void showLimits(Workbench& wb);
 
 }  // namespace mw

@@ -112,6 +112,9 @@ struct Appearance {
   std::string fontName = "Times New Roman";
   int fontBold = 0;
   int fontColor = 1;
+  // The last size asked for a graph figure (File > Export > Graph Image): the next
+  // prompt's preset.
+  std::string figureSize = "1600 x 1000 pixels, 150 dpi";
 };
 
 // The fit curve the fits draw over the scan (its own x and y). Empty until the fits fill it;
@@ -139,6 +142,10 @@ struct Store {
   ZoomHistory zoom;
   PlotHandles plots;
   int cursorRect = 0;  // handle of the rectangle between the cursors
+  // A drawn scan whose points all lie outside the current range has no plot (handle 0) but
+  // is still the scan on show: zooms, typed limits and "Auto to data" bring it back. Erase
+  // and close end it.
+  bool scanOutOfView = false;
   Appearance look;
   OverlayCurves overlays;
   LoomisWoodShown loomisWood;
@@ -148,6 +155,8 @@ struct Store {
   double xhi() const { return zoom.current().xhi; }
   double ylo() const { return zoom.current().ylo; }
   double yhi() const { return zoom.current().yhi; }
+  // The scan is on show: drawn, or drawn and then left outside the range.
+  bool scanShown() { return plots.scan() != 0 || scanOutOfView; }
 };
 
 }  // namespace mw

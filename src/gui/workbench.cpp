@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QUrl>
 #include <algorithm>
+#include <QStatusBar>
 #include <cmath>
 #include <stdexcept>
 
@@ -29,6 +30,7 @@
 #include "gui/platform/widgets.h"
 #include "gui/platform/worker.h"
 #include "gui/redraw.h"
+#include "gui/status_line.h"
 
 namespace mw {
 namespace {
@@ -151,11 +153,15 @@ Workbench::Workbench(std::unique_ptr<Dialogs> dialogs) : dialogs_(std::move(dial
   registerFftFilterCommands(registry_);
   registerExportCommands(registry_);
   registerFileCommands(registry_);
+  registerFigureCommands(registry_);
+  registerHelpCommands(registry_);
+  registerNavigationCommands(registry_);
   fileWatch_ = std::make_unique<FileWatch>();
   loadPanels();
   applyDefaults();
   QObject::connect(fileWatch_.get(), &FileWatch::changed, main_,
                    [this] { rereadWatchedDataFile(*this); });
+  connectGraphGestures(*this);
 }
 
 Workbench::~Workbench() {
@@ -175,6 +181,7 @@ void Workbench::loadPanels() {
   ui.analy->setupUi(mw);
   main_ = mw;
   graph_ = ui.analy->GRAPH;
+  status_ = std::make_unique<StatusLine>(mw->statusBar());
   panels_["Analy"] = mw;
   // Loaded in the order the program has always used; all hidden.
   panels_["CONVO"] = loadPanel(ui.convo, mw);

@@ -37,6 +37,7 @@ namespace mw {
 class Dialogs;
 class FileWatch;
 class Graph;
+class StatusLine;
 class Worker;
 class Workbench;
 
@@ -126,6 +127,7 @@ class Workbench {
   void useSettings(std::unique_ptr<QSettings> settings);
   // Writes the session now (recent files change while the program runs).
   void saveSession();
+  StatusLine& statusLine() { return *status_; }
 
   // Panels by their system name ("Analy", "SCALING", ...); nullptr for an unknown name.
   QWidget* panel(const QString& name) const;
@@ -181,6 +183,7 @@ class Workbench {
   Session session_;
   std::unique_ptr<QSettings> settings_;
   std::unique_ptr<FileWatch> fileWatch_;
+  std::unique_ptr<StatusLine> status_;
   QMainWindow* main_ = nullptr;
   Graph* graph_ = nullptr;
   std::map<QString, QPointer<QWidget>> panels_;

@@ -31,6 +31,7 @@ struct CatalogLines {
 struct CatalogRead {
   CatalogLines lines;
   int skipped = 0;  // blank lines and records whose frequency is not a number
+  bool truncated = false;  // lines beyond maxlines were left unread
 };
 
 }  // namespace mw

@@ -69,6 +69,13 @@ Result<CatalogRead> readCatalogRecords(std::string_view text, CatalogFormat form
   for (std::size_t k = 0; k < nlines && split.next(line); ++k) {
     if (isBlankLine(line) || !record(line, L)) ++out.skipped;
   }
+  // Anything but blank lines after the last line read was left out by the limit.
+  if (maxlines > 0)
+    while (split.next(line))
+      if (!isBlankLine(line)) {
+        out.truncated = true;
+        break;
+      }
   L.sortedByFrequency = std::is_sorted(L.frequency.begin(), L.frequency.end());
   if (L.lineCount() == 0) {
     if (text.empty()) return fail(ErrorKind::NoRecords, "the file is empty");

@@ -65,6 +65,15 @@ YRange displayYRange(std::span<const double> v) {
   return {lo, hi};
 }
 
+YRange fittedYRange(std::span<const double> v) {
+  if (v.empty()) return {0.0, 1.0};
+  const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+  const double span = *hi - *lo;
+  if (span > 0.0) return {*lo - 0.05 * span, *hi + 0.05 * span};
+  const double pad = *lo == 0.0 ? 0.5 : 0.05 * std::abs(*lo);
+  return {*lo - pad, *hi + pad};
+}
+
 IndexRange visibleIndices(double x0, double dx, long npts, double xlo, double xhi) {
   if (npts <= 0) return {0, -1};
   if (npts < 2 || !(dx != 0.0) || !std::isfinite(dx)) return {0, npts - 1};

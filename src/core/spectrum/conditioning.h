@@ -21,6 +21,10 @@ struct YRange {
 };
 // The y range shown for a column: always contains -0.5 .. 0.5.
 YRange displayYRange(std::span<const double> v);
+// The y range that shows these values and nothing else: their extremes widened by 5 % of the
+// span on each side, so a lock-in signal of 1e-4 V fills the plot. A flat column gets
+// +-5 % of its value (+-0.5 around 0); an empty one 0 .. 1.
+YRange fittedYRange(std::span<const double> v);
 
 // Indices [i0, i1] of the points inside [xlo, xhi] of an evenly spaced scan starting at x0
 // with spacing dx, cut toward zero and clamped to the scan; i0 > i1 when the range misses

@@ -1,14 +1,18 @@
 #include "core/spectrum/zoom_history.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace mw {
 namespace {
 
-void orderAndSpan(double& lo, double& hi) {
+void orderAndSpan(double& lo, double& hi, double minSpan) {
   if (hi < lo) std::swap(lo, hi);
-  if (hi < lo + ZoomHistory::kMinSpan) hi = lo + ZoomHistory::kMinSpan;
+  if (hi < lo + minSpan) hi = lo + minSpan;
+  // A span too small for the numbers' precision would give an axis without width.
+  if (!(hi > lo)) hi = std::nextafter(lo, std::numeric_limits<double>::infinity());
 }
 
 }  // namespace
@@ -18,10 +22,16 @@ void ZoomHistory::reset(const ViewRange& r) {
   levels_[0] = r;
 }
 
-void ZoomHistory::push(ViewRange r) {
+void ZoomHistory::push(ViewRange r, double minYSpan) {
   depth_ = std::min(depth_ + 1, kLevels - 1);
-  orderAndSpan(r.xlo, r.xhi);
-  orderAndSpan(r.ylo, r.yhi);
+  orderAndSpan(r.xlo, r.xhi, kMinSpan);
+  orderAndSpan(r.ylo, r.yhi, minYSpan);
+  levels_[depth_] = r;
+}
+
+void ZoomHistory::replace(ViewRange r, double minYSpan) {
+  orderAndSpan(r.xlo, r.xhi, kMinSpan);
+  orderAndSpan(r.ylo, r.yhi, minYSpan);
   levels_[depth_] = r;
 }
 

@@ -26,8 +26,13 @@ class ZoomHistory {
   // Level 0 becomes r (taken as it is) and every deeper level is dropped.
   void reset(const ViewRange& r);
   // A new deepest level (at the limit: the deepest level is replaced). Its limits are put in
-  // order and widened to kMinSpan where they are closer.
-  void push(ViewRange r);
+  // order and widened to minYSpan in y (and kMinSpan in x) where they are closer. The
+  // mouse's gestures pass a y span fitted to the values, so a signal of 1e-4 V can fill the
+  // plot; cursors and typed limits keep kMinSpan.
+  void push(ViewRange r, double minYSpan = kMinSpan);
+  // The current level becomes r, ordered and widened like a pushed level: a scroll or a
+  // gesture that continues the one before changes the level it made instead of adding one.
+  void replace(ViewRange r, double minYSpan = kMinSpan);
   // One level back; false (nothing changes) at level 0.
   bool back();
 

@@ -13,6 +13,7 @@
 #include "gui/platform/dialogs.h"
 #include "gui/platform/graph.h"
 #include "gui/redraw.h"
+#include "gui/status_line.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -95,6 +96,11 @@ bool loadCatalog(Workbench& wb, int slot, const QString& path) {
     return false;
   }
   CatalogRead& r = *read;
+  if (r.truncated) {
+    showLineLimitNotice(wb, p, st.maxLines);
+  } else {
+    wb.statusLine().clearNotice();
+  }
   CatalogSlot& s = cs.bySlot[slot];
   deletePlot(wb, st.plots.catalog(slot));
   s.path = p;

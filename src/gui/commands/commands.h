@@ -14,6 +14,7 @@ class Analy;
 namespace mw {
 
 class Registry;
+struct ViewRange;
 class ToggleButton;
 class Workbench;
 
@@ -30,6 +31,16 @@ void registerCalculatorCommands(Registry& r);
 void registerFftFilterCommands(Registry& r);
 void registerExportCommands(Registry& r);
 void registerFileCommands(Registry& r);
+void registerFigureCommands(Registry& r);
+void registerHelpCommands(Registry& r);
+
+// The graph's gestures (wheel, drags, rubber band, arrow keys), the pointer readout and the
+// "i"/"o" keys wherever the focus is (navigation.cpp).
+void connectGraphGestures(Workbench& wb);
+void registerNavigationCommands(Registry& r);
+// With "Fit y to data" on, r's y range becomes the extremes of the plotted values inside r's
+// x range; otherwise (or with no scan drawn) r is left as it is.
+void fitYToVisibleData(Workbench& wb, ViewRange& r);
 
 // A show/hide pair: `show` shows or hides panelName as the main panel's toggle says; `hide`
 // hides it and turns the toggle off.
@@ -57,6 +68,8 @@ void writeComment(Workbench& wb);
 void showMessage(Workbench& wb, const QString& title, const QString& text);
 
 // Zoom (zoom.cpp).
+// The graph's actual ranges become the current level (before any change of level).
+void readBackLevel(Workbench& wb);
 void zoomIn(Workbench& wb);
 // popLevel: go one level back; otherwise redraw the current level.
 void zoomOut(Workbench& wb, bool popLevel);

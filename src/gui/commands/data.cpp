@@ -14,6 +14,7 @@
 #include "gui/platform/dialogs.h"
 #include "gui/platform/graph.h"
 #include "gui/redraw.h"
+#include "gui/status_line.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -80,6 +81,7 @@ bool readTwoColumnFile(Workbench& wb, bool keepView) {
     return false;
   }
   ScanRead& r = *read;
+  if (r.truncated) showLineLimitNotice(wb, t.dataPath, s.maxLines);
   t.dataHeader = r.scan.header;
   adoptScan(wb, std::move(r.scan));
   s.scan.columns = 1;
@@ -96,6 +98,7 @@ bool readTwoColumnFile(Workbench& wb, bool keepView) {
 bool readCurrentFile(Workbench& wb, bool keepView) {
   const std::string& path = wb.store().texts.dataPath;
   bool read = false;
+  wb.statusLine().clearNotice();  // a notice about the file read before
   if (dataFormatFromPath(path) == DataFormat::TwoColumn) {
     read = readTwoColumnFile(wb, keepView);
   } else {
@@ -138,6 +141,7 @@ void closeDataFile(Workbench& wb, const Event&) {
   writeComment(wb);
   if (s.plots.scan()) s.plots.scan() = wb.graph().deletePlot(s.plots.scan());
   dataFileClosed(wb);
+  s.scanOutOfView = false;
 }
 
 void setMaxFileSize(Workbench& wb, const Event&) {

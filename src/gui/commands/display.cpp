@@ -10,14 +10,10 @@ namespace mw {
 namespace {
 
 void graphEvent(Workbench& wb, const Event& ev) {
-  Store& s = wb.store();
-  Graph& g = wb.graph();
   switch (ev.type) {
     case EventType::ValueChanged: {
       showCursorReadouts(wb);
-      const QPointF c1 = g.cursorPos(1), c2 = g.cursorPos(2);
-      if (s.cursorRect) s.cursorRect = g.deletePlot(s.cursorRect);
-      s.cursorRect = g.plotRectangle(c1.x(), c1.y(), c2.x(), c2.y(), 0x000000, -1);
+      drawCursorRectangle(wb);
       break;
     }
     case EventType::LeftDoubleClick:
@@ -44,6 +40,7 @@ void eraseGraphs(Workbench& wb, const Event&) {
   // 0..7: the first fourteen handles.
   for (int i = 0; i < 14; ++i)
     if (wb.store().plots[i]) wb.store().plots[i] = wb.graph().deletePlot(wb.store().plots[i]);
+  wb.store().scanOutOfView = false;
 }
 
 void setSpikeStyle(Workbench& wb, const Event&) { wb.store().look.plotType = kSpikes; }

@@ -14,14 +14,6 @@
 namespace mw {
 namespace {
 
-// The graph's actual ranges become the current level, so a range changed by other means is
-// remembered before the level changes.
-void readBackLevel(Workbench& wb) {
-  ViewRange& v = wb.store().zoom.current();
-  wb.graph().xRange(v.xlo, v.xhi);
-  wb.graph().yRange(v.ylo, v.yhi);
-}
-
 void applyLevel(Workbench& wb) {
   Store& s = wb.store();
   wb.graph().setXRange(s.xlo(), s.xhi());
@@ -72,7 +64,7 @@ void changeIncrement(Workbench& wb, const Event& ev) {
 
 void autoScalingOn(Workbench& wb) {
   setAutoScalingDimming(wb, true);
-  if (wb.store().plots.scan()) redrawScan(wb, true);
+  if (wb.store().scanShown()) redrawScan(wb, true);
   redrawCatalogs(wb);
 }
 
@@ -102,7 +94,7 @@ void scaleManually(Workbench& wb, const Event&) {
 void resetGraphs(Workbench& wb, const Event&) {
   const int slot = std::clamp(ringValue(wb.ui.analy->CATRING), 0, CatalogStore::kSlots - 1);
   wb.catalogs().bySlot[slot].lineWidth = wb.ui.convo->LINEWIDTH->value();
-  if (wb.store().plots.scan()) redrawScan(wb, false);
+  if (wb.store().scanShown()) redrawScan(wb, false);
   redrawCatalogs(wb);
   rebuildSelectedRingLabel(wb);
 }
@@ -115,6 +107,13 @@ void keyboardControl(Workbench& wb, const Event& ev) {
 }
 
 }  // namespace
+
+// A range changed by other means is remembered before the level changes.
+void readBackLevel(Workbench& wb) {
+  ViewRange& v = wb.store().zoom.current();
+  wb.graph().xRange(v.xlo, v.xhi);
+  wb.graph().yRange(v.ylo, v.yhi);
+}
 
 void setAutoScalingDimming(Workbench& wb, bool autoOn) {
   const Ui::SCALING& sc = *wb.ui.scaling;

@@ -3,19 +3,28 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QRubberBand>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace mw {
 namespace {
 
 QColor rgb(int c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 
+// One notch of the wheel (120 eighths of a degree) shows this share of the range.
+constexpr double kWheelNotchFactor = 0.8;
+// A rubber band narrower or lower than this (pixels) is taken for a slip of the hand.
+constexpr int kSmallestBand = 4;
+
 }  // namespace
 
 Graph::Graph(QWidget* parent) : QCustomPlot(parent) {
   setInteractions(QCP::Interactions());  // zooming is ours: the zoom history owns the ranges
   setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);  // the pointer's position is shown as it moves
   setNoAntialiasingOnDrag(true);
   setPlottingHint(QCP::phCacheLabels, true);
   xAxis->setLabel("Frequency (MHz)");
@@ -78,22 +87,38 @@ void Graph::fillGraph(QCPGraph* g, long n, const double* x, double x0, double dx
   (void)sticks;
   auto container = g->data();
   n = std::max(0L, n);
-  bool sorted = true;
-  if (x)
-    for (long i = 1; i < n && sorted; ++i) sorted = x[i] >= x[i - 1];
-  // Refill in place when the count is unchanged: no allocation on a repeated redraw.
-  if (container->size() != n) {
-    QVector<QCPGraphData> buf(n);
-    for (long i = 0; i < n; ++i) buf[i] = QCPGraphData(x ? x[i] : x0 + i * dx, y[i]);
-    container->set(buf, sorted);
+  auto keyAt = [&](long i) { return x ? x[i] : x0 + i * dx; };
+  bool rising = true;
+  if (x) {
+    for (long i = 1; i < n && rising; ++i) rising = x[i] >= x[i - 1];
+  } else {
+    rising = dx >= 0;
+  }
+  const long have = container->size();
+  if (!rising || (have != n && (have == 0 || n == 0))) {
+    // Reserved, not sized: the points are written once, without a pass of zeros first. The
+    // container shares the buffer instead of copying it.
+    QVector<QCPGraphData> buf;
+    buf.reserve(n);
+    for (long i = 0; i < n; ++i) buf.append(QCPGraphData(keyAt(i), y[i]));
+    container->set(buf, rising);
     return;
   }
+  // Rising x: the container's buffer is refilled in place, shortened at its end or grown by
+  // appending, so a zoom over millions of points neither allocates nor faults in fresh pages.
+  const long common = std::min(have, n);
   auto it = container->begin();
-  for (long i = 0; i < n; ++i, ++it) {
-    it->key = x ? x[i] : x0 + i * dx;
+  for (long i = 0; i < common; ++i, ++it) {
+    it->key = keyAt(i);
     it->value = y[i];
   }
-  if (!sorted) container->sort();
+  if (have > n) {
+    // Keys beyond every new one mark the tail, which is cut off without moving anything.
+    for (; it != container->end(); ++it) it->key = std::numeric_limits<double>::infinity();
+    container->removeAfter(keyAt(n - 1));
+  } else {
+    for (long i = have; i < n; ++i) container->add(QCPGraphData(keyAt(i), y[i]));
+  }
 }
 
 int Graph::store(Plot p) {
@@ -179,6 +204,13 @@ std::vector<QPointF> Graph::plotPoints(int handle) const {
   if (it == plots_.end() || it->second.kind != Kind::Graph) return out;
   for (const auto& d : *it->second.graph->data()) out.emplace_back(d.key, d.value);
   return out;
+}
+
+QRectF Graph::rectangleOf(int handle) const {
+  auto it = plots_.find(handle);
+  if (it == plots_.end() || it->second.kind != Kind::Rect) return {};
+  const auto* r = static_cast<const QCPItemRect*>(it->second.item);
+  return QRectF(r->topLeft->coords(), r->bottomRight->coords()).normalized();
 }
 
 void Graph::setXRange(double lo, double hi) {
@@ -268,13 +300,17 @@ bool Graph::printPage(QPrinter& printer) {
   // The layout is worked out again for the page's size in the printer's own pixels, so axis
   // margins and tick labels fit the page instead of the window. A printer at screen
   // resolution keeps point sizes and pixels in the same ratio as on screen.
+  paintWhite(painter, painter.device()->width(), painter.device()->height());
+  painter.end();
+  return true;
+}
+
+void Graph::paintWhite(QCPPainter& painter, int width, int height) {
   const QBrush screenBackground = mBackgroundBrush;
   setBackground(Qt::white);
-  toPainter(&painter, painter.device()->width(), painter.device()->height());
+  toPainter(&painter, width, height);
   setBackground(screenBackground);
-  painter.end();
   replot(QCustomPlot::rpQueuedReplot);
-  return true;
 }
 
 void Graph::requestReplot() { replot(QCustomPlot::rpQueuedReplot); }
@@ -307,7 +343,26 @@ void Graph::mousePressEvent(QMouseEvent* e) {
     emit rightClicked();
     return;
   }
-  if (e->button() == Qt::LeftButton && axisRect()->rect().contains(e->pos())) {
+  if (!axisRect()->rect().contains(e->pos())) return;
+  const bool ctrl = e->modifiers() & Qt::ControlModifier;
+  const bool shift = e->modifiers() & Qt::ShiftModifier;
+  if (e->button() == Qt::MiddleButton || (e->button() == Qt::LeftButton && ctrl)) {
+    panning_ = true;
+    panMoved_ = false;
+    panStart_ = e->pos();
+    panX_ = xAxis->range();
+    panY_ = yAxis->range();
+    return;
+  }
+  if (e->button() == Qt::LeftButton && shift) {
+    if (!band_) band_ = new QRubberBand(QRubberBand::Rectangle, this);
+    banding_ = true;
+    bandStart_ = e->pos();
+    band_->setGeometry(QRect(bandStart_, QSize()));
+    band_->show();
+    return;
+  }
+  if (e->button() == Qt::LeftButton) {
     // The cursor nearest to the click follows the mouse while the button is held.
     dragging_ = nearestCursor(e->position());
     moveCursorTo(dragging_, e->position());
@@ -315,14 +370,68 @@ void Graph::mousePressEvent(QMouseEvent* e) {
 }
 
 void Graph::mouseMoveEvent(QMouseEvent* e) {
-  if (dragging_ > 0 && hot_) moveCursorTo(dragging_, e->position());
+  const QPointF p = e->position();
+  if (axisRect()->rect().contains(e->pos())) {
+    emit pointerMoved(xAxis->pixelToCoord(p.x()), yAxis->pixelToCoord(p.y()), true);
+  } else {
+    emit pointerMoved(0, 0, false);
+  }
+  if (!hot_) return;
+  if (panning_) {
+    // The data follows the hand: a drag to the right shows lower frequencies.
+    const QRect plot = axisRect()->rect();
+    const double dx = (e->pos().x() - panStart_.x()) * panX_.size() / std::max(1, plot.width());
+    const double dy = (e->pos().y() - panStart_.y()) * panY_.size() / std::max(1, plot.height());
+    emit panned(panX_.lower - dx, panX_.upper - dx, panY_.lower + dy, panY_.upper + dy, !panMoved_);
+    panMoved_ = true;
+    return;
+  }
+  if (banding_) {
+    band_->setGeometry(QRect(bandStart_, e->pos()).normalized());
+    return;
+  }
+  if (dragging_ > 0) moveCursorTo(dragging_, p);
 }
 
-void Graph::mouseReleaseEvent(QMouseEvent*) { dragging_ = -1; }
+void Graph::mouseReleaseEvent(QMouseEvent* e) {
+  dragging_ = -1;
+  panning_ = false;
+  if (!banding_) return;
+  banding_ = false;
+  band_->hide();
+  // The corners as pressed and let go (a normalised QRect moves them by a pixel).
+  const QPoint a = bandStart_, z = e->pos();
+  if (!hot_ || std::abs(z.x() - a.x()) < kSmallestBand || std::abs(z.y() - a.y()) < kSmallestBand)
+    return;
+  emit rubberBandChosen(xAxis->pixelToCoord(std::min(a.x(), z.x())),
+                        yAxis->pixelToCoord(std::max(a.y(), z.y())),
+                        xAxis->pixelToCoord(std::max(a.x(), z.x())),
+                        yAxis->pixelToCoord(std::min(a.y(), z.y())));
+}
 
 void Graph::mouseDoubleClickEvent(QMouseEvent* e) {
   if (!hot_) return;
   if (e->button() == Qt::LeftButton) emit leftDoubleClicked();
+}
+
+void Graph::wheelEvent(QWheelEvent* e) {
+  e->accept();
+  if (!hot_) return;
+  // Some systems turn Shift+wheel into a horizontal wheel.
+  int delta = e->angleDelta().y();
+  if (delta == 0) delta = e->angleDelta().x();
+  if (delta == 0) return;
+  const bool yAxisZoom = e->modifiers() & Qt::ShiftModifier;
+  const double factor = std::pow(kWheelNotchFactor, delta / 120.0);
+  QCPAxis* axis = yAxisZoom ? yAxis : xAxis;
+  const double pixel = yAxisZoom ? e->position().y() : e->position().x();
+  const double at = std::clamp(axis->pixelToCoord(pixel), axis->range().lower, axis->range().upper);
+  emit wheelZoomed(factor, at, yAxisZoom);
+}
+
+void Graph::leaveEvent(QEvent* e) {
+  emit pointerMoved(0, 0, false);
+  QCustomPlot::leaveEvent(e);
 }
 
 void Graph::keyPressEvent(QKeyEvent* e) {
@@ -330,6 +439,9 @@ void Graph::keyPressEvent(QKeyEvent* e) {
   int ch = 0;
   if (!t.isEmpty() && t.at(0).unicode() < 256 && t.at(0).isPrint()) ch = t.at(0).unicode();
   emit keyPressed((e->key() << 8) | ch);
+  // The arrows carry no character, so the specified key handling ignores them.
+  if (e->key() == Qt::Key_Left) emit scrollKeyPressed(-1);
+  if (e->key() == Qt::Key_Right) emit scrollKeyPressed(+1);
 }
 
 }  // namespace mw

@@ -6,12 +6,16 @@
 
 #include <qcustomplot.h>
 
+#include <QPoint>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <map>
 #include <vector>
 
+class QPaintDevice;
 class QPrinter;
+class QRubberBand;
 
 namespace mw {
 
@@ -41,6 +45,8 @@ class Graph : public QCustomPlot {
   int plotColor(int handle) const;
   // Data of an x-y/waveform/stick plot, for tests and printing checks.
   std::vector<QPointF> plotPoints(int handle) const;
+  // Corners of a rectangle plot (x, y in axis units); empty for other handles.
+  QRectF rectangleOf(int handle) const;
   int plotCountOnGraph() const { return static_cast<int>(plots_.size()); }
 
   void setXRange(double lo, double hi);
@@ -74,6 +80,9 @@ class Graph : public QCustomPlot {
   // Draws the graph over the printer's whole printable area, on a white background, as one
   // page; false when the printer cannot be opened.
   bool printPage(QPrinter& printer);
+  // Draws the graph on a white background into an open painter, laid out for width x height
+  // of the painter's (logical) pixels: figures, the clipboard, printing.
+  void paintWhite(QCPPainter& painter, int width, int height);
 
   // Coalesced redraw: many plot changes in one command paint once.
   void requestReplot();
@@ -84,6 +93,17 @@ class Graph : public QCustomPlot {
   void rightClicked();
   // Key code: low byte the character (0 for keys without one), Qt key code above it.
   void keyPressed(int keyCode);
+  // Gestures that change the view; coordinates in axis units (x MHz).
+  // Wheel: factor < 1 zooms in, about `at` on the x axis (or the y axis for Shift+wheel).
+  void wheelZoomed(double factor, double at, bool yAxis);
+  // Middle-drag or Ctrl+left-drag: the ranges the drag has reached; `started` on its first move.
+  void panned(double xlo, double xhi, double ylo, double yhi, bool started);
+  // Shift+left-drag: the rubber band's corners when the button is let go.
+  void rubberBandChosen(double x1, double y1, double x2, double y2);
+  // Left (-1) or Right (+1) arrow key.
+  void scrollKeyPressed(int direction);
+  // The pointer over the plot area, in axis units; left the plot area: inside = false.
+  void pointerMoved(double x, double y, bool inside);
 
  protected:
   void mousePressEvent(QMouseEvent* e) override;
@@ -91,6 +111,8 @@ class Graph : public QCustomPlot {
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void leaveEvent(QEvent* e) override;
 
  private:
   enum class Kind { Graph, Rect, Text };
@@ -116,6 +138,14 @@ class Graph : public QCustomPlot {
   QCPTextElement* title_;
   bool titleShown_ = true;
   int dragging_ = -1;
+  // A pan under way: where it started, in pixels, and the ranges it started from.
+  bool panning_ = false, panMoved_ = false;
+  QPoint panStart_;
+  QCPRange panX_, panY_;
+  // A rubber band under way (its widget is made on the first one).
+  QRubberBand* band_ = nullptr;
+  QPoint bandStart_;
+  bool banding_ = false;
   bool hot_ = true;
 };
 

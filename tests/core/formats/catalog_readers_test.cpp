@@ -119,6 +119,10 @@ TEST(CatalogRecord, MaxLinesLimitsTheLinesRead) {
   ASSERT_TRUE(r) << messageOf(r);
   ASSERT_EQ(r->lines.lineCount(), 4);
   EXPECT_DOUBLE_EQ(r->lines.frequency[3], 1003.0);
+  EXPECT_TRUE(r->truncated);
+  // Nothing left out: all ten lines within the limit, or only blank lines after it.
+  EXPECT_FALSE(readCatalog(text, CatalogFormat::Catalog, 10)->truncated);
+  EXPECT_FALSE(readCatalog(text + "\n  \n", CatalogFormat::Catalog, 10)->truncated);
 }
 
 TEST(CatalogRecord, NoReadableLineIsAnError) {

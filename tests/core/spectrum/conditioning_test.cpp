@@ -97,6 +97,24 @@ TEST(DisplayYRange, AlwaysContainsMinusHalfToHalf) {
   EXPECT_EQ(c.ymax, 0.5);
 }
 
+TEST(FittedYRange, ExtremesWithFivePercentMargin) {
+  struct Case {
+    std::vector<double> v;
+    double lo, hi;
+  } cases[] = {
+      {{1e-4, 3e-4, 2e-4}, 1e-4 - 1e-5, 3e-4 + 1e-5},  // a lock-in signal: not -0.5 .. 0.5
+      {{-10, 0, 30}, -12, 32},
+      {{2, 2}, 1.9, 2.1},   // flat: 5 % of its value
+      {{0, 0}, -0.5, 0.5},  // flat at zero
+      {{}, 0, 1},
+  };
+  for (const Case& c : cases) {
+    const YRange r = fittedYRange(c.v);
+    EXPECT_NEAR(r.ymin, c.lo, 1e-12) << c.v.size();
+    EXPECT_NEAR(r.ymax, c.hi, 1e-12) << c.v.size();
+  }
+}
+
 TEST(VisibleIndices, RangesAgainstTheScan) {
   struct V {
     double x0, dx;

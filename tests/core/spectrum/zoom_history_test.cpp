@@ -30,6 +30,23 @@ TEST(ZoomHistory, PushOrdersAndWidensAndBackReturns) {
   EXPECT_EQ(z.current(), (ViewRange{10, 20, -1, 1}));
 }
 
+TEST(ZoomHistory, ReplaceChangesTheCurrentLevelOnlyOrderedAndWidened) {
+  ZoomHistory z;
+  z.reset({10, 20, -1, 1});
+  z.push({12, 18, -1, 1});
+  z.replace({17, 13, 2, 2});
+  EXPECT_EQ(z.depth(), 1);
+  EXPECT_EQ(z.current(), (ViewRange{13, 17, 2, 2 + ZoomHistory::kMinSpan}));
+  EXPECT_TRUE(z.back());
+  EXPECT_EQ(z.current(), (ViewRange{10, 20, -1, 1}));
+  // A gesture's own y span: a lock-in signal keeps its 2e-4 V; x keeps its minimum.
+  z.push({5, 5, 3e-4, 1e-4}, 1e-10);
+  EXPECT_EQ(z.current(), (ViewRange{5, 5 + ZoomHistory::kMinSpan, 1e-4, 3e-4}));
+  z.replace({5, 6, 2, 2}, 0.0);  // no span at all: still an axis with width
+  EXPECT_GT(z.current().yhi, 2.0);
+  EXPECT_LT(z.current().yhi, 2.0 + 1e-12);
+}
+
 TEST(ZoomHistory, TheDeepestLevelIsReplacedAndShallowerOnesKept) {
   ZoomHistory z;
   for (int i = 1; i <= 60; ++i) z.push({double(i), double(i) + 1, 0, 1});
