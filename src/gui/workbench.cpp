@@ -77,6 +77,7 @@ Workbench::Workbench(std::unique_ptr<Dialogs> dialogs) : dialogs_(std::move(dial
   registerSimulationCommands(registry_);
   registerLoomisWoodCommands(registry_);
   registerCatalogTableCommands(registry_);
+  registerPeakFinderCommands(registry_);
   registerLineListCommands(registry_);
   registerAssignmentCommands(registry_);
   loadPanels();

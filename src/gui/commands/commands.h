@@ -26,6 +26,7 @@ void registerCatalogCommands(Registry& r);
 void registerSimulationCommands(Registry& r);
 void registerLoomisWoodCommands(Registry& r);
 void registerCatalogTableCommands(Registry& r);
+void registerPeakFinderCommands(Registry& r);
 void registerLineListCommands(Registry& r);
 void registerAssignmentCommands(Registry& r);
 
