@@ -10,7 +10,7 @@ packages=(
   libqcustomplot-dev
   libfftw3-dev libgsl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev libpng-dev
+  libcli11-dev libpng-dev nlohmann-json3-dev
   xvfb xauth
   clang libclang-rt-14-dev
 )

@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/fail.h"
+#include "cli/output.h"
 #include "cli/plotted_column.h"
 #include "core/formats/exports.h"
 #include "core/formats/read_scan.h"
@@ -28,6 +29,7 @@ struct DataOptions {
   int maxlines = 3000000;
   std::string format = "two-column";
   std::string out;
+  bool json = false;
 };
 
 [[noreturn]] void fail(const std::string& file, const std::string& what) {
@@ -47,36 +49,79 @@ ScanRead scanOrFail(Result<ScanRead>&& r, const std::string& path) {
   return std::move(*r);
 }
 
-void printScan(const Scan& s) {
-  std::printf("scan %d: %d points, %d %s, start %.12g, step %.12g, header \"%s\"\n", s.scanNumber,
-              s.npts, s.ncols, s.ncols == 1 ? "column" : "columns", s.start, s.step,
-              s.header.c_str());
-}
+// What `info` found, printed as text or as one JSON document at the end.
+class InfoReport {
+ public:
+  InfoReport(const DataOptions& o, DataFormat fmt) : json_(o.json) {
+    if (json_) {
+      doc_["file"] = o.file;
+      doc_["format"] = dataFormatName(fmt);
+      doc_["scans"] = Json::array();
+    } else {
+      std::printf("file: %s\nformat: %s\n", o.file.c_str(), dataFormatName(fmt));
+    }
+  }
+
+  void scanCount(int n) {
+    if (!json_) std::printf("scans: %d\n", n);
+  }
+
+  void scan(const Scan& s) {
+    if (json_) {
+      doc_["scans"].push_back({{"scan", s.scanNumber},
+                               {"points", s.npts},
+                               {"columns", s.ncols},
+                               {"start", s.start},
+                               {"step", s.step},
+                               {"header", s.header}});
+      return;
+    }
+    std::printf("scan %d: %d points, %d %s, start %s, step %s, header \"%s\"\n", s.scanNumber,
+                s.npts, s.ncols, s.ncols == 1 ? "column" : "columns", shortest(s.start).c_str(),
+                shortest(s.step).c_str(), s.header.c_str());
+  }
+
+  void truncated(int maxlines) {
+    if (json_)
+      doc_["truncated_at_lines"] = maxlines;
+    else
+      std::printf("note: only the first %d lines were read (--maxlines)\n", maxlines);
+  }
+
+  void finish() {
+    if (json_) printJson(doc_);
+  }
+
+ private:
+  bool json_;
+  Json doc_;
+};
 
 void runInfo(const DataOptions& o) {
   const FileBytes bytes = loadFile(o.file);
   const std::string_view text = bytes.view();
   const DataFormat fmt = dataFormatFromPath(o.file);
-  std::printf("file: %s\nformat: %s\n", o.file.c_str(), dataFormatName(fmt));
+  InfoReport report(o, fmt);
   if (fmt == DataFormat::TwoColumn) {
     const ScanRead r = scanOrFail(readTwoColumn(text, o.maxlines), o.file);
-    std::printf("scans: 1\n");
-    printScan(r.scan);
-    if (r.truncated)
-      std::printf("note: only the first %d lines were read (--maxlines)\n", o.maxlines);
+    report.scanCount(1);
+    report.scan(r.scan);
+    if (r.truncated) report.truncated(o.maxlines);
+    report.finish();
     return;
   }
   if (fmt == DataFormat::Scaled) {
     // Every line of a scaled file could head a scan; only the wanted one is shown.
     const ScanRead r = scanOrFail(readScaled(text, o.scan), o.file);
-    printScan(r.scan);
+    report.scan(r.scan);
+    report.finish();
     return;
   }
   // Multi-scan: every record in the file, in order, in one pass.
   int bad = 0;
   const int records = forEachMultiScan(text, [&](Result<ScanRead>&& r) {
     if (r) {
-      printScan(r->scan);
+      report.scan(r->scan);
     } else {
       ++bad;
       std::fprintf(stderr, "mwbench-cli: %s: %s\n", o.file.c_str(), r.error().message.c_str());
@@ -87,7 +132,8 @@ void runInfo(const DataOptions& o) {
     fail(o.file,
          "no scan record found (a date line holding \"DATE\", a header line and a "
          "parameter line)");
-  std::printf("scans: %d\n", records);
+  report.scanCount(records);
+  report.finish();
   if (bad > 0) failReported();
 }
 
@@ -139,6 +185,7 @@ void addDataCommands(CLI::App& app) {
   info->add_option("--scan", opt->scan, "Scan of a scaled file to show (default 1)");
   info->add_option("--maxlines", opt->maxlines,
                    "Most lines read from a two-column file, header included (default 3000000)");
+  addJsonFlag(info, opt->json);
   info->callback([opt] { runInfo(*opt); });
 
   CLI::App* exp = app.add_subcommand(

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/formats/multi_scan.h"
@@ -35,6 +36,19 @@ TEST(CliInfo, ListsEveryScanOfAMultiScanFile) {
   EXPECT_TRUE(has(out, "scan 1: 2 points, 1 column, start 10, step 1, header \"scan one\"")) << out;
   EXPECT_TRUE(has(out, "scan 2: 3 points, 1 column, start 20, step 2, header \"scan two\"")) << out;
   EXPECT_FALSE(has(out, "scan 3")) << out;
+}
+
+TEST(CliInfo, JsonDocumentHoldsEveryScan) {
+  std::string out;
+  ASSERT_EQ(test::run("'" + cli() + "' info --json " + data("trailing_date.lwa"), out), 0) << out;
+  const nlohmann::json doc = nlohmann::json::parse(out);
+  EXPECT_EQ(doc["format"], "multi-scan");
+  ASSERT_EQ(doc["scans"].size(), 2u) << out;
+  EXPECT_EQ(doc["scans"][1]["scan"], 2);
+  EXPECT_EQ(doc["scans"][1]["points"], 3);
+  EXPECT_EQ(doc["scans"][1]["start"].get<double>(), 20.0);
+  EXPECT_EQ(doc["scans"][1]["step"].get<double>(), 2.0);
+  EXPECT_EQ(doc["scans"][1]["header"], "scan two");
 }
 
 TEST(CliInfo, BrokenRecordIsReportedAndTheOthersListed) {

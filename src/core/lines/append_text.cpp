@@ -32,8 +32,9 @@ Result<void> appendTextToFile(const std::string& path, std::string_view text) {
   if (existed && !fs::is_regular_file(st)) {
     return fail(ErrorKind::NotAFile, "is not a regular file", path);
   }
-  const std::uintmax_t oldSize = existed ? fs::file_size(path, ec) : 0;
-  if (ec) return fail(ErrorKind::CannotOpen, "cannot be opened for appending" + reason(ec.value()), path);
+  std::uintmax_t oldSize = 0;
+  if (existed) oldSize = fs::file_size(path, ec);
+  if (existed && ec) return fail(ErrorKind::CannotOpen, "cannot be opened for appending" + reason(ec.value()), path);
 
   errno = 0;
   std::FILE* raw = std::fopen(path.c_str(), "ab");

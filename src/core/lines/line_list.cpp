@@ -57,6 +57,17 @@ std::string fitLabel(double frequency, double amplitude) {
   return formatLabel("%.3f%cp175l%.1f", frequency, amplitude);
 }
 
+std::string graphLabelText(double frequency) {
+  char buf[400];
+  const int n = std::snprintf(buf, sizeof buf, "%.3f", frequency);
+  return std::string(buf, n > 0 ? std::min<std::size_t>(n, sizeof buf - 1) : 0);
+}
+
+double graphLabelY(double amplitude, double upperLimit) {
+  const double y = 0.9 * amplitude;
+  return y > 0.95 * upperLimit ? 0.9 * upperLimit : y;
+}
+
 LabelParts splitLabel(std::string_view label) {
   const std::size_t esc = label.find(kEsc);
   if (esc == std::string_view::npos) return {label, {}};

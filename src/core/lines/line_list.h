@@ -20,6 +20,12 @@ std::string picksLabel(double frequency, double value);
 // Label of a line-shape fit item: frequency %.3f, ESC "p175l", fitted amplitude %.1f.
 std::string fitLabel(double frequency, double amplitude);
 
+// Graph label of a checked measured line: the text is the frequency with 3 decimals, placed at
+// 0.9 x the amplitude, or at 0.9 x the graph's upper limit y2 once 0.9 x the amplitude would
+// pass 0.95 x y2 (labels of tall lines stay inside the graph).
+std::string graphLabelText(double frequency);
+double graphLabelY(double amplitude, double upperLimit = 100.0);
+
 // A label split at its column code: the frequency text before it and the amplitude text after
 // it. A label without a column code is all frequency text.
 struct LabelParts {

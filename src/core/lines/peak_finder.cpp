@@ -40,10 +40,12 @@ bool mayPassThreshold(std::span<const double> y, const PeakSearchSettings& s) {
 }
 
 double interpolatedX(std::span<const double> x, double p) {
+  // The detector's locations lie in [0, n-1]; the clamp only guards the indexing.
+  p = std::clamp(p, 0.0, static_cast<double>(x.size() - 1));
   const double a = std::floor(p);
   const double b = std::ceil(p);
   const auto ia = static_cast<std::size_t>(a);
-  const auto ib = std::min(static_cast<std::size_t>(b), x.size() - 1);
+  const auto ib = static_cast<std::size_t>(b);
   return x[ia] + (p - a) * (x[ib] - x[ia]);
 }
 
