@@ -50,10 +50,9 @@ void labelCheckedLines(Workbench& wb, const Event&) {
     for (std::size_t i = 0; i < ll.peaks.size(); ++i) {
       // An index past the list (the list refilled by another producer) is not drawn.
       if (!list->isChecked(static_cast<int>(i))) continue;
-      double y = 0.9 * ll.peaks.amplitude(i);
-      if (y > 0.95 * kLabelTop) y = 0.9 * kLabelTop;
       const double f = ll.peaks.frequency(i);
-      wb.graph().plotText(f, y, QString::number(f, 'f', 3), 0x000000);
+      wb.graph().plotText(f, graphLabelY(ll.peaks.amplitude(i), kLabelTop),
+                          QString::fromStdString(graphLabelText(f)), 0x000000);
     }
   }
   enableLineListButton(wb);

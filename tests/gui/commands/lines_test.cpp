@@ -41,7 +41,7 @@ void openCatalog(Bench& b, int slot, const std::string& path) {
 // A catalog-format line (tag 999001's layout from the demo catalog) at frequency f.
 std::string catalogLine(double f, int tag = 1001, double logIntensity = -4.0) {
   char buf[128];
-  std::snprintf(buf, sizeof buf, "%13.4f  0.0100%8.4f 3  152.7000 37%7d1403 1 2 3      4 5 6\n", f,
+  std::snprintf(buf, sizeof buf, "%13.4f  0.0100%8.4f 3  152.7000 37%7d1403 1 2 3       4 5 6\n", f,
                 logIntensity, tag);
   return buf;
 }
@@ -254,7 +254,7 @@ TEST(PeakFinderCommands, MenuPromptsSetTheirControls) {
   EXPECT_EQ(b->ival("SETTINGS", "WIDTH"), 9);
   b.dialogs->queuePrompt(true, "0.1");
   b->menu("SDPT");
-  EXPECT_EQ(b->val("Analy", "THRESHOLD"), static_cast<double>(0.1f));
+  EXPECT_NEAR(b->val("Analy", "THRESHOLD"), 0.1, 1e-6);
   b->menu("SDPP");
   EXPECT_EQ(b->ival("SETTINGS", "PEAKVALLEY"), 1);
   b->menu("SDPP");
