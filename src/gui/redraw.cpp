@@ -169,8 +169,7 @@ void refreshPeakLists(Workbench& wb) {
     x = {scan.x(), n};
     processed = {c.smoothed.data(), n};
   }
-  const PeakSearchSettings settings{wb.ui.settings->WIDTH->value(),
-                                    wb.ui.analy->THRESHOLD->value(),
+  const PeakSearchSettings settings{wb.ui.settings->WIDTH->value(), wb.ui.analy->THRESHOLD->value(),
                                     wb.ui.settings->PEAKVALLEY->isChecked()};
   const Result<PeakSearchOutcome> found =
       findPeaks(x, processed, settings, st.xlo(), st.xhi(), peaks);

@@ -135,11 +135,11 @@ struct LoomisWoodShown {
 
 // The measured lines and what the line-list and assignment commands keep between calls.
 struct LineListState {
-  PeakStore peaks;            // the measured lines of the last search (or picks)
-  int labelFlag = 0;          // 1: checked lines are labelled on the graph
+  PeakStore peaks;                 // the measured lines of the last search (or picks)
+  int labelFlag = 0;               // 1: checked lines are labelled on the graph
   std::string lastLineListPath;    // where the next line-list dialog starts
   std::string lastAssignmentPath;  // where the next assignment-file dialog starts
-  int assignmentRows = 0;     // rows of the last assignment build
+  int assignmentRows = 0;          // rows of the last assignment build
 };
 
 struct Store {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
@@ -207,6 +208,8 @@ void Workbench::applyDefaults() {
   // Automatic scaling is on at start: its ten controls are dimmed.
   setAutoScalingDimming(*this, ui.scaling->X_Scaling->isChecked());
   ui.analy->YCHOICE_2->hide();
+  // Assignment rows are fixed-column text.
+  ui.assign->ASSIGNMENTS->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   ui.analy->dfname_4->setPlainText("No Data");
 }
 

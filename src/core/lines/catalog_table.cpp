@@ -24,9 +24,9 @@ void fillCatalogTable(std::span<const CatalogTableSource> sources, double factor
     if (!cat) continue;
     const double shift = sources[k].shift;
     // Arrays filled by hand may differ in length; only complete lines are listed.
-    const std::size_t n = std::min({cat->frequency.size(), cat->uncertainty.size(),
-                                    cat->logIntensity.size(), cat->tag.size(),
-                                    cat->quantumText.size()});
+    const std::size_t n =
+        std::min({cat->frequency.size(), cat->uncertainty.size(), cat->logIntensity.size(),
+                  cat->tag.size(), cat->quantumText.size()});
     const double* f = cat->frequency.data();
     std::size_t i0 = 0;
     const bool monotone =

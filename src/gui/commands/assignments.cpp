@@ -55,8 +55,7 @@ void buildPlainAssignments(Workbench& wb, const Event&) {
 
 void buildHarmonicAssignments(Workbench& wb, const Event&) {
   const Ui::HLines& p = *wb.ui.hlines;
-  buildAssignments(wb, p.PEAKLIST, p.ERROR->value(), p.Threshass->value(),
-                   LineScale::Harmonic);
+  buildAssignments(wb, p.PEAKLIST, p.ERROR->value(), p.Threshass->value(), LineScale::Harmonic);
 }
 
 // "OK": the checked rows appended to the file the user names (a new name creates it), then

@@ -1,7 +1,6 @@
 // The catalog tables of the two line-list panels, refilled from the catalog store while their
 // panel is visible (and when it is shown), the panels' show/hide pairs and their font rings.
 #include "core/lines/catalog_table.h"
-
 #include "gui/commands/commands.h"
 #include "gui/controls.h"
 #include "gui/panels.h"
@@ -20,8 +19,7 @@ void fillTable(Workbench& wb, CatalogTable* table, bool harmonic) {
   std::array<int, CatalogStore::kSlots> colors{};
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     const CatalogSlot& s = cs.bySlot[static_cast<std::size_t>(k)];
-    sources[static_cast<std::size_t>(k)] = {s.lineCount() > 0 ? &s.lines : nullptr,
-                                            s.derivedShift};
+    sources[static_cast<std::size_t>(k)] = {s.lineCount() > 0 ? &s.lines : nullptr, s.derivedShift};
     colors[static_cast<std::size_t>(k)] = s.color;
   }
   // The harmonics as the last derivation read them; the controls keep both at 1 or more.

@@ -1,12 +1,11 @@
 // The measured-line lists of the two line-list panels: picks from a peak-list file, check
 // marks by hand, by "Mark Lines" against the catalog table and by "Checks", labels of the
 // checked lines on the graph, and line-list files written from the checked lines.
-#include "core/lines/assignments.h"
 #include "core/lines/append_text.h"
+#include "core/lines/assignments.h"
 #include "core/lines/catalog_table.h"
 #include "core/lines/line_list.h"
 #include "core/lines/picks.h"
-
 #include "gui/commands/commands.h"
 #include "gui/controls.h"
 #include "gui/panels.h"

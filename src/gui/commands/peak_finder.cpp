@@ -36,16 +36,16 @@ void askSmoothingWindow(Workbench& wb, const Event&) {
 }
 
 void askPickerWidth(Workbench& wb, const Event&) {
-  if (auto w = askInt(
-          wb, "Derivative",
-          "Select a number of points for the peak finder to use to determine an extremum."))
+  if (auto w =
+          askInt(wb, "Derivative",
+                 "Select a number of points for the peak finder to use to determine an extremum."))
     setCtrlValue(wb.ui.settings->WIDTH, *w);
 }
 
 void askThreshold(Workbench& wb, const Event&) {
   QString reply;
-  if (!wb.dialogs().prompt("Derivative", "Select the threshold for the peak finder.",
-                           kReplyLength, reply))
+  if (!wb.dialogs().prompt("Derivative", "Select the threshold for the peak finder.", kReplyLength,
+                           reply))
     return;
   // Read as a single-precision real, then widened.
   if (auto t = leadingReal(reply.toStdString()))

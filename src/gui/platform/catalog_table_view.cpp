@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QFontDatabase>
 #include <QHeaderView>
 
 namespace mw {
@@ -21,6 +22,8 @@ class CatalogTableModel : public QAbstractTableModel {
     const CatalogTableRow& r = rows_[static_cast<std::size_t>(index.row())];
     if (role == Qt::DisplayRole) return text(r, index.column());
     if (role == Qt::ForegroundRole) return QColor::fromRgb(static_cast<QRgb>(color(r)));
+    // Quantum numbers are two characters each: a fixed-width font keeps them in columns.
+    if (role == Qt::FontRole && index.column() == 2) return quantumFont_;
     if (role == Qt::TextAlignmentRole)
       return index.column() == 2 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                                  : QVariant(Qt::AlignRight | Qt::AlignVCenter);
@@ -69,8 +72,10 @@ class CatalogTableModel : public QAbstractTableModel {
     endResetModel();
   }
   const std::vector<CatalogTableRow>& rows() const { return rows_; }
+  void setQuantumFont(const QFont& f) { quantumFont_ = f; }
 
  private:
+  QFont quantumFont_;
   std::vector<CatalogTableRow> rows_;
   std::array<int, 10> colors_{};
 };
@@ -85,6 +90,25 @@ CatalogTable::CatalogTable(QWidget* parent)
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   horizontalHeader()->setStretchLastSection(true);
   setWordWrap(false);
+  fitColumns();
+}
+
+// Column widths from the font: a table may hold many thousand rows, too many to measure.
+void CatalogTable::fitColumns() {
+  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  fixed.setPointSize(font().pointSize());
+  model_->setQuantumFont(fixed);
+  const QFontMetrics fm(font()), fq(fixed);
+  const int pad = 2 * fm.horizontalAdvance(' ') + 8;
+  const char* const samples[] = {"99999999.9999", "9999.9999", nullptr,
+                                 "-9999999",      "-99.9999",  "99"};
+  for (int c = 0; c < kColumns; ++c) {
+    const int header =
+        fm.horizontalAdvance(model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+    const int body = samples[c] ? fm.horizontalAdvance(samples[c])
+                                : fq.horizontalAdvance(QString(25, QChar('9')));
+    horizontalHeader()->resizeSection(c, std::max(header, body) + pad);
+  }
 }
 
 CatalogTable::~CatalogTable() = default;
@@ -113,6 +137,7 @@ void CatalogTable::setFontPointSize(int points) {
   f.setPointSize(points);
   setFont(f);
   verticalHeader()->setDefaultSectionSize(QFontMetrics(f).height() + 4);
+  fitColumns();
 }
 
 }  // namespace mw

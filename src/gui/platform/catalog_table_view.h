@@ -39,6 +39,7 @@ class CatalogTable : public QTableView {
   void setFontPointSize(int points);
 
  private:
+  void fitColumns();
   CatalogTableModel* model_;
 };
 

@@ -53,7 +53,7 @@ TEST(CatalogTable, RangeIsStrictOnThePositionAndColumnOneIsThePlainFrequency) {
     double shift, factor, x1, x2;
     std::vector<double> listed;
   } cases[] = {
-      {0.0, 1.0, 100.0, 200.0, {150.0}},             // limits themselves excluded
+      {0.0, 1.0, 100.0, 200.0, {150.0}},                // limits themselves excluded
       {1.0, 1.0, 100.0, 202.0, {100.0, 150.0, 200.0}},  // shifted positions 101, 151, 201
       {-1.0, 1.0, 98.0, 200.0, {100.0, 150.0, 200.0}},
       // Harmonic positions f * 1.5 + shift: 150, 225, 300 for 100, 150, 200.

@@ -26,7 +26,8 @@ TEST(Picks, PointsInViewBothLimitsIncludedThatReachTheThreshold) {
     const std::vector<double> got(store.frequencies().begin(), store.frequencies().end());
     EXPECT_EQ(got, c.freqs) << c.lo << " " << c.hi << " " << c.threshold;
     for (std::size_t i = 0; i < store.size(); ++i)
-      EXPECT_EQ(store.amplitude(i), y[std::size_t(std::find(x.begin(), x.end(), got[i]) - x.begin())]);
+      EXPECT_EQ(store.amplitude(i),
+                y[std::size_t(std::find(x.begin(), x.end(), got[i]) - x.begin())]);
   }
 }
 

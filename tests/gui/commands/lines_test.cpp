@@ -1,7 +1,6 @@
 // The line-list panels: the peak finder on every redraw, the catalog tables, marking, labels,
 // line-list files, and assignments built, toggled and saved by appending.
 #include <gtest/gtest.h>
-
 #include <qcustomplot.h>
 
 #include <QApplication>
@@ -68,7 +67,8 @@ CatalogTable* table(Bench& b, const char* panel) {
 std::vector<std::string> textsOnGraph(Bench& b) {
   std::vector<std::string> out;
   for (int i = 0; i < b.graph().itemCount(); ++i)
-    if (auto* t = qobject_cast<QCPItemText*>(b.graph().item(i))) out.push_back(t->text().toStdString());
+    if (auto* t = qobject_cast<QCPItemText*>(b.graph().item(i)))
+      out.push_back(t->text().toStdString());
   return out;
 }
 
@@ -310,9 +310,10 @@ TEST(CatalogTables, CapOnThePlainTableOnlyAndRefilledOnlyWhileShown) {
 
 // A data file that is itself a line list: frequency and intensity per point.
 std::string picksFile() {
-  return test::writeTemp("picks.dat",
-                         "picks\n99.0 1\n100.09 50\n100.10 60\n150.0 5\n200.5 70\n234.5678 80\n300.0 "
-                         "1.5e21\n");
+  return test::writeTemp(
+      "picks.dat",
+      "picks\n99.0 1\n100.09 50\n100.10 60\n150.0 5\n200.5 70\n234.5678 80\n300.0 "
+      "1.5e21\n");
 }
 
 TEST(LineListCommands, MarkLinesUsesEachRowsOwnSlotShift) {
@@ -361,8 +362,9 @@ TEST(LineListCommands, LinelistFileLabelsToggleAndMissingItems) {
   EXPECT_EQ(test::slurp(path), "234.568   80.0\n300.000   1.500e+21\n");
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
   b->press("Lines", "Linelist");
-  EXPECT_EQ(test::slurp(path), "234.568   80.0\n300.000   1.500e+21\n"
-                               "234.568   80.0\n300.000   1.500e+21\n");
+  EXPECT_EQ(test::slurp(path),
+            "234.568   80.0\n300.000   1.500e+21\n"
+            "234.568   80.0\n300.000   1.500e+21\n");
   const std::string bad = test::tempDir() + "/no-such-folder/x.txt";
   b.dialogs->queueFile(Dialogs::kNewFile, QString::fromStdString(bad));
   b->press("Lines", "Linelist");
