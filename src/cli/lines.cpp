@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/fail.h"
+#include "cli/output.h"
 #include "cli/plotted_column.h"
 #include "core/formats/read_catalog.h"
 #include "core/lines/assignments.h"
@@ -22,8 +22,6 @@
 namespace mw::cli {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 constexpr int kMaxSlots = 10;
 
@@ -74,7 +72,7 @@ void addPeakOptions(CLI::App* cmd, PeakOptions& o) {
       ->expected(2);
   cmd->add_option("--maxlines", o.maxlines,
                   "Most lines read from a two-column file, header included (default 3000000)");
-  cmd->add_flag("--json", o.json, "Print one JSON document instead of text");
+  addJsonFlag(cmd, o.json);
 }
 
 void checkPeakOptions(const PeakOptions& o) {
@@ -113,7 +111,8 @@ struct PeakRun {
   PeakStore store;
   PeakSearchOutcome outcome;
   double threshold = 0.0;
-  double low = 0.0, high = 0.0;
+  double low = 0.0, high = 0.0;            // the search range (strict)
+  double shownLow = 0.0, shownHigh = 0.0;  // as reported: --range, or the scan's ends
 };
 
 PeakRun runPeakSearch(const PeakOptions& o) {
@@ -124,18 +123,21 @@ PeakRun runPeakSearch(const PeakOptions& o) {
   const auto n = static_cast<std::size_t>(s.npts);
   const std::span<const double> x(s.xy.data(), n);
   if (o.range.size() == 2) {
-    r.low = o.range[0];
-    r.high = o.range[1];
+    r.low = r.shownLow = o.range[0];
+    r.high = r.shownHigh = o.range[1];
   } else {
     // The whole scan, both ends included: the search range is strict, so open it by a
     // hair beyond the first and last point (a scan may run downwards).
     const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
+    r.shownLow = *lo;
+    r.shownHigh = *hi;
     r.low = std::nextafter(*lo, -INFINITY);
     r.high = std::nextafter(*hi, INFINITY);
   }
-  r.threshold = std::isnan(o.threshold) ? defaultThreshold(r.column.values, o.valleys) : o.threshold;
-  auto found = findPeaks(x, r.column.values, {o.width, r.threshold, o.valleys}, r.low, r.high,
-                         r.store);
+  r.threshold =
+      std::isnan(o.threshold) ? defaultThreshold(r.column.values, o.valleys) : o.threshold;
+  auto found =
+      findPeaks(x, r.column.values, {o.width, r.threshold, o.valleys}, r.low, r.high, r.store);
   if (!found) failInput(o.file + ": " + found.error().message);
   r.outcome = *found;
   return r;
@@ -149,14 +151,14 @@ void printPeaks(const PeakOptions& o, const PeakRun& r) {
     doc["column"] = o.column;
     doc["threshold"] = r.threshold;
     doc["polarity"] = o.valleys ? "valleys" : "peaks";
-    doc["range"] = {r.low, r.high};
+    doc["range"] = {r.shownLow, r.shownHigh};
     doc["detector_called"] = r.outcome.detectorCalled;
     doc["detected"] = r.outcome.detected;
     Json peaks = Json::array();
     for (std::size_t i = 0; i < r.store.size(); ++i)
       peaks.push_back({{"frequency", r.store.frequency(i)}, {"amplitude", r.store.amplitude(i)}});
     doc["peaks"] = std::move(peaks);
-    std::puts(doc.dump(2).c_str());
+    printJson(doc);
     return;
   }
   // As the measured-line list shows them: frequency with 4 decimals, amplitude with 3.
@@ -186,7 +188,8 @@ std::vector<LoadedCatalog> loadCatalogs(const AssignOptions& a, int maxlines) {
 }
 
 void runAssign(const PeakOptions& o, const AssignOptions& a) {
-  if (!(a.error > 0.0) || !std::isfinite(a.error)) failUsage("--error must be a positive number of MHz");
+  if (!(a.error > 0.0) || !std::isfinite(a.error))
+    failUsage("--error must be a positive number of MHz");
   if (!std::isfinite(a.minIntensity)) failUsage("--min-intensity must be a finite number");
   if (!std::isfinite(a.partitionSum) || a.partitionSum < 0.0)
     failUsage("--partition-sum must be a non-negative number");
@@ -198,8 +201,8 @@ void runAssign(const PeakOptions& o, const AssignOptions& a) {
     slots.push_back({&cats[k].lines, 0.0, cats[k].tagless, static_cast<int>(k)});
   const CandidateList list = catalogCandidatesInView(slots, r.low, r.high, LineScale::Plain, {});
   const std::span<const double> measured = r.store.frequencies();
-  const auto matches = matchAssignments(measured, list.candidates, {a.error, a.minIntensity},
-                                        LineScale::Plain, {});
+  const auto matches =
+      matchAssignments(measured, list.candidates, {a.error, a.minIntensity}, LineScale::Plain, {});
   const auto rows = assignmentRows(measured, list.candidates, matches, a.error, LineScale::Plain);
   if (o.json) {
     Json doc;
@@ -223,7 +226,7 @@ void runAssign(const PeakOptions& o, const AssignOptions& a) {
                      {"row", row}});
     }
     doc["assignments"] = std::move(out);
-    std::puts(doc.dump(2).c_str());
+    printJson(doc);
     return;
   }
   for (const std::string& row : rows) std::fputs(row.c_str(), stdout);

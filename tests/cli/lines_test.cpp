@@ -103,7 +103,8 @@ TEST(CliAssign, DemoRowsAreTheLinFileRows) {
   for (const std::string& r : rows) EXPECT_EQ(r.substr(44, 5), "  240") << r;
 
   // An intensity threshold above every line and a window too narrow leave no rows.
-  ASSERT_EQ(runCli("assign --min-intensity -3 " + demo("demo.lwa") + " " + demo("demo.cat"), out), 0);
+  ASSERT_EQ(runCli("assign --min-intensity -3 " + demo("demo.lwa") + " " + demo("demo.cat"), out),
+            0);
   EXPECT_EQ(out, "");
   ASSERT_EQ(runCli("assign --error 0.0001 " + demo("demo.lwa") + " " + demo("demo.cat"), out), 0);
   EXPECT_EQ(out, "");

@@ -96,6 +96,10 @@ constexpr int kPeakPolarityValleys = 1;  // minima at or below threshold
 // n < 3 finds nothing. Flat stretches (curvature at rounding level) report nothing, nor do runs
 // containing NaN or inf. Time linear in n. A polarity other than 0 or 1 is a BadArgument.
 Result<Peaks> detectPeaks(const double* y, long n, double threshold, int width, int polarity);
+// The same into `out` (cleared first), reusing its capacity: a caller that searches on every
+// redraw keeps one Peaks and allocates nothing once it is large enough. On a failure `out` is
+// left unchanged.
+Status detectPeaks(const double* y, long n, double threshold, int width, int polarity, Peaks& out);
 
 // ---- Non-linear least squares ----------------------------------------------------------------
 

@@ -246,14 +246,14 @@ struct Detector {
 
 }  // namespace
 
-Result<Peaks> detectPeaks(const double* y, long n, double threshold, int width, int polarity) {
+Status detectPeaks(const double* y, long n, double threshold, int width, int polarity, Peaks& out) {
   using namespace analysis_errors;
   if (n < 0) return badCount();
   if (polarity != kPeakPolarityPeaks && polarity != kPeakPolarityValleys)
     return badArgument("the polarity is neither peaks (0) nor valleys (1)");
   if (n > 0 && y == nullptr) return nullArray();
-  Peaks out;
-  if (n < 3) return out;
+  out.clear();
+  if (n < 3) return {};
   Detector d;
   d.y = y;
   d.n = n;
@@ -262,6 +262,13 @@ Result<Peaks> detectPeaks(const double* y, long n, double threshold, int width, 
   d.out = &out;
   d.init(polarity);
   d.run();
+  return {};
+}
+
+Result<Peaks> detectPeaks(const double* y, long n, double threshold, int width, int polarity) {
+  Peaks out;
+  Status s = detectPeaks(y, n, threshold, width, polarity, out);
+  if (!s) return Failed(std::move(s.error()));
   return out;
 }
 

@@ -34,7 +34,8 @@ Result<void> appendTextToFile(const std::string& path, std::string_view text) {
   }
   std::uintmax_t oldSize = 0;
   if (existed) oldSize = fs::file_size(path, ec);
-  if (existed && ec) return fail(ErrorKind::CannotOpen, "cannot be opened for appending" + reason(ec.value()), path);
+  if (existed && ec)
+    return fail(ErrorKind::CannotOpen, "cannot be opened for appending" + reason(ec.value()), path);
 
   errno = 0;
   std::FILE* raw = std::fopen(path.c_str(), "ab");

@@ -18,8 +18,8 @@ double catalogPosition(const CatalogCandidate& c, LineScale scale, HarmonicPair 
 
 std::vector<AssignmentMatch> matchAssignments(std::span<const double> measured,
                                               std::span<const CatalogCandidate> candidates,
-                                              const AssignmentSettings& settings,
-                                              LineScale scale, HarmonicPair harmonics) {
+                                              const AssignmentSettings& settings, LineScale scale,
+                                              HarmonicPair harmonics) {
   std::vector<AssignmentMatch> out;
   for (std::size_t j = 0; j < measured.size(); ++j) {
     const double v = measured[j];
@@ -36,8 +36,8 @@ std::vector<AssignmentMatch> matchAssignments(std::span<const double> measured,
 }
 
 void markMatchingLines(std::span<const double> measured,
-                       std::span<const CatalogCandidate> candidates, double error,
-                       LineScale scale, HarmonicPair harmonics, std::span<char> checked) {
+                       std::span<const CatalogCandidate> candidates, double error, LineScale scale,
+                       HarmonicPair harmonics, std::span<char> checked) {
   const std::size_t n = std::min(measured.size(), checked.size());
   for (const CatalogCandidate& c : candidates) {
     const double pos = catalogPosition(c, scale, harmonics);
@@ -113,8 +113,9 @@ std::vector<std::string> assignmentRows(std::span<const double> measured,
   rows.reserve(matches.size());
   for (const AssignmentMatch& m : matches) {
     const CatalogCandidate& c = candidates[m.candidate];
-    rows.push_back(scale == LineScale::Plain ? plainAssignmentRow(c, measured[m.measured], error)
-                                             : harmonicAssignmentRow(c, measured[m.measured], error));
+    rows.push_back(scale == LineScale::Plain
+                       ? plainAssignmentRow(c, measured[m.measured], error)
+                       : harmonicAssignmentRow(c, measured[m.measured], error));
   }
   return rows;
 }

@@ -54,8 +54,8 @@ inline bool withinWindow(double value, double position, double error) {
 inline bool tagAllows(const CatalogCandidate& c) { return c.tagless || c.tag > 0; }
 
 struct AssignmentSettings {
-  double error = 0.1;               // matching window e, MHz
-  double minLogIntensity = -7.0;    // lines with log10 intensity below this are skipped
+  double error = 0.1;             // matching window e, MHz
+  double minLogIntensity = -7.0;  // lines with log10 intensity below this are skipped
 };
 
 // One pair: indices into the measured values and into the candidates.
@@ -70,15 +70,15 @@ struct AssignmentMatch {
 // tie-break, no de-duplication).
 std::vector<AssignmentMatch> matchAssignments(std::span<const double> measured,
                                               std::span<const CatalogCandidate> candidates,
-                                              const AssignmentSettings& settings,
-                                              LineScale scale, HarmonicPair harmonics);
+                                              const AssignmentSettings& settings, LineScale scale,
+                                              HarmonicPair harmonics);
 
 // "Mark Lines": sets checked[j] for every measured value j that lies within the window of at
 // least one candidate's position (each candidate with its own slot shift). Never clears a
 // mark. checked must be as long as measured.
 void markMatchingLines(std::span<const double> measured,
-                       std::span<const CatalogCandidate> candidates, double error,
-                       LineScale scale, HarmonicPair harmonics, std::span<char> checked);
+                       std::span<const CatalogCandidate> candidates, double error, LineScale scale,
+                       HarmonicPair harmonics, std::span<char> checked);
 
 // Width of the quantum-number field of a plain row (characters).
 inline constexpr std::size_t kPlainQuantumWidth = 46;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/analysis/analysis.h"
-
 namespace mw {
 
 void PeakStore::reserve(std::size_t n) {
@@ -55,6 +53,7 @@ Result<PeakSearchOutcome> findPeaks(std::span<const double> x, std::span<const d
                                     const PeakSearchSettings& settings, double rangeLow,
                                     double rangeHigh, PeakStore& store) {
   store.clear();
+  store.detected_.clear();
   if (x.size() != processed.size()) {
     return fail(ErrorKind::BadArgument, "the x values and the spectrum differ in length");
   }
@@ -62,24 +61,25 @@ Result<PeakSearchOutcome> findPeaks(std::span<const double> x, std::span<const d
   if (processed.empty() || !mayPassThreshold(processed, settings)) return out;
 
   const int polarity = settings.valleys ? kPeakPolarityValleys : kPeakPolarityPeaks;
-  auto found = detectPeaks(processed.data(), static_cast<long>(processed.size()),
-                           settings.threshold, settings.width, polarity);
+  Peaks& found = store.detected_;
+  const Status called = detectPeaks(processed.data(), static_cast<long>(processed.size()),
+                                    settings.threshold, settings.width, polarity, found);
   out.detectorCalled = true;
-  if (!found) return out;  // the detector's failures count as nothing found
-  out.detected = found->count();
+  if (!called) return out;  // the detector's failures count as nothing found
+  out.detected = found.count();
 
   const double lo = std::min(rangeLow, rangeHigh);
   const double hi = std::max(rangeLow, rangeHigh);
   // Two passes as the lists are filled: count, make room once, then store.
   std::size_t inside = 0;
-  for (double p : found->loc) {
+  for (double p : found.loc) {
     const double f = interpolatedX(x, p);
     inside += (lo < f && f < hi) ? 1 : 0;
   }
   store.reserve(inside);
-  for (std::size_t k = 0; k < found->loc.size(); ++k) {
-    const double f = interpolatedX(x, found->loc[k]);
-    if (lo < f && f < hi) store.push(f, found->amp[k]);
+  for (std::size_t k = 0; k < found.loc.size(); ++k) {
+    const double f = interpolatedX(x, found.loc[k]);
+    if (lo < f && f < hi) store.push(f, found.amp[k]);
   }
   out.kept = store.size();
   return out;

@@ -7,9 +7,24 @@
 #include <span>
 #include <vector>
 
+#include "core/analysis/analysis.h"
 #include "core/result.h"
 
 namespace mw {
+
+// Settings of one search.
+struct PeakSearchSettings {
+  int width = 5;           // points the detector fits to decide an extremum (3..99, odd)
+  double threshold = 0.0;  // in units of the processed spectrum
+  bool valleys = false;    // false: peaks above the threshold, true: valleys below it
+};
+
+// What a search did, for the caller's display and for tests.
+struct PeakSearchOutcome {
+  bool detectorCalled = false;  // false when no value could pass the threshold (pre-check)
+  long detected = 0;            // extrema the detector reported over the whole spectrum
+  std::size_t kept = 0;         // of those, strictly inside the visible range (= store size)
+};
 
 // The measured lines of the last search: frequency (MHz, on the axis of the measured scan) and
 // the detector's amplitude (units of the processed spectrum), in increasing point index.
@@ -44,20 +59,12 @@ class PeakStore {
   std::vector<double> frequency_;
   std::vector<double> amplitude_;
   std::size_t count_ = 0;
-};
+  // The detector's raw result of the last search, kept so that the next search reuses its
+  // buffers (no allocation per redraw once they are large enough).
+  Peaks detected_;
 
-// Settings of one search.
-struct PeakSearchSettings {
-  int width = 5;            // points the detector fits to decide an extremum (3..99, odd)
-  double threshold = 0.0;   // in units of the processed spectrum
-  bool valleys = false;     // false: peaks above the threshold, true: valleys below it
-};
-
-// What a search did, for the caller's display and for tests.
-struct PeakSearchOutcome {
-  bool detectorCalled = false;  // false when no value could pass the threshold (pre-check)
-  long detected = 0;            // extrema the detector reported over the whole spectrum
-  std::size_t kept = 0;         // of those, strictly inside the visible range (= store size)
+  friend Result<PeakSearchOutcome> findPeaks(std::span<const double>, std::span<const double>,
+                                             const PeakSearchSettings&, double, double, PeakStore&);
 };
 
 // Runs the peak search over the processed spectrum `processed` (the conditioned column as

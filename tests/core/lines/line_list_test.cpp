@@ -37,7 +37,7 @@ TEST(LineListLine, FieldsCutFromTheLabel) {
   } cases[] = {
       {peakFinderLabel(234.5678, 12.3456), "234.567   12.346\n"},  // cut, not rounded
       {picksLabel(345.678, 56.7), "345.678   56.7\n"},
-      {fitLabel(99.9996, 1.0), "100.000   1.0\n"},              // the fit label is already 3 dp
+      {fitLabel(99.9996, 1.0), "100.000   1.0\n"},  // the fit label is already 3 dp
       {peakFinderLabel(240000.0, 0.0), "240000.000   0.000\n"},
       {peakFinderLabel(-5.25, -3.0), "-5.250   -3.000\n"},
       // Amplitudes too wide for 10 characters get an exponent instead of being cut into a

@@ -40,13 +40,13 @@ TEST(FindPeaks, PreCheckFloorsDecideWhetherTheDetectorRuns) {
     bool valleys;
     bool called;
   } cases[] = {
-      {&flat, 0.4, false, true},    // the maximum used is at least 0.5
-      {&flat, 0.5, false, false},   // ... and must exceed the threshold
-      {&flat, -0.4, true, true},    // the minimum used is at most -0.5
+      {&flat, 0.4, false, true},   // the maximum used is at least 0.5
+      {&flat, 0.5, false, false},  // ... and must exceed the threshold
+      {&flat, -0.4, true, true},   // the minimum used is at most -0.5
       {&flat, -0.5, true, false},
-      {&top, 8.0, false, false},    // threshold at the largest value: no call
+      {&top, 8.0, false, false},  // threshold at the largest value: no call
       {&top, 7.99, false, true},
-      {&top, 9.0, false, false},    // above every value
+      {&top, 9.0, false, false},  // above every value
   };
   for (const Case& c : cases) {
     PeakStore store;
@@ -54,7 +54,9 @@ TEST(FindPeaks, PreCheckFloorsDecideWhetherTheDetectorRuns) {
     auto r = findPeaks(x, *c.y, {5, c.threshold, c.valleys}, 0.0, 1000.0, store);
     ASSERT_TRUE(r) << messageOf(r);
     EXPECT_EQ(r->detectorCalled, c.called) << c.threshold << " valleys " << c.valleys;
-    if (!c.called) EXPECT_TRUE(store.empty());
+    if (!c.called) {
+      EXPECT_TRUE(store.empty());
+    }
   }
 }
 
@@ -93,10 +95,10 @@ TEST(FindPeaks, RangeIsStrictOnBothSidesAndMayComeReversed) {
     double lo, hi;
     std::size_t kept;
   } cases[] = {
-      {f0, f2, 1},                                                  // both limits exactly on peaks
-      {std::nextafter(f0, 0.0), std::nextafter(f2, 1e9), 3},        // just outside them
-      {f2, f0, 1},                                                  // reversed (negative step)
-      {111.0, 114.0, 0},                                            // no extremum in view
+      {f0, f2, 1},                                            // both limits exactly on peaks
+      {std::nextafter(f0, 0.0), std::nextafter(f2, 1e9), 3},  // just outside them
+      {f2, f0, 1},                                            // reversed (negative step)
+      {111.0, 114.0, 0},                                      // no extremum in view
   };
   for (const Case& c : cases) {
     auto r = findPeaks(s.x, s.y, {5, 1.0, false}, c.lo, c.hi, store);
