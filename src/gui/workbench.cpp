@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QDropEvent>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
@@ -24,6 +25,7 @@
 #include "gui/file_menu.h"
 #include "gui/panel_scaling.h"
 #include "gui/panels.h"
+#include "gui/platform/check_list.h"
 #include "gui/platform/dialogs.h"
 #include "gui/platform/file_watch.h"
 #include "gui/platform/graph.h"
@@ -157,6 +159,10 @@ Workbench::Workbench(std::unique_ptr<Dialogs> dialogs) : dialogs_(std::move(dial
   registerHelpCommands(registry_);
   registerNavigationCommands(registry_);
   fileWatch_ = std::make_unique<FileWatch>();
+  registerCatalogTableCommands(registry_);
+  registerPeakFinderCommands(registry_);
+  registerLineListCommands(registry_);
+  registerAssignmentCommands(registry_);
   loadPanels();
   applyDefaults();
   QObject::connect(fileWatch_.get(), &FileWatch::changed, main_,
@@ -185,12 +191,15 @@ void Workbench::loadPanels() {
   panels_["Analy"] = mw;
   // Loaded in the order the program has always used; all hidden.
   panels_["CONVO"] = loadPanel(ui.convo, mw);
+  panels_["Lines"] = loadPanel(ui.lines, mw);
+  panels_["HLines"] = loadPanel(ui.hlines, mw);
   panels_["SCALING"] = loadPanel(ui.scaling, mw);
   panels_["SETTINGS"] = loadPanel(ui.settings, mw);
   panels_["MATH"] = loadPanel(ui.math, mw);
   // The calculator's menu bar sits above its controls, outside the layout's margins.
   ui.math->v_math->setMenuBar(ui.math->CALC_MENU);
   panels_["Colors"] = loadPanel(ui.colors, mw);
+  panels_["ASSIGN"] = loadPanel(ui.assign, mw);
   panels_["SIMWORK"] = loadPanel(ui.simwork, mw);
   panels_["LM"] = loadPanel(ui.lm, mw);
 
@@ -260,6 +269,8 @@ void Workbench::bindPanel(const QString& panelName, QWidget* panel) {
                        [fire](int code) { fire(EventType::KeyPress, code); });
     } else if (auto* s = qobject_cast<RealSlide*>(w)) {
       QObject::connect(s, &RealSlide::committed, s, [fire] { fire(); });
+    } else if (auto* l = qobject_cast<CheckList*>(w)) {
+      QObject::connect(l, &CheckList::committed, l, [fire] { fire(); });
     } else if (auto* c = qobject_cast<ColorButton*>(w)) {
       QObject::connect(c, &ColorButton::committed, c, [fire] { fire(); });
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
@@ -316,6 +327,8 @@ void Workbench::applyDefaults() {
   setAutoScalingDimming(*this, ui.scaling->X_Scaling->isChecked());
   ui.analy->YCHOICE_2->hide();
   applyCalculatorDimming(*this);
+  // Assignment rows are fixed-column text.
+  ui.assign->ASSIGNMENTS->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   ui.analy->dfname_4->setPlainText("No Data");
 }
 

@@ -43,8 +43,8 @@ TEST(Binding, EveryBoundNameIsRegisteredAndEveryCallbackIsBound) {
 
 TEST(Binding, NotBuiltControlsAndMenuItemsAreDimmed) {
   Bench b;
-  EXPECT_FALSE(b->ctrl("Analy", "ShowLines")->isEnabled());
-  EXPECT_FALSE(b->menuItem("SDD2")->isEnabled());
+  EXPECT_FALSE(b->ctrl("Lines", "FITGO")->isEnabled());
+  EXPECT_FALSE(b->ctrl("HLines", "FITGO")->isEnabled());
   EXPECT_TRUE(b->menuItem("OD")->isEnabled());
   EXPECT_TRUE(b->ctrl("Analy", "ERASER")->isEnabled());
 }

@@ -41,6 +41,10 @@ void registerNavigationCommands(Registry& r);
 // With "Fit y to data" on, r's y range becomes the extremes of the plotted values inside r's
 // x range; otherwise (or with no scan drawn) r is left as it is.
 void fitYToVisibleData(Workbench& wb, ViewRange& r);
+void registerCatalogTableCommands(Registry& r);
+void registerPeakFinderCommands(Registry& r);
+void registerLineListCommands(Registry& r);
+void registerAssignmentCommands(Registry& r);
 
 // A show/hide pair: `show` shows or hides panelName as the main panel's toggle says; `hide`
 // hides it and turns the toggle off.
@@ -96,6 +100,13 @@ void openRecentData(Workbench& wb, const QString& path);
 void openRecentCatalog(Workbench& wb, const QString& path);
 // The watched data file changed on disk: re-read it, keeping the view.
 void rereadWatchedDataFile(Workbench& wb);
+
+// Catalog tables (catalog_tables.cpp): the plain table of the line-list panel and the
+// harmonic table of the harmonic panel, refilled now; and both refilled, each only while its
+// panel is visible.
+void fillLinesTable(Workbench& wb);
+void fillHarmonicLinesTable(Workbench& wb);
+void refillVisibleCatalogTables(Workbench& wb);
 
 // Simulation (simulation.cpp): schedules a simulated spectrum of the lines in view.
 void startSimulation(Workbench& wb);

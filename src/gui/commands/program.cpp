@@ -14,9 +14,8 @@ void registerProgramCommands(Registry& r) {
   r.add("EX", quit);
   r.add("EXIT", quit);
 
-  // Peak finder, line lists, fits.
-  for (const char* n : {"SDD2", "SDDS", "SDPW", "SDPT", "SDPP", "SDPF", "Threshold", "Show_Lines",
-                        "convert2picks"})
+  // Fits.
+  for (const char* n : {"SHOWFIT"})
     r.addNotBuilt(n);
 }
 
