@@ -29,15 +29,16 @@ Result<CatalogRead> readCatalogFile(std::string_view text, int maxlines) {
   int lastCount = -1;  // last digit seen in column 55
   auto r = readCatalogRecords(
       text, CatalogFormat::Catalog, maxlines, [&](std::string_view s, CatalogLines& L) {
-        // Every numeric field holds one number or is blank (a record cut short reads what it
-        // has); a field holding anything else means the line is no catalog record at all
+        // Every other numeric field holds one number or is blank (a record cut short reads
+        // what it has); a field holding anything else means the line is no catalog record at all
         // (an executable, an assignment list, a spectrum), skipped like one without a
         // frequency rather than laid as a bogus line.
         double f, unc, lin, egy;
         int dr, tag, qnfmt;
-        if (!readField(columns(s, 0, 12), f)) return false;
+        // The frequency and the log intensity are what a line is drawn from: both must be
+        // there ("9" alone on a line of an executable is no record of intensity 10^0).
+        if (!readField(columns(s, 0, 12), f) || !readField(columns(s, 21, 28), lin)) return false;
         if (!readFieldOrBlank(columns(s, 13, 20), unc) ||
-            !readFieldOrBlank(columns(s, 21, 28), lin) ||
             !readFieldOrBlank(columns(s, 29, 30), dr) ||
             !readFieldOrBlank(columns(s, 31, 40), egy) || !isDegeneracyField(columns(s, 41, 43)) ||
             !readFieldOrBlank(columns(s, 44, 50), tag) ||

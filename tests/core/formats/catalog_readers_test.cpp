@@ -95,9 +95,9 @@ TEST(CatalogRecord, QidkDigitTable) {
   }
 }
 
-// Every numeric field holds one number or nothing: a field holding anything else (text, a
-// non-finite or out-of-range number, two numbers) makes the line no record, as a frequency
-// that is not a number does; a blank field reads as 0 (a record cut short).
+// The frequency and the log intensity are numbers, every other numeric field one number or
+// nothing: a field holding anything else (text, a non-finite or out-of-range number, two
+// numbers) makes the line no record; a blank field reads as 0 (a record cut short).
 TEST(CatalogRecord, EveryNumericFieldIsANumberOrBlank) {
   const struct {
     std::size_t column, width;
@@ -108,6 +108,7 @@ TEST(CatalogRecord, EveryNumericFieldIsANumberOrBlank) {
       {13, 8, "    1.0x", false},          // uncertainty
       {21, 8, "     inf", false},          // log intensity
       {21, 8, "-3.2 1.0", false},          // two numbers in one field
+      {21, 8, "        ", false},          // no log intensity: nothing to draw
       {29, 2, " x", false},                // degree of freedom
       {31, 10, "   1e99999", false},       // lower energy out of range
       {41, 3, "1.5", false},               // degeneracy: an integer or a letter and digits
@@ -127,8 +128,12 @@ TEST(CatalogRecord, EveryNumericFieldIsANumberOrBlank) {
     ASSERT_TRUE(r.has_value()) << c.text;
     EXPECT_EQ(r->lines.lineCount(), c.kept ? 2 : 1) << c.column << " \"" << c.text << "\"";
     EXPECT_EQ(r->skipped, c.kept ? 0 : 1) << c.column << " \"" << c.text << "\"";
-    if (c.kept && c.column == 31) EXPECT_EQ(r->lines.lowerEnergy[1], 0.0);
-    if (c.kept && c.column == 13) EXPECT_EQ(r->lines.uncertainty[1], 0.0);
+    if (c.kept && c.column == 31) {
+      EXPECT_EQ(r->lines.lowerEnergy[1], 0.0);
+    }
+    if (c.kept && c.column == 13) {
+      EXPECT_EQ(r->lines.uncertainty[1], 0.0);
+    }
   }
 }
 
