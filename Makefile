@@ -49,16 +49,20 @@ test-asan: deps
 # The code that runs on more than one thread under ThreadSanitizer: the whole GUI test program
 # (the background worker, simulation runs driven from the panels) and the core's threaded parts
 # (the simulation's two halves, reads parsed in pieces). Only those two test programs are
-# built. Qt itself is not instrumented: tests/tsan.supp says what that costs.
+# built. Nothing is suppressed; one GUI test is left out: it drives Qt's own file dialog, whose
+# file-information thread (Qt's QFileInfoGatherer, none of our code) hands data over through
+# Qt's mutexes, wait conditions and QThread::wait. Qt is not built with ThreadSanitizer, so
+# those hand-overs are invisible to it and each shows as a race (11 reports, every one with
+# only Qt frames on that thread).
 TSAN_FLAGS := -fsanitize=thread -fno-omit-frame-pointer
+TSAN_GUI_SKIP := QtDialogs.SelectFileExistingNewAndCancelled
 test-tsan: deps
 	cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMW_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
 	  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" $(LAUNCHER)
 	cmake --build $(BUILD_TSAN) -j $(JOBS) --target mwgui_tests mwcore_thread_tests
-	export TSAN_OPTIONS="halt_on_error=0 exitcode=66 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp"; \
-	  cd $(BUILD_TSAN) && \
-	  QT_QPA_PLATFORM=offscreen ./tests/gui/mwgui_tests && \
+	cd $(BUILD_TSAN) && export TSAN_OPTIONS="halt_on_error=0 exitcode=66 second_deadlock_stack=1" && \
+	  QT_QPA_PLATFORM=offscreen ./tests/gui/mwgui_tests --gtest_filter='-$(TSAN_GUI_SKIP)' && \
 	  ./tests/core/mwcore_thread_tests
 
 # libFuzzer targets (clang), each run for FUZZ_SECONDS seconds, seeded from the test fixtures
