@@ -2,6 +2,7 @@
 BUILD ?= build
 BUILD_ASAN ?= build-asan
 BUILD_FUZZ ?= build-fuzz
+BUILD_TSAN ?= build-tsan
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 15
 DEMO ?= examples/demo.lwa
@@ -10,7 +11,7 @@ SCREENSHOT ?= $(CURDIR)/$(BUILD)/mwbench-screenshot.png
 CCACHE := $(shell command -v ccache 2>/dev/null)
 LAUNCHER := $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE))
 
-.PHONY: all deps configure build run test test-asan fuzz bench clean
+.PHONY: all deps configure build run test test-asan test-tsan fuzz bench clean
 
 all: build
 
@@ -45,8 +46,28 @@ test-asan: deps
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# The code that runs on more than one thread under ThreadSanitizer: the whole GUI test program
+# (the background worker, simulation runs driven from the panels) and the core's threaded parts
+# (the simulation's two halves, reads parsed in pieces). Only those two test programs are
+# built. Nothing is suppressed; one GUI test is left out: it drives Qt's own file dialog, whose
+# file-information thread (Qt's QFileInfoGatherer, none of our code) hands data over through
+# Qt's mutexes, wait conditions and QThread::wait. Qt is not built with ThreadSanitizer, so
+# those hand-overs are invisible to it and each shows as a race (11 reports, every one with
+# only Qt frames on that thread).
+TSAN_FLAGS := -fsanitize=thread -fno-omit-frame-pointer
+TSAN_GUI_SKIP := QtDialogs.SelectFileExistingNewAndCancelled
+test-tsan: deps
+	cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMW_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
+	  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" $(LAUNCHER)
+	cmake --build $(BUILD_TSAN) -j $(JOBS) --target mwgui_tests mwcore_thread_tests
+	cd $(BUILD_TSAN) && export TSAN_OPTIONS="halt_on_error=0 exitcode=66 second_deadlock_stack=1" && \
+	  QT_QPA_PLATFORM=offscreen ./tests/gui/mwgui_tests --gtest_filter='-$(TSAN_GUI_SKIP)' && \
+	  ./tests/core/mwcore_thread_tests
+
 # libFuzzer targets (clang), each run for FUZZ_SECONDS seconds, seeded from the test fixtures
-# its fuzz/seeds/NAME.txt names (globs relative to the source root).
+# its fuzz/seeds/NAME.txt names (globs relative to the source root) and from the inputs of
+# earlier long runs kept in fuzz/corpus/NAME/ (minimised; new finds go to the build folder).
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMW_FUZZ=ON
 	cmake --build $(BUILD_FUZZ) -j $(JOBS)
@@ -57,11 +78,12 @@ fuzz: deps
 	    [ -f "$$seed" ] && cp "$$seed" $$corpus/; \
 	  done; \
 	  echo "== fuzz $$name for $(FUZZ_SECONDS) s"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 $$corpus; \
+	  kept=fuzz/corpus/$$name; [ -d $$kept ] || kept=; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 $$corpus $$kept; \
 	done
 
 bench: build
 	./$(BUILD)/bench/mwbench-bench
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_TSAN)

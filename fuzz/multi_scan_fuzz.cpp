@@ -1,17 +1,20 @@
 // Multi-scan record files: any bytes, any wanted scan. Successful reads must hold
 // npts x (ncols + 1) finite values with 1..9 columns, and never more points than the text
-// can hold.
+// can hold. Reading the values in small pieces on two threads gives the same result.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "core/formats/multi_scan.h"
 #include "finite.h"
+#include "same_read.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
+  const mw::ChunkPolicy pieces{size > 0 ? std::size_t{1} + data[size - 1] % 16 : 1, 2};
   for (int wanted : {1, 2, 3}) {
-    mw::Result<mw::ScanRead> r = mw::readMultiScan(text, wanted);
+    mw::Result<mw::ScanRead> r = mw::readMultiScan(text, wanted, mw::ChunkPolicy{0, 1});
+    if (!sameRead(r, mw::readMultiScan(text, wanted, pieces))) __builtin_trap();
     if (r) {
       const mw::Scan& s = r->scan;
       if (s.ncols < 1 || s.ncols > 9 || s.npts < 1) __builtin_trap();

@@ -479,7 +479,9 @@ bool Workbench::screenshot(const QString& path) {
   if (!main_->isVisible()) main_->show();
   QApplication::processEvents();
   graph_->replot(QCustomPlot::rpImmediateRefresh);
-  return main_->grab().save(path, "PNG");
+  // Quality 80: zlib's fast levels; the default level takes longer to compress the window
+  // than the workbench takes to read and draw a 3,000,000-point scan.
+  return main_->grab().save(path, "PNG", 80);
 }
 
 }  // namespace mw

@@ -7,16 +7,46 @@
 
 namespace mw {
 
+namespace {
+
+// The upper-state degeneracy (columns 42-44): an integer, or, where it passes 999, a letter
+// standing for its hundreds followed by two digits ("A01" = 1001), as catalog writers code it.
+bool isDegeneracyField(std::string_view field) {
+  field = trimBlanks(field);
+  if (field.empty()) return true;
+  int v = 0;
+  if (readNumber<kFieldNumber>(field, v)) return true;
+  const char c = field.front();
+  if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  field.remove_prefix(1);
+  return !field.empty() &&
+         std::all_of(field.begin(), field.end(), [](char d) { return d >= '0' && d <= '9'; });
+}
+
+}  // namespace
+
 Result<CatalogRead> readCatalogFile(std::string_view text, int maxlines) {
   int lastCount = -1;  // last digit seen in column 55
   auto r = readCatalogRecords(
       text, CatalogFormat::Catalog, maxlines, [&](std::string_view s, CatalogLines& L) {
-        double f;
-        if (!readField(columns(s, 0, 12), f)) return false;
+        // Every other numeric field holds one number or is blank (a record cut short reads
+        // what it has); a field holding anything else means the line is no catalog record at all
+        // (an executable, an assignment list, a spectrum), skipped like one without a
+        // frequency rather than laid as a bogus line.
+        double f, unc, lin, egy;
+        int dr, tag, qnfmt;
+        // The frequency and the log intensity are what a line is drawn from: both must be
+        // there ("9" alone on a line of an executable is no record of intensity 10^0).
+        if (!readField(columns(s, 0, 12), f) || !readField(columns(s, 21, 28), lin)) return false;
+        if (!readFieldOrBlank(columns(s, 13, 20), unc) ||
+            !readFieldOrBlank(columns(s, 29, 30), dr) ||
+            !readFieldOrBlank(columns(s, 31, 40), egy) || !isDegeneracyField(columns(s, 41, 43)) ||
+            !readFieldOrBlank(columns(s, 44, 50), tag) ||
+            !readFieldOrBlank(columns(s, 51, 54), qnfmt))
+          return false;
         QuantumText q = blankQuantumText();
         copyColumns(s, 55, 24, q.data());
-        addLine(L, f, realFieldOr0(columns(s, 13, 20)), realFieldOr0(columns(s, 21, 28)),
-                realFieldOr0(columns(s, 31, 40)), intFieldOr0(columns(s, 44, 50)), 0, q);
+        addLine(L, f, unc, lin, egy, tag, 0, q);
         if (s.size() > 54 && s[54] >= '0' && s[54] <= '9') lastCount = s[54] - '0';
         return true;
       });

@@ -82,7 +82,7 @@ Result<CatalogRead> readCatalogRecords(std::string_view text, CatalogFormat form
     return fail(ErrorKind::NoRecords, "no line of the file reads as a " +
                                           std::string(catalogFormatName(format)) + " record (" +
                                           std::to_string(out.skipped) +
-                                          " lines skipped: blank or without a frequency)");
+                                          " lines skipped: blank, or without a frequency or a number where one belongs)");
   }
   return out;
 }

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "core/text/memory.h"
 
@@ -55,8 +58,118 @@ static bool readDataValue(const char*& p, const char* end, double& out) {
 
 int clampToInt(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
 
+namespace {
+
+// Where the values of a scan go: value v (point v / ncols, column v % ncols) into block
+// column + 1 of xy, each block cap long.
+struct ValueSink {
+  double* xy;
+  long cap;
+  int ncols;
+  void put(long long v, double value) const {
+    xy[static_cast<std::size_t>(v % ncols + 1) * cap + static_cast<std::size_t>(v / ncols)] =
+        value;
+  }
+};
+
+// The next value of [p, end) times scale; false (p left alone) when the next token is no
+// value, or the scale would carry it past a double's range (a reader never hands on an
+// infinity).
+bool readScaledValue(const char*& p, const char* end, double scale, double& out) {
+  double v;
+  if (!readDataValue(p, end, v) || !std::isfinite(v * scale)) return false;
+  out = v * scale;
+  return true;
+}
+
+// The values of one stretch of whole lines, parsed on its own: at most `most` of them, up to
+// the end of the stretch or the first token that is no value.
+struct ValuePiece {
+  std::string_view text;
+  std::vector<double> values;
+  bool stopped = false;  // a token that is no value ends the scan's values here
+  long long first = 0;   // index of its first value in the scan
+};
+
+void parseValuePiece(ValuePiece& piece, long long most, double scale) {
+  const char* p = piece.text.data();
+  const char* const end = p + piece.text.size();
+  double v;
+  while (static_cast<long long>(piece.values.size()) < most) {
+    if (readScaledValue(p, end, scale, v)) {
+      piece.values.push_back(v);
+      continue;
+    }
+    while (p < end && isSpace(*p)) ++p;
+    piece.stopped = p < end;  // something other than blanks follows
+    return;
+  }
+}
+
+// Reads up to `needed` values from p on, the first ones on this thread and the rest, in a
+// large scan, in pieces on every core; returns how many were read (they end at the first
+// token that is no value).
+long long readValues(const char* p, const char* end, long long needed, double scale,
+                     const ValueSink& sink, const ChunkPolicy& policy) {
+  const bool forced = policy.chunkBytes > 0;
+  const bool large = static_cast<std::size_t>(end - p) >= kParallelMinBytes;
+  // Bytes read on this thread first: enough to tell how many bytes a value takes.
+  const std::size_t headBytes = forced ? 0 : (large ? std::size_t{1} << 16 : SIZE_MAX);
+  const char* const p0 = p;
+  long long got = 0;
+  double v;
+  while (got < needed && (got < sink.ncols || static_cast<std::size_t>(p - p0) < headBytes)) {
+    if (!readScaledValue(p, end, scale, v)) return got;
+    sink.put(got++, v);
+  }
+  const unsigned threads = chunkThreads(policy);
+  while (got < needed) {
+    // A window of the text that should hold the values still needed, judged from the bytes
+    // per value so far, ending at a line end; a window too short is followed by another.
+    const double bytesPerValue = static_cast<double>(p - p0) / static_cast<double>(got);
+    const double guess = static_cast<double>(needed - got) * bytesPerValue;
+    const std::size_t rest = static_cast<std::size_t>(end - p);
+    if (rest == 0) return got;
+    std::size_t want = forced ? static_cast<std::size_t>(guess)
+                              : static_cast<std::size_t>(guess * 1.05) + 4096;
+    want = std::clamp<std::size_t>(want, 1, rest);
+    std::string_view window(p, rest);
+    const std::size_t cut = window.find_first_of("\r\n", want - 1);
+    window = window.substr(0, cut == std::string_view::npos ? rest : cut + 1);
+    std::vector<ValuePiece> pieces;
+    for (std::string_view t : splitAtLineEnds(window, policy)) pieces.push_back(ValuePiece{t, {}});
+    const long long most = needed - got;
+    runChunks(pieces.size(), threads,
+              [&](std::size_t i) { parseValuePiece(pieces[i], most, scale); });
+    // In file order: the values up to the first stop, at most the ones still needed.
+    bool stop = false;
+    std::size_t used = 0;
+    long long next = got;
+    for (; used < pieces.size() && next < needed && !stop; ++used) {
+      ValuePiece& piece = pieces[used];
+      piece.first = next;
+      const long long take =
+          std::min(static_cast<long long>(piece.values.size()), needed - next);
+      piece.values.resize(static_cast<std::size_t>(take));
+      next += take;
+      stop = piece.stopped;
+    }
+    runChunks(used, threads, [&](std::size_t i) {
+      const ValuePiece& piece = pieces[i];
+      for (std::size_t k = 0; k < piece.values.size(); ++k)
+        sink.put(piece.first + static_cast<long long>(k), piece.values[k]);
+    });
+    got = next;
+    p = window.data() + window.size();
+    if (stop) return got;
+  }
+  return got;
+}
+
+}  // namespace
+
 Result<void> readFreeValues(const char* p, const char* end, long long npts, int ncols, double scale,
-                            Scan& s, int number) {
+                            Scan& s, int number, const ChunkPolicy& policy) {
   const long long possible = maxValuesIn(static_cast<std::size_t>(end - p)) / ncols;
   if (std::min(npts, possible) > kMaxReadPoints) {
     auto e =
@@ -71,22 +184,10 @@ Result<void> readFreeValues(const char* p, const char* end, long long npts, int 
   adviseHugePages(s.xy);
   s.xy.assign(static_cast<std::size_t>(cap) * (ncols + 1), 0.0);
   double* xy = s.xy.data();
-  long done = 0;
-  bool ranOut = false;
-  for (; done < cap && !ranOut; ++done) {
-    for (int c = 0; c < ncols; ++c) {
-      double v;
-      // A value that the scale (1e21 for scaled files) would carry past a double's range
-      // is no value either: a reader never hands on an infinity.
-      if (!readDataValue(p, end, v) || !std::isfinite(v * scale)) {
-        ranOut = true;
-        break;
-      }
-      xy[static_cast<std::size_t>(c + 1) * cap + done] = v * scale;
-    }
-    if (ranOut) break;
-  }
-  long kept = done;
+  const long long got = readValues(p, end, static_cast<long long>(cap) * ncols, scale,
+                                   ValueSink{xy, cap, ncols}, policy);
+  // Complete points only, but at least one (its unread values stay 0).
+  long kept = static_cast<long>(got / ncols);
   if (kept < 1) kept = 1;
   if (kept < cap) {
     // Close up the blocks: block k moves from k*cap to k*kept (never forward).

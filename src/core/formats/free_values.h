@@ -7,6 +7,7 @@
 
 #include "core/formats/scan.h"
 #include "core/result.h"
+#include "core/text/chunks.h"
 #include "core/text/numbers.h"
 
 namespace mw {
@@ -32,9 +33,10 @@ int clampToInt(long long v);
 // (at least one; values of that first point that could not be read stay 0). A value beyond
 // single precision keeps its double value rather than turning infinite or zero.
 // A scan that would hold more than kMaxReadPoints points fails with TooLarge (scansFound =
-// number) before anything is allocated.
+// number) before anything is allocated. A large scan is parsed in pieces on every core
+// (policy: how the text is cut; the result does not depend on it).
 Result<void> readFreeValues(const char* p, const char* end, long long npts, int ncols, double scale,
-                            Scan& s, int number);
+                            Scan& s, int number, const ChunkPolicy& policy = {});
 
 // A heading whose step, or whose x values start + i*step, pass the range of a double (a
 // start of 1e308 in steps of 1e308): BadHeading for scan number, with scansFound = number.

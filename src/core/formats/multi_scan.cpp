@@ -60,7 +60,8 @@ int walkRecords(std::string_view text, Visit&& visit) {
 
 // Parses record `number`: its parameter line (start, step, N, two unused integers, C) and
 // its N x C free-format values.
-Result<ScanRead> parseRecord(int number, const RecordHead& h, const char* end) {
+Result<ScanRead> parseRecord(int number, const RecordHead& h, const char* end,
+                             const ChunkPolicy& policy) {
   ScanRead r;
   Scan& s = r.scan;
   s.scanNumber = number;
@@ -91,7 +92,8 @@ Result<ScanRead> parseRecord(int number, const RecordHead& h, const char* end) {
   s.start = start;
   s.step = step;
   if (Result<void> v =
-          readFreeValues(h.values, end, N <= 0 ? 1 : N, static_cast<int>(C), 1.0, s, number);
+          readFreeValues(h.values, end, N <= 0 ? 1 : N, static_cast<int>(C), 1.0, s, number,
+                         policy);
       !v)
     return Failed(std::move(v.error()));
   if (Result<void> x = checkFiniteX(s, number); !x) return Failed(std::move(x.error()));
@@ -100,13 +102,13 @@ Result<ScanRead> parseRecord(int number, const RecordHead& h, const char* end) {
 
 }  // namespace
 
-Result<ScanRead> readMultiScan(std::string_view text, int wanted) {
+Result<ScanRead> readMultiScan(std::string_view text, int wanted, const ChunkPolicy& policy) {
   if (wanted < 1) return badScanNumber(wanted);
   Result<ScanRead> r;
   bool got = false;
   const int found = walkRecords(text, [&](int number, const RecordHead& h) {
     if (number < wanted) return true;
-    r = parseRecord(number, h, text.data() + text.size());
+    r = parseRecord(number, h, text.data() + text.size(), policy);
     got = true;
     return false;
   });
@@ -116,7 +118,7 @@ Result<ScanRead> readMultiScan(std::string_view text, int wanted) {
 
 int forEachMultiScan(std::string_view text, const std::function<bool(Result<ScanRead>&&)>& visit) {
   return walkRecords(text, [&](int number, const RecordHead& h) {
-    return visit(parseRecord(number, h, text.data() + text.size()));
+    return visit(parseRecord(number, h, text.data() + text.size(), ChunkPolicy{}));
   });
 }
 

@@ -8,11 +8,14 @@
 
 #include "core/formats/scan.h"
 #include "core/result.h"
+#include "core/text/chunks.h"
 
 namespace mw {
 
-// The wanted scan (1-based). Fails with BadScanNumber, EndOfFile or BadHeading.
-Result<ScanRead> readMultiScan(std::string_view text, int wanted);
+// The wanted scan (1-based). Fails with BadScanNumber, EndOfFile or BadHeading. A large scan's
+// values are parsed in pieces on every core (policy: how the text is cut; the result does
+// not depend on it).
+Result<ScanRead> readMultiScan(std::string_view text, int wanted, const ChunkPolicy& policy = {});
 
 // Every record in order, each as readMultiScan would give it (a scan or BadHeading), in one
 // pass over the text; stops early when visit returns false. Returns the number of complete

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/text/lines.h"
 #include "core/text/memory.h"
@@ -32,28 +33,75 @@ bool readPoint(std::string_view line, double& x, double& y) {
   return readNumber<kSecond>(q, e, y);
 }
 
+// A stretch of whole lines of the file, parsed on its own.
+struct Piece {
+  std::string_view text;
+  long counted = 0;  // lines in text, counted up to one past the line limit
+  long lines = 0;    // of those, the lines within the line limit
+  long first = 0;    // index in x and y of its first possible point
+  long points = 0;   // points it gave
+};
+
+// The points of one piece: at most p.lines lines from p.text into x and y from p.first.
+void parsePiece(Piece& p, double* x, double* y) {
+  LineSplitter split(p.text);
+  std::string_view line;
+  long n = p.first;
+  for (long li = 0; li < p.lines && split.next(line); ++li) {
+    double xv, yv;
+    if (!readPoint(line, xv, yv)) continue;
+    x[n] = xv;
+    y[n] = yv;
+    ++n;
+  }
+  p.points = n - p.first;
+}
+
 }  // namespace
 
-Result<ScanRead> readTwoColumn(std::string_view text, int maxlines) {
+Result<ScanRead> readTwoColumn(std::string_view text, int maxlines, const ChunkPolicy& policy) {
   ScanRead r;
   r.scan.scanNumber = 1;
-  // Count the lines first (at most maxlines) so the arrays are sized once.
-  const long lines = static_cast<long>(countLines(
-      text, static_cast<std::size_t>(std::min<long>(std::max(0, maxlines), kMaxReadPoints + 2))));
+  // At most this many lines are considered, header included; one more is counted to tell a
+  // file beyond the read limit from one that fits.
+  const long limit = std::min<long>(std::max(0, maxlines), kMaxReadPoints + 2);
+  LineSplitter split(text);
+  std::string_view line;
+  if (limit < 1 || !split.next(line)) {
+    return fail(ErrorKind::NoPoints,
+                text.empty()
+                    ? "the file is empty: no header line and no points"
+                    : "no line is read (the line limit is " + std::to_string(maxlines) + ")");
+  }
+  // The lines after the first, cut into pieces; each piece's lines are counted (on every
+  // core for a large file) so the arrays are sized once and each piece knows where its
+  // points go.
+  std::vector<Piece> pieces;
+  for (std::string_view t : splitAtLineEnds(split.rest(), policy)) pieces.push_back({t});
+  const unsigned threads = chunkThreads(policy);
+  const long bodyLimit = limit - 1;
+  runChunks(pieces.size(), threads, [&](std::size_t i) {
+    pieces[i].counted =
+        static_cast<long>(countLines(pieces[i].text, static_cast<std::size_t>(bodyLimit) + 1));
+  });
+  long bodyLines = 0;
+  bool truncated = false;  // lines beyond the limit are left unread
+  std::size_t used = 0;    // pieces holding lines within the limit
+  for (; used < pieces.size() && bodyLines < bodyLimit; ++used) {
+    Piece& p = pieces[used];
+    p.lines = std::min(p.counted, bodyLimit - bodyLines);
+    truncated = p.lines < p.counted;
+    bodyLines += p.lines;
+  }
+  if (used < pieces.size()) truncated = true;
+  pieces.resize(used);
+  const long lines = 1 + bodyLines;
   if (lines > kMaxReadPoints + 1)
     return fail(ErrorKind::TooLarge,
                 "the file has more than " + std::to_string(kMaxReadPoints) +
                     " lines to read, more points than are read at once: set a line limit of at "
                     "most " +
                     std::to_string(kMaxReadPoints) + " or read a narrower part of the file");
-  LineSplitter split(text);
-  std::string_view line;
-  if (lines < 1 || !split.next(line)) {
-    return fail(ErrorKind::NoPoints,
-                text.empty()
-                    ? "the file is empty: no header line and no points"
-                    : "no line is read (the line limit is " + std::to_string(maxlines) + ")");
-  }
   double x0 = 0, y0 = 0;
   const bool headerIsPoint = readPoint(line, x0, y0);
   if (!headerIsPoint) r.scan.header.assign(line);
@@ -70,19 +118,27 @@ Result<ScanRead> readTwoColumn(std::string_view text, int maxlines) {
     y[0] = y0;
     n = 1;
   }
-  for (long li = 1; li < lines && split.next(line); ++li) {
-    double xv, yv;
-    if (!readPoint(line, xv, yv)) continue;
-    x[n] = xv;
-    y[n] = yv;
-    ++n;
+  long first = n;
+  for (Piece& p : pieces) {
+    p.first = first;
+    first += p.lines;
+  }
+  runChunks(pieces.size(), threads, [&](std::size_t i) { parsePiece(pieces[i], x, y); });
+  // Close the gaps skipped lines left, in file order (nothing moves when every line was a
+  // point).
+  for (const Piece& p : pieces) {
+    if (p.first != n) {
+      std::memmove(x + n, x + p.first, sizeof(double) * p.points);
+      std::memmove(y + n, y + p.first, sizeof(double) * p.points);
+    }
+    n += p.points;
   }
   if (n == 0) {
     return fail(ErrorKind::NoPoints, "no points: none of the " + std::to_string(cap) +
                                          (cap == 1 ? " line" : " lines") +
                                          " after the header holds two numbers");
   }
-  r.truncated = !split.atEnd();  // the line limit stopped the reading
+  r.truncated = truncated;  // the line limit stopped the reading
   if (n < cap) {
     std::memmove(x + n, y, sizeof(double) * n);
     r.scan.xy.resize(static_cast<std::size_t>(n) * 2);

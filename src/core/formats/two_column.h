@@ -5,11 +5,13 @@
 
 #include "core/formats/scan.h"
 #include "core/result.h"
+#include "core/text/chunks.h"
 
 namespace mw {
 
 // Line 1 is the header; every following line holding two numbers is a point; at most
-// maxlines lines (header included) are considered. Fails with NoPoints.
-Result<ScanRead> readTwoColumn(std::string_view text, int maxlines);
+// maxlines lines (header included) are considered. Fails with NoPoints. A large file is
+// parsed in pieces on every core (policy: how it is cut; the result does not depend on it).
+Result<ScanRead> readTwoColumn(std::string_view text, int maxlines, const ChunkPolicy& policy = {});
 
 }  // namespace mw

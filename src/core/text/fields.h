@@ -44,6 +44,19 @@ inline int intFieldOr0(std::string_view field) {
   return readField(field, v) ? v : 0;
 }
 
+// A field that holds its number or nothing at all: a blank field (a record cut short, or a
+// column its writer left empty) gives 0 and true; a field holding anything but one number
+// gives false, so a line of another file is not taken for a record by its first field alone.
+template <class T>
+inline bool readFieldOrBlank(std::string_view field, T& v) {
+  field = trimBlanks(field);
+  if (field.empty()) {
+    v = T(0);
+    return true;
+  }
+  return readNumber<kFieldNumber>(field, v);
+}
+
 // n characters of the line from column first into out, blanks where the line is short;
 // control bytes become blanks so the text never ends early in a table.
 inline void copyColumns(std::string_view line, std::size_t first, std::size_t n, char* out) {

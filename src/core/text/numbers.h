@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -91,6 +92,43 @@ T saturatedReal(const char* b, const char* e) {
   return neg ? -v : v;
 }
 
+// The common plain decimal ("-1234.5678", no exponent) read exactly as std::from_chars reads
+// it, faster: when the digits, read as one integer m, and the power of ten p of the fraction
+// are both exact in T (m <= 2^53 and p <= 22 for double, 2^24 and 10 for float), m / 10^p is a
+// single correctly rounded division, the value from_chars gives (IEEE arithmetic, as
+// Clinger's fast path). Anything else (an exponent, more digits, no digit) returns false and
+// is left to from_chars. On success `next` is the first byte after the number.
+template <class T>
+inline bool readPlainDecimal(const char* s, const char* end, T& out, const char*& next) {
+  constexpr bool isDouble = std::is_same_v<T, double>;
+  constexpr std::uint64_t kMaxMantissa = isDouble ? (std::uint64_t{1} << 53) : (1u << 24);
+  constexpr int kMaxPower = isDouble ? 22 : 10;
+  const char* q = s;
+  const bool negative = q < end && *q == '-';
+  if (negative) ++q;
+  std::uint64_t m = 0;
+  int digits = 0, fraction = 0;
+  for (; q < end && static_cast<unsigned>(*q - '0') < 10; ++q, ++digits) {
+    if (digits >= 18) return false;
+    m = m * 10 + static_cast<unsigned>(*q - '0');
+  }
+  if (q < end && *q == '.') {
+    ++q;
+    for (; q < end && static_cast<unsigned>(*q - '0') < 10; ++q, ++digits, ++fraction) {
+      if (digits >= 18) return false;
+      m = m * 10 + static_cast<unsigned>(*q - '0');
+    }
+  }
+  if (digits == 0 || m > kMaxMantissa || fraction > kMaxPower) return false;
+  if (q < end && (*q == 'e' || *q == 'E')) return false;  // an exponent may follow
+  constexpr T kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const T v = static_cast<T>(m) / kPowers[fraction];
+  out = negative ? -v : v;
+  next = q;
+  return true;
+}
+
 // Reads the number at p under rules R: on success stores it in out, moves p past it and
 // returns true; otherwise leaves p and out alone. What follows the number is checked as
 // R.tokenEnd says and left for the caller.
@@ -110,7 +148,10 @@ inline bool readNumber(const char*& p, const char* end, T& out) {
   T v{};
   std::from_chars_result r;
   if constexpr (std::is_floating_point_v<T>) {
-    r = std::from_chars(s, end, v, std::chars_format::general);
+    if (readPlainDecimal(s, end, v, r.ptr))
+      r.ec = std::errc();
+    else
+      r = std::from_chars(s, end, v, std::chars_format::general);
   } else {
     r = std::from_chars(s, end, v);
   }

@@ -23,8 +23,16 @@ namespace {
 const QString kOpenDataFile = "Open Data File";
 
 // Reads the file through the data slot; false (with a message naming the file) when it cannot.
-bool readDataFile(Workbench& wb, const std::string& path, std::string& text) {
-  return readThroughSlot(wb, FileSlots::kData, path, text, "Open Data");
+bool readDataFile(Workbench& wb, const std::string& path, FileBytes& bytes) {
+  // Mapped, not copied: copying a 62 MB scan into memory costs about as much as parsing it.
+  // A named pipe or device is refused before anything could wait for it.
+  Result<FileBytes> read = readFileBytes(path);
+  if (!read) {
+    showMessage(wb, "Open Data", QString::fromStdString(read.error().text()));
+    return false;
+  }
+  bytes = std::move(*read);
+  return true;
 }
 
 // The scan becomes the store's scan.
@@ -73,9 +81,9 @@ bool readTwoColumnFile(Workbench& wb, bool keepView) {
   Store& s = wb.store();
   DescribingTexts& t = s.texts;
   setRingLabel(wb.ui.analy->DATARING, 0, QString::fromStdString(t.dataPath));
-  std::string text;
-  if (!readDataFile(wb, t.dataPath, text)) return false;
-  Result<ScanRead> read = inFile(readTwoColumn(text, s.maxLines), t.dataPath);
+  FileBytes bytes;
+  if (!readDataFile(wb, t.dataPath, bytes)) return false;
+  Result<ScanRead> read = inFile(readTwoColumn(bytes.view(), s.maxLines), t.dataPath);
   if (!read) {
     showMessage(wb, "Open Data", QString::fromStdString(read.error().text()));
     return false;
@@ -163,8 +171,9 @@ bool changeScan(Workbench& wb, bool keepView) {
   if (f != DataFormat::TwoColumn) {
     const int W = wb.ui.analy->SCANNUMBER->value();
     if (W < 1) return false;  // no scan 0: nothing is read or redrawn
-    std::string text;
-    if (!readDataFile(wb, t.dataPath, text)) return false;
+    FileBytes bytes;
+    if (!readDataFile(wb, t.dataPath, bytes)) return false;
+    const std::string_view text = bytes.view();
     Result<ScanRead> read = inFile(
         f == DataFormat::MultiScan ? readMultiScan(text, W) : readScaled(text, W), t.dataPath);
     if (!read && read.error().kind == ErrorKind::EndOfFile) {

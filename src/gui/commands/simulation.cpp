@@ -132,17 +132,15 @@ void startSimulation(Workbench& wb) {
   auto enabled = std::make_shared<std::vector<bool>>();
   QPointer<QWidget> activeBefore = QApplication::activeWindow();
   Workbench* wbp = &wb;
+  Worker* workerp = &worker;
   worker.schedule(
-      [run, progress](const std::atomic<bool>& cancel) {
+      [run, progress, workerp](const std::atomic<bool>& cancel) {
         SimProgress pr;
         pr.cancel = &cancel;
-        pr.onPercent = [progress](int pct) {
-          QMetaObject::invokeMethod(
-              qApp,
-              [progress, pct] {
-                if (progress) setCtrlValue(progress.data(), pct);
-              },
-              Qt::QueuedConnection);
+        pr.onPercent = [progress, workerp](int pct) {
+          workerp->post([progress, pct] {
+            if (progress) setCtrlValue(progress.data(), pct);
+          });
         };
         simulate(run->params, run->sets, run->simy, pr);
       },

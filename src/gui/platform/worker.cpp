@@ -63,6 +63,52 @@ bool Worker::waitIdle(int timeoutMs) {
   return true;
 }
 
+void Worker::deliverBegin() {
+  std::function<void()> onBegin;
+  {
+    std::lock_guard lock(mutex_);
+    onBegin = std::move(pendingBegin_);
+  }
+  if (onBegin) onBegin();
+  {
+    std::lock_guard lock(mutex_);
+    begun_ = true;
+  }
+  wake_.notify_all();
+}
+
+void Worker::deliverEnd() {
+  std::function<void()> onEnd;
+  {
+    std::lock_guard lock(mutex_);
+    onEnd = std::move(pendingEnd_);
+    --inFlight_;
+  }
+  if (onEnd) onEnd();
+}
+
+void Worker::post(std::function<void()> f) {
+  bool first;
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return;
+    first = posted_.empty();
+    posted_.push_back(std::move(f));
+  }
+  // One delivery takes every call posted until it runs.
+  if (first) QMetaObject::invokeMethod(this, "deliverPosted", Qt::QueuedConnection);
+}
+
+void Worker::deliverPosted() {
+  std::vector<std::function<void()>> calls;
+  {
+    std::lock_guard lock(mutex_);
+    calls.swap(posted_);
+  }
+  for (auto& f : calls)
+    if (f) f();
+}
+
 void Worker::run() {
   lowerOwnPriority();
   for (;;) {
@@ -76,20 +122,12 @@ void Worker::run() {
       ++inFlight_;
       begun_ = false;
       cancel_ = false;
+      pendingBegin_ = std::move(entry.onBegin);
     }
 
-    // The job may only start once the interface has locked itself in onBegin.
-    QMetaObject::invokeMethod(
-        this,
-        [this, onBegin = std::move(entry.onBegin)] {
-          if (onBegin) onBegin();
-          {
-            std::lock_guard lock(mutex_);
-            begun_ = true;
-          }
-          wake_.notify_all();
-        },
-        Qt::QueuedConnection);
+    // The job may only start once the interface has locked itself in onBegin. The onEnd of
+    // the previous job, posted earlier, is delivered before this onBegin.
+    QMetaObject::invokeMethod(this, "deliverBegin", Qt::QueuedConnection);
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return stopping_ || begun_; });
@@ -104,21 +142,15 @@ void Worker::run() {
     } catch (...) {
       std::fprintf(stderr, "background job failed\n");
     }
+    // The job's captures go here, on the thread that used them.
+    entry.job = nullptr;
 
     {
       std::lock_guard lock(mutex_);
       if (stopping_) return;
+      pendingEnd_ = std::move(entry.onEnd);
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this, onEnd = std::move(entry.onEnd)] {
-          {
-            std::lock_guard lock(mutex_);
-            --inFlight_;
-          }
-          if (onEnd) onEnd();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, "deliverEnd", Qt::QueuedConnection);
   }
 }
 

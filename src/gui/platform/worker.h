@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace mw {
 
@@ -43,12 +44,23 @@ class Worker : public QObject {
   bool busy() const;
   // Process GUI events until the worker is idle or timeoutMs has passed; true when idle.
   bool waitIdle(int timeoutMs);
+  // From the running job: run f on the GUI thread soon (progress reports). Calls run in the
+  // order posted; those still waiting when the worker is destroyed are dropped.
+  void post(std::function<void()> f);
 
  private:
   struct Entry {
     Job job;
     std::function<void()> onBegin, onEnd;
   };
+
+  // Run on the GUI thread, posted by the worker thread by name: the posted call carries no
+  // data, everything it needs is taken from the members under mutex_, so whatever the job
+  // wrote is seen by the callbacks through that mutex (and not only through the event
+  // queue's own locking).
+  Q_INVOKABLE void deliverBegin();
+  Q_INVOKABLE void deliverEnd();
+  Q_INVOKABLE void deliverPosted();
 
   void run();  // body of the worker thread
   // The worker thread yields to the interface: it runs at the lowest ordinary priority.
@@ -57,6 +69,9 @@ class Worker : public QObject {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::optional<Entry> queued_;  // waiting for the thread; a newer schedule replaces it
+  std::function<void()> pendingBegin_;  // onBegin of the job taken, until delivered
+  std::function<void()> pendingEnd_;    // onEnd of the job finished, until delivered
+  std::vector<std::function<void()>> posted_;  // calls from the job, until delivered
   int inFlight_ = 0;             // taken by the thread, onEnd not yet delivered
   bool begun_ = false;           // onBegin of the current job has run on the GUI thread
   bool stopping_ = false;

@@ -95,21 +95,46 @@ TEST(CatalogRecord, QidkDigitTable) {
   }
 }
 
-TEST(CatalogRecord, UnreadableFieldsAndNonFiniteNumbers) {
-  std::string bad1 = catLine(1000.0, 0.1, -5, 1, 1, 1404);
-  bad1.replace(21, 8, "     inf");  // log intensity: not a finite number -> 0
-  std::string bad2 = catLine(2000.0, 0.1, -5, 1, 1, 1404);
-  bad2.replace(0, 13, "          nan");  // frequency NaN -> record skipped
-  std::string bad3 = catLine(3000.0, 0.1, -5, 1, 1, 1404);
-  bad3.replace(31, 10, "   1e99999");  // energy out of range -> 0
-  Result<CatalogRead> r =
-      readCatalog(bad1 + "\n" + bad2 + "\n" + bad3 + "\n", CatalogFormat::Catalog, 10);
-  ASSERT_TRUE(r.has_value());
-  ASSERT_EQ(r->lines.lineCount(), 2);
-  EXPECT_EQ(r->skipped, 1);
-  EXPECT_EQ(r->lines.logIntensity[0], 0.0);
-  EXPECT_EQ(r->lines.lowerEnergy[1], 0.0);
-  EXPECT_DOUBLE_EQ(r->lines.frequency[1], 3000.0);
+// The frequency and the log intensity are numbers, every other numeric field one number or
+// nothing: a field holding anything else (text, a non-finite or out-of-range number, two
+// numbers) makes the line no record; a blank field reads as 0 (a record cut short).
+TEST(CatalogRecord, EveryNumericFieldIsANumberOrBlank) {
+  const struct {
+    std::size_t column, width;
+    const char* text;
+    bool kept;
+  } cases[] = {
+      {0, 13, "          nan", false},    // frequency
+      {13, 8, "    1.0x", false},          // uncertainty
+      {21, 8, "     inf", false},          // log intensity
+      {21, 8, "-3.2 1.0", false},          // two numbers in one field
+      {21, 8, "        ", false},          // no log intensity: nothing to draw
+      {29, 2, " x", false},                // degree of freedom
+      {31, 10, "   1e99999", false},       // lower energy out of range
+      {41, 3, "1.5", false},               // degeneracy: an integer or a letter and digits
+      {41, 3, "A\x01 ", false},            // a control byte is no digit
+      {44, 7, "  ELF\x02\x01", false},     // tag
+      {51, 4, "14a4", false},              // quantum-number format
+      {13, 8, "        ", true},           // blank uncertainty
+      {31, 10, "          ", true},        // blank energy
+      {41, 3, "A01", true},                // degeneracy past 999, letter-coded
+      {44, 7, "       ", true},            // blank tag
+  };
+  for (const auto& c : cases) {
+    std::string line = catLine(1000.0, 0.1, -5, 1, 1, 1404);
+    line.replace(c.column, c.width, std::string(c.text, c.width));
+    const std::string text = catLine(900.0, 0.1, -5, 1, 1, 1404) + "\n" + line + "\n";
+    Result<CatalogRead> r = readCatalog(text, CatalogFormat::Catalog, 10);
+    ASSERT_TRUE(r.has_value()) << c.text;
+    EXPECT_EQ(r->lines.lineCount(), c.kept ? 2 : 1) << c.column << " \"" << c.text << "\"";
+    EXPECT_EQ(r->skipped, c.kept ? 0 : 1) << c.column << " \"" << c.text << "\"";
+    if (c.kept && c.column == 31) {
+      EXPECT_EQ(r->lines.lowerEnergy[1], 0.0);
+    }
+    if (c.kept && c.column == 13) {
+      EXPECT_EQ(r->lines.uncertainty[1], 0.0);
+    }
+  }
 }
 
 TEST(CatalogRecord, MaxLinesLimitsTheLinesRead) {

@@ -121,13 +121,16 @@ struct CatalogCase {
   CatalogFormat format;
 };
 
-// Files that are not catalogs lay no lines: every record's frequency field holds something
-// other than one number ("  1  0  1  0 ", "3.705026 2.", bytes).
+// Files that are not catalogs lay no lines: in every line a field that must hold one number
+// holds something else ("  1  0  1  0 ", "3.705026 2.", bytes) or nothing.
 TEST(HostileCatalog, OtherFilesHoldNoRecords) {
   const CatalogCase cases[] = {
       {"catalog/assignments.lin", CatalogFormat::Catalog},
       {"catalog/assignments.lin", CatalogFormat::Parameter},
       {"catalog/assignments.lin", CatalogFormat::Tolvane},
+      // Lines of an executable: "-1" before a help text, a lone "9", a record whose energy
+      // field is text.
+      {"catalog/executable_like.bin", CatalogFormat::Catalog},
       {"data/random_bytes.bin", CatalogFormat::Catalog},
       {"data/random_bytes.bin", CatalogFormat::Parameter},
       {"data/random_bytes.bin", CatalogFormat::Tolvane},

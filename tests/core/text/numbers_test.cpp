@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "core/text/fields.h"
@@ -106,6 +109,60 @@ TEST(ReadNumber, PromptAnswersAndFields) {
   char q[4];
   copyColumns("x\ty", 0, 4, q);
   EXPECT_EQ(std::string(q, 4), "x y ");  // control bytes and missing columns become blanks
+}
+
+}  // namespace
+}  // namespace mw
+
+namespace mw {
+namespace {
+
+// The plain-decimal shortcut gives the very value and end that std::from_chars gives, or
+// leaves the text to it.
+template <class T>
+void expectAsFromChars(const std::string& text) {
+  const char* b = text.data();
+  const char* e = b + text.size();
+  T fast{};
+  const char* next = nullptr;
+  if (!readPlainDecimal(b, e, fast, next)) return;
+  T slow{};
+  const std::from_chars_result r = std::from_chars(b, e, slow, std::chars_format::general);
+  ASSERT_EQ(r.ec, std::errc()) << text;
+  EXPECT_EQ(next, r.ptr) << text;
+  EXPECT_EQ(std::memcmp(&fast, &slow, sizeof(T)), 0) << text << ": " << fast << " vs " << slow;
+}
+
+TEST(PlainDecimal, SameValueAsFromChars) {
+  const char* fixed[] = {"0",          "-0",       "-0.0",         "1.",          ".5",
+                         "-.5",        "100000.0500", "6.60922",   "0.1",         "0.3",
+                         "9007199254740993", "9007199254740992", "123456789012345678",
+                         "1.7976931348623157", "0.0000000000000000000001", "4.35e3", "12abc",
+                         "0x1A",       "1.5D3",    "16777217",     "3.4028235",   "-8740.018599999999",
+                         "8740.018599999999", "2.2250738585072014", "1e5", "-", ".", "+1"};
+  for (const char* t : fixed) {
+    expectAsFromChars<double>(t);
+    expectAsFromChars<float>(t);
+  }
+  // The shortcut does take the usual data values (else the comparison above compares nothing).
+  for (const char* t : {"100000.0500", "-6.60922", "42"}) {
+    double v;
+    const char* next;
+    EXPECT_TRUE(readPlainDecimal(t, t + std::strlen(t), v, next)) << t;
+  }
+  // Random decimals of every length and fraction.
+  std::mt19937_64 rng(12345);
+  for (int i = 0; i < 200000; ++i) {
+    const int intDigits = static_cast<int>(rng() % 12);
+    const int fracDigits = static_cast<int>(rng() % 14);
+    std::string t = (rng() % 3 == 0) ? "-" : "";
+    for (int k = 0; k < intDigits; ++k) t += static_cast<char>('0' + rng() % 10);
+    if (fracDigits > 0 || rng() % 4 == 0) t += '.';
+    for (int k = 0; k < fracDigits; ++k) t += static_cast<char>('0' + rng() % 10);
+    t += (rng() % 2) ? "\t" : "";
+    expectAsFromChars<double>(t);
+    expectAsFromChars<float>(t);
+  }
 }
 
 }  // namespace

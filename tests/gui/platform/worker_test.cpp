@@ -245,5 +245,58 @@ TEST(Worker, DestructorWhileBeginIsPendingDoesNotRunTheJob) {
   EXPECT_FALSE(begun);
 }
 
+// Progress posted by the job reaches the GUI thread in order, before the job's onEnd; what the
+// job wrote before posting is seen there.
+TEST(Worker, PostedCallsRunOnGuiThreadInOrderBeforeEnd) {
+  Worker worker;
+  std::vector<int> seen;       // touched on the GUI thread only
+  std::vector<double> result;  // written by the job, read in its onEnd
+  std::vector<double> got;
+  bool ended = false;
+  QThread* gui = QThread::currentThread();
+  bool allOnGui = true;
+  worker.schedule(
+      [&](const std::atomic<bool>&) {
+        for (int pct = 5; pct <= 100; pct += 5) {
+          result.push_back(pct * 0.5);
+          worker.post([&, pct] {
+            allOnGui = allOnGui && QThread::currentThread() == gui;
+            seen.push_back(pct);
+          });
+        }
+      },
+      nullptr,
+      [&] {
+        got = result;
+        ended = true;
+      });
+  ASSERT_TRUE(pumpUntil([&] { return ended; }));
+  ASSERT_EQ(seen.size(), 20u);
+  for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], 5 * static_cast<int>(i + 1));
+  EXPECT_TRUE(allOnGui);
+  EXPECT_EQ(got.size(), 20u);
+}
+
+TEST(Worker, CallsPostedBeforeDestructionAreDropped) {
+  bool ran = false;
+  {
+    Worker worker;
+    std::atomic<bool> started{false}, go{false}, posted{false};
+    worker.schedule(
+        [&](const std::atomic<bool>&) {
+          started = true;
+          while (!go) std::this_thread::sleep_for(1ms);
+          worker.post([&] { ran = true; });
+          posted = true;
+        },
+        nullptr, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return started.load(); }));
+    go = true;  // from here on no GUI event is processed until the worker is gone
+    while (!posted) std::this_thread::sleep_for(1ms);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(ran);
+}
+
 }  // namespace
 }  // namespace mw

@@ -1,0 +1,70 @@
+#include "core/text/chunks.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+namespace mw {
+
+namespace {
+
+// Pieces per thread when the size is not forced: a few, so a thread slowed by another program
+// on a shared machine leaves its later pieces to the others.
+constexpr std::size_t kPiecesPerThread = 4;
+
+// First byte after the line end at or after pos (text.size() when there is none).
+std::size_t afterLineEnd(std::string_view text, std::size_t pos) {
+  const std::size_t at = text.find_first_of("\r\n", pos);
+  if (at == std::string_view::npos) return text.size();
+  if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') return at + 2;
+  return at + 1;
+}
+
+}  // namespace
+
+unsigned chunkThreads(const ChunkPolicy& policy) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  return policy.threads > 0 ? policy.threads : cores;
+}
+
+std::vector<std::string_view> splitAtLineEnds(std::string_view text, const ChunkPolicy& policy) {
+  std::vector<std::string_view> pieces;
+  if (text.empty()) return pieces;
+  std::size_t size = policy.chunkBytes;
+  if (size == 0) {
+    const unsigned threads = chunkThreads(policy);
+    if (threads < 2 || text.size() < kParallelMinBytes) {
+      pieces.push_back(text);
+      return pieces;
+    }
+    size = std::max<std::size_t>(kParallelMinBytes / 4, text.size() / (threads * kPiecesPerThread));
+  }
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    // The search for the line end starts at the piece's last byte: when that is the LF of a
+    // CRLF pair, the pair ends the piece whole.
+    const std::size_t end =
+        begin + size >= text.size() ? text.size() : afterLineEnd(text, begin + size - 1);
+    pieces.push_back(text.substr(begin, end - begin));
+    begin = end;
+  }
+  return pieces;
+}
+
+void runChunks(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& task) {
+  const std::size_t helpers = std::min<std::size_t>(count, std::max(1u, threads)) - (count > 0);
+  if (helpers == 0) {
+    for (std::size_t i = 0; i < count; ++i) task(i);
+    return;
+  }
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) task(i);
+  };
+  std::vector<std::jthread> pool;
+  pool.reserve(helpers);
+  for (std::size_t t = 0; t < helpers; ++t) pool.emplace_back(work);
+  work();
+}
+
+}  // namespace mw
