@@ -11,5 +11,7 @@ void addDataCommands(CLI::App& app);
 void addCatalogCommands(CLI::App& app);
 // `loomis-wood`: a scan's Loomis-Wood diagram as a PNG file.
 void addLoomisWoodCommand(CLI::App& app);
+// `fit`: the baseline and line fits of a range of a scan.
+void addFitCommand(CLI::App& app);
 
 }  // namespace mw::cli
