@@ -27,6 +27,11 @@ Result<BaselineFit> fitBaseline(std::span<const double> y, const BaselineCoeffic
     if (!std::isfinite(v))
       return fail(ErrorKind::BadArgument, "a baseline coefficient is not a finite number");
 
+  for (int j = 0; j < m; ++j)
+    if (!std::isfinite(y[j]))
+      return fail(ErrorKind::NotFinite,
+                  "the data are not a finite number at window point " + std::to_string(j));
+
   BaselineFit out;
   out.coef = start;
   // The shift duplicates the polynomial: its column of the Jacobian is b1 + 2 b2 u + 3 b3 u^2,
