@@ -1,6 +1,7 @@
-"""Writes the fit benchmark's scan: 4,001 points (a 4,000-point window: the end point is excluded) from 10000 MHz, 0.05 MHz apart, holding 40
-second-derivative Gaussian lines (width 0.4 MHz, amplitudes 40 to 157) over a constant
-baseline of 5, with Gaussian noise of 0.5. Two-column text with a header line.
+"""Writes the fit benchmark's scan: 4,001 points from 10000 MHz, 0.05 MHz apart (a window over
+all of them holds 4,000: its clamped end point is excluded), with 40 second-derivative Gaussian
+lines (width 0.4 MHz, amplitudes 40 to 157) over a constant baseline of 5 and Gaussian noise
+of 0.5. Two-column text with a header line.
 Usage: python3 bench/fit_data.py OUT.dat"""
 import sys
 import numpy as np
