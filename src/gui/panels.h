@@ -3,6 +3,7 @@
 
 #include "ui_Analy.h"
 #include "ui_CONVO.h"
+#include "ui_FitLines.h"
 #include "ui_Colors.h"
 #include "ui_LM.h"
 #include "ui_SCALING.h"

@@ -120,6 +120,17 @@ struct Appearance {
 struct OverlayCurves {
   std::vector<double> mathResult;
   std::vector<double> fitX, fitY;
+  std::vector<double> fit2Y;  // the second fit plot (data less the fitted lines), at fitX
+};
+
+// What the fits keep between runs: the fixed parameters of the last line fit and the
+// statistics of the last fits.
+struct FitState {
+  double linewidth = 0.4;  // MHz, the Linewidth control's value
+  int smoothWidth = 1;     // points, the moving average the last line fit modelled
+  double mean = 0.0;       // mean of the last line fit's residual
+  double sigma = 0.0;      // its standard deviation
+  double mse = 0.0;        // mean squared error of the last fit of either kind
 };
 
 // The Loomis-Wood picture on the LM panel's canvas: its layout and the x grid (MHz) of the scan
@@ -144,6 +155,7 @@ struct Store {
   Appearance look;
   OverlayCurves overlays;
   LoomisWoodShown loomisWood;
+  FitState fit;
 
   double xlo() const { return zoom.current().xlo; }
   double xhi() const { return zoom.current().xhi; }

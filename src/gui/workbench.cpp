@@ -75,6 +75,7 @@ Workbench::Workbench(std::unique_ptr<Dialogs> dialogs) : dialogs_(std::move(dial
   registerCatalogCommands(registry_);
   registerSimulationCommands(registry_);
   registerLoomisWoodCommands(registry_);
+  registerFitCommands(registry_);
   loadPanels();
   applyDefaults();
 }
@@ -103,6 +104,7 @@ void Workbench::loadPanels() {
   panels_["Colors"] = loadPanel(ui.colors, mw);
   panels_["SIMWORK"] = loadPanel(ui.simwork, mw);
   panels_["LM"] = loadPanel(ui.lm, mw);
+  panels_["FitLines"] = loadPanel(ui.fitLines, mw);
 
   // Panel scaling to the first monitor, as a share of the growth from the design screen.
   if (QScreen* s = QGuiApplication::primaryScreen()) {
@@ -186,6 +188,7 @@ void Workbench::applyDefaults() {
     s.coarseExponent = ui.convo->COARSEINT->value();
   }
   setDimmed(ui.convo->TYPE, true);  // no simulation mode yet
+  setDimmed(ui.fitLines->StopFit, true);  // no line fit running
   setCtrlValue(ui.convo->COLORNUM_M, 0xFF0000);
   setCtrlValue(ui.analy->COLORNUM_M, 0xFF0000);
   store_.maxLines = 3000000;

@@ -26,6 +26,7 @@ class SETTINGS;
 class Colors;
 class SIMWORK;
 class LM;
+class FitLines;
 }  // namespace Ui
 
 namespace mw {
@@ -75,6 +76,7 @@ struct Panels {
   std::unique_ptr<Ui::Colors> colors;
   std::unique_ptr<Ui::SIMWORK> simwork;
   std::unique_ptr<Ui::LM> lm;
+  std::unique_ptr<Ui::FitLines> fitLines;
 };
 
 class Workbench {

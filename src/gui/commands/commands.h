@@ -25,6 +25,7 @@ void registerAppearanceCommands(Registry& r);
 void registerCatalogCommands(Registry& r);
 void registerSimulationCommands(Registry& r);
 void registerLoomisWoodCommands(Registry& r);
+void registerFitCommands(Registry& r);
 
 // A show/hide pair: `show` shows or hides panelName as the main panel's toggle says; `hide`
 // hides it and turns the toggle off.
