@@ -11,6 +11,8 @@ void addDataCommands(CLI::App& app);
 void addCatalogCommands(CLI::App& app);
 // `loomis-wood`: a scan's Loomis-Wood diagram as a PNG file.
 void addLoomisWoodCommand(CLI::App& app);
+// `peaks` and `assign`: the peak finder and the assignment rows.
+void addLinesCommands(CLI::App& app);
 // `fit`: the baseline and line fits of a range of a scan.
 void addFitCommand(CLI::App& app);
 

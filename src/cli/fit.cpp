@@ -28,8 +28,7 @@ struct FitOptions {
   int deriv = 0;
   int smooth = 1;
   int maxlines = 3000000;
-  PeakSearchSettings search{5, 0.0, kPeakPolarityPeaks};
-  bool valley = false;
+  PeakSearchSettings search;  // width 5, threshold 0, peaks
   std::string shape = "d2gauss";
   double linewidth = 0.4;
   int maxIters = 100;
@@ -73,9 +72,7 @@ void runFit(const FitOptions& o) {
     baseline = bfit->coef;
   }
 
-  PeakSearchSettings search = o.search;
-  search.polarity = o.valley ? kPeakPolarityValleys : kPeakPolarityPeaks;
-  Result<LineSearch> found = findLinesToFit(y, baseline, search);
+  Result<LineSearch> found = findLinesToFit(y, baseline, o.search);
   if (!found) fail(o.file, found.error().message);
   LineFitSettings settings;
   settings.shape = o.shape == "gauss" ? LineShape::Gaussian : LineShape::SecondDerivativeGaussian;
@@ -174,7 +171,7 @@ void addFitCommand(CLI::App& app) {
       ->check(CLI::Range(3, 99));
   fit->add_option("--threshold", opt->search.threshold,
                   "Peak finder threshold in processed-spectrum units (default 0)");
-  fit->add_flag("--valley", opt->valley, "Find valleys below the threshold instead of peaks");
+  fit->add_flag("--valley", opt->search.valleys, "Find valleys below the threshold instead of peaks");
   fit->add_option("--shape", opt->shape, "Line shape: gauss or d2gauss (default d2gauss)")
       ->check(CLI::IsMember({"gauss", "d2gauss"}));
   fit->add_option("--linewidth", opt->linewidth, "Line width in MHz (default 0.4)")

@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
   mw::cli::addDataCommands(app);
   mw::cli::addCatalogCommands(app);
   mw::cli::addLoomisWoodCommand(app);
+  mw::cli::addLinesCommands(app);
   mw::cli::addFitCommand(app);
   try {
     app.parse(argc, argv);

@@ -15,6 +15,7 @@ namespace mw {
 enum class ErrorKind {
   CannotOpen,     // the file cannot be opened
   CannotRead,     // a read failed part-way
+  CannotWrite,    // a write failed part-way (the writer takes back what it wrote)
   IsFolder,       // the path names a folder
   NotAFile,       // the path names a named pipe, a device or a socket
   TooLarge,       // the result would pass a size limit (simulation grid points)

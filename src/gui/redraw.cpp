@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <span>
 
+#include "core/lines/line_list.h"
+#include "core/lines/peak_finder.h"
 #include "core/spectrum/conditioning.h"
 #include "gui/commands/commands.h"
 #include "gui/controls.h"
 #include "gui/panels.h"
+#include "gui/platform/check_list.h"
 #include "gui/platform/graph.h"
 #include "gui/workbench.h"
 
@@ -61,7 +64,10 @@ void redrawScan(Workbench& wb, bool rescale) {
   if (rescale) {
     // Only a rescale needs the y range: a keep-ranges redraw touches just the visible points.
     const YRange yr = displayYRange(std::span<const double>(sm, n));
-    s.zoom.reset({x[0], x[n - 1], std::min(yr.ymin, yr.ymax), std::max(yr.ymin, yr.ymax)});
+    // A scan written from high to low frequency still gets a view from low to high: catalog
+    // lines and peaks are looked for between the lower and the upper limit.
+    s.zoom.reset({std::min(x[0], x[n - 1]), std::max(x[0], x[n - 1]), std::min(yr.ymin, yr.ymax),
+                  std::max(yr.ymin, yr.ymax)});
     deletePlot(wb, scanPlot);
     scanPlot = g.plotXY(x, sm, n, look.plotType, look.scanPointStyle != 0, look.scanColor);
     // Cursors left outside the new data would be invisible: bring them into view.
@@ -115,6 +121,7 @@ void findCatalogLinesInView(Workbench& wb) {
     }
     if (s.harmonicInView() == 0) deletePlot(wb, st.plots.harmonic(k));
   }
+  refillVisibleCatalogTables(wb);
 }
 
 void drawCatalogLines(Workbench& wb) {
@@ -149,7 +156,42 @@ void redrawCatalogs(Workbench& wb) {
   }
 }
 
-void refreshPeakLists(Workbench&) {}
+void refreshPeakLists(Workbench& wb) {
+  Store& st = wb.store();
+  PeakStore& peaks = st.lineLists.peaks;
+  const LoadedScan& scan = st.scan;
+  const ConditionedColumn& c = st.conditioned;
+  // The processed spectrum as last drawn; nothing to search before a scan is drawn.
+  std::span<const double> x, processed;
+  const auto n = static_cast<std::size_t>(scan.points);
+  if (scan.complete() && c.key.version == scan.version && c.key.points == scan.points &&
+      c.smoothed.size() >= n) {
+    x = {scan.x(), n};
+    processed = {c.smoothed.data(), n};
+  }
+  const PeakSearchSettings settings{wb.ui.settings->WIDTH->value(),
+                                    wb.ui.analy->THRESHOLD->value(),
+                                    wb.ui.settings->PEAKVALLEY->isChecked()};
+  const Result<PeakSearchOutcome> found =
+      findPeaks(x, processed, settings, st.xlo(), st.xhi(), peaks);
+  if (found && found->detected != 0) setDimmed(wb.ui.lines->Linelist, false);
+
+  CatalogStore& cs = wb.catalogs();
+  cs.measuredHarmonic = std::max(1, wb.ui.convo->harm->value());
+  cs.aliasedHarmonic = std::max(1, wb.ui.convo->harm_1->value());
+  CheckList* plain = wb.ui.lines->PEAKLIST;
+  CheckList* harmonic = wb.ui.hlines->PEAKLIST;
+  plain->beginRefill();
+  harmonic->beginRefill();
+  for (std::size_t i = 0; i < peaks.size(); ++i) {
+    const double f = peaks.frequency(i), a = peaks.amplitude(i);
+    plain->append(peakFinderLabel(f, a), f);
+    const double h = harmonicListFrequency(f, cs.measuredHarmonic, cs.aliasedHarmonic);
+    harmonic->append(peakFinderLabel(h, a), h);
+  }
+  plain->endRefill();
+  harmonic->endRefill();
+}
 
 void redrawView(Workbench& wb) {
   if (wb.store().plots.scan()) redrawScan(wb, false);

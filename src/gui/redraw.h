@@ -18,8 +18,9 @@ void drawCatalogLines(Workbench& wb);
 // The catalog part of the chain: the lines in view, then their sticks and simulation when
 // any slot has lines in view (the simulation is cleared when none has).
 void redrawCatalogs(Workbench& wb);
-// The peak finder on the visible window; refills the measured-line lists. The peak finder is
-// not built yet: this step does nothing.
+// The peak finder: one detector run over the whole processed spectrum, the extrema strictly
+// inside the visible window kept in the peak store and listed, unchecked, on the line-list
+// panel (as measured) and on the harmonic panel (times measured / aliased harmonic).
 void refreshPeakLists(Workbench& wb);
 // The whole chain after the displayed range changed: the visible part of the scan (when one
 // is drawn), the catalogs, the peak lists.

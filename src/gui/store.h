@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/lines/peak_finder.h"
 #include "core/loomiswood/loomis_wood.h"
 #include "core/spectrum/conditioning.h"
 #include "core/spectrum/zoom_history.h"
@@ -143,6 +144,15 @@ struct LoomisWoodShown {
   long points = 0;
 };
 
+// The measured lines and what the line-list and assignment commands keep between calls.
+struct LineListState {
+  PeakStore peaks;            // the measured lines of the last search (or picks)
+  int labelFlag = 0;          // 1: checked lines are labelled on the graph
+  std::string lastLineListPath;    // where the next line-list dialog starts
+  std::string lastAssignmentPath;  // where the next assignment-file dialog starts
+  int assignmentRows = 0;     // rows of the last assignment build
+};
+
 struct Store {
   LoadedScan scan;
   ConditionedColumn conditioned;
@@ -155,6 +165,7 @@ struct Store {
   Appearance look;
   OverlayCurves overlays;
   LoomisWoodShown loomisWood;
+  LineListState lineLists;
   FitState fit;
 
   double xlo() const { return zoom.current().xlo; }

@@ -16,6 +16,7 @@
 #include "gui/controls.h"
 #include "gui/panel_scaling.h"
 #include "gui/panels.h"
+#include "gui/platform/check_list.h"
 #include "gui/platform/dialogs.h"
 #include "gui/platform/graph.h"
 #include "gui/platform/widgets.h"
@@ -75,6 +76,10 @@ Workbench::Workbench(std::unique_ptr<Dialogs> dialogs) : dialogs_(std::move(dial
   registerCatalogCommands(registry_);
   registerSimulationCommands(registry_);
   registerLoomisWoodCommands(registry_);
+  registerCatalogTableCommands(registry_);
+  registerPeakFinderCommands(registry_);
+  registerLineListCommands(registry_);
+  registerAssignmentCommands(registry_);
   registerFitCommands(registry_);
   loadPanels();
   applyDefaults();
@@ -99,9 +104,12 @@ void Workbench::loadPanels() {
   panels_["Analy"] = mw;
   // Loaded in the order the program has always used; all hidden.
   panels_["CONVO"] = loadPanel(ui.convo, mw);
+  panels_["Lines"] = loadPanel(ui.lines, mw);
+  panels_["HLines"] = loadPanel(ui.hlines, mw);
   panels_["SCALING"] = loadPanel(ui.scaling, mw);
   panels_["SETTINGS"] = loadPanel(ui.settings, mw);
   panels_["Colors"] = loadPanel(ui.colors, mw);
+  panels_["ASSIGN"] = loadPanel(ui.assign, mw);
   panels_["SIMWORK"] = loadPanel(ui.simwork, mw);
   panels_["LM"] = loadPanel(ui.lm, mw);
   panels_["FitLines"] = loadPanel(ui.fitLines, mw);
@@ -144,6 +152,8 @@ void Workbench::bindPanel(const QString& panelName, QWidget* panel) {
                        [fire](int code) { fire(EventType::KeyPress, code); });
     } else if (auto* s = qobject_cast<RealSlide*>(w)) {
       QObject::connect(s, &RealSlide::committed, s, [fire] { fire(); });
+    } else if (auto* l = qobject_cast<CheckList*>(w)) {
+      QObject::connect(l, &CheckList::committed, l, [fire] { fire(); });
     } else if (auto* c = qobject_cast<ColorButton*>(w)) {
       QObject::connect(c, &ColorButton::committed, c, [fire] { fire(); });
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {

@@ -21,9 +21,12 @@ class QAction;
 namespace Ui {
 class Analy;
 class CONVO;
+class Lines;
+class HLines;
 class SCALING;
 class SETTINGS;
 class Colors;
+class ASSIGN;
 class SIMWORK;
 class LM;
 class FitLines;
@@ -71,9 +74,12 @@ struct Panels {
   ~Panels();
   std::unique_ptr<Ui::Analy> analy;
   std::unique_ptr<Ui::CONVO> convo;
+  std::unique_ptr<Ui::Lines> lines;
+  std::unique_ptr<Ui::HLines> hlines;
   std::unique_ptr<Ui::SCALING> scaling;
   std::unique_ptr<Ui::SETTINGS> settings;
   std::unique_ptr<Ui::Colors> colors;
+  std::unique_ptr<Ui::ASSIGN> assign;
   std::unique_ptr<Ui::SIMWORK> simwork;
   std::unique_ptr<Ui::LM> lm;
   std::unique_ptr<Ui::FitLines> fitLines;

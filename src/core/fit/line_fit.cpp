@@ -26,7 +26,8 @@ Result<LineSearch> findLinesToFit(std::span<const double> y, const BaselineCoeff
                       std::to_string(j));
   }
   Result<Peaks> peaks =
-      detectPeaks(s.corrected.data(), m, search.threshold, search.width, search.polarity);
+      detectPeaks(s.corrected.data(), m, search.threshold, search.width,
+                  search.valleys ? kPeakPolarityValleys : kPeakPolarityPeaks);
   if (!peaks) return Failed(peaks.error());
   s.peaks = std::move(*peaks);
   return s;

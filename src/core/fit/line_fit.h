@@ -8,16 +8,10 @@
 #include "core/analysis/analysis.h"
 #include "core/fit/baseline_fit.h"
 #include "core/fit/line_models.h"
+#include "core/lines/peak_finder.h"  // PeakSearchSettings: the peak finder's settings
 #include "core/result.h"
 
 namespace mw {
-
-// The peak finder's settings.
-struct PeakSearchSettings {
-  int width = 5;             // points the detector fits to decide an extremum
-  double threshold = 10000;  // processed-spectrum units
-  int polarity = kPeakPolarityPeaks;
-};
 
 // The data of a line fit before it runs: the window data with the baseline removed and the
 // lines found there, so the caller can say how many lines it is about to fit.

@@ -145,6 +145,8 @@ void closeCatalog(Workbench& wb, const Event&) {
   if (wb.catalogs().simulationMode != 0) {
     findCatalogLinesInView(wb);
     drawCatalogLines(wb);
+  } else {
+    refillVisibleCatalogTables(wb);
   }
 }
 
@@ -169,6 +171,7 @@ void adjustColor(Workbench& wb, const Event& ev) {
   wb.catalogs().bySlot[selectedSlot(wb)].color = c;
   showSlotColor(wb, c);
   drawCatalogLines(wb);
+  refillVisibleCatalogTables(wb);  // rows are drawn in their slot's colour
 }
 
 void changeCatalogStyle(Workbench& wb, const Event&) {

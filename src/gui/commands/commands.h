@@ -25,6 +25,10 @@ void registerAppearanceCommands(Registry& r);
 void registerCatalogCommands(Registry& r);
 void registerSimulationCommands(Registry& r);
 void registerLoomisWoodCommands(Registry& r);
+void registerCatalogTableCommands(Registry& r);
+void registerPeakFinderCommands(Registry& r);
+void registerLineListCommands(Registry& r);
+void registerAssignmentCommands(Registry& r);
 void registerFitCommands(Registry& r);
 
 // A show/hide pair: `show` shows or hides panelName as the main panel's toggle says; `hide`
@@ -55,6 +59,13 @@ void setAutoScalingDimming(Workbench& wb, bool autoOn);
 
 // Catalogs (catalog.cpp): rebuilds the selected slot's ring label from its settings.
 void rebuildSelectedRingLabel(Workbench& wb);
+
+// Catalog tables (catalog_tables.cpp): the plain table of the line-list panel and the
+// harmonic table of the harmonic panel, refilled now; and both refilled, each only while its
+// panel is visible.
+void fillLinesTable(Workbench& wb);
+void fillHarmonicLinesTable(Workbench& wb);
+void refillVisibleCatalogTables(Workbench& wb);
 
 // Simulation (simulation.cpp): schedules a simulated spectrum of the lines in view.
 void startSimulation(Workbench& wb);

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTableWidgetItem>
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <span>
 
@@ -17,6 +18,7 @@
 #include "gui/commands/commands.h"
 #include "gui/controls.h"
 #include "gui/panels.h"
+#include "gui/platform/check_list.h"
 #include "gui/platform/dialogs.h"
 #include "gui/platform/graph.h"
 #include "gui/platform/worker.h"
@@ -141,8 +143,24 @@ void setLineFitRunning(Ui::FitLines& f, bool running) {
   setDimmed(f.StopFit, !running);
 }
 
+// The Lines panel's measured-line list replaced by the fitted lines, in detector order: value
+// the centre in MHz, label the centre with 3 decimals, the column code ESC "p175l" and the
+// amplitude with 1 decimal. The peak store keeps the peak finder's lines.
+void listFittedLines(Workbench& wb, const LineFit& fit, double xStart, double spacing) {
+  CheckList* list = wb.ui.lines->PEAKLIST;
+  list->beginRefill();
+  char label[96];
+  for (std::size_t k = 0; k < fit.centres.size(); ++k) {
+    const double nu = xStart + spacing * fit.centres[k];
+    std::snprintf(label, sizeof label, "%.3f\033p175l%.1f", nu, fit.amplitudes[k]);
+    list->append(label, nu);
+  }
+  list->endRefill();
+}
+
 // Draws a finished line fit, fills the table and keeps its statistics.
-void applyLineFit(Workbench& wb, const Result<LineFit>& fit, const std::vector<double>& x) {
+void applyLineFit(Workbench& wb, const Result<LineFit>& fit, const std::vector<double>& x,
+                  double spacing) {
   Ui::FitLines& f = *wb.ui.fitLines;
   if (!fit) {
     f.FitProgress->setText(QString());
@@ -168,6 +186,7 @@ void applyLineFit(Workbench& wb, const Result<LineFit>& fit, const std::vector<d
   s.overlays.fit2Y = fit->remaining;
   replacePlot(wb, s.plots.fit(), s.overlays.fitX, s.overlays.fitY, s.look.fitColor);
   replacePlot(wb, s.plots.fit2(), s.overlays.fitX, s.overlays.fit2Y, s.look.mathColor);
+  listFittedLines(wb, *fit, x.front(), spacing);
 }
 
 void fitLinesCommand(Workbench& wb, const Event&) {
@@ -179,8 +198,7 @@ void fitLinesCommand(Workbench& wb, const Event&) {
   const WindowData d = visibleWindow(wb);
   if (noWindow(wb, d)) return;
   const PeakSearchSettings search{wb.ui.settings->WIDTH->value(), wb.ui.analy->THRESHOLD->value(),
-                                  wb.ui.settings->PEAKVALLEY->isChecked() ? kPeakPolarityValleys
-                                                                          : kPeakPolarityPeaks};
+                                  wb.ui.settings->PEAKVALLEY->isChecked()};
   Result<LineSearch> found = findLinesToFit(d.y, baselineFromPanel(f), search);
   if (!found) {
     showMessage(wb, kTitle, "The peak search failed: " +
@@ -211,7 +229,7 @@ void fitLinesCommand(Workbench& wb, const Event&) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const Result<LineFit> fit = fitLines(d.y, *found, settings);
     QApplication::restoreOverrideCursor();
-    applyLineFit(wb, fit, x);
+    applyLineFit(wb, fit, x, d.spacing);
     return;
   }
 
@@ -242,7 +260,7 @@ void fitLinesCommand(Workbench& wb, const Event&) {
       },
       [&wb, job] {
         setLineFitRunning(*wb.ui.fitLines, false);
-        applyLineFit(wb, job->result, job->x);
+        applyLineFit(wb, job->result, job->x, job->settings.lines.spacing);
       });
 }
 

@@ -14,9 +14,8 @@ void registerProgramCommands(Registry& r) {
   r.add("EX", quit);
   r.add("EXIT", quit);
 
-  // Peak finder, line lists, calculator, FFT filter, exports, fits.
-  for (const char* n : {"FED", "FED2", "FES", "FEM", "FEM2", "SDD2", "SDDS", "SDPW", "SDPT", "SDPP",
-                        "SDPF", "FV", "Threshold", "Show_Lines", "convert2picks", "Show_Math"})
+  // Calculator, FFT filter, exports.
+  for (const char* n : {"FED", "FED2", "FES", "FEM", "FEM2", "FV", "Show_Math"})
     r.addNotBuilt(n);
 }
 

@@ -102,8 +102,11 @@ void scaleManually(Workbench& wb, const Event&) {
 void resetGraphs(Workbench& wb, const Event&) {
   const int slot = std::clamp(ringValue(wb.ui.analy->CATRING), 0, CatalogStore::kSlots - 1);
   wb.catalogs().bySlot[slot].lineWidth = wb.ui.convo->LINEWIDTH->value();
-  if (wb.store().plots.scan()) redrawScan(wb, false);
+  const bool scanShown = wb.store().plots.scan() != 0;
+  if (scanShown) redrawScan(wb, false);
   redrawCatalogs(wb);
+  // The harmonic list follows new harmonic numbers.
+  if (scanShown) refreshPeakLists(wb);
   rebuildSelectedRingLabel(wb);
 }
 

@@ -29,7 +29,7 @@ struct Synthetic {
   }
 };
 
-PeakSearchSettings search() { return {5, 30.0, kPeakPolarityPeaks}; }
+PeakSearchSettings search() { return {5, 30.0, false}; }
 
 TEST(LineFit, RecoversFiveLinesOverACubicBaseline) {
   for (LineShape shape : {LineShape::SecondDerivativeGaussian, LineShape::Gaussian}) {
@@ -105,7 +105,7 @@ TEST(LineFit, ProgressCanCancel) {
 TEST(LineFit, DefinedFailures) {
   const Synthetic s(LineShape::SecondDerivativeGaussian);
   // No line above the threshold.
-  Result<LineSearch> none = findLinesToFit(s.y, s.baseline, {5, 1e6, kPeakPolarityPeaks});
+  Result<LineSearch> none = findLinesToFit(s.y, s.baseline, {5, 1e6, false});
   ASSERT_TRUE(none);
   Result<LineFit> fit = fitLines(s.y, *none, {LineShape::Gaussian, s.p, 100});
   EXPECT_EQ(failureOf(fit), ErrorKind::BadCoefCount);

@@ -17,6 +17,7 @@
 
 #include "core/fit/line_models.h"
 #include "gui/controls.h"
+#include "gui/platform/check_list.h"
 #include "gui/gui_support.h"
 #include "gui/platform/worker.h"
 #include "test_support.h"
@@ -88,6 +89,17 @@ TEST(FitLinesPanel, FitPeaksAsksThenDrawsBothPlotsAndFillsTheTable) {
   EXPECT_LT(b.store().fit.mse, 1e-10);
   EXPECT_EQ(cell(b, 1).toDouble(), std::stod(cell(b, 1).toStdString()));
   EXPECT_NEAR(b.store().fit.sigma, cell(b, 0).toDouble(), 1e-5 * (1 + b.store().fit.sigma));
+
+  // The Lines list holds the fitted centres in MHz, as detected, with their amplitudes.
+  auto* list = qobject_cast<CheckList*>(b->ctrl("Lines", "PEAKLIST"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 3);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(list->value(k), 5000.0 + 0.05 * kThree[2 * k], 1e-5) << k;
+    char label[64];
+    std::snprintf(label, sizeof label, "%.3f\033p175l%.1f", list->value(k), kThree[2 * k + 1]);
+    EXPECT_EQ(list->label(k), label) << k;
+  }
 }
 
 TEST(FitLinesPanel, NoLineAndTheIterationLimitGiveMessages) {

@@ -1,0 +1,260 @@
+// `peaks` and `assign`: the peak finder over a scan's conditioned column, and the assignment
+// rows pairing the peaks found with the catalog lines in view, as the line-list panels make
+// them.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/fail.h"
+#include "cli/plotted_column.h"
+#include "core/formats/read_catalog.h"
+#include "core/lines/assignments.h"
+#include "core/lines/catalog_candidates.h"
+#include "core/lines/peak_finder.h"
+#include "core/text/file_bytes.h"
+
+namespace mw::cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr int kMaxSlots = 10;
+
+// The default threshold: this many robust standard deviations (1.4826 x the median absolute
+// deviation) beyond the median of the processed spectrum. The median and the MAD describe
+// the baseline and its noise even when lines cover a good part of the scan, so real lines
+// pass and noise does not, whatever the units of the scan.
+constexpr double kNoiseSigmas = 5.0;
+
+struct PeakOptions {
+  std::string file;
+  int scan = 1;
+  int column = 1;
+  int deriv = 0;
+  int smooth = 1;
+  int width = 5;
+  double threshold = NAN;  // NaN: the default rule above
+  bool valleys = false;
+  std::vector<double> range;
+  int maxlines = 3000000;
+  bool json = false;
+};
+
+struct AssignOptions {
+  std::vector<std::string> catalogs;
+  double error = 0.1;
+  double minIntensity = -7.0;
+  double partitionSum = 1.0;
+};
+
+void addPeakOptions(CLI::App* cmd, PeakOptions& o) {
+  cmd->add_option("FILE", o.file, "Data file (as for `info`)")->required();
+  cmd->add_option("--scan", o.scan, "Scan number, from 1 (default 1)")->check(CLI::PositiveNumber);
+  cmd->add_option("--column", o.column, "Y column, from 1 (default 1)")->check(CLI::Range(1, 9));
+  cmd->add_option("--deriv", o.deriv, "Second-difference distance D in points (default 0 = off)")
+      ->check(CLI::Range(0, 100));
+  cmd->add_option("--smooth", o.smooth, "Moving-average width S in points (default 1 = off)")
+      ->check(CLI::Range(1, 51));
+  cmd->add_option("--width", o.width,
+                  "Points the peak finder fits to decide an extremum (default 5)")
+      ->check(CLI::Range(3, 99));
+  cmd->add_option("--threshold", o.threshold,
+                  "Detection threshold in units of the processed spectrum (default: median + "
+                  "5 robust standard deviations of the processed spectrum; median - 5 for "
+                  "--valley)");
+  cmd->add_flag("--valley", o.valleys, "Find valleys below the threshold instead of peaks");
+  cmd->add_option("--range", o.range, "Visible range LO HI, MHz (default: the whole scan)")
+      ->expected(2);
+  cmd->add_option("--maxlines", o.maxlines,
+                  "Most lines read from a two-column file, header included (default 3000000)");
+  cmd->add_flag("--json", o.json, "Print one JSON document instead of text");
+}
+
+void checkPeakOptions(const PeakOptions& o) {
+  if (o.width % 2 == 0) failUsage("--width must be an odd number of points (3 to 99)");
+  if (!std::isnan(o.threshold) && !std::isfinite(o.threshold))
+    failUsage("--threshold must be a finite number");
+  if (!o.range.empty()) {
+    if (o.range.size() != 2) failUsage("--range needs two frequencies LO HI (MHz)");
+    if (!std::isfinite(o.range[0]) || !std::isfinite(o.range[1]))
+      failUsage("--range: frequencies must be finite numbers");
+    if (!(o.range[0] < o.range[1])) failUsage("--range: LO must be below HI");
+  }
+  if (o.maxlines < 1) failUsage("--maxlines must be at least 1");
+}
+
+double medianOf(std::vector<double>& v) {
+  const std::size_t mid = v.size() / 2;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(mid), v.end());
+  return v[mid];
+}
+
+double defaultThreshold(std::span<const double> y, bool valleys) {
+  std::vector<double> v;
+  v.reserve(y.size());
+  for (double a : y)
+    if (std::isfinite(a)) v.push_back(a);
+  if (v.empty()) return 0.0;
+  const double median = medianOf(v);
+  for (double& a : v) a = std::fabs(a - median);
+  const double sigma = 1.4826 * medianOf(v);
+  return valleys ? median - kNoiseSigmas * sigma : median + kNoiseSigmas * sigma;
+}
+
+struct PeakRun {
+  PlottedColumn column;
+  PeakStore store;
+  PeakSearchOutcome outcome;
+  double threshold = 0.0;
+  double low = 0.0, high = 0.0;
+};
+
+PeakRun runPeakSearch(const PeakOptions& o) {
+  checkPeakOptions(o);
+  PeakRun r;
+  r.column = readPlottedColumn(o.file, o.scan, o.column, o.deriv, o.smooth, o.maxlines);
+  const Scan& s = r.column.read.scan;
+  const auto n = static_cast<std::size_t>(s.npts);
+  const std::span<const double> x(s.xy.data(), n);
+  if (o.range.size() == 2) {
+    r.low = o.range[0];
+    r.high = o.range[1];
+  } else {
+    // The whole scan, both ends included: the search range is strict, so open it by a
+    // hair beyond the first and last point (a scan may run downwards).
+    const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
+    r.low = std::nextafter(*lo, -INFINITY);
+    r.high = std::nextafter(*hi, INFINITY);
+  }
+  r.threshold = std::isnan(o.threshold) ? defaultThreshold(r.column.values, o.valleys) : o.threshold;
+  auto found = findPeaks(x, r.column.values, {o.width, r.threshold, o.valleys}, r.low, r.high,
+                         r.store);
+  if (!found) failInput(o.file + ": " + found.error().message);
+  r.outcome = *found;
+  return r;
+}
+
+void printPeaks(const PeakOptions& o, const PeakRun& r) {
+  if (o.json) {
+    Json doc;
+    doc["file"] = o.file;
+    doc["scan"] = r.column.read.scan.scanNumber;
+    doc["column"] = o.column;
+    doc["threshold"] = r.threshold;
+    doc["polarity"] = o.valleys ? "valleys" : "peaks";
+    doc["range"] = {r.low, r.high};
+    doc["detector_called"] = r.outcome.detectorCalled;
+    doc["detected"] = r.outcome.detected;
+    Json peaks = Json::array();
+    for (std::size_t i = 0; i < r.store.size(); ++i)
+      peaks.push_back({{"frequency", r.store.frequency(i)}, {"amplitude", r.store.amplitude(i)}});
+    doc["peaks"] = std::move(peaks);
+    std::puts(doc.dump(2).c_str());
+    return;
+  }
+  // As the measured-line list shows them: frequency with 4 decimals, amplitude with 3.
+  for (std::size_t i = 0; i < r.store.size(); ++i)
+    std::printf("%.4f    %.3f\n", r.store.frequency(i), r.store.amplitude(i));
+}
+
+struct LoadedCatalog {
+  std::string path;
+  CatalogLines lines;
+  bool tagless = false;
+};
+
+std::vector<LoadedCatalog> loadCatalogs(const AssignOptions& a, int maxlines) {
+  if (a.catalogs.size() > kMaxSlots) failUsage("at most 10 catalogs can be open at once");
+  std::vector<LoadedCatalog> out;
+  for (const std::string& path : a.catalogs) {
+    Result<FileBytes> bytes = readFileBytes(path);
+    if (!bytes) failInput(bytes.error());
+    const CatalogFormat format = catalogFormatFromPath(path);
+    Result<CatalogRead> read =
+        readCatalog(bytes->view(), format, maxlines, a.partitionSum == 0.0 ? 1.0 : a.partitionSum);
+    if (!read) failInput(path + ": " + read.error().message);
+    out.push_back({path, std::move(read->lines), format == CatalogFormat::Tolvane});
+  }
+  return out;
+}
+
+void runAssign(const PeakOptions& o, const AssignOptions& a) {
+  if (!(a.error > 0.0) || !std::isfinite(a.error)) failUsage("--error must be a positive number of MHz");
+  if (!std::isfinite(a.minIntensity)) failUsage("--min-intensity must be a finite number");
+  if (!std::isfinite(a.partitionSum) || a.partitionSum < 0.0)
+    failUsage("--partition-sum must be a non-negative number");
+  const std::vector<LoadedCatalog> cats = loadCatalogs(a, 3000000);
+  const PeakRun r = runPeakSearch(o);
+
+  std::vector<CatalogSlotRef> slots;
+  for (std::size_t k = 0; k < cats.size(); ++k)
+    slots.push_back({&cats[k].lines, 0.0, cats[k].tagless, static_cast<int>(k)});
+  const CandidateList list = catalogCandidatesInView(slots, r.low, r.high, LineScale::Plain, {});
+  const std::span<const double> measured = r.store.frequencies();
+  const auto matches = matchAssignments(measured, list.candidates, {a.error, a.minIntensity},
+                                        LineScale::Plain, {});
+  const auto rows = assignmentRows(measured, list.candidates, matches, a.error, LineScale::Plain);
+  if (o.json) {
+    Json doc;
+    doc["file"] = o.file;
+    doc["catalogs"] = a.catalogs;
+    doc["threshold"] = r.threshold;
+    doc["error"] = a.error;
+    doc["min_intensity"] = a.minIntensity;
+    doc["peaks"] = r.store.size();
+    doc["catalog_lines_in_view"] = list.candidates.size();
+    Json out = Json::array();
+    for (std::size_t k = 0; k < matches.size(); ++k) {
+      const CatalogCandidate& c = list.candidates[matches[k].candidate];
+      std::string row = rows[k];
+      row.pop_back();  // the line feed
+      out.push_back({{"measured", measured[matches[k].measured]},
+                     {"catalog_frequency", c.frequency},
+                     {"slot", c.slot},
+                     {"tag", c.tag},
+                     {"log_intensity", c.logIntensity},
+                     {"row", row}});
+    }
+    doc["assignments"] = std::move(out);
+    std::puts(doc.dump(2).c_str());
+    return;
+  }
+  for (const std::string& row : rows) std::fputs(row.c_str(), stdout);
+}
+
+}  // namespace
+
+void addLinesCommands(CLI::App& app) {
+  auto peakOpt = std::make_shared<PeakOptions>();
+  CLI::App* peaks = app.add_subcommand(
+      "peaks",
+      "Find the peaks (or valleys) of a scan's conditioned column and print them as the "
+      "measured-line list shows them: frequency (MHz) and amplitude");
+  addPeakOptions(peaks, *peakOpt);
+  peaks->callback([peakOpt] { printPeaks(*peakOpt, runPeakSearch(*peakOpt)); });
+
+  auto assignPeaks = std::make_shared<PeakOptions>();
+  auto assignOpt = std::make_shared<AssignOptions>();
+  CLI::App* assign = app.add_subcommand(
+      "assign",
+      "Pair the peaks of a scan with the catalog lines in view and print the assignment rows "
+      "exactly as a .lin file holds them");
+  addPeakOptions(assign, *assignPeaks);
+  assign->add_option("CAT", assignOpt->catalogs, "Catalog files, one slot each (at most 10)")
+      ->required();
+  assign->add_option("--error", assignOpt->error, "Matching window, MHz (default 0.1)");
+  assign->add_option("--min-intensity", assignOpt->minIntensity,
+                     "Lowest log10 intensity assigned (default -7.0)");
+  assign->add_option("--partition-sum", assignOpt->partitionSum,
+                     "Partition sum Q of Tolvane (.out) catalogs (default 1; 0 is taken as 1)");
+  assign->callback([assignPeaks, assignOpt] { runAssign(*assignPeaks, *assignOpt); });
+}
+
+}  // namespace mw::cli

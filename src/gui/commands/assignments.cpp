@@ -1,0 +1,103 @@
+// Assignments: every measured line of a line-list panel paired with every catalog line in
+// view within the error window, listed as assignment-file rows on the ASSIGN panel (all
+// checked); "OK" appends the checked rows to a ".lin" file.
+#include "core/lines/assignments.h"
+
+#include "core/formats/format_from_path.h"
+#include "core/lines/append_text.h"
+#include "core/lines/catalog_candidates.h"
+#include "gui/commands/commands.h"
+#include "gui/panels.h"
+#include "gui/platform/check_list.h"
+#include "gui/platform/dialogs.h"
+#include "gui/workbench.h"
+
+namespace mw {
+namespace {
+
+// Matched against every catalog line in view, not only the lines the panel's table shows (it
+// keeps 100 per slot): an assignment must not depend on how many lines a slot has in view.
+void buildAssignments(Workbench& wb, CheckList* measuredList, double error, double minLogIntensity,
+                      LineScale scale) {
+  const CatalogStore& cs = wb.catalogs();
+  std::array<CatalogSlotRef, CatalogStore::kSlots> slotRefs;
+  for (int k = 0; k < CatalogStore::kSlots; ++k) {
+    const CatalogSlot& s = cs.bySlot[static_cast<std::size_t>(k)];
+    slotRefs[static_cast<std::size_t>(k)] = {
+        s.lineCount() > 0 ? &s.lines : nullptr, s.derivedShift,
+        s.lineCount() > 0 && catalogFormatFromPath(s.path) == CatalogFormat::Tolvane, k};
+  }
+  const HarmonicPair harmonics{cs.measuredHarmonic, cs.aliasedHarmonic};
+  const Store& st = wb.store();
+  const CandidateList candidates =
+      catalogCandidatesInView(slotRefs, st.xlo(), st.xhi(), scale, harmonics);
+  std::vector<double> measured(static_cast<std::size_t>(measuredList->count()));
+  for (std::size_t j = 0; j < measured.size(); ++j)
+    measured[j] = measuredList->value(static_cast<int>(j));
+  const AssignmentSettings settings{error, minLogIntensity};
+  const std::vector<AssignmentMatch> matches =
+      matchAssignments(measured, candidates.candidates, settings, scale, harmonics);
+  const std::vector<std::string> rows =
+      assignmentRows(measured, candidates.candidates, matches, error, scale);
+
+  CheckList* list = wb.ui.assign->ASSIGNMENTS;
+  list->beginRefill();
+  for (std::size_t i = 0; i < rows.size(); ++i) list->append(rows[i], static_cast<double>(i), true);
+  list->endRefill();
+  wb.store().lineLists.assignmentRows = static_cast<int>(rows.size());
+  wb.showPanel("ASSIGN", true);
+}
+
+void buildPlainAssignments(Workbench& wb, const Event&) {
+  const Ui::Lines& p = *wb.ui.lines;
+  buildAssignments(wb, p.PEAKLIST, p.ERROR->value(), p.Threshass->value(), LineScale::Plain);
+}
+
+void buildHarmonicAssignments(Workbench& wb, const Event&) {
+  const Ui::HLines& p = *wb.ui.hlines;
+  buildAssignments(wb, p.PEAKLIST, p.ERROR->value(), p.Threshass->value(),
+                   LineScale::Harmonic);
+}
+
+// "OK": the checked rows appended to the file the user names (a new name creates it), then
+// the panel closes. A cancelled dialog, or a file that cannot be written (message, nothing
+// written), leaves the panel open with its rows.
+void saveAssignments(Workbench& wb, const Event&) {
+  LineListState& ll = wb.store().lineLists;
+  FileRequest req;
+  req.startPath = QString::fromStdString(ll.lastAssignmentPath);
+  req.pattern = "*.lin";
+  req.typeList = "*.lin";
+  req.title = "Select a filename to open for output or to append";
+  req.forSaving = true;
+  QString path;
+  if (wb.dialogs().selectFile(req, path) == Dialogs::kCancelled) return;
+  ll.lastAssignmentPath = path.toStdString();
+  const CheckList* list = wb.ui.assign->ASSIGNMENTS;
+  std::string text;
+  for (int i = 0; i < ll.assignmentRows; ++i)
+    if (list->isChecked(i)) text += list->label(i);
+  const Result<void> written = appendTextToFile(ll.lastAssignmentPath, text);
+  if (!written) {
+    showMessage(wb, "Assignments", QString::fromStdString(written.error().text()));
+    return;
+  }
+  wb.showPanel("ASSIGN", false);
+}
+
+void invertAssignmentChecks(Workbench& wb, const Event&) {
+  CheckList* list = wb.ui.assign->ASSIGNMENTS;
+  for (int i = 0; i < list->count(); ++i) list->toggleChecked(i);
+}
+
+}  // namespace
+
+void registerAssignmentCommands(Registry& r) {
+  r.add("Make_Table_Assignments", buildPlainAssignments);
+  r.add("Make_Harmonic_Assignments", buildHarmonicAssignments);
+  r.add("Close_Assignments", saveAssignments);
+  r.add("Close_Assignments_2", [](Workbench& wb, const Event&) { wb.showPanel("ASSIGN", false); });
+  r.add("Toggle_Checks2", invertAssignmentChecks);
+}
+
+}  // namespace mw

@@ -1,0 +1,151 @@
+// The measured-line lists of the two line-list panels: picks from a peak-list file, check
+// marks by hand, by "Mark Lines" against the catalog table and by "Checks", labels of the
+// checked lines on the graph, and line-list files written from the checked lines.
+#include "core/lines/assignments.h"
+#include "core/lines/append_text.h"
+#include "core/lines/catalog_table.h"
+#include "core/lines/line_list.h"
+#include "core/lines/picks.h"
+
+#include "gui/commands/commands.h"
+#include "gui/controls.h"
+#include "gui/panels.h"
+#include "gui/platform/catalog_table_view.h"
+#include "gui/platform/check_list.h"
+#include "gui/platform/dialogs.h"
+#include "gui/platform/graph.h"
+#include "gui/workbench.h"
+
+namespace mw {
+namespace {
+
+// The upper y limit the labels are placed against; set at start and never changed.
+constexpr double kLabelTop = 100.0;
+
+void enableLineListButton(Workbench& wb) { setDimmed(wb.ui.lines->Linelist, false); }
+
+// "Peaklist to Picks": the points in view of the first y column (as read, whatever column is
+// shown) that reach the threshold become the measured lines of the line-list panel.
+void takePicksFromData(Workbench& wb, const Event&) {
+  Store& st = wb.store();
+  const LoadedScan& scan = st.scan;
+  if (scan.points != 0) enableLineListButton(wb);
+  const double threshold = wb.ui.analy->THRESHOLD->value();
+  PeakStore& peaks = st.lineLists.peaks;
+  const auto n = static_cast<std::size_t>(scan.complete() ? scan.points : 0);
+  picksFromPoints({scan.x(), n}, {scan.xy.data() + n, n}, threshold, st.xlo(), st.xhi(), peaks);
+  CheckList* list = wb.ui.lines->PEAKLIST;
+  list->beginRefill();
+  for (std::size_t i = 0; i < peaks.size(); ++i)
+    list->append(picksLabel(peaks.frequency(i), peaks.amplitude(i)), peaks.frequency(i));
+  list->endRefill();
+}
+
+// Labels of the checked lines of the line-list panel, at 0.9 of their amplitude (held below
+// 0.9 of the label top once that would pass 0.95 of it).
+void labelCheckedLines(Workbench& wb, const Event&) {
+  const LineListState& ll = wb.store().lineLists;
+  if (ll.labelFlag == 1) {
+    const CheckList* list = wb.ui.lines->PEAKLIST;
+    for (std::size_t i = 0; i < ll.peaks.size(); ++i) {
+      // An index past the list (the list refilled by another producer) is not drawn.
+      if (!list->isChecked(static_cast<int>(i))) continue;
+      const double f = ll.peaks.frequency(i);
+      wb.graph().plotText(f, graphLabelY(ll.peaks.amplitude(i), kLabelTop),
+                          QString::fromStdString(graphLabelText(f)), 0x000000);
+    }
+  }
+  enableLineListButton(wb);
+}
+
+void switchLabels(Workbench& wb, const Event&) {
+  int& flag = wb.store().lineLists.labelFlag;
+  flag = flag == 0 ? 1 : 0;
+  wb.ui.lines->Label->setText(flag == 0 ? "No Label" : "Label");
+}
+
+struct LinePanel {
+  CheckList* list;
+  CatalogTable* table;
+  QDoubleSpinBox* error;
+  LineScale scale;
+};
+
+LinePanel plainPanel(Workbench& wb) {
+  const Ui::Lines& p = *wb.ui.lines;
+  return {p.PEAKLIST, p.TABLE, p.ERROR, LineScale::Plain};
+}
+LinePanel harmonicPanel(Workbench& wb) {
+  const Ui::HLines& p = *wb.ui.hlines;
+  return {p.PEAKLIST, p.TABLE, p.ERROR, LineScale::Harmonic};
+}
+
+// "Mark Lines": checks every measured line within the error window of a catalog table row,
+// each row at its own slot's shift (harmonic rows where their harmonic stick is drawn).
+void markLines(Workbench& wb, const LinePanel& p) {
+  const CatalogStore& cs = wb.catalogs();
+  const auto& rows = p.table->rows();
+  std::vector<CatalogCandidate> candidates;
+  candidates.reserve(rows.size());
+  for (const CatalogTableRow& r : rows) {
+    CatalogCandidate c;
+    c.frequency = r.frequency;
+    c.offset = cs.bySlot[static_cast<std::size_t>(r.slot)].derivedShift;
+    c.tag = r.tag;
+    c.slot = r.slot;
+    c.line = r.line;
+    candidates.push_back(c);
+  }
+  const int n = p.list->count();
+  std::vector<double> values(static_cast<std::size_t>(n));
+  for (int j = 0; j < n; ++j) values[static_cast<std::size_t>(j)] = p.list->value(j);
+  std::vector<char> checked(static_cast<std::size_t>(n), 0);
+  markMatchingLines(values, candidates, p.error->value(), p.scale,
+                    {cs.measuredHarmonic, cs.aliasedHarmonic}, checked);
+  for (int j = 0; j < n; ++j)
+    if (checked[static_cast<std::size_t>(j)]) p.list->setChecked(j, true);
+}
+
+// "Linelist": the checked lines of the panel's list appended to a file the user names (a new
+// name creates it). Nothing is written when the file cannot be opened or written.
+void writeLineList(Workbench& wb, const LinePanel& p) {
+  std::string& last = wb.store().lineLists.lastLineListPath;
+  FileRequest req;
+  req.startPath = QString::fromStdString(last);
+  req.pattern = "*.*";
+  req.title = "Select a filename to open for output or to append";
+  req.forSaving = true;
+  QString path;
+  if (wb.dialogs().selectFile(req, path) == Dialogs::kCancelled) return;
+  last = path.toStdString();
+  std::vector<std::string_view> labels;
+  for (int i = 0; i < p.list->count(); ++i)
+    if (p.list->isChecked(i)) labels.push_back(p.list->label(i));
+  const Result<void> written = appendTextToFile(last, lineListText(labels));
+  if (!written) showMessage(wb, "Linelist", QString::fromStdString(written.error().text()));
+}
+
+void invertLineChecks(Workbench& wb, const Event&) {
+  enableLineListButton(wb);
+  CheckList* list = wb.ui.lines->PEAKLIST;
+  // The first npeaks items: an index the list does not have is passed over.
+  const std::size_t n = wb.store().lineLists.peaks.size();
+  for (std::size_t i = 0; i < n; ++i) list->toggleChecked(static_cast<int>(i));
+}
+
+}  // namespace
+
+void registerLineListCommands(Registry& r) {
+  r.add("convert2picks", takePicksFromData);
+  r.add("Plot_picks", labelCheckedLines);
+  r.add("Change_LABEL", switchLabels);
+  r.add("Mark_Lines", [](Workbench& wb, const Event&) { markLines(wb, plainPanel(wb)); });
+  r.add("Mark_Harmonic_Lines",
+        [](Workbench& wb, const Event&) { markLines(wb, harmonicPanel(wb)); });
+  r.add("Make_Linelist", [](Workbench& wb, const Event&) { writeLineList(wb, plainPanel(wb)); });
+  r.add("Make_Harmonic_Linelist",
+        [](Workbench& wb, const Event&) { writeLineList(wb, harmonicPanel(wb)); });
+  r.add("Toggle_Checks", invertLineChecks);
+}
+
+}  // namespace mw

@@ -1,0 +1,197 @@
+#include "core/lines/assignments.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/lines/catalog_candidates.h"
+
+namespace mw {
+namespace {
+
+CatalogCandidate line(double f, double logI = -3.0, int tag = 32003, double offset = 0.0) {
+  CatalogCandidate c;
+  c.frequency = f;
+  c.logIntensity = logI;
+  c.tag = tag;
+  c.offset = offset;
+  c.quantumCount = 3;
+  c.quantumText = " 1 0 1  0 0 0";
+  return c;
+}
+
+TEST(Matching, StrictWindowIntensityThresholdAndTagRule) {
+  struct Case {
+    double v;
+    CatalogCandidate c;
+    bool match;
+  } cases[] = {
+      {100.05, line(100.00), true},
+      {100.10, line(100.00), false},  // strict: exactly e away
+      {99.90, line(100.00), false},
+      {100.00, line(99.95, -3, 1, 0.05), true},  // the row's own offset counts
+      {100.00, line(100.00, -7.0), true},        // at the threshold: used
+      {100.00, line(100.00, -7.01), false},      // below it: skipped
+      {100.00, line(100.00, -3, 0), false},      // tag 0 never assigned
+      {100.00, line(100.00, -3, -123), false},   // negative tag never assigned
+  };
+  for (const Case& c : cases) {
+    const std::vector<double> v{c.v};
+    const std::vector<CatalogCandidate> cand{c.c};
+    const auto m = matchAssignments(v, cand, {0.1, -7.0}, LineScale::Plain, {});
+    EXPECT_EQ(m.size(), c.match ? 1u : 0u) << c.v << " vs " << c.c.frequency;
+  }
+  // Tolvane lines carry no tag: they are assignable.
+  CatalogCandidate tolvane = line(100.0, -3, 0);
+  tolvane.tagless = true;
+  const std::vector<double> v{100.0};
+  EXPECT_EQ(matchAssignments(v, std::vector{tolvane}, {}, LineScale::Plain, {}).size(), 1u);
+}
+
+TEST(Matching, EveryPairInMeasuredThenCatalogOrder) {
+  const std::vector<double> measured{200.0, 100.0};
+  const std::vector<CatalogCandidate> cat{line(99.95), line(100.02), line(150.0), line(200.05)};
+  const auto m = matchAssignments(measured, cat, {0.1, -7.0}, LineScale::Plain, {});
+  ASSERT_EQ(m.size(), 3u);
+  EXPECT_EQ(m[0].measured, 0u);
+  EXPECT_EQ(m[0].candidate, 3u);
+  EXPECT_EQ(m[1].measured, 1u);  // two catalog lines within e of one measured line: two rows
+  EXPECT_EQ(m[1].candidate, 0u);
+  EXPECT_EQ(m[2].candidate, 1u);
+}
+
+TEST(Matching, HarmonicListUsesTheHarmonicStickPositions) {
+  // Measured harmonic 3, aliased 2, shift 0.3 MHz: the harmonic stick of a 100 MHz line is drawn
+  // at 0.3 + 100 * 2/3 = 66.9667 MHz; a peak there is listed at 66.9667 * 3/2 = 100.45.
+  const HarmonicPair h{3, 2};
+  const CatalogCandidate c = line(100.0, -3, 1, 0.3);
+  const double stick = 0.3 + 100.0 * 2 / 3;
+  const std::vector<double> listed{stick * 3 / 2};
+  EXPECT_NEAR(catalogPosition(c, LineScale::Harmonic, h), 100.45, 1e-12);
+  EXPECT_EQ(matchAssignments(listed, std::vector{c}, {0.1, -7}, LineScale::Harmonic, h).size(), 1u);
+  std::vector<char> checked(1, 0);
+  markMatchingLines(listed, std::vector{c}, 0.1, LineScale::Harmonic, h, checked);
+  EXPECT_EQ(checked[0], 1);
+  // On the plain scale the same line sits at 100.3 and the listed value does not match.
+  EXPECT_TRUE(matchAssignments(listed, std::vector{c}, {0.1, -7}, LineScale::Plain, h).empty());
+}
+
+TEST(MarkLines, StrictWindowOwnShiftsAndNeverUnchecks) {
+  const std::vector<double> measured{100.10, 100.09, 200.0, 300.0};
+  std::vector<CatalogCandidate> cat{line(100.00), line(199.5, -3, 1, 0.45)};
+  std::vector<char> checked{0, 0, 0, 1};
+  markMatchingLines(measured, cat, 0.1, LineScale::Plain, {}, checked);
+  EXPECT_EQ(checked, (std::vector<char>{0, 1, 1, 1}));
+  // Intensity and tags do not matter for marking.
+  cat[0].tag = -5;
+  cat[0].logIntensity = -20;
+  std::vector<char> again(4, 0);
+  markMatchingLines(measured, cat, 0.1, LineScale::Plain, {}, again);
+  EXPECT_EQ(again[1], 1);
+}
+
+TEST(AssignmentRows, PlainRowLayout) {
+  const CatalogCandidate c = line(100.0, -3.5, 32003, 0.0);
+  EXPECT_EQ(plainAssignmentRow(c, 100.05, 0.1),
+            "  1  0  1  0  0  0                            100.0500    0.1000 3.1623e-04 // 32003"
+            "  s  0.000\n");
+  CatalogCandidate shifted = line(100.0, 0.0, 7, -1.25);
+  EXPECT_EQ(plainAssignmentRow(shifted, 98.8, 0.05).substr(46),
+            "98.8000    0.0500 1.0000e+00 // 7  s  -1.250\n");
+}
+
+TEST(AssignmentRows, SixQuantumNumbersFill36Characters) {
+  CatalogCandidate c = line(100.0);
+  c.quantumCount = 6;
+  c.quantumText = "101112131415 202122232425";
+  const std::string field = " 10 11 12 13 14 15 20 21 22 23 24 25";
+  ASSERT_EQ(field.size(), 36u);
+  const std::string plain = plainAssignmentRow(c, 100.0, 0.1);
+  EXPECT_EQ(plain.substr(0, 46), field + std::string(10, ' '));
+  EXPECT_EQ(plain.substr(46, 8), "100.0000");
+  const std::string harm = harmonicAssignmentRow(c, 150.0, 0.1);
+  EXPECT_EQ(harm, field + std::string(17, ' ') + "150.0000    0.1000 0.0010 // 32003  s  0.000\n");
+}
+
+TEST(AssignmentRows, QuantumFieldFromTableText) {
+  EXPECT_EQ(quantumField(" 5 2 3  4 2 2", 3), "  5  2  3  4  2  2");
+  EXPECT_EQ(quantumField("", 2), std::string(12, ' '));  // short text reads as blanks
+  EXPECT_EQ(quantumField("abcd", 0), "");
+}
+
+TEST(AssignmentRows, RowsFollowTheMatches) {
+  const std::vector<double> measured{100.0};
+  const std::vector<CatalogCandidate> cat{line(99.98), line(100.01)};
+  const auto m = matchAssignments(measured, cat, {}, LineScale::Plain, {});
+  const auto rows = assignmentRows(measured, cat, m, 0.1, LineScale::Plain);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], rows[1]);  // same text: the catalog frequency is not written
+  EXPECT_EQ(readAssignmentRows(rows[0] + rows[1] + "\r\nlast"),
+            (std::vector<std::string>{rows[0].substr(0, rows[0].size() - 1),
+                                      rows[1].substr(0, rows[1].size() - 1), "", "last"}));
+}
+
+CatalogLines catalog(std::vector<double> f, int q, std::vector<const char*> qn = {}) {
+  CatalogLines L;
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    L.frequency.push_back(f[i]);
+    L.uncertainty.push_back(0.01);
+    L.logIntensity.push_back(-4.0);
+    L.lowerEnergy.push_back(10.0);
+    L.tag.push_back(static_cast<int>(i) + 1);
+    L.upperDegeneracy.push_back(0);
+    QuantumText t{};
+    if (i < qn.size()) std::snprintf(t.data(), t.size(), "%s", qn[i]);
+    L.quantumText.push_back(t);
+  }
+  L.quantumCount = q;
+  return L;
+}
+
+TEST(CatalogCandidates, TableTextsForThreeAndFourQuantumNumbers) {
+  QuantumText cat{};
+  std::snprintf(cat.data(), cat.size(), "%s", " 5 2 3       4 2 2      ");
+  EXPECT_EQ(tableQuantumText(cat, 3), " 5 2 3  4 2 2");  // 6 + blank + 6
+  QuantumText tol{};
+  std::snprintf(tol.data(), tol.size(), "%s", " 3 1 2 a     3 0 3 b");
+  EXPECT_EQ(tableQuantumText(tol, 4), " 3 1 2 a  3 0 3 b");  // 8 + blank + 8
+  EXPECT_EQ(tableQuantumText(tol, 4).size(), 17u);
+}
+
+TEST(CatalogCandidates, EveryLineInViewSortedAcrossSlots) {
+  std::vector<double> many;
+  for (int i = 0; i < 150; ++i) many.push_back(1000.0 + i);
+  const CatalogLines a = catalog(many, 3);
+  const CatalogLines b = catalog({1000.5, 1200.0, 1010.0}, 2);
+  const std::vector<CatalogSlotRef> slots{{&a, 0.0, false, 0}, {nullptr}, {&b, 0.25, true, 2}};
+  const CandidateList list = catalogCandidatesInView(slots, 1200.0, 999.0, LineScale::Plain, {});
+  // 150 of slot 0 (no cap of 100), and two of slot 2 (1200.0 + 0.25 lies outside).
+  ASSERT_EQ(list.candidates.size(), 152u);
+  EXPECT_EQ(list.candidates[1].frequency, 1000.5);
+  EXPECT_EQ(list.candidates[1].slot, 2);
+  EXPECT_EQ(list.candidates[1].offset, 0.25);
+  EXPECT_TRUE(list.candidates[1].tagless);
+  EXPECT_EQ(list.candidates[1].quantumText.size(), 9u);
+  // Equal frequencies keep slot order.
+  EXPECT_EQ(list.candidates[11].frequency, 1010.0);
+  EXPECT_EQ(list.candidates[11].slot, 0);
+  EXPECT_EQ(list.candidates[12].frequency, 1010.0);
+  EXPECT_EQ(list.candidates[12].slot, 2);
+  for (std::size_t k = 1; k < list.candidates.size(); ++k) {
+    EXPECT_LE(list.candidates[k - 1].frequency, list.candidates[k].frequency);
+  }
+}
+
+TEST(CatalogCandidates, HarmonicViewTakesStickPositions) {
+  const CatalogLines a = catalog({200.0, 100.0}, 1);
+  const std::vector<CatalogSlotRef> slots{{&a, 0.0, false, 0}};
+  // measured 2, aliased 3: the 200 MHz line has its harmonic stick at 300 MHz.
+  const CandidateList list =
+      catalogCandidatesInView(slots, 250.0, 350.0, LineScale::Harmonic, {2, 3});
+  ASSERT_EQ(list.candidates.size(), 1u);
+  EXPECT_EQ(list.candidates[0].frequency, 200.0);
+}
+
+}  // namespace
+}  // namespace mw
