@@ -15,5 +15,7 @@ void addLoomisWoodCommand(CLI::App& app);
 void addLinesCommands(CLI::App& app);
 // `calc` and `fft-filter`: the spectrum calculator and the FFT filter.
 void addCalcCommands(CLI::App& app);
+// `fit`: the baseline and line fits of a range of a scan.
+void addFitCommand(CLI::App& app);
 
 }  // namespace mw::cli

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   mw::cli::addLoomisWoodCommand(app);
   mw::cli::addLinesCommands(app);
   mw::cli::addCalcCommands(app);
+  mw::cli::addFitCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {

@@ -122,6 +122,17 @@ struct Appearance {
 // the colour command draws it again in a new colour.
 struct OverlayCurves {
   std::vector<double> fitX, fitY;
+  std::vector<double> fit2Y;  // the second fit plot (data less the fitted lines), at fitX
+};
+
+// What the fits keep between runs: the fixed parameters of the last line fit and the
+// statistics of the last fits.
+struct FitState {
+  double linewidth = 0.4;  // MHz, the Linewidth control's value
+  int smoothWidth = 1;     // points, the moving average the last line fit modelled
+  double mean = 0.0;       // mean of the last line fit's residual
+  double sigma = 0.0;      // its standard deviation
+  double mse = 0.0;        // mean squared error of the last fit of either kind
 };
 
 // The Loomis-Wood picture on the LM panel's canvas: its layout and the x grid (MHz) of the scan
@@ -161,6 +172,7 @@ struct Store {
   LoomisWoodShown loomisWood;
   CalculatorStore calc;
   LineListState lineLists;
+  FitState fit;
 
   double xlo() const { return zoom.current().xlo; }
   double xhi() const { return zoom.current().xhi; }

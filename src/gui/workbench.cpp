@@ -163,6 +163,7 @@ Workbench::Workbench(std::unique_ptr<Dialogs> dialogs) : dialogs_(std::move(dial
   registerPeakFinderCommands(registry_);
   registerLineListCommands(registry_);
   registerAssignmentCommands(registry_);
+  registerFitCommands(registry_);
   loadPanels();
   applyDefaults();
   QObject::connect(fileWatch_.get(), &FileWatch::changed, main_,
@@ -202,6 +203,7 @@ void Workbench::loadPanels() {
   panels_["ASSIGN"] = loadPanel(ui.assign, mw);
   panels_["SIMWORK"] = loadPanel(ui.simwork, mw);
   panels_["LM"] = loadPanel(ui.lm, mw);
+  panels_["FitLines"] = loadPanel(ui.fitLines, mw);
 
   // Panel scaling to the first monitor, as a share of the growth from the design screen.
   if (QScreen* s = QGuiApplication::primaryScreen()) {
@@ -252,10 +254,6 @@ void Workbench::bindPanel(const QString& panelName, QWidget* panel) {
     if (qobject_cast<QComboBox*>(w)) adoptRingValues(w);
     const QString cb = w->property("callback").toString();
     if (cb.isEmpty()) continue;
-    if (registry_.notBuilt(cb)) {
-      setDimmed(w, true);
-      continue;
-    }
     const QString name = w->objectName();
     auto fire = [this, panelName, name, cb](EventType t = EventType::Commit, int d1 = 0) {
       registry_.invoke(*this, cb, Event{panelName, name, t, d1, 0});
@@ -292,10 +290,6 @@ void Workbench::bindMenu() {
   for (QAction* a : main_->findChildren<QAction*>()) {
     const QString cb = a->property("callback").toString();
     if (cb.isEmpty()) continue;
-    if (registry_.notBuilt(cb)) {
-      a->setEnabled(false);
-      continue;
-    }
     QObject::connect(a, &QAction::triggered, main_, [this, cb] {
       registry_.invoke(*this, cb, Event{"MENU", cb});
     });
@@ -315,6 +309,7 @@ void Workbench::applyDefaults() {
     s.coarseExponent = ui.convo->COARSEINT->value();
   }
   setDimmed(ui.convo->TYPE, true);  // no simulation mode yet
+  setDimmed(ui.fitLines->StopFit, true);  // no line fit running
   setCtrlValue(ui.convo->COLORNUM_M, 0xFF0000);
   setCtrlValue(ui.analy->COLORNUM_M, 0xFF0000);
   store_.maxLines = 3000000;

@@ -33,6 +33,7 @@ class Colors;
 class ASSIGN;
 class SIMWORK;
 class LM;
+class FitLines;
 }  // namespace Ui
 
 namespace mw {
@@ -56,16 +57,12 @@ struct Event {
 
 using Callback = std::function<void(Workbench&, const Event&)>;
 
-// Callback names to commands. A name may also be registered as not built yet: controls and
-// menu items bound to it are dimmed.
+// Callback names to commands.
 class Registry {
  public:
   void add(const QString& name, Callback cb) { callbacks_[name] = std::move(cb); }
-  void addNotBuilt(const QString& name) { notBuilt_.insert(name); }
   bool has(const QString& name) const { return callbacks_.count(name) != 0; }
-  bool notBuilt(const QString& name) const { return notBuilt_.count(name) != 0; }
   const std::map<QString, Callback>& callbacks() const { return callbacks_; }
-  const std::set<QString>& notBuiltNames() const { return notBuilt_; }
   void invoke(Workbench& wb, const QString& name, const Event& ev) const;
   // The command that hides a panel and turns its toggle off: closing the panel's window or
   // dock runs it, so the toggle stays in step. Empty when the panel has none.
@@ -77,7 +74,6 @@ class Registry {
 
  private:
   std::map<QString, Callback> callbacks_;
-  std::set<QString> notBuilt_;
   std::map<QString, QString> hide_;
 };
 
@@ -96,6 +92,7 @@ struct Panels {
   std::unique_ptr<Ui::ASSIGN> assign;
   std::unique_ptr<Ui::SIMWORK> simwork;
   std::unique_ptr<Ui::LM> lm;
+  std::unique_ptr<Ui::FitLines> fitLines;
 };
 
 class Workbench {

@@ -28,7 +28,7 @@ TEST(Binding, EveryBoundNameIsRegisteredAndEveryCallbackIsBound) {
       const QString cb = o->property("callback").toString();
       if (cb.isEmpty()) continue;
       bound.insert(cb);
-      EXPECT_TRUE(b->registry().has(cb) || b->registry().notBuilt(cb))
+      EXPECT_TRUE(b->registry().has(cb))
           << p.toStdString() << "." << o->objectName().toStdString() << " -> " << cb.toStdString()
           << " has no callback";
     }
@@ -37,14 +37,13 @@ TEST(Binding, EveryBoundNameIsRegisteredAndEveryCallbackIsBound) {
   bound.insert("setup_keyboard_control");
   for (const auto& [name, cb] : b->registry().callbacks())
     EXPECT_TRUE(bound.count(name)) << name.toStdString() << " is registered but bound nowhere";
-  for (const QString& name : b->registry().notBuiltNames())
-    EXPECT_TRUE(bound.count(name)) << name.toStdString() << " is listed but bound nowhere";
 }
 
-TEST(Binding, NotBuiltControlsAndMenuItemsAreDimmed) {
+TEST(Binding, LineListFitAndExportControlsAreLive) {
   Bench b;
-  EXPECT_FALSE(b->ctrl("Lines", "FITGO")->isEnabled());
-  EXPECT_FALSE(b->ctrl("HLines", "FITGO")->isEnabled());
+  EXPECT_TRUE(b->ctrl("Lines", "FITGO")->isEnabled());
+  EXPECT_TRUE(b->ctrl("HLines", "FITGO")->isEnabled());
+  EXPECT_TRUE(b->menuItem("FED")->isEnabled());
   EXPECT_TRUE(b->menuItem("OD")->isEnabled());
   EXPECT_TRUE(b->ctrl("Analy", "ERASER")->isEnabled());
 }

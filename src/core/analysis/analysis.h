@@ -6,6 +6,7 @@
 // what it computed): success, or an Error; on an error the outputs are left unchanged.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "core/result.h"
@@ -124,6 +125,7 @@ struct FitRun {
   std::vector<double> fit;
   double mse = 0.0;
   bool converged = false;
+  bool stopped = false;  // the progress callback asked to stop; the values are the last iterate
 };
 
 // Fits y[i] ~ model(x[i], coef) for i < n by least squares with a trust-region
@@ -147,5 +149,18 @@ Result<FitRun> fitNonLinear(const double* x, const double* y, int n, int maxIter
 // jac == nullptr gives the model-only fit above.
 Result<FitRun> fitNonLinear(const double* x, const double* y, int n, int maxIters, FitModel model,
                             FitJacobian jac, const double* initial, int ncoef);
+
+// The same for models that carry fixed parameters (line width, spacing and the like) in a
+// callable instead of in globals. An empty jac gives the forward-difference Jacobian. progress,
+// if set, is called after each accepted iteration with the number of iterations done so far;
+// returning false stops the fit there with FitRun::stopped set (the values are that iterate),
+// which is how a long fit is cancelled from another thread.
+using FitModelFunction = std::function<double(double x, const double* coef, int ncoef)>;
+using FitJacobianFunction =
+    std::function<void(double x, const double* coef, int ncoef, double* dfdc)>;
+using FitProgress = std::function<bool(int iterations)>;
+Result<FitRun> fitNonLinear(const double* x, const double* y, int n, int maxIters,
+                            const FitModelFunction& model, const FitJacobianFunction& jac,
+                            const double* initial, int ncoef, const FitProgress& progress);
 
 }  // namespace mw

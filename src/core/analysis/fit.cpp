@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -37,8 +38,8 @@ struct Problem {
   const double* y;
   int n;
   int p;
-  FitModel model;
-  FitJacobian jac;
+  const FitModelFunction* model;
+  const FitJacobianFunction* jac;  // null: forward differences
   // Model values at cachedCoef (the forward-difference Jacobian's base point).
   std::vector<double> cachedCoef;
   std::vector<double> cachedModel;
@@ -54,7 +55,7 @@ int residuals(const gsl_vector* c, void* params, gsl_vector* f) {
   pb.cachedCoef.assign(coef, coef + pb.p);
   pb.cacheValid = true;
   for (int i = 0; i < pb.n; ++i) {
-    const double m = pb.model(pb.x[i], coef, pb.p);
+    const double m = (*pb.model)(pb.x[i], coef, pb.p);
     pb.cachedModel[i] = m;
     const double r = m - pb.y[i];
     f->data[i * f->stride] = std::isfinite(r) ? r : kPenalty;
@@ -70,7 +71,7 @@ int fdJacobian(const gsl_vector* c, void* params, gsl_matrix* J) {
   Problem& pb = *static_cast<Problem*>(params);
   const double* coef = c->data;
   if (!pb.cacheValid || std::memcmp(pb.cachedCoef.data(), coef, pb.p * sizeof(double)) != 0) {
-    for (int i = 0; i < pb.n; ++i) pb.cachedModel[i] = pb.model(pb.x[i], coef, pb.p);
+    for (int i = 0; i < pb.n; ++i) pb.cachedModel[i] = (*pb.model)(pb.x[i], coef, pb.p);
     pb.cachedCoef.assign(coef, coef + pb.p);
     pb.cacheValid = true;
   }
@@ -85,7 +86,7 @@ int fdJacobian(const gsl_vector* c, void* params, gsl_matrix* J) {
       const double h = pb.work[j] - coef[j];  // the step actually taken in floating point
       ok = true;
       for (int i = 0; i < pb.n && ok; ++i) {
-        const double d = (pb.model(pb.x[i], pb.work.data(), pb.p) - pb.cachedModel[i]) / h;
+        const double d = ((*pb.model)(pb.x[i], pb.work.data(), pb.p) - pb.cachedModel[i]) / h;
         J->data[i * J->tda + j] = d;
         ok = std::isfinite(d);
       }
@@ -102,7 +103,7 @@ int analyticJacobian(const gsl_vector* c, void* params, gsl_matrix* J) {
   Problem& pb = *static_cast<Problem*>(params);
   for (int i = 0; i < pb.n; ++i) {
     double* row = J->data + i * J->tda;
-    pb.jac(pb.x[i], c->data, pb.p, row);
+    (*pb.jac)(pb.x[i], c->data, pb.p, row);
     for (int j = 0; j < pb.p; ++j)
       if (!std::isfinite(row[j])) return GSL_EDOM;
   }
@@ -113,7 +114,7 @@ int analyticJacobian(const gsl_vector* c, void* params, gsl_matrix* J) {
 double evaluate(const Problem& pb, const double* coef, double* fit) {
   double ss = 0.0;
   for (int i = 0; i < pb.n; ++i) {
-    const double m = pb.model(pb.x[i], coef, pb.p);
+    const double m = (*pb.model)(pb.x[i], coef, pb.p);
     if (fit) fit[i] = m;
     const double r = m - pb.y[i];
     ss += r * r;
@@ -132,6 +133,7 @@ struct Workspace {
 enum Outcome {
   kConverged,
   kOutOfIterations,
+  kStopped,
   kBadCount,
   kNullArray,
   kBadArgument,
@@ -144,11 +146,13 @@ enum Outcome {
 
 // The solver proper: coef holds the initial guesses and returns the last iterate; fit the
 // model at each x; mse the mean squared error.
-Outcome runFit(const double* x, const double* y, double* fit, int n, int maxIters, FitModel model,
-               FitJacobian jac, double* coef, int ncoef, double* mse) {
+Outcome runFit(const double* x, const double* y, double* fit, int n, int maxIters,
+               const FitModelFunction& model, const FitJacobianFunction* jac, double* coef,
+               int ncoef, double* mse, const FitProgress* progress) {
   if (n < 1) return kBadCount;
   if (ncoef < 1) return kBadCoefCount;
   if (!x || !y || !coef || !model) return kNullArray;
+  if (jac && !*jac) jac = nullptr;
   if (n < ncoef) return kTooFewPoints;
   if (maxIters < 1) return kBadArgument;
   for (int i = 0; i < n; ++i)
@@ -165,7 +169,7 @@ Outcome runFit(const double* x, const double* y, double* fit, int n, int maxIter
   pb.y = y;
   pb.n = n;
   pb.p = ncoef;
-  pb.model = model;
+  pb.model = &model;
   pb.jac = jac;
   pb.cachedModel.resize(n);
 
@@ -220,6 +224,10 @@ Outcome runFit(const double* x, const double* y, double* fit, int n, int maxIter
       break;
     }
     for (int j = 0; j < ncoef; ++j) good[j] = gsl_vector_get(pos, j);
+    if (progress && *progress && !(*progress)(iter + 1)) {
+      result = kStopped;
+      break;
+    }
     int info = 0;
     if (gsl_multifit_nlinear_test(kXtol, kGtol, 0.0, &info, ws.w) == GSL_SUCCESS) {
       result = kConverged;
@@ -268,14 +276,26 @@ Result<FitRun> fitNonLinear(const double* x, const double* y, int n, int maxIter
                             FitJacobian jac, const double* initial, int ncoef) {
   if (n < 1) return failure(kBadCount);
   if (ncoef < 1) return failure(kBadCoefCount);
+  if (!initial || !model) return failure(kNullArray);
+  const FitModelFunction m = model;
+  const FitJacobianFunction j = jac ? FitJacobianFunction(jac) : FitJacobianFunction();
+  return fitNonLinear(x, y, n, maxIters, m, j, initial, ncoef, FitProgress());
+}
+
+Result<FitRun> fitNonLinear(const double* x, const double* y, int n, int maxIters,
+                            const FitModelFunction& model, const FitJacobianFunction& jac,
+                            const double* initial, int ncoef, const FitProgress& progress) {
+  if (n < 1) return failure(kBadCount);
+  if (ncoef < 1) return failure(kBadCoefCount);
   if (!initial) return failure(kNullArray);
   FitRun run;
   run.coef.assign(initial, initial + ncoef);
   run.fit.assign(static_cast<std::size_t>(n), 0.0);
-  const Outcome o =
-      runFit(x, y, run.fit.data(), n, maxIters, model, jac, run.coef.data(), ncoef, &run.mse);
-  if (o != kConverged && o != kOutOfIterations) return failure(o);
+  const Outcome o = runFit(x, y, run.fit.data(), n, maxIters, model, jac ? &jac : nullptr,
+                           run.coef.data(), ncoef, &run.mse, &progress);
+  if (o != kConverged && o != kOutOfIterations && o != kStopped) return failure(o);
   run.converged = o == kConverged;
+  run.stopped = o == kStopped;
   return run;
 }
 

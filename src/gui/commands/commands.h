@@ -45,6 +45,7 @@ void registerCatalogTableCommands(Registry& r);
 void registerPeakFinderCommands(Registry& r);
 void registerLineListCommands(Registry& r);
 void registerAssignmentCommands(Registry& r);
+void registerFitCommands(Registry& r);
 
 // A show/hide pair: `show` shows or hides panelName as the main panel's toggle says; `hide`
 // hides it and turns the toggle off.

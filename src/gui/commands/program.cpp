@@ -1,5 +1,4 @@
-// Leaving the program, and the commands whose tools are not built yet: their controls and
-// menu items are dimmed rather than pretending to work.
+// Leaving the program.
 #include "gui/commands/commands.h"
 #include "gui/workbench.h"
 
@@ -13,10 +12,6 @@ void quit(Workbench& wb, const Event&) { wb.requestQuit(); }
 void registerProgramCommands(Registry& r) {
   r.add("EX", quit);
   r.add("EXIT", quit);
-
-  // Fits.
-  for (const char* n : {"SHOWFIT"})
-    r.addNotBuilt(n);
 }
 
 }  // namespace mw

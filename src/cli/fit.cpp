@@ -1,0 +1,193 @@
+// `fit`: the workbench's two fits on a range of a scan's processed values: optionally the
+// cubic baseline with shifted origin, then every line the peak finder sees over that baseline,
+// fitted at once with one line shape and a fixed width.
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/fail.h"
+#include "cli/output.h"
+#include "cli/plotted_column.h"
+#include "core/fit/baseline_fit.h"
+#include "core/fit/fit_window.h"
+#include "core/fit/line_fit.h"
+
+namespace mw::cli {
+
+namespace {
+
+struct FitOptions {
+  std::string file;
+  std::vector<double> range;  // LO HI, MHz
+  int scan = 1;
+  int column = 1;
+  int deriv = 0;
+  int smooth = 1;
+  int maxlines = 3000000;
+  PeakSearchSettings search;  // width 5, threshold 0, peaks
+  std::string shape = "d2gauss";
+  double linewidth = 0.4;
+  int maxIters = 100;
+  std::vector<double> baseline = {0, 0, 0, 0, 0};
+  int fitBaselineCount = -1;  // -1: use the baseline as given
+  bool json = false;
+};
+
+[[noreturn]] void fail(const std::string& file, const std::string& what) {
+  failInput(file + ": " + what);
+}
+
+const char* shapeLabel(LineShape s) {
+  return s == LineShape::Gaussian ? "Gaussian" : "2nd Der Gauss";
+}
+
+void runFit(const FitOptions& o) {
+  const PlottedColumn data =
+      readPlottedColumn(o.file, o.scan, o.column, o.deriv, o.smooth, o.maxlines);
+  const Scan& s = data.read.scan;
+  if (s.npts < 2) fail(o.file, "a fit needs at least two points to know their spacing");
+  const double x0 = s.xy[0];
+  const double spacing = s.xy[1] - s.xy[0];  // MHz per point
+  const double lo = o.range[0];
+  const double hi = o.range[1];
+  const FitWindow w = fitWindow(lo, hi, x0, spacing, s.npts);
+  if (w.count == 0)
+    fail(o.file, "the range " + shortest(lo) + " to " + shortest(hi) +
+                     " MHz holds no point of scan " + std::to_string(s.scanNumber) +
+                     " to fit (its x runs from " + shortest(x0) + " to " +
+                     shortest(s.xy[static_cast<std::size_t>(s.npts) - 1]) + " MHz)");
+  const std::span<const double> y = data.values.subspan(static_cast<std::size_t>(w.start),
+                                                        static_cast<std::size_t>(w.count));
+
+  BaselineCoefficients baseline{};
+  for (int k = 0; k < kBaselineCoefficients; ++k) baseline[k] = o.baseline[k];
+  Result<BaselineFit> bfit = BaselineFit{};
+  if (o.fitBaselineCount >= 0) {
+    bfit = fitBaseline(y, baseline, o.fitBaselineCount, o.maxIters);
+    if (!bfit) fail(o.file, "baseline fit: " + bfit.error().message);
+    baseline = bfit->coef;
+  }
+
+  Result<LineSearch> found = findLinesToFit(y, baseline, o.search);
+  if (!found) fail(o.file, found.error().message);
+  LineFitSettings settings;
+  settings.shape = o.shape == "gauss" ? LineShape::Gaussian : LineShape::SecondDerivativeGaussian;
+  settings.lines = {o.linewidth, o.smooth, spacing};
+  settings.maxIters = o.maxIters;
+  Result<LineFit> fit = fitLines(y, *found, settings);
+  if (!fit) fail(o.file, fit.error().message);
+
+  // Centre in MHz: the x of the first window point plus the fitted offset in points.
+  const double xStart = s.xy[static_cast<std::size_t>(w.start)];
+  const double xEnd = s.xy[static_cast<std::size_t>(w.start + w.count - 1)];
+  const std::size_t lines = fit->centres.size();
+  const bool fittedBaseline = o.fitBaselineCount >= 0;
+
+  if (o.json) {
+    Json doc;
+    doc["file"] = o.file;
+    doc["scan"] = s.scanNumber;
+    doc["column"] = o.column;
+    doc["window"] = {{"first_point", w.start},
+                     {"points", w.count},
+                     {"first_mhz", xStart},
+                     {"last_mhz", xEnd}};
+    Json b;
+    b["coefficients"] = baseline;
+    b["fitted"] = fittedBaseline ? o.fitBaselineCount : 0;
+    if (fittedBaseline) {
+      b["mse"] = bfit->mse;
+      b["shift_held"] = bfit->shiftHeld;
+      b["iteration_limit_reached"] = bfit->iterationLimitReached;
+    }
+    doc["baseline"] = b;
+    doc["shape"] = shapeLabel(settings.shape);
+    doc["linewidth_mhz"] = o.linewidth;
+    Json list = Json::array();
+    for (std::size_t k = 0; k < lines; ++k)
+      list.push_back({{"centre_mhz", xStart + spacing * fit->centres[k]},
+                      {"centre_point", fit->centres[k]},
+                      {"amplitude", fit->amplitudes[k]}});
+    doc["lines"] = list;
+    doc["residual_mean"] = fit->residualMean;
+    doc["residual_std_dev"] = fit->residualDeviation;
+    doc["mse"] = fit->mse;
+    doc["iteration_limit_reached"] = fit->iterationLimitReached;
+    printJson(doc);
+    return;
+  }
+
+  std::printf("%s: scan %d, column %d, window %s to %s MHz (%ld points from point %ld)\n",
+              o.file.c_str(), s.scanNumber, o.column, shortest(xStart).c_str(),
+              shortest(xEnd).c_str(), w.count, w.start);
+  std::printf("baseline b0 b1 b2 b3 s: %s %s %s %s %s", shortest(baseline[0]).c_str(),
+              shortest(baseline[1]).c_str(), shortest(baseline[2]).c_str(),
+              shortest(baseline[3]).c_str(), shortest(baseline[4]).c_str());
+  if (fittedBaseline)
+    std::printf("  (fitted %d, mse %s)", o.fitBaselineCount, shortest(bfit->mse).c_str());
+  std::printf("\n");
+  if (fittedBaseline && bfit->shiftHeld)
+    std::printf(
+        "note: the origin shift only repeats what the polynomial can do; it kept its value and "
+        "b0 to b3 were fitted\n");
+  if (fittedBaseline && bfit->iterationLimitReached)
+    std::printf("note: baseline fit: Maximum number of iterations reached\n");
+  std::printf("%zu %s, %s, line width %s MHz\n", lines, lines == 1 ? "line" : "lines",
+              shapeLabel(settings.shape), shortest(o.linewidth).c_str());
+  std::printf("%-18s %s\n", "centre (MHz)", "amplitude");
+  for (std::size_t k = 0; k < lines; ++k)
+    std::printf("%-18.6f %.6g\n", xStart + spacing * fit->centres[k], fit->amplitudes[k]);
+  std::printf("Std. Dev. %s\nMSE %s\n", shortest(fit->residualDeviation).c_str(),
+              shortest(fit->mse).c_str());
+  if (fit->iterationLimitReached)
+    std::printf("note: Maximum number of iterations reached; the values above are the last "
+                "iterate\n");
+}
+
+}  // namespace
+
+void addFitCommand(CLI::App& app) {
+  auto opt = std::make_shared<FitOptions>();
+  CLI::App* fit = app.add_subcommand(
+      "fit",
+      "Fit the lines of a range of a scan's processed values, as the workbench's Fit "
+      "Lineshapes panel does: optionally a cubic baseline, then every line the peak finder "
+      "sees above it, at once, with one line shape and a fixed width");
+  fit->add_option("FILE", opt->file, "Data file")->required();
+  fit->add_option("--range", opt->range, "Visible range LO HI in MHz")
+      ->required()
+      ->expected(2);
+  fit->add_option("--scan", opt->scan, "Scan number, from 1 (multi-scan and scaled files)");
+  fit->add_option("--column", opt->column, "Y column, from 1")->check(CLI::Range(1, 9));
+  fit->add_option("--deriv", opt->deriv, "Second-difference distance D in points (0 = off)")
+      ->check(CLI::Range(0, 100));
+  fit->add_option("--smooth", opt->smooth, "Moving-average width S in points (1 = off)")
+      ->check(CLI::Range(1, 51));
+  fit->add_option("--width", opt->search.width, "Peak finder width in points (default 5)")
+      ->check(CLI::Range(3, 99));
+  fit->add_option("--threshold", opt->search.threshold,
+                  "Peak finder threshold in processed-spectrum units (default 0)");
+  fit->add_flag("--valley", opt->search.valleys, "Find valleys below the threshold instead of peaks");
+  fit->add_option("--shape", opt->shape, "Line shape: gauss or d2gauss (default d2gauss)")
+      ->check(CLI::IsMember({"gauss", "d2gauss"}));
+  fit->add_option("--linewidth", opt->linewidth, "Line width in MHz (default 0.4)")
+      ->check(CLI::Range(0.001, 1e6));
+  fit->add_option("--max-iter", opt->maxIters, "Iteration limit of each fit (default 100)")
+      ->check(CLI::Range(0, 2147483647));
+  fit->add_option("--baseline", opt->baseline,
+                  "Baseline b0 b1 b2 b3 s (s = origin shift in points; default all 0)")
+      ->expected(5);
+  fit->add_option("--fit-baseline", opt->fitBaselineCount,
+                  "First fit the baseline adjusting its first K coefficients (b0 b1 b2 b3 s)")
+      ->check(CLI::Range(0, 5));
+  fit->add_option("--maxlines", opt->maxlines,
+                  "Most lines read from a two-column file, header included (default 3000000)");
+  addJsonFlag(fit, opt->json);
+  fit->callback([opt] { runFit(*opt); });
+}
+
+}  // namespace mw::cli

@@ -1,0 +1,125 @@
+#include "core/fit/line_fit.h"
+
+#include <cmath>
+#include <string>
+
+namespace mw {
+
+namespace {
+
+std::string points(long n) { return std::to_string(n) + (n == 1 ? " point" : " points"); }
+
+}  // namespace
+
+Result<LineSearch> findLinesToFit(std::span<const double> y, const BaselineCoefficients& baseline,
+                                  const PeakSearchSettings& search) {
+  const long m = static_cast<long>(y.size());
+  if (m == 0) return fail(ErrorKind::BadCount, "the fit window holds no point");
+  LineSearch s;
+  s.corrected.resize(y.size());
+  evaluateBaseline(baseline, s.corrected);
+  for (long j = 0; j < m; ++j) {
+    s.corrected[j] = y[j] - s.corrected[j];
+    if (!std::isfinite(s.corrected[j]))
+      return fail(ErrorKind::NotFinite,
+                  "the data less the baseline is not a finite number at window point " +
+                      std::to_string(j));
+  }
+  Result<Peaks> peaks =
+      detectPeaks(s.corrected.data(), m, search.threshold, search.width,
+                  search.valleys ? kPeakPolarityValleys : kPeakPolarityPeaks);
+  if (!peaks) return Failed(peaks.error());
+  s.peaks = std::move(*peaks);
+  return s;
+}
+
+Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
+                         const LineFitSettings& settings, const FitProgress& progress) {
+  const long m = static_cast<long>(search.corrected.size());
+  const long lines = search.peaks.count();
+  const LineShapeParameters& p = settings.lines;
+  if (y.size() != search.corrected.size())
+    return fail(ErrorKind::BadArgument, "the window data and the line search differ in length");
+  if (m == 0) return fail(ErrorKind::BadCount, "the fit window holds no point");
+  if (lines == 0)
+    return fail(ErrorKind::BadCoefCount, "the peak finder found no line in the window to fit");
+  if (!(p.linewidth > 0.0) || !std::isfinite(p.linewidth))
+    return fail(ErrorKind::BadArgument, "the line width must be a positive number of MHz");
+  if (p.spacing == 0.0 || !std::isfinite(p.spacing))
+    return fail(ErrorKind::BadArgument,
+                "the first two points have the same x value, so the point spacing is zero");
+  if (p.smoothWidth < 1)
+    return fail(ErrorKind::BadArgument, "the smoothing width must be at least 1 point");
+  if (settings.maxIters < 0)
+    return fail(ErrorKind::BadArgument, "the iteration limit must not be negative");
+  const long ncoef = 2 * lines;
+  if (m < ncoef || m > (1L << 30))
+    return fail(ErrorKind::TooFewPoints,
+                "the fit window holds " + points(m) + ", fewer than the " + std::to_string(ncoef) +
+                    " coefficients of the " + std::to_string(lines) + " lines found");
+
+  std::vector<double> coef(static_cast<std::size_t>(ncoef));
+  for (long k = 0; k < lines; ++k) {
+    coef[2 * k] = search.peaks.loc[k];
+    coef[2 * k + 1] = search.peaks.amp[k];
+  }
+  const LineShape shape = settings.shape;
+  const FitModelFunction model = [shape, p](double x, const double* c, int n) {
+    return lineModel(shape, x, c, n, p);
+  };
+
+  LineFit out;
+  out.lines.resize(static_cast<std::size_t>(m));
+  double mse = 0.0;
+  if (settings.maxIters > 0) {
+    const FitJacobianFunction jac = [shape, p](double x, const double* c, int n, double* d) {
+      lineModelDerivatives(shape, x, c, n, p, d);
+    };
+    std::vector<double> x(static_cast<std::size_t>(m));
+    for (long j = 0; j < m; ++j) x[j] = static_cast<double>(j);
+    Result<FitRun> run = fitNonLinear(x.data(), search.corrected.data(), static_cast<int>(m),
+                                      settings.maxIters, model, jac, coef.data(),
+                                      static_cast<int>(ncoef), progress);
+    if (!run) return Failed(run.error());
+    if (run->stopped) {
+      out.cancelled = true;
+      return out;
+    }
+    coef = std::move(run->coef);
+    out.lines = std::move(run->fit);
+    out.iterationLimitReached = !run->converged;
+    mse = run->mse;
+  } else {
+    for (long j = 0; j < m; ++j)
+      out.lines[j] = model(static_cast<double>(j), coef.data(), static_cast<int>(ncoef));
+    out.iterationLimitReached = true;
+  }
+
+  out.centres.resize(static_cast<std::size_t>(lines));
+  out.amplitudes.resize(static_cast<std::size_t>(lines));
+  for (long k = 0; k < lines; ++k) {
+    out.centres[k] = coef[2 * k];
+    out.amplitudes[k] = coef[2 * k + 1];
+  }
+  out.remaining.resize(static_cast<std::size_t>(m));
+  std::vector<double> residual(static_cast<std::size_t>(m));
+  double ss = 0.0;
+  for (long j = 0; j < m; ++j) {
+    out.remaining[j] = y[j] - out.lines[j];
+    residual[j] = out.lines[j] - search.corrected[j];
+    ss += residual[j] * residual[j];
+  }
+  if (settings.maxIters == 0) mse = ss / static_cast<double>(m);
+  Result<MeanDeviation> md = meanAndDeviation(residual.data(), m);
+  if (!md || !std::isfinite(ss) || !std::isfinite(md->deviation) || !std::isfinite(mse))
+    return fail(ErrorKind::NotFinite, "the fitted lines are not finite numbers over the window");
+  for (long k = 0; k < lines; ++k)
+    if (!std::isfinite(out.centres[k]) || !std::isfinite(out.amplitudes[k]))
+      return fail(ErrorKind::NotFinite, "a fitted line is not a finite number");
+  out.residualMean = md->mean;
+  out.residualDeviation = md->deviation;
+  out.mse = mse;
+  return out;
+}
+
+}  // namespace mw

@@ -1,0 +1,58 @@
+// "Fit Peaks": the lines of the fit window found by the peak detector on the
+// baseline-corrected data and fitted all at once with one line shape and a fixed width.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "core/analysis/analysis.h"
+#include "core/fit/baseline_fit.h"
+#include "core/fit/line_models.h"
+#include "core/lines/peak_finder.h"  // PeakSearchSettings: the peak finder's settings
+#include "core/result.h"
+
+namespace mw {
+
+// The data of a line fit before it runs: the window data with the baseline removed and the
+// lines found there, so the caller can say how many lines it is about to fit.
+struct LineSearch {
+  std::vector<double> corrected;  // d_j = y_j - baseline_j
+  Peaks peaks;                    // fractional locations in the window and amplitudes
+};
+
+// Removes the baseline (evaluated with the given coefficients, nothing fitted) from the
+// window data y and runs the detector on the rest. Errors: an empty window, a non-finite
+// value in y or the baseline, a bad detector setting.
+Result<LineSearch> findLinesToFit(std::span<const double> y, const BaselineCoefficients& baseline,
+                                  const PeakSearchSettings& search);
+
+struct LineFitSettings {
+  LineShape shape = LineShape::SecondDerivativeGaussian;
+  LineShapeParameters lines;
+  int maxIters = 100;
+};
+
+struct LineFit {
+  std::vector<double> centres;     // fitted centres, fractional window points, as detected
+  std::vector<double> amplitudes;  // fitted amplitudes, processed-spectrum units
+  std::vector<double> lines;       // f_j: the sum of the fitted lines, without baseline
+  std::vector<double> remaining;   // y_j - f_j: the data with the lines removed, baseline kept
+  double residualMean = 0.0;       // mean of f_j - d_j
+  double residualDeviation = 0.0;  // its standard deviation (divisor m)
+  double mse = 0.0;                // mean of (f_j - d_j)^2
+  bool iterationLimitReached = false;
+  bool cancelled = false;  // progress returned false: nothing here should be used
+};
+
+// Fits the lines of `search` (start values: detected locations and amplitudes) to its
+// corrected data with the chosen shape; y is the window data the search started from.
+// maxIters 0 runs no iteration: the start values stand and count as the iteration limit
+// reached. progress as in fitNonLinear (called after each iteration; false cancels).
+// Errors, each with a message for the user: no line found (BadCoefCount); fewer window points
+// than the 2 coefficients of each line (TooFewPoints); a line width that is not positive or a
+// point spacing of zero (BadArgument); the fitter's failures other than the iteration limit
+// (NotFinite, SolverFailed). The results never hold NaN or infinity.
+Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
+                         const LineFitSettings& settings, const FitProgress& progress = {});
+
+}  // namespace mw

@@ -1,0 +1,281 @@
+// The Fit Lineshapes panel: a cubic baseline fitted to the visible window, and every line the
+// peak finder sees over that baseline fitted at once with one line shape and a fixed width.
+// A line fit of a wide window (many points times many lines) runs on the worker, with the
+// iteration count on the panel and "Stop Fit" to cancel it; a short one runs here under the
+// wait cursor. Either way the plots and the table change only on the GUI thread, after the
+// fit has finished, so a cancelled or failed fit changes nothing.
+#include <QApplication>
+#include <QPointer>
+#include <QTableWidgetItem>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <span>
+
+#include "core/fit/baseline_fit.h"
+#include "core/fit/fit_window.h"
+#include "core/fit/line_fit.h"
+#include "gui/commands/commands.h"
+#include "gui/controls.h"
+#include "gui/panels.h"
+#include "gui/platform/check_list.h"
+#include "gui/platform/dialogs.h"
+#include "gui/platform/graph.h"
+#include "gui/platform/worker.h"
+#include "gui/workbench.h"
+
+namespace mw {
+namespace {
+
+const QString kTitle = QStringLiteral("FIT");
+
+// Window points times lines above which the line fit goes to the worker (about 0.1 s of
+// fitting on one core).
+constexpr double kBackgroundWork = 1.0e5;
+
+// The processed spectrum (second difference, then moving average) of the displayed scan: the
+// conditioned column when it belongs to the loaded scan, else the shown column as read.
+std::span<const double> processedValues(Store& store) {
+  const LoadedScan& scan = store.scan;
+  const auto n = static_cast<std::size_t>(scan.points);
+  const ConditionedColumn& c = store.conditioned;
+  if (c.key.version == scan.version && c.key.points == scan.points && c.smoothed.size() >= n)
+    return {c.smoothed.data(), n};
+  return {scan.shownY(), n};
+}
+
+// The visible window of the displayed scan; count 0 when nothing is loaded.
+struct WindowData {
+  FitWindow window;
+  std::span<const double> y;  // processed values of the window
+  const double* x = nullptr;  // x of the window's first point; the others follow
+  double spacing = 0.0;       // MHz per point, from the first two points
+};
+
+WindowData visibleWindow(Workbench& wb) {
+  Store& s = wb.store();
+  WindowData d;
+  if (!s.scan.complete() || s.scan.points < 2) return d;
+  const double* x = s.scan.x();
+  d.spacing = x[1] - x[0];
+  d.window = fitWindow(s.xlo(), s.xhi(), x[0], d.spacing, s.scan.points);
+  d.y = processedValues(s).subspan(static_cast<std::size_t>(d.window.start),
+                                   static_cast<std::size_t>(d.window.count));
+  d.x = x + d.window.start;
+  return d;
+}
+
+// The panel's five baseline controls in model order: b0, b1, b2, b3, s.
+BaselineCoefficients baselineFromPanel(const Ui::FitLines& f) {
+  return {f.ConstBase->value(), f.Linear_Base->value(), f.Quadbase->value(), f.Cubase->value(),
+          f.Shiftbase->value()};
+}
+
+void writeBaselineToPanel(Ui::FitLines& f, const BaselineCoefficients& b) {
+  setCtrlValue(f.ConstBase, b[0]);
+  setCtrlValue(f.Linear_Base, b[1]);
+  setCtrlValue(f.Quadbase, b[2]);
+  setCtrlValue(f.Shiftbase, b[4]);
+  setCtrlValue(f.Cubase, b[3]);
+}
+
+// Replaces a fit plot (handle) by y against the window's x.
+void replacePlot(Workbench& wb, int& handle, const std::vector<double>& x,
+                 const std::vector<double>& y, int color) {
+  if (handle) handle = wb.graph().deletePlot(handle);
+  if (x.empty()) return;
+  handle = wb.graph().plotXY(x.data(), y.data(), static_cast<long>(x.size()),
+                             wb.store().look.plotType, false, color);
+}
+
+bool noWindow(Workbench& wb, const WindowData& d) {
+  if (d.window.count > 0) return false;
+  showMessage(wb, kTitle,
+              wb.store().scan.complete()
+                  ? "The visible range holds no point of the scan to fit."
+                  : "There is no spectrum to fit: open a data file first.");
+  return true;
+}
+
+void showFit(Workbench& wb, const Event&) { wb.showPanel("FitLines", true); }
+
+void cancelFit(Workbench& wb, const Event&) {
+  wb.showPanel("FitLines", false);
+  if (QWidget* main = wb.panel("Analy")) main->activateWindow();
+}
+
+void zeroParms(Workbench& wb, const Event&) {
+  writeBaselineToPanel(*wb.ui.fitLines, {0.0, 0.0, 0.0, 0.0, 0.0});
+}
+
+void changeLinewidth(Workbench& wb, const Event&) {
+  wb.store().fit.linewidth = wb.ui.fitLines->Linewidth->value();
+  setCtrlValue(wb.ui.convo->LINEWIDTH, wb.store().fit.linewidth);
+}
+
+void fitBaselineCommand(Workbench& wb, const Event&) {
+  Ui::FitLines& f = *wb.ui.fitLines;
+  const WindowData d = visibleWindow(wb);
+  if (noWindow(wb, d)) return;
+  Result<BaselineFit> fit = fitBaseline(d.y, baselineFromPanel(f), ringValue(f.NUMPARMS),
+                                        f.MaxIt->value());
+  if (!fit) {
+    showMessage(wb, kTitle,
+                "The baseline fit failed: " + QString::fromStdString(fit.error().message) + ".");
+    return;
+  }
+  Store& s = wb.store();
+  s.fit.mse = fit->mse;
+  s.overlays.fitX.assign(d.x, d.x + d.window.count);
+  s.overlays.fitY = fit->corrected;
+  replacePlot(wb, s.plots.fit(), s.overlays.fitX, s.overlays.fitY, s.look.fitColor);
+  writeBaselineToPanel(f, fit->coef);
+  if (fit->shiftHeld)
+    showMessage(wb, kTitle,
+                "The origin shift only repeats what the polynomial can do, so it kept its value; "
+                "the constant, linear, quadratic and cubic terms were fitted.");
+}
+
+// Fit Peaks while a line fit runs on the worker: the fit buttons dimmed, Stop Fit live.
+void setLineFitRunning(Ui::FitLines& f, bool running) {
+  setDimmed(f.Fit2, running);
+  setDimmed(f.GOFITBASE, running);
+  setDimmed(f.StopFit, !running);
+}
+
+// The Lines panel's measured-line list replaced by the fitted lines, in detector order: value
+// the centre in MHz, label the centre with 3 decimals, the column code ESC "p175l" and the
+// amplitude with 1 decimal. The peak store keeps the peak finder's lines.
+void listFittedLines(Workbench& wb, const LineFit& fit, double xStart, double spacing) {
+  CheckList* list = wb.ui.lines->PEAKLIST;
+  list->beginRefill();
+  char label[96];
+  for (std::size_t k = 0; k < fit.centres.size(); ++k) {
+    const double nu = xStart + spacing * fit.centres[k];
+    std::snprintf(label, sizeof label, "%.3f\033p175l%.1f", nu, fit.amplitudes[k]);
+    list->append(label, nu);
+  }
+  list->endRefill();
+}
+
+// Draws a finished line fit, fills the table and keeps its statistics.
+void applyLineFit(Workbench& wb, const Result<LineFit>& fit, const std::vector<double>& x,
+                  double spacing) {
+  Ui::FitLines& f = *wb.ui.fitLines;
+  if (!fit) {
+    f.FitProgress->setText(QString());
+    showMessage(wb, kTitle,
+                "The line fit failed: " + QString::fromStdString(fit.error().message) +
+                    ". Nothing was changed.");
+    return;
+  }
+  if (fit->cancelled) {
+    f.FitProgress->setText("Fit stopped: nothing was changed.");
+    return;
+  }
+  f.FitProgress->setText(QString());
+  if (fit->iterationLimitReached) showMessage(wb, kTitle, "Maximum number of iterations reached");
+  Store& s = wb.store();
+  s.fit.mean = fit->residualMean;
+  s.fit.sigma = fit->residualDeviation;
+  s.fit.mse = fit->mse;
+  f.TABLE->setItem(0, 1, new QTableWidgetItem(QString::number(fit->residualDeviation, 'g', 6)));
+  f.TABLE->setItem(1, 1, new QTableWidgetItem(QString::number(fit->mse, 'g', 6)));
+  s.overlays.fitX = x;
+  s.overlays.fitY = fit->lines;
+  s.overlays.fit2Y = fit->remaining;
+  replacePlot(wb, s.plots.fit(), s.overlays.fitX, s.overlays.fitY, s.look.fitColor);
+  replacePlot(wb, s.plots.fit2(), s.overlays.fitX, s.overlays.fit2Y, s.look.mathColor);
+  listFittedLines(wb, *fit, x.front(), spacing);
+}
+
+void fitLinesCommand(Workbench& wb, const Event&) {
+  Ui::FitLines& f = *wb.ui.fitLines;
+  if (wb.worker().busy()) {
+    showMessage(wb, kTitle, "A computation is still running: fit again when it has finished.");
+    return;
+  }
+  const WindowData d = visibleWindow(wb);
+  if (noWindow(wb, d)) return;
+  const PeakSearchSettings search{wb.ui.settings->WIDTH->value(), wb.ui.analy->THRESHOLD->value(),
+                                  wb.ui.settings->PEAKVALLEY->isChecked()};
+  Result<LineSearch> found = findLinesToFit(d.y, baselineFromPanel(f), search);
+  if (!found) {
+    showMessage(wb, kTitle, "The peak search failed: " +
+                                QString::fromStdString(found.error().message) + ".");
+    return;
+  }
+  const long lines = found->peaks.count();
+  if (lines == 0) {
+    showMessage(wb, kTitle, "The peak-picker found no peaks to fit: nothing was changed.");
+    return;
+  }
+  if (f.SWITCH->isChecked() &&
+      wb.dialogs().yesNo(kTitle, QString("The peak-picker found %1 peaks to fit, continue?")
+                                     .arg(lines)) != 1)
+    return;
+
+  Store& s = wb.store();
+  s.fit.smoothWidth = wb.ui.settings->SMOOTH->value();
+  s.fit.linewidth = f.Linewidth->value();
+  LineFitSettings settings;
+  settings.shape = ringValue(f.LineChoice) == 0 ? LineShape::Gaussian
+                                                : LineShape::SecondDerivativeGaussian;
+  settings.lines = {s.fit.linewidth, s.fit.smoothWidth, d.spacing};
+  settings.maxIters = f.MaxIt->value();
+  std::vector<double> x(d.x, d.x + d.window.count);
+
+  if (static_cast<double>(d.window.count) * static_cast<double>(lines) < kBackgroundWork) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Result<LineFit> fit = fitLines(d.y, *found, settings);
+    QApplication::restoreOverrideCursor();
+    applyLineFit(wb, fit, x, d.spacing);
+    return;
+  }
+
+  // The job owns copies of everything it reads; the result comes back through onEnd.
+  struct Job {
+    std::vector<double> y;
+    LineSearch search;
+    LineFitSettings settings;
+    std::vector<double> x;
+    Result<LineFit> result = LineFit{};
+  };
+  auto job = std::make_shared<Job>(
+      Job{{d.y.begin(), d.y.end()}, std::move(*found), settings, std::move(x), LineFit{}});
+  QPointer<QLabel> progress = f.FitProgress;
+  const QString what = QString("Fitting %1 lines: iteration ").arg(lines);
+  wb.worker().schedule(
+      [job, progress, what](const std::atomic<bool>& cancel) {
+        job->result = fitLines(job->y, job->search, job->settings, [&](int done) {
+          QMetaObject::invokeMethod(
+              progress, [progress, what, done] { progress->setText(what + QString::number(done)); },
+              Qt::QueuedConnection);
+          return !cancel.load();
+        });
+      },
+      [&wb, progress, what] {
+        progress->setText(what + "0");
+        setLineFitRunning(*wb.ui.fitLines, true);
+      },
+      [&wb, job] {
+        setLineFitRunning(*wb.ui.fitLines, false);
+        applyLineFit(wb, job->result, job->x, job->settings.lines.spacing);
+      });
+}
+
+void stopFit(Workbench& wb, const Event&) { wb.worker().cancel(); }
+
+}  // namespace
+
+void registerFitCommands(Registry& r) {
+  r.add("SHOWFIT", showFit);
+  r.add("cancelfit", cancelFit);
+  r.add("ZeroParms", zeroParms);
+  r.add("Change_Linewidth", changeLinewidth);
+  r.add("FITBASE", fitBaselineCommand);
+  r.add("FITLINES", fitLinesCommand);
+  r.add("stopfit", stopFit);
+}
+
+}  // namespace mw

@@ -1,0 +1,200 @@
+// The Fit Lineshapes panel: "Fit Baseline" adjusting the chosen coefficients and writing them
+// back, "Fit Peaks" with the peak-count query, the table and both fit plots, the messages
+// for no line and for the iteration limit, a wide fit on the worker and its cancelling, and the
+// small commands (Zero Parms, the line width, Exit).
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "core/fit/line_models.h"
+#include "gui/controls.h"
+#include "gui/platform/check_list.h"
+#include "gui/gui_support.h"
+#include "gui/platform/worker.h"
+#include "test_support.h"
+
+namespace mw {
+namespace {
+
+using test::Bench;
+
+// n points from 5000 MHz, 0.05 MHz apart: second-derivative Gaussian lines of width 0.4 MHz
+// (pairs of centre in points and amplitude) over the baseline 7 + 0.01 j.
+std::string writeLines(const std::string& name, int n, const std::vector<double>& lines) {
+  const LineShapeParameters p{0.4, 1, 0.05};
+  std::string text = "fit panel test scan\n";
+  char line[80];
+  for (int j = 0; j < n; ++j) {
+    const double y = 7.0 + 0.01 * j +
+                     secondDerivativeGaussianLines(j, lines.data(), static_cast<int>(lines.size()), p);
+    std::snprintf(line, sizeof line, "%.2f %.12f\n", 5000.0 + 0.05 * j, y);
+    text += line;
+  }
+  return test::writeTemp(name, text);
+}
+
+const std::vector<double> kThree = {100.37, 40.0, 230.81, 25.0, 355.5, 60.0};
+
+void open(Bench& b, const std::string& path) {
+  b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
+  b->menu("OD");
+  ASSERT_GT(b.store().scan.points, 0) << path;
+  b->set("Analy", "THRESHOLD", 10.0);
+}
+
+QString cell(Bench& b, int row) {
+  auto* t = qobject_cast<QTableWidget*>(b->ctrl("FitLines", "TABLE"));
+  return t && t->item(row, 1) ? t->item(row, 1)->text() : QString();
+}
+
+TEST(FitLinesPanel, FitPeaksAsksThenDrawsBothPlotsAndFillsTheTable) {
+  Bench b;
+  open(b, writeLines("fit3.dat", 600, kThree));
+  b->set("FitLines", "ConstBase", 7.0);
+  b->set("FitLines", "Linear_Base", 0.01);
+  b->invoke("SHOWFIT");
+  EXPECT_TRUE(b->panelVisible("FitLines"));
+
+  // "no" at the query: nothing drawn or changed.
+  b.dialogs->queueYesNo(0);
+  b->press("FitLines", "Fit2");
+  ASSERT_FALSE(b.dialogs->log.empty());
+  EXPECT_EQ(b.dialogs->log.back().title, "FIT");
+  EXPECT_EQ(b.dialogs->log.back().message, "The peak-picker found 3 peaks to fit, continue?");
+  EXPECT_EQ(b.store().plots.fit(), 0);
+  EXPECT_TRUE(cell(b, 0).isEmpty());
+
+  b.dialogs->queueYesNo(1);
+  b->press("FitLines", "Fit2");
+  EXPECT_TRUE(b.dialogs->messages.empty()) << b.dialogs->messages[0].text.toStdString();
+  EXPECT_TRUE(b.graph().hasPlot(b.store().plots.fit()));
+  EXPECT_TRUE(b.graph().hasPlot(b.store().plots.fit2()));
+  const OverlayCurves& o = b.store().overlays;
+  // The whole range: (5029.95 - 5000) / 0.05 = 598.99999... truncates to 598, and that end
+  // point is excluded.
+  ASSERT_EQ(o.fitX.size(), 598u);
+  EXPECT_DOUBLE_EQ(o.fitX.front(), 5000.0);
+  // The second plot is the data less the lines: the baseline.
+  for (std::size_t j = 0; j < 598; j += 50) EXPECT_NEAR(o.fit2Y[j], 7.0 + 0.01 * j, 1e-5) << j;
+  EXPECT_LT(cell(b, 0).toDouble(), 1e-5);
+  EXPECT_LT(b.store().fit.mse, 1e-10);
+  EXPECT_EQ(cell(b, 1).toDouble(), std::stod(cell(b, 1).toStdString()));
+  EXPECT_NEAR(b.store().fit.sigma, cell(b, 0).toDouble(), 1e-5 * (1 + b.store().fit.sigma));
+
+  // The Lines list holds the fitted centres in MHz, as detected, with their amplitudes.
+  auto* list = qobject_cast<CheckList*>(b->ctrl("Lines", "PEAKLIST"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 3);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(list->value(k), 5000.0 + 0.05 * kThree[2 * k], 1e-5) << k;
+    char label[64];
+    std::snprintf(label, sizeof label, "%.3f\033p175l%.1f", list->value(k), kThree[2 * k + 1]);
+    EXPECT_EQ(list->label(k), label) << k;
+  }
+}
+
+TEST(FitLinesPanel, NoLineAndTheIterationLimitGiveMessages) {
+  Bench b;
+  open(b, writeLines("flat.dat", 600, {}));  // a straight line: no peak at all
+  b->set("FitLines", "SWITCH", 0);
+  b->press("FitLines", "Fit2");
+  ASSERT_EQ(b.dialogs->messages.size(), 1u);
+  EXPECT_EQ(b.dialogs->messages[0].title, "FIT");
+  EXPECT_EQ(b.dialogs->messages[0].text,
+            "The peak-picker found no peaks to fit: nothing was changed.");
+  EXPECT_EQ(b.store().plots.fit(), 0);
+
+
+  Bench c;
+  open(c, writeLines("fit3b.dat", 600, kThree));
+  c->set("FitLines", "SWITCH", 0);
+  c->set("FitLines", "ConstBase", 7.0);
+  c->set("FitLines", "Linear_Base", 0.01);
+  c->set("FitLines", "MaxIt", 1);
+  c->press("FitLines", "Fit2");
+  ASSERT_EQ(c.dialogs->messages.size(), 1u);
+  EXPECT_EQ(c.dialogs->messages[0].title, "FIT");
+  EXPECT_EQ(c.dialogs->messages[0].text, "Maximum number of iterations reached");
+  EXPECT_TRUE(c.graph().hasPlot(c.store().plots.fit()));  // the results are used all the same
+  EXPECT_FALSE(cell(c, 1).isEmpty());
+}
+
+TEST(FitLinesPanel, FitBaselineAdjustsTheChosenCoefficientsAndWritesThemBack) {
+  Bench b;
+  open(b, writeLines("base.dat", 400, {}));  // the baseline 7 + 0.01 j alone
+  b->set("FitLines", "Quadbase", 0.0);
+  b->set("FitLines", "NUMPARMS", 2);
+  b->press("FitLines", "GOFITBASE");
+  EXPECT_NEAR(b->val("FitLines", "ConstBase"), 7.0, 1e-6);
+  EXPECT_NEAR(b->val("FitLines", "Linear_Base"), 0.01, 1e-6);
+  EXPECT_EQ(b->val("FitLines", "Shiftbase"), 0.0);
+  EXPECT_TRUE(b.graph().hasPlot(b.store().plots.fit()));
+  for (double v : b.store().overlays.fitY) EXPECT_NEAR(v, 0.0, 1e-6);
+
+  // Five coefficients: the shift keeps its value, with a message; nothing is NaN.
+  b->set("FitLines", "Shiftbase", 3.0);
+  b->set("FitLines", "NUMPARMS", 5);
+  b->press("FitLines", "GOFITBASE");
+  EXPECT_EQ(b->val("FitLines", "Shiftbase"), 3.0);
+  for (const char* c : {"ConstBase", "Linear_Base", "Quadbase", "Cubase"})
+    EXPECT_TRUE(std::isfinite(b->val("FitLines", c))) << c;
+  ASSERT_EQ(b.dialogs->messages.size(), 1u);
+  EXPECT_TRUE(b.dialogs->messages[0].text.startsWith("The origin shift only repeats"));
+
+  b->press("FitLines", "Zero");
+  for (const char* c : {"ConstBase", "Linear_Base", "Quadbase", "Cubase", "Shiftbase"})
+    EXPECT_EQ(b->val("FitLines", c), 0.0) << c;
+}
+
+TEST(FitLinesPanel, WideFitRunsOnTheWorkerAndCanBeStopped) {
+  Bench b;
+  std::vector<double> lines;
+  for (int k = 0; k < 40; ++k) lines.insert(lines.end(), {50.0 + 100.0 * k + 0.3 * k, 40.0 + k});
+  open(b, writeLines("fit40.dat", 4001, lines));
+  b->set("FitLines", "ConstBase", 7.0);
+  b->set("FitLines", "Linear_Base", 0.01);
+  b->set("FitLines", "SWITCH", 0);
+
+  QWidget* stop = b->ctrl("FitLines", "StopFit");
+  EXPECT_FALSE(stop->isEnabled());
+  b->press("FitLines", "Fit2");
+  // The fit starts once the panel has locked itself: then Stop Fit is live and stops it at
+  // its first iteration.
+  for (int i = 0; i < 20000 && !stop->isEnabled(); ++i) QCoreApplication::processEvents();
+  ASSERT_TRUE(stop->isEnabled());
+  EXPECT_FALSE(b->ctrl("FitLines", "Fit2")->isEnabled());
+  b->press("FitLines", "StopFit");
+  ASSERT_TRUE(b->worker().waitIdle(20000));
+  EXPECT_EQ(b.store().plots.fit(), 0);
+  EXPECT_EQ(qobject_cast<QLabel*>(b->ctrl("FitLines", "FitProgress"))->text(),
+            "Fit stopped: nothing was changed.");
+
+  b->press("FitLines", "Fit2");
+  ASSERT_TRUE(b->worker().waitIdle(20000));
+  EXPECT_TRUE(b.graph().hasPlot(b.store().plots.fit()));
+  EXPECT_LT(b.store().fit.mse, 1e-10);
+  EXPECT_TRUE(b->ctrl("FitLines", "Fit2")->isEnabled());
+  EXPECT_FALSE(b->ctrl("FitLines", "StopFit")->isEnabled());
+}
+
+TEST(FitLinesPanel, LinewidthReachesTheSimulationAndExitHides) {
+  Bench b;
+  b->commit("FitLines", "Linewidth", 0.85);
+  EXPECT_DOUBLE_EQ(b.store().fit.linewidth, 0.85);
+  EXPECT_DOUBLE_EQ(b->val("CONVO", "LINEWIDTH"), 0.85);
+  b->invoke("SHOWFIT");
+  b->press("FitLines", "Cancel");
+  EXPECT_FALSE(b->panelVisible("FitLines"));
+}
+
+}  // namespace
+}  // namespace mw
