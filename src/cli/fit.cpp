@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/fail.h"
+#include "cli/noise_threshold.h"
 #include "cli/output.h"
 #include "cli/plotted_column.h"
 #include "core/fit/baseline_fit.h"
@@ -28,7 +29,7 @@ struct FitOptions {
   int deriv = 0;
   int smooth = 1;
   int maxlines = 3000000;
-  PeakSearchSettings search;  // width 5, threshold 0, peaks
+  PeakSearchSettings search;  // width 5, peaks; threshold NaN: noiseThreshold of the data
   std::string shape = "d2gauss";
   double linewidth = 0.4;
   int maxIters = 100;
@@ -72,7 +73,16 @@ void runFit(const FitOptions& o) {
     baseline = bfit->coef;
   }
 
-  Result<LineSearch> found = findLinesToFit(y, baseline, o.search);
+  PeakSearchSettings search = o.search;
+  if (std::isnan(search.threshold)) {
+    // No threshold given: the noise rule of `peaks`, on the data the lines are looked for in
+    // (the window less its baseline).
+    std::vector<double> d(y.size());
+    evaluateBaseline(baseline, d);
+    for (std::size_t j = 0; j < d.size(); ++j) d[j] = y[j] - d[j];
+    search.threshold = noiseThreshold(d, search.valleys);
+  }
+  Result<LineSearch> found = findLinesToFit(y, baseline, search);
   if (!found) fail(o.file, found.error().message);
   LineFitSettings settings;
   settings.shape = o.shape == "gauss" ? LineShape::Gaussian : LineShape::SecondDerivativeGaussian;
@@ -105,6 +115,7 @@ void runFit(const FitOptions& o) {
       b["iteration_limit_reached"] = bfit->iterationLimitReached;
     }
     doc["baseline"] = b;
+    doc["threshold"] = search.threshold;
     doc["shape"] = shapeLabel(settings.shape);
     doc["linewidth_mhz"] = o.linewidth;
     Json list = Json::array();
@@ -136,8 +147,9 @@ void runFit(const FitOptions& o) {
         "b0 to b3 were fitted\n");
   if (fittedBaseline && bfit->iterationLimitReached)
     std::printf("note: baseline fit: Maximum number of iterations reached\n");
-  std::printf("%zu %s, %s, line width %s MHz\n", lines, lines == 1 ? "line" : "lines",
-              shapeLabel(settings.shape), shortest(o.linewidth).c_str());
+  std::printf("%zu %s, %s, line width %s MHz, threshold %s\n", lines,
+              lines == 1 ? "line" : "lines", shapeLabel(settings.shape),
+              shortest(o.linewidth).c_str(), shortest(search.threshold).c_str());
   std::printf("%-18s %s\n", "centre (MHz)", "amplitude");
   for (std::size_t k = 0; k < lines; ++k)
     std::printf("%-18.6f %.6g\n", xStart + spacing * fit->centres[k], fit->amplitudes[k]);
@@ -152,6 +164,7 @@ void runFit(const FitOptions& o) {
 
 void addFitCommand(CLI::App& app) {
   auto opt = std::make_shared<FitOptions>();
+  opt->search.threshold = NAN;  // not given: the noise rule
   CLI::App* fit = app.add_subcommand(
       "fit",
       "Fit the lines of a range of a scan's processed values, as the workbench's Fit "
@@ -170,7 +183,8 @@ void addFitCommand(CLI::App& app) {
   fit->add_option("--width", opt->search.width, "Peak finder width in points (default 5)")
       ->check(CLI::Range(3, 99));
   fit->add_option("--threshold", opt->search.threshold,
-                  "Peak finder threshold in processed-spectrum units (default 0)");
+                  "Peak finder threshold in processed-spectrum units (default: median + 5 robust "
+                  "standard deviations of the window less its baseline; median - 5 for --valley)");
   fit->add_flag("--valley", opt->search.valleys, "Find valleys below the threshold instead of peaks");
   fit->add_option("--shape", opt->shape, "Line shape: gauss or d2gauss (default d2gauss)")
       ->check(CLI::IsMember({"gauss", "d2gauss"}));

@@ -11,6 +11,7 @@
 
 #include "cli/commands.h"
 #include "cli/fail.h"
+#include "cli/noise_threshold.h"
 #include "cli/output.h"
 #include "cli/plotted_column.h"
 #include "core/formats/read_catalog.h"
@@ -25,12 +26,6 @@ namespace {
 
 constexpr int kMaxSlots = 10;
 
-// The default threshold: this many robust standard deviations (1.4826 x the median absolute
-// deviation) beyond the median of the processed spectrum. The median and the MAD describe
-// the baseline and its noise even when lines cover a good part of the scan, so real lines
-// pass and noise does not, whatever the units of the scan.
-constexpr double kNoiseSigmas = 5.0;
-
 struct PeakOptions {
   std::string file;
   int scan = 1;
@@ -38,7 +33,7 @@ struct PeakOptions {
   int deriv = 0;
   int smooth = 1;
   int width = 5;
-  double threshold = NAN;  // NaN: the default rule above
+  double threshold = NAN;  // NaN: noiseThreshold of the processed spectrum
   bool valleys = false;
   std::vector<double> range;
   int maxlines = 3000000;
@@ -88,24 +83,6 @@ void checkPeakOptions(const PeakOptions& o) {
   if (o.maxlines < 1) failUsage("--maxlines must be at least 1");
 }
 
-double medianOf(std::vector<double>& v) {
-  const std::size_t mid = v.size() / 2;
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(mid), v.end());
-  return v[mid];
-}
-
-double defaultThreshold(std::span<const double> y, bool valleys) {
-  std::vector<double> v;
-  v.reserve(y.size());
-  for (double a : y)
-    if (std::isfinite(a)) v.push_back(a);
-  if (v.empty()) return 0.0;
-  const double median = medianOf(v);
-  for (double& a : v) a = std::fabs(a - median);
-  const double sigma = 1.4826 * medianOf(v);
-  return valleys ? median - kNoiseSigmas * sigma : median + kNoiseSigmas * sigma;
-}
-
 struct PeakRun {
   PlottedColumn column;
   PeakStore store;
@@ -135,7 +112,7 @@ PeakRun runPeakSearch(const PeakOptions& o) {
     r.high = std::nextafter(*hi, INFINITY);
   }
   r.threshold =
-      std::isnan(o.threshold) ? defaultThreshold(r.column.values, o.valleys) : o.threshold;
+      std::isnan(o.threshold) ? noiseThreshold(r.column.values, o.valleys) : o.threshold;
   auto found =
       findPeaks(x, r.column.values, {o.width, r.threshold, o.valleys}, r.low, r.high, r.store);
   if (!found) failInput(o.file + ": " + found.error().message);

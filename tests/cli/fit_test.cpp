@@ -38,6 +38,20 @@ std::string lineFile() {
   return "'" + test::writeTemp("fit_three_lines.dat", text) + "'";
 }
 
+// Without --threshold the lines are looked for above the noise of the window less its baseline,
+// as `peaks` does: the demo scan's ten lines and nothing of its noise (a threshold of 0 would
+// hand hundreds of noise bumps to the fitter).
+TEST(CliFit, DefaultThresholdFitsTheDemoLinesAndNotItsNoise) {
+  std::string out;
+  const std::string demo = "'" + test::sourceDir() + "/examples/demo.lwa'";
+  ASSERT_EQ(runCli(demo + " --range 240000 240400 --json", out), 0) << out;
+  const nlohmann::json doc = nlohmann::json::parse(out);
+  ASSERT_EQ(doc["lines"].size(), 10u) << out;
+  EXPECT_GT(doc["threshold"].get<double>(), 0.0);
+  EXPECT_NEAR(doc["lines"][1]["centre_mhz"].get<double>(), 240057.8, 0.01) << out;
+  EXPECT_NEAR(doc["lines"][3]["centre_mhz"].get<double>(), 240150.0, 0.01) << out;
+}
+
 TEST(CliFit, RecoversTheLinesInMHz) {
   std::string out;
   const std::string args = lineFile() +
