@@ -96,6 +96,7 @@ void registerAssignmentCommands(Registry& r) {
   r.add("Make_Harmonic_Assignments", buildHarmonicAssignments);
   r.add("Close_Assignments", saveAssignments);
   r.add("Close_Assignments_2", [](Workbench& wb, const Event&) { wb.showPanel("ASSIGN", false); });
+  r.setHideCommand("ASSIGN", "Close_Assignments_2");  // closing its dock is "Cancel"
   r.add("Toggle_Checks2", invertAssignmentChecks);
 }
 

@@ -47,7 +47,7 @@ void showLinesPanel(Workbench& wb, const Event& ev) {
 
 void hideHarmonicLinesPanel(Workbench& wb, const Event&) {
   // The harmonic panel's toggle sits on the simulation panel, which becomes the active one.
-  wb.panel("HLines")->hide();
+  wb.showPanel("HLines", false);
   if (wb.panelVisible("CONVO")) wb.panel("CONVO")->activateWindow();
   setCtrlValue(wb.ui.convo->ShowHLines, false);
 }
@@ -82,6 +82,9 @@ void registerCatalogTableCommands(Registry& r) {
   r.add("Hide_Lines", hideLinesPanel);
   r.add("Show_HLines", showHarmonicLinesPanel);
   r.add("Hide_HLines", hideHarmonicLinesPanel);
+  // Closing a panel's dock hides it as its Hide button does, so the toggles stay in step.
+  r.setHideCommand("Lines", "Hide_Lines");
+  r.setHideCommand("HLines", "Hide_HLines");
   r.add("CHANGE_FONT", [](Workbench& wb, const Event&) {
     setListFont(wb.ui.lines->PEAKLIST, wb.ui.lines->TABLE, wb.ui.lines->FONT_CHANGE);
   });

@@ -271,6 +271,7 @@ void stopFit(Workbench& wb, const Event&) { wb.worker().cancel(); }
 void registerFitCommands(Registry& r) {
   r.add("SHOWFIT", showFit);
   r.add("cancelfit", cancelFit);
+  r.setHideCommand("FitLines", "cancelfit");  // closing its dock is "Exit"
   r.add("ZeroParms", zeroParms);
   r.add("Change_Linewidth", changeLinewidth);
   r.add("FITBASE", fitBaselineCommand);
