@@ -14,6 +14,7 @@
 #include "core/loomiswood/loomis_wood.h"
 #include "core/spectrum/conditioning.h"
 #include "core/spectrum/zoom_history.h"
+#include "core/text/memory.h"
 #include "gui/calc_store.h"
 
 namespace mw {
@@ -45,7 +46,7 @@ class FileSlots {
 // The loaded scan: `xy` holds block 0 the x values (MHz) and block k (k = 1 .. columns) y
 // column k, each block `points` long.
 struct LoadedScan {
-  std::vector<double> xy;
+  ValueArray xy;
   int points = 0;
   int columns = 1;
   int shownColumn = 0;  // 0-based; the displayed column is block shownColumn + 1

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/text/memory.h"
+
 namespace mw {
 
 // The most points (or catalog lines) one read takes: 50,000,000 points of a two-column scan
@@ -17,7 +19,7 @@ struct Scan {
   int ncols = 1;
   double start = 0.0;  // x of the first point, MHz
   double step = 0.0;   // x spacing, MHz
-  std::vector<double> xy;
+  ValueArray xy;
   std::string header;     // header line (two-column, multi-scan) or heading line (scaled)
   std::string date;       // date line of a multi-scan record
   std::string paramLine;  // parameter line of a multi-scan record

@@ -25,6 +25,13 @@ constexpr NumberRules kFirst{Blanks::SpaceTab, PlusSign::NotBeforeSign, OutOfRan
 constexpr NumberRules kSecond{Blanks::None, PlusSign::NotBeforeSign, OutOfRange::Reject, true,
                               TokenEnd::Separator};
 
+// The same numbers read straight from the file: no number holds a line end, so each stops
+// within its line, and may also be followed by the line's end.
+constexpr NumberRules kFirstInText{kFirst.blanks, kFirst.plus, kFirst.range, kFirst.finiteOnly,
+                                   TokenEnd::SeparatorOrLineEnd};
+constexpr NumberRules kSecondInText{kSecond.blanks, kSecond.plus, kSecond.range, kSecond.finiteOnly,
+                                    TokenEnd::SeparatorOrLineEnd};
+
 bool readPoint(std::string_view line, double& x, double& y) {
   const char* q = line.data();
   const char* e = q + line.size();
@@ -42,17 +49,37 @@ struct Piece {
   long points = 0;   // points it gave
 };
 
-// The points of one piece: at most p.lines lines from p.text into x and y from p.first.
+// First byte of the next line, from q within the current one (end when there is none): the
+// lines are those LineSplitter gives.
+const char* nextLine(const char* q, const char* end) {
+  while (q < end && *q != '\n' && *q != '\r') ++q;
+  if (q == end) return end;
+  return (*q == '\r' && q + 1 < end && q[1] == '\n') ? q + 2 : q + 1;
+}
+
+// The points of one piece: at most p.lines lines from p.text into x and y from p.first. The
+// numbers are read where they stand and the line end looked for after them, so a line is
+// walked once (a line splitter would search it for its end first).
 void parsePiece(Piece& p, double* x, double* y) {
-  LineSplitter split(p.text);
-  std::string_view line;
+  const char* q = p.text.data();
+  const char* const end = q + p.text.size();
   long n = p.first;
-  for (long li = 0; li < p.lines && split.next(line); ++li) {
+  for (long li = 0; li < p.lines && q < end; ++li) {
+    const char* t = q;
     double xv, yv;
-    if (!readPoint(line, xv, yv)) continue;
+    if (!readNumber<kFirstInText>(t, end, xv)) {
+      q = nextLine(q, end);
+      continue;
+    }
+    while (t < end && isSeparator(*t)) ++t;
+    if (!readNumber<kSecondInText>(t, end, yv)) {
+      q = nextLine(t, end);
+      continue;
+    }
     x[n] = xv;
     y[n] = yv;
     ++n;
+    q = nextLine(t, end);
   }
   p.points = n - p.first;
 }

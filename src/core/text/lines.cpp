@@ -1,17 +1,47 @@
 #include "core/text/lines.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace mw {
+
+namespace {
+
+// The LF bytes among the n bytes at p, eight at a time: a byte of x = w ^ LFs is zero exactly
+// where w holds an LF, and the exact zero-byte test (no carries between bytes) marks those.
+std::size_t countNewlines(const char* p, std::size_t n) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu, kLFs = 0x0A0A0A0A0A0A0A0Au;
+  std::size_t count = 0, i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    const std::uint64_t x = w ^ kLFs;
+    const std::uint64_t marks = ~(((x & kLow7) + kLow7) | x | kLow7) >> 7;  // 1 per LF byte
+    count += static_cast<std::size_t>((marks * 0x0101010101010101u) >> 56);
+  }
+  for (; i < n; ++i) count += p[i] == '\n';
+  return count;
+}
+
+}  // namespace
 
 std::size_t countLines(std::string_view text, std::size_t limit) {
   if (text.empty() || limit == 0) return 0;
   if (!std::memchr(text.data(), '\r', text.size())) {
-    // LF only: hop from line end to line end with memchr (vectorised in the C library; a
-    // byte-by-byte count costs more than the parse of a two-column file).
+    // LF only: the LFs are counted a block at a time; the block where the limit is reached is
+    // walked from line end to line end.
+    constexpr std::size_t kBlock = 1 << 16;
     const char* p = text.data();
     const char* const end = p + text.size();
     std::size_t n = 0;
+    while (p < end) {
+      const std::size_t len = std::min<std::size_t>(static_cast<std::size_t>(end - p), kBlock);
+      const std::size_t ends = countNewlines(p, len);
+      if (n + ends >= limit) break;
+      n += ends;
+      p += len;
+    }
+    if (p == end) return std::min(n + (text.back() != '\n'), limit);
     while (p < end && n < limit) {
       const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
       ++n;

@@ -5,8 +5,37 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace mw {
+
+// An allocator whose resize() leaves new elements of plain types unset instead of zeroing
+// them: a reader that writes every element itself then touches each page once, on the thread
+// that parses that part of the file, rather than all of them first in one thread.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <class U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+// Values of a large array that a reader fills itself (a scan's x and y blocks).
+using ValueArray = std::vector<double, UninitializedAllocator<double>>;
 
 // Asks for huge pages over the 2 MB-aligned part of [p, p+bytes) when it spans at least
 // 4 MB; does nothing elsewhere.

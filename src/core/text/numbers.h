@@ -4,9 +4,11 @@
 // reader states its rules once, as a constant, so every number of a format is read the same way.
 #pragma once
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -36,10 +38,11 @@ enum class OutOfRange {
 // What may stand right after the number. A number of a file is a whole token: "4\0 2",
 // "1.5D3", "0x1A" or "12abc" hold no number, rather than the 4, 1.5, 0 or 12 they start with.
 enum class TokenEnd {
-  Anything,   // the caller looks at what follows (prompt answers)
-  Blank,      // the end of the text or one of the rules' blanks
-  Separator,  // the end of the text, ' ', '\t', ',' or ';' (two-column points)
-  TextEnd,    // the end of the text only (a fixed-column field with its blanks removed)
+  Anything,            // the caller looks at what follows (prompt answers)
+  Blank,               // the end of the text or one of the rules' blanks
+  Separator,           // the end of the text, ' ', '\t', ',' or ';' (two-column points)
+  SeparatorOrLineEnd,  // as Separator, or '\n' or '\r' (a point read within a whole file)
+  TextEnd,             // the end of the text only (a fixed-column field with its blanks removed)
 };
 
 struct NumberRules {
@@ -92,6 +95,51 @@ T saturatedReal(const char* b, const char* e) {
   return neg ? -v : v;
 }
 
+// Digits read eight bytes at a time: how many of the 8 bytes at s (little-endian word w)
+// are leading ASCII digits, and their value. A byte is a digit when its high nibble is 3 and
+// adding 6 keeps it so; a carry out of that addition starts only at a byte >= 0xFA, which is
+// no digit, and reaches only bytes after it, which are not looked at.
+struct DigitRun {
+  int count;            // 0..8
+  std::uint64_t value;  // of those digits
+};
+inline DigitRun leadingDigits8(const char* s) {
+  std::uint64_t w;
+  std::memcpy(&w, s, 8);
+  if constexpr (std::endian::native != std::endian::little) w = __builtin_bswap64(w);
+  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0u, kThrees = 0x3030303030303030u;
+  const std::uint64_t notDigit =
+      ((w & kHigh) ^ kThrees) | (((w + 0x0606060606060606u) & kHigh) ^ kThrees);
+  const int count = notDigit ? std::countr_zero(notDigit) / 8 : 8;
+  if (count == 0) return {0, 0};
+  // The digits moved to the top: the bytes below become leading zeros. Then pairs, fours and
+  // the eight are combined by multiplication (the usual eight-digit conversion).
+  std::uint64_t d = (w & 0x0F0F0F0F0F0F0F0Fu) << (8 * (8 - count));
+  d = d * 10 + (d >> 8);
+  d = (((d & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+       (((d >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+      32;
+  return {count, d};
+}
+
+// Appends the digits at q to m (as more decimal digits of one integer), moving q past them;
+// returns how many there were. Uses eight-byte reads only within [q, end).
+inline std::int64_t appendDigits(const char*& q, const char* end, std::uint64_t& m) {
+  static constexpr std::uint64_t kTens[] = {1,      10,      100,      1000,     10000,
+                                            100000, 1000000, 10000000, 100000000};
+  std::int64_t n = 0;
+  while (end - q >= 8) {
+    const DigitRun run = leadingDigits8(q);
+    m = m * kTens[run.count] + run.value;  // wraps past 19 digits; the caller rejects those
+    q += run.count;
+    n += run.count;
+    if (run.count < 8) return n;
+  }
+  for (; q < end && static_cast<unsigned>(*q - '0') < 10; ++q, ++n)
+    m = m * 10 + static_cast<unsigned>(*q - '0');
+  return n;
+}
+
 // The common plain decimal ("-1234.5678", no exponent) read exactly as std::from_chars reads
 // it, faster: when the digits, read as one integer m, and the power of ten p of the fraction
 // are both exact in T (m <= 2^53 and p <= 22 for double, 2^24 and 10 for float), m / 10^p is a
@@ -99,7 +147,8 @@ T saturatedReal(const char* b, const char* e) {
 // Clinger's fast path). Anything else (an exponent, more digits, no digit) returns false and
 // is left to from_chars. On success `next` is the first byte after the number.
 template <class T>
-inline bool readPlainDecimal(const char* s, const char* end, T& out, const char*& next) {
+[[gnu::always_inline]] inline bool readPlainDecimal(const char* s, const char* end, T& out,
+                                                    const char*& next) {
   constexpr bool isDouble = std::is_same_v<T, double>;
   constexpr std::uint64_t kMaxMantissa = isDouble ? (std::uint64_t{1} << 53) : (1u << 24);
   constexpr int kMaxPower = isDouble ? 22 : 10;
@@ -107,22 +156,19 @@ inline bool readPlainDecimal(const char* s, const char* end, T& out, const char*
   const bool negative = q < end && *q == '-';
   if (negative) ++q;
   std::uint64_t m = 0;
-  int digits = 0, fraction = 0;
-  for (; q < end && static_cast<unsigned>(*q - '0') < 10; ++q, ++digits) {
-    if (digits >= 18) return false;
-    m = m * 10 + static_cast<unsigned>(*q - '0');
-  }
+  std::int64_t digits = appendDigits(q, end, m);
+  std::int64_t fraction = 0;
   if (q < end && *q == '.') {
     ++q;
-    for (; q < end && static_cast<unsigned>(*q - '0') < 10; ++q, ++digits, ++fraction) {
-      if (digits >= 18) return false;
-      m = m * 10 + static_cast<unsigned>(*q - '0');
-    }
+    fraction = appendDigits(q, end, m);
+    digits += fraction;
   }
-  if (digits == 0 || m > kMaxMantissa || fraction > kMaxPower) return false;
+  // Up to 18 digits m cannot have wrapped.
+  if (digits == 0 || digits > 18 || m > kMaxMantissa || fraction > kMaxPower) return false;
   if (q < end && (*q == 'e' || *q == 'E')) return false;  // an exponent may follow
-  constexpr T kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  static constexpr T kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const T v = static_cast<T>(m) / kPowers[fraction];
   out = negative ? -v : v;
   next = q;
@@ -177,6 +223,9 @@ inline bool readNumber(const char*& p, const char* end, T& out) {
       }
       if constexpr (R.tokenEnd == TokenEnd::Separator) {
         if (!isSeparator(c)) return false;
+      }
+      if constexpr (R.tokenEnd == TokenEnd::SeparatorOrLineEnd) {
+        if (!isSeparator(c) && c != '\n' && c != '\r') return false;
       }
     }
   }

@@ -56,8 +56,8 @@ TEST(ChunkedTwoColumn, SameScanWhereverTheCutsFall) {
       {"only bad lines after the header", "h\nx\ny\nz\n"},
       {"header only", "h\n"},
       {"first and last lines bad", "h\n\n1 1\n2 2\n3 3\n\n"},
-      {"long lines", "h\n1 10 " + std::string(40, 'c') + "\n2 20\n" + std::string(30, ' ') +
-                         "\n3 30\t,7\n"},
+      {"long lines",
+       "h\n1 10 " + std::string(40, 'c') + "\n2 20\n" + std::string(30, ' ') + "\n3 30\t,7\n"},
   };
   const int maxlines[] = {0, 1, 2, 3, 4, 5, 7, 3000000};
   for (const auto& c : cases) {
@@ -81,11 +81,11 @@ TEST(ChunkedTwoColumn, SameScanWhereverTheCutsFall) {
 TEST(ChunkedTwoColumn, OnePassReference) {
   const Result<ScanRead> r = readTwoColumn("h\r\n1 10\n\r2 20\rx\r\n3 30", 3, kOnePass);
   ASSERT_TRUE(r) << messageOf(r);
-  EXPECT_EQ(r->scan.xy, (std::vector<double>{1, 10}));
+  EXPECT_EQ(r->scan.xy, (ValueArray{1, 10}));
   EXPECT_TRUE(r->truncated);
   const Result<ScanRead> all = readTwoColumn("h\r\n1 10\n\r2 20\rx\r\n3 30", 100, kOnePass);
   ASSERT_TRUE(all) << messageOf(all);
-  EXPECT_EQ(all->scan.xy, (std::vector<double>{1, 2, 3, 10, 20, 30}));
+  EXPECT_EQ(all->scan.xy, (ValueArray{1, 2, 3, 10, 20, 30}));
   EXPECT_FALSE(all->truncated);
 }
 
@@ -108,7 +108,7 @@ TEST(ChunkedTwoColumn, LargeFileOnEveryCore) {
   const Result<ScanRead> r = readTwoColumn(text, 50'000'000, ChunkPolicy{0, 2});
   ASSERT_TRUE(r) << messageOf(r);
   ASSERT_EQ(r->scan.npts, static_cast<int>(xs.size()));
-  std::vector<double> xy = xs;
+  ValueArray xy(xs.begin(), xs.end());
   xy.insert(xy.end(), ys.begin(), ys.end());
   EXPECT_EQ(r->scan.xy, xy);
   EXPECT_EQ(r->scan.header, "freq int");
@@ -138,9 +138,9 @@ TEST(ChunkedMultiScan, SameScanWhereverTheCutsFall) {
         for (unsigned threads : {1u, 2u}) {
           const Result<ScanRead> cut = readMultiScan(c.text, wanted, ChunkPolicy{bytes, threads});
           expectSameRead(one, cut,
-                         std::string(c.name) + ", scan " + std::to_string(wanted) +
-                             ", pieces of " + std::to_string(bytes) + " bytes, " +
-                             std::to_string(threads) + " threads");
+                         std::string(c.name) + ", scan " + std::to_string(wanted) + ", pieces of " +
+                             std::to_string(bytes) + " bytes, " + std::to_string(threads) +
+                             " threads");
         }
       }
     }

@@ -225,7 +225,7 @@ TEST(MultiScan, EveryRecordInOnePassMatchesReadingByNumber) {
   EXPECT_EQ(failureOf(readMultiScan(text, 2)), ErrorKind::BadHeading);
   Result<ScanRead> third = readMultiScan(text, 3);
   ASSERT_TRUE(third) << messageOf(third);
-  EXPECT_EQ(third->scan.xy, (std::vector<double>{3.0, 3.5, 5, 7, 6, 8}));
+  EXPECT_EQ(third->scan.xy, (ValueArray{3.0, 3.5, 5, 7, 6, 8}));
 }
 
 TEST(MultiScan, EndOfFileMessageCountsReadableScans) {

@@ -50,6 +50,20 @@ TEST(LineSplitter, CountStopsAtTheLimit) {
   }
 }
 
+// A long LF-only text is counted in blocks: every limit, around a block's end too, gives what
+// the splitter gives, and lines of odd lengths put the LFs at every byte of the eight.
+TEST(LineSplitter, LongTextCountedLikeTheSplitter) {
+  std::string text;
+  for (int i = 0; text.size() < 300000; ++i)
+    text += std::string(static_cast<std::size_t>(i % 23), 'x') + '\n';
+  for (const std::string& t : {text, text + "tail", text.substr(0, 65536), text.substr(0, 65537)}) {
+    const std::size_t all = split(t).size();
+    EXPECT_EQ(countLines(t, std::string::npos), all);
+    for (std::size_t limit : {std::size_t{1}, all / 3, all - 1, all, all + 1})
+      EXPECT_EQ(countLines(t, limit), std::min(limit, all)) << limit;
+  }
+}
+
 // Going back to an earlier line forgets the line ends found beyond it.
 TEST(LineSplitter, SeekBackReadsTheSameLinesAgain) {
   const std::string text = "one\rtwo\nthree\r\nfour";

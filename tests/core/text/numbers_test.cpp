@@ -134,12 +134,34 @@ void expectAsFromChars(const std::string& text) {
 }
 
 TEST(PlainDecimal, SameValueAsFromChars) {
-  const char* fixed[] = {"0",          "-0",       "-0.0",         "1.",          ".5",
-                         "-.5",        "100000.0500", "6.60922",   "0.1",         "0.3",
-                         "9007199254740993", "9007199254740992", "123456789012345678",
-                         "1.7976931348623157", "0.0000000000000000000001", "4.35e3", "12abc",
-                         "0x1A",       "1.5D3",    "16777217",     "3.4028235",   "-8740.018599999999",
-                         "8740.018599999999", "2.2250738585072014", "1e5", "-", ".", "+1"};
+  const char* fixed[] = {"0",
+                         "-0",
+                         "-0.0",
+                         "1.",
+                         ".5",
+                         "-.5",
+                         "100000.0500",
+                         "6.60922",
+                         "0.1",
+                         "0.3",
+                         "9007199254740993",
+                         "9007199254740992",
+                         "123456789012345678",
+                         "1.7976931348623157",
+                         "0.0000000000000000000001",
+                         "4.35e3",
+                         "12abc",
+                         "0x1A",
+                         "1.5D3",
+                         "16777217",
+                         "3.4028235",
+                         "-8740.018599999999",
+                         "8740.018599999999",
+                         "2.2250738585072014",
+                         "1e5",
+                         "-",
+                         ".",
+                         "+1"};
   for (const char* t : fixed) {
     expectAsFromChars<double>(t);
     expectAsFromChars<float>(t);
@@ -162,6 +184,12 @@ TEST(PlainDecimal, SameValueAsFromChars) {
     t += (rng() % 2) ? "\t" : "";
     expectAsFromChars<double>(t);
     expectAsFromChars<float>(t);
+    // Followed by more text, so the digits are also read eight bytes at a time, with the
+    // first non-digit at every place of the eight.
+    static const char* const kAfter[] = {"\t12345678 9", "\n", "x99999999", "e5", ".5", "99"};
+    const std::string longer = t + kAfter[rng() % 6] + "0123456789";
+    expectAsFromChars<double>(longer);
+    expectAsFromChars<float>(longer);
   }
 }
 

@@ -92,7 +92,7 @@ TEST(OpenData, UnreadableOrEmptyFileIsReportedAndStoreKept) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   Bench b;
   openFile(b, fixture("data/crlf.dat"));
-  const std::vector<double> before = b.store().scan.xy;
+  const ValueArray before = b.store().scan.xy;
   struct Case {
     std::string path;
     const char* expect;
