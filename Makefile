@@ -47,13 +47,17 @@ test-asan: deps
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # The code that runs on more than one thread under ThreadSanitizer: the whole GUI test program
-# (the background worker, simulation runs driven from the panels) and the core's threaded parts
-# (the simulation's two halves, reads parsed in pieces). Only those two test programs are
-# built. Nothing is suppressed; one GUI test is left out: it drives Qt's own file dialog, whose
-# file-information thread (Qt's QFileInfoGatherer, none of our code) hands data over through
-# Qt's mutexes, wait conditions and QThread::wait. Qt is not built with ThreadSanitizer, so
-# those hand-overs are invisible to it and each shows as a race (11 reports, every one with
-# only Qt frames on that thread).
+# (the background worker, simulation and fit runs driven from the panels) and the core's
+# threaded parts (the simulation's two halves, reads parsed in pieces). Only those two test
+# programs are built. Each GUI test runs in its own process, as `make test` runs them: in one
+# process holding the whole suite, the sanitizer's runtime resets its clocks part-way (its
+# per-thread epochs run out) and then reports hand-overs made under a held lock as races,
+# naming that lock "already destroyed" while the reporting thread holds it; none of those
+# shows when the same tests run on their own. Nothing is suppressed; one GUI test is left out:
+# it drives Qt's own file dialog, whose file-information thread (Qt's QFileInfoGatherer, none
+# of our code) hands data over through Qt's mutexes, wait conditions and QThread::wait. Qt is
+# not built with ThreadSanitizer, so those hand-overs are invisible to it and each shows as a
+# race (every report with only Qt frames on that thread).
 TSAN_FLAGS := -fsanitize=thread -fno-omit-frame-pointer
 TSAN_GUI_SKIP := QtDialogs.SelectFileExistingNewAndCancelled
 test-tsan: deps
@@ -62,7 +66,7 @@ test-tsan: deps
 	  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" $(LAUNCHER)
 	cmake --build $(BUILD_TSAN) -j $(JOBS) --target mwgui_tests mwcore_thread_tests
 	cd $(BUILD_TSAN) && export TSAN_OPTIONS="halt_on_error=0 exitcode=66 second_deadlock_stack=1" && \
-	  QT_QPA_PLATFORM=offscreen ./tests/gui/mwgui_tests --gtest_filter='-$(TSAN_GUI_SKIP)' && \
+	  ctest --test-dir tests/gui --output-on-failure -j $(JOBS) --timeout 600 -E '$(TSAN_GUI_SKIP)' && \
 	  ./tests/core/mwcore_thread_tests
 
 # libFuzzer targets (clang), each run for FUZZ_SECONDS seconds, seeded from the test fixtures

@@ -109,9 +109,12 @@ class ZoomKeys : public QObject {
 
  protected:
   bool eventFilter(QObject* obj, QEvent* e) override {
-    if (e->type() != QEvent::KeyPress) return false;
-    auto* w = qobject_cast<QWidget*>(obj);
-    if (!w || !ours(w) || takesText(w)) return false;
+    // The receiver is looked at before the event: events the background worker posts (to its
+    // own object, never a widget) are then not read here. Qt's event queue hands them over
+    // under its own lock, which ThreadSanitizer cannot see, so a read here showed as a race.
+    if (!obj->isWidgetType() || e->type() != QEvent::KeyPress) return false;
+    auto* w = static_cast<QWidget*>(obj);
+    if (!ours(w) || takesText(w)) return false;
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     const QString t = k->text();
