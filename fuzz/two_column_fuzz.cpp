@@ -1,13 +1,37 @@
 // Two-column data files come from anywhere: any bytes must read without a crash, a
 // successful read must describe its arrays consistently and hold only finite values, and
-// reading in small pieces on two threads must give the same result.
+// reading in small pieces on two threads must give the same result, and the points must be
+// those each line read on its own holds.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "core/formats/two_column.h"
+#include "core/text/lines.h"
 #include "finite.h"
 #include "same_read.h"
+
+namespace {
+
+// x values then y values of every line within maxlines that holds a point.
+std::vector<double> pointsLineByLine(std::string_view text, int maxlines) {
+  std::vector<double> xs, ys;
+  mw::LineSplitter split(text);
+  std::string_view line;
+  for (int i = 0; i < maxlines && split.next(line); ++i) {
+    double x, y;
+    if (mw::readTwoColumnPoint(line, x, y)) {
+      xs.push_back(x);
+      ys.push_back(y);
+    }
+  }
+  xs.insert(xs.end(), ys.begin(), ys.end());
+  return xs;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -19,8 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (r->scan.npts < 1 || r->scan.xy.size() != 2u * static_cast<size_t>(r->scan.npts))
         __builtin_trap();
       if (!scanFinite(r->scan)) __builtin_trap();
-    } else if (r.error().message.empty() || (r.error().kind != mw::ErrorKind::NoPoints &&
-                                             r.error().kind != mw::ErrorKind::TooLarge)) {
+      const std::vector<double> expected = pointsLineByLine(text, maxlines);
+      if (!std::equal(r->scan.xy.begin(), r->scan.xy.end(), expected.begin(), expected.end()))
+        __builtin_trap();
+    } else if (!pointsLineByLine(text, maxlines).empty() || r.error().message.empty() ||
+               (r.error().kind != mw::ErrorKind::NoPoints &&
+                r.error().kind != mw::ErrorKind::TooLarge)) {
       __builtin_trap();
     }
   }

@@ -32,13 +32,17 @@ constexpr NumberRules kFirstInText{kFirst.blanks, kFirst.plus, kFirst.range, kFi
 constexpr NumberRules kSecondInText{kSecond.blanks, kSecond.plus, kSecond.range, kSecond.finiteOnly,
                                     TokenEnd::SeparatorOrLineEnd};
 
-bool readPoint(std::string_view line, double& x, double& y) {
+}  // namespace
+
+bool readTwoColumnPoint(std::string_view line, double& x, double& y) {
   const char* q = line.data();
   const char* e = q + line.size();
   if (!readNumber<kFirst>(q, e, x)) return false;
   while (q < e && isSeparator(*q)) ++q;
   return readNumber<kSecond>(q, e, y);
 }
+
+namespace {
 
 // A stretch of whole lines of the file, parsed on its own.
 struct Piece {
@@ -130,7 +134,7 @@ Result<ScanRead> readTwoColumn(std::string_view text, int maxlines, const ChunkP
                     "most " +
                     std::to_string(kMaxReadPoints) + " or read a narrower part of the file");
   double x0 = 0, y0 = 0;
-  const bool headerIsPoint = readPoint(line, x0, y0);
+  const bool headerIsPoint = readTwoColumnPoint(line, x0, y0);
   if (!headerIsPoint) r.scan.header.assign(line);
   const long cap = headerIsPoint ? lines : lines - 1;
   if (cap < 1) return fail(ErrorKind::NoPoints, "no points: the file holds only its header line");

@@ -14,4 +14,8 @@ namespace mw {
 // parsed in pieces on every core (policy: how it is cut; the result does not depend on it).
 Result<ScanRead> readTwoColumn(std::string_view text, int maxlines, const ChunkPolicy& policy = {});
 
+// The point one line (without its line end) holds, when it holds one: the rule every line of
+// the file is read by.
+bool readTwoColumnPoint(std::string_view line, double& x, double& y);
+
 }  // namespace mw

@@ -10,6 +10,7 @@
 #include "core/formats/multi_scan.h"
 #include "core/formats/two_column.h"
 #include "core/text/chunks.h"
+#include "core/text/lines.h"
 #include "result_support.h"
 
 namespace mw {
@@ -72,6 +73,49 @@ TEST(ChunkedTwoColumn, SameScanWhereverTheCutsFall) {
                              " threads");
         }
       }
+    }
+  }
+}
+
+// The points a line-by-line reading gives: every line within the limit that holds a point.
+ValueArray pointsLineByLine(std::string_view text, int maxlines) {
+  std::vector<double> xs, ys;
+  LineSplitter split(text);
+  std::string_view line;
+  for (int i = 0; i < maxlines && split.next(line); ++i) {
+    double x, y;
+    if (readTwoColumnPoint(line, x, y)) {
+      xs.push_back(x);
+      ys.push_back(y);
+    }
+  }
+  ValueArray xy(xs.begin(), xs.end());
+  xy.insert(xy.end(), ys.begin(), ys.end());
+  return xy;
+}
+
+// The reader takes its points straight from the text, not line by line; it finds the same
+// points as reading each line on its own, whatever the line ends and the bad lines.
+TEST(ChunkedTwoColumn, SamePointsAsReadingLineByLine) {
+  const std::string texts[] = {
+      "h\r\n1 10\n\r2 20\rx\r\n3 30",
+      "h\n1\t10\n 2 , 20;x\n3;30\r\n+4 +40\n5\t\t50 \n6 60\r7 70",
+      "1 10\n2\n\n 20\n3 30x\n4 4\x00\n5 5e\n6 6.\n7 .7\n8 -\n9 9\t",
+      "h\n1e400 1\n2 nan\n3 inf\n4 0x10\n5 1.5D3\n6 -+6\n7 +-7\n8 1e-400\n9 99999999999999999999",
+      "h\n123456789.123456789 -0.000000001\n-12345678 87654321.5\n0000000000000001 1\r\n",
+      "\n\r\n\r",
+      "only text",
+  };
+  for (const std::string& t : texts) {
+    for (int m : {1, 2, 4, 3000000}) {
+      const Result<ScanRead> r = readTwoColumn(t, m, kOnePass);
+      const ValueArray expected = pointsLineByLine(t, m);
+      if (expected.empty()) {
+        EXPECT_FALSE(r) << t;
+        continue;
+      }
+      ASSERT_TRUE(r) << t << ": " << messageOf(r);
+      EXPECT_EQ(r->scan.xy, expected) << t << ", maxlines " << m;
     }
   }
 }
