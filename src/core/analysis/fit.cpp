@@ -44,7 +44,7 @@ struct Problem {
   int n;
   int p;
   const FitModelFunction* model;
-  const FitJacobianFunction* jac;  // null: forward differences
+  const FitJacobianFunction* jac;         // null: forward differences
   const FitStopRequested* stopRequested;  // null: never polled
   bool stopped = false;                   // a poll said stop; the callbacks return kStopStatus
   // Model values at cachedCoef (the forward-difference Jacobian's base point).
@@ -321,8 +321,7 @@ Result<FitRun> fitNonLinear(const double* x, const double* y, int n, int maxIter
 Result<FitRun> fitNonLinear(const double* x, const double* y, int n, int maxIters,
                             const FitModelFunction& model, const FitJacobianFunction& jac,
                             const double* initial, int ncoef, const FitProgress& progress) {
-  return fitNonLinear(x, y, n, maxIters, model, jac, initial, ncoef, progress,
-                      FitStopRequested());
+  return fitNonLinear(x, y, n, maxIters, model, jac, initial, ncoef, progress, FitStopRequested());
 }
 
 Result<FitRun> fitNonLinear(const double* x, const double* y, int n, int maxIters,

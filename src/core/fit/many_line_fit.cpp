@@ -208,7 +208,11 @@ Result<FitRun> fitManyLines(std::span<const double> d, LineShape shape,
       !std::all_of(initial.begin(), initial.end(), [](double v) { return std::isfinite(v); }))
     return fail(ErrorKind::BadArgument, "a point or an initial guess is not finite");
 
-  Problem pb{d, shape, p, lineReachInPoints(p), static_cast<int>(n / 2),
+  Problem pb{d,
+             shape,
+             p,
+             lineReachInPoints(p),
+             static_cast<int>(n / 2),
              stopRequested ? &stopRequested : nullptr};
   FitRun run;
   Sweep now, trial;
@@ -256,8 +260,7 @@ Result<FitRun> fitManyLines(std::span<const double> d, LineShape shape,
     while (!accepted) {
       if (damping > kMaxDamping) return finish(now, true, false);  // no progress possible
       factor = ne.band;
-      for (long i = 0; i < n; ++i)
-        factor[i * w] += damping * (scale2[i] > 0.0 ? scale2[i] : 1.0);
+      for (long i = 0; i < n; ++i) factor[i * w] += damping * (scale2[i] > 0.0 ? scale2[i] : 1.0);
       if (!factorBandedCholesky(factor, static_cast<int>(n), ne.bw)) {
         damping *= growth;
         growth *= 2.0;

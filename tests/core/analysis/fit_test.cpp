@@ -269,8 +269,8 @@ TEST(AnalysisFit, StopRequestEndsTheFitWithinTheSweepUnderWay) {
         if (callsAtStop < 0) callsAtStop = modelCalls;
         return true;
       };
-      const mw::Result<mw::FitRun> r = mw::fitNonLinear(x.data(), y.data(), n, 200, model, jac,
-                                                        start.data(), 80, {}, stop);
+      const mw::Result<mw::FitRun> r =
+          mw::fitNonLinear(x.data(), y.data(), n, 200, model, jac, start.data(), 80, {}, stop);
       ASSERT_TRUE(r) << mw::messageOf(r);
       EXPECT_TRUE(r->stopped);
       EXPECT_FALSE(r->converged);

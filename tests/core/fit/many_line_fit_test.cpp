@@ -35,8 +35,8 @@ Window window(LineShape shape, int lines, double noise) {
   auto uniform = [&gen] { return static_cast<double>(gen()) / 4294967296.0 - 0.5; };
   for (int k = 0; k < lines; ++k) {
     w.truth.insert(w.truth.end(), {40.0 + 20.0 * k + 0.37 * (k % 3), 40.0 + 60.0 * (k % 7) / 6.0});
-    w.start.insert(w.start.end(),
-                   {w.truth[2 * k] + 1.2 * uniform(), w.truth[2 * k + 1] * (1.0 + 0.2 * uniform())});
+    w.start.insert(w.start.end(), {w.truth[2 * k] + 1.2 * uniform(),
+                                   w.truth[2 * k + 1] * (1.0 + 0.2 * uniform())});
   }
   w.d.resize(m);
   for (int j = 0; j < m; ++j)
@@ -85,7 +85,8 @@ TEST(ManyLineFit, RecoversHundredsOfLinesFromAwkwardStarts) {
     const char* what;
     bool reversed;    // the start pairs in decreasing order of centre
     bool outOfReach;  // one extra line far outside the window
-  } cases[] = {{"in order", false, false}, {"reversed", true, false}, {"out of reach", false, true}};
+  } cases[] = {
+      {"in order", false, false}, {"reversed", true, false}, {"out of reach", false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Window w = window(LineShape::SecondDerivativeGaussian, 300, 0.0);
@@ -131,8 +132,12 @@ TEST(ManyLineFit, StopsAtTheFirstPollThatSaysStop) {
     EXPECT_TRUE(fit->stopped);
     EXPECT_FALSE(fit->converged);
     EXPECT_EQ(polls, stopAt);
-    if (stopAt < 30) EXPECT_EQ(fit->coef, w.start);  // no step accepted yet
-    if (stopAt == 60) EXPECT_GE(iterations, 1);
+    if (stopAt < 30) {
+      EXPECT_EQ(fit->coef, w.start);  // no step accepted yet
+    }
+    if (stopAt == 60) {
+      EXPECT_GE(iterations, 1);
+    }
     ASSERT_EQ(fit->fit.size(), w.d.size());
     EXPECT_TRUE(std::isfinite(fit->mse));
   }
@@ -148,7 +153,8 @@ TEST(ManyLineFit, StopsWhenAnotherThreadSetsTheFlag) {
   ASSERT_TRUE(peaks);
   ASSERT_GT(peaks->count(), 300);
   std::vector<double> start;
-  for (long k = 0; k < peaks->count(); ++k) start.insert(start.end(), {peaks->loc[k], peaks->amp[k]});
+  for (long k = 0; k < peaks->count(); ++k)
+    start.insert(start.end(), {peaks->loc[k], peaks->amp[k]});
 
   std::atomic<bool> started{false}, cancel{false};
   std::thread canceller([&] {
@@ -165,7 +171,8 @@ TEST(ManyLineFit, StopsWhenAnotherThreadSetsTheFlag) {
   canceller.join();
   ASSERT_TRUE(fit) << messageOf(fit);
   EXPECT_TRUE(fit->stopped);
-  EXPECT_TRUE(std::all_of(fit->coef.begin(), fit->coef.end(), [](double v) { return std::isfinite(v); }));
+  EXPECT_TRUE(
+      std::all_of(fit->coef.begin(), fit->coef.end(), [](double v) { return std::isfinite(v); }));
 }
 
 TEST(ManyLineFit, DefinedFailures) {

@@ -175,8 +175,8 @@ std::string writeNoisyLines(const std::string& name) {
   unsigned state = 12345;
   for (int j = 0; j < 4001; ++j) {
     state = state * 1664525u + 1013904223u;  // a fixed sequence: the same lines every run
-    const double y = 7.0 + (state >> 8) / 16777216.0 +
-                     secondDerivativeGaussianLines(j, kThree.data(), 6, p);
+    const double y =
+        7.0 + (state >> 8) / 16777216.0 + secondDerivativeGaussianLines(j, kThree.data(), 6, p);
     std::snprintf(line, sizeof line, "%.2f %.12f\n", 5000.0 + 0.05 * j, y);
     text += line;
   }
