@@ -20,19 +20,7 @@ $PY "$ROOT/bench/fit_data.py" "$FILE"
 ARGS=(--range 9990 10300 --threshold 20 --smooth 3 --baseline 5 0 0 0 0)
 PEER=("$ROOT/bench/fit_peer.py" "$FILE" 9990 10300 20 5)
 
-BATCH=${BATCH:-20}
-# Like timed, per run of a batch of `batch` runs: prints "wall cpu" medians over reps batches.
-timed_batch() {
-  local reps=$1 batch=$2
-  shift 2
-  : >"$TMP/tb"
-  for _ in $(seq "$reps"); do
-    /usr/bin/time -f "%e %U %S" -o "$TMP/one" \
-      bash -c 'n=$1; shift; for _ in $(seq "$n"); do "$@" >/dev/null; done' _ "$batch" "$@"
-    awk -v b="$batch" '{print $1 / b, ($2 + $3) / b}' "$TMP/one" >>"$TMP/tb"
-  done
-  echo "$(awk '{print $1}' "$TMP/tb" | median) $(awk '{print $2}' "$TMP/tb" | median)"
-}
+source "$ROOT/bench/fit_common.sh"
 
 mw_mse=$("$CLI" fit "$FILE" "${ARGS[@]}" --json | $PY -c 'import json,sys; d=json.load(sys.stdin); print(len(d["lines"]), d["mse"])')
 fd_out=$($PY "${PEER[@]}" 2-point)

@@ -4,17 +4,18 @@
 # Peaks" with the threshold slide at its lowest. Times `mwbench-cli fit` with one iteration
 # and with ITERS (default 100, the panel's default limit); the difference over ITERS - 1 is
 # the time of one iteration, the rest reading, detecting and the start-up sweep. Medians of
-# REPS runs, wall-clock and CPU (user + sys).
+# REPS runs (the one-iteration run in batches of BATCH), wall-clock and CPU (user + sys).
 #
 # MW_CLI_BEFORE, if set, is another build of the CLI to compare with; it is timed with one
 # and two iterations only (REPS 1), since a build without the banded solver needs about a
 # minute per iteration here.
 #
-# Usage: bench/fit_many.sh       (env: MW_CLI, MW_CLI_BEFORE, REPS, ITERS)
+# Usage: bench/fit_many.sh       (env: MW_CLI, MW_CLI_BEFORE, REPS, ITERS, BATCH)
 set -euo pipefail
 
 DEFAULT_REPS=5
 source "$(dirname "$0")/bench_common.sh"
+source "$ROOT/bench/fit_common.sh"
 ITERS=${ITERS:-100}
 FILE=$ROOT/examples/demo.lwa
 ARGS=(--range 240000 240400 --threshold -1000)
@@ -29,7 +30,7 @@ per_iteration() {  # t1 tN iters
 
 read -r lines mse1 _ < <(summary "$CLI" 1)
 read -r _ mseN limit < <(summary "$CLI" "$ITERS")
-read -r w1 c1 < <(timed "$REPS" "$CLI" fit "$FILE" "${ARGS[@]}" --max-iter 1)
+read -r w1 c1 < <(timed_batch "$REPS" "$BATCH" "$CLI" fit "$FILE" "${ARGS[@]}" --max-iter 1)
 read -r wN cN < <(timed "$REPS" "$CLI" fit "$FILE" "${ARGS[@]}" --max-iter "$ITERS")
 echo "lines $lines; mse after 1 iteration $mse1, after $ITERS $mseN (limit reached: $limit)"
 printf '%-34s wall %8.3f s  cpu %8.3f s\n' "mwbench-cli fit, 1 iteration" "$w1" "$c1"
