@@ -163,4 +163,18 @@ Result<FitRun> fitNonLinear(const double* x, const double* y, int n, int maxIter
                             const FitModelFunction& model, const FitJacobianFunction& jac,
                             const double* initial, int ncoef, const FitProgress& progress);
 
+// Polled within an iteration, between blocks of a few hundred model or Jacobian rows: true
+// asks the fit to stop now. One iteration of a fit with thousands of coefficients can take
+// seconds, too long to wait for the progress callback. Must be cheap and thread-safe (it
+// typically reads an atomic flag set from another thread).
+using FitStopRequested = std::function<bool()>;
+// The same as above, also stopping when stopRequested (if set) returns true: the fit returns
+// with FitRun::stopped set and the values of the last accepted iterate, within the model or
+// Jacobian block under way. The solver's own linear algebra between those sweeps is not
+// interrupted (about n * ncoef^2 operations per iteration).
+Result<FitRun> fitNonLinear(const double* x, const double* y, int n, int maxIters,
+                            const FitModelFunction& model, const FitJacobianFunction& jac,
+                            const double* initial, int ncoef, const FitProgress& progress,
+                            const FitStopRequested& stopRequested);
+
 }  // namespace mw

@@ -32,6 +32,11 @@ constexpr double kPenalty = 1e100;
 // level) stops through GSL_ENOPROG, which counts as converged as well.
 constexpr double kXtol = 1e-10;
 constexpr double kGtol = 1e-13;
+// Model or Jacobian rows between two polls of the stop request.
+constexpr int kStopPollRows = 256;
+// Returned by the callbacks when a stop was requested: any GSL error code makes the driver
+// return at once; this one is told apart through Problem::stopped.
+constexpr int kStopStatus = GSL_EFAILED;
 
 struct Problem {
   const double* x;
@@ -39,13 +44,21 @@ struct Problem {
   int n;
   int p;
   const FitModelFunction* model;
-  const FitJacobianFunction* jac;  // null: forward differences
+  const FitJacobianFunction* jac;         // null: forward differences
+  const FitStopRequested* stopRequested;  // null: never polled
+  bool stopped = false;                   // a poll said stop; the callbacks return kStopStatus
   // Model values at cachedCoef (the forward-difference Jacobian's base point).
   std::vector<double> cachedCoef;
   std::vector<double> cachedModel;
   bool cacheValid = false;
   std::vector<double> work;  // perturbed coefficients
 };
+
+// Polls the stop request (every kStopPollRows rows of a sweep); once it said stop, stays so.
+bool stopNow(Problem& pb) {
+  if (!pb.stopped && pb.stopRequested && (*pb.stopRequested)()) pb.stopped = true;
+  return pb.stopped;
+}
 
 // Residuals model(x_i) - y_i. A non-finite model value becomes kPenalty, so that a trial step
 // into a region where the model breaks down is simply rejected.
@@ -55,6 +68,10 @@ int residuals(const gsl_vector* c, void* params, gsl_vector* f) {
   pb.cachedCoef.assign(coef, coef + pb.p);
   pb.cacheValid = true;
   for (int i = 0; i < pb.n; ++i) {
+    if (i % kStopPollRows == 0 && stopNow(pb)) {
+      pb.cacheValid = false;
+      return kStopStatus;
+    }
     const double m = (*pb.model)(pb.x[i], coef, pb.p);
     pb.cachedModel[i] = m;
     const double r = m - pb.y[i];
@@ -71,7 +88,10 @@ int fdJacobian(const gsl_vector* c, void* params, gsl_matrix* J) {
   Problem& pb = *static_cast<Problem*>(params);
   const double* coef = c->data;
   if (!pb.cacheValid || std::memcmp(pb.cachedCoef.data(), coef, pb.p * sizeof(double)) != 0) {
-    for (int i = 0; i < pb.n; ++i) pb.cachedModel[i] = (*pb.model)(pb.x[i], coef, pb.p);
+    for (int i = 0; i < pb.n; ++i) {
+      if (i % kStopPollRows == 0 && stopNow(pb)) return kStopStatus;
+      pb.cachedModel[i] = (*pb.model)(pb.x[i], coef, pb.p);
+    }
     pb.cachedCoef.assign(coef, coef + pb.p);
     pb.cacheValid = true;
   }
@@ -86,6 +106,10 @@ int fdJacobian(const gsl_vector* c, void* params, gsl_matrix* J) {
       const double h = pb.work[j] - coef[j];  // the step actually taken in floating point
       ok = true;
       for (int i = 0; i < pb.n && ok; ++i) {
+        if (i % kStopPollRows == 0 && stopNow(pb)) {
+          pb.work[j] = coef[j];
+          return kStopStatus;
+        }
         const double d = ((*pb.model)(pb.x[i], pb.work.data(), pb.p) - pb.cachedModel[i]) / h;
         J->data[i * J->tda + j] = d;
         ok = std::isfinite(d);
@@ -102,6 +126,7 @@ int fdJacobian(const gsl_vector* c, void* params, gsl_matrix* J) {
 int analyticJacobian(const gsl_vector* c, void* params, gsl_matrix* J) {
   Problem& pb = *static_cast<Problem*>(params);
   for (int i = 0; i < pb.n; ++i) {
+    if (i % kStopPollRows == 0 && stopNow(pb)) return kStopStatus;
     double* row = J->data + i * J->tda;
     (*pb.jac)(pb.x[i], c->data, pb.p, row);
     for (int j = 0; j < pb.p; ++j)
@@ -148,11 +173,13 @@ enum Outcome {
 // model at each x; mse the mean squared error.
 Outcome runFit(const double* x, const double* y, double* fit, int n, int maxIters,
                const FitModelFunction& model, const FitJacobianFunction* jac, double* coef,
-               int ncoef, double* mse, const FitProgress* progress) {
+               int ncoef, double* mse, const FitProgress* progress,
+               const FitStopRequested* stopRequested) {
   if (n < 1) return kBadCount;
   if (ncoef < 1) return kBadCoefCount;
   if (!x || !y || !coef || !model) return kNullArray;
   if (jac && !*jac) jac = nullptr;
+  if (stopRequested && !*stopRequested) stopRequested = nullptr;
   if (n < ncoef) return kTooFewPoints;
   if (maxIters < 1) return kBadArgument;
   for (int i = 0; i < n; ++i)
@@ -171,6 +198,7 @@ Outcome runFit(const double* x, const double* y, double* fit, int n, int maxIter
   pb.p = ncoef;
   pb.model = &model;
   pb.jac = jac;
+  pb.stopRequested = stopRequested;
   pb.cachedModel.resize(n);
 
   // The initial guess must give a finite model everywhere: there is nothing to fall back to.
@@ -198,6 +226,10 @@ Outcome runFit(const double* x, const double* y, double* fit, int n, int maxIter
   std::vector<double> start(coef, coef + ncoef);
   gsl_vector_view c0 = gsl_vector_view_array(start.data(), ncoef);
   int st = gsl_multifit_nlinear_init(&c0.vector, &fdf, ws.w);
+  if (pb.stopped) {  // the start values stand; fit and mse describe them
+    if (mse) *mse = evaluate(pb, coef, fit);
+    return kStopped;
+  }
   if (st != GSL_SUCCESS) return st == GSL_EDOM ? kNotFinite : kSolverFailed;
 
   // Last accepted point at which the model and Jacobian were finite.
@@ -208,6 +240,10 @@ Outcome runFit(const double* x, const double* y, double* fit, int n, int maxIter
   Outcome result = kOutOfIterations;
   for (int iter = 0; iter < maxIters; ++iter) {
     st = gsl_multifit_nlinear_iterate(ws.w);
+    if (pb.stopped) {  // asked to stop inside the iteration: the last accepted iterate stands
+      result = kStopped;
+      break;
+    }
     if (st == GSL_ENOPROG) {  // no step reduces the cost any more: converged to rounding
       result = kConverged;
       break;
@@ -279,12 +315,19 @@ Result<FitRun> fitNonLinear(const double* x, const double* y, int n, int maxIter
   if (!initial || !model) return failure(kNullArray);
   const FitModelFunction m = model;
   const FitJacobianFunction j = jac ? FitJacobianFunction(jac) : FitJacobianFunction();
-  return fitNonLinear(x, y, n, maxIters, m, j, initial, ncoef, FitProgress());
+  return fitNonLinear(x, y, n, maxIters, m, j, initial, ncoef, FitProgress(), FitStopRequested());
 }
 
 Result<FitRun> fitNonLinear(const double* x, const double* y, int n, int maxIters,
                             const FitModelFunction& model, const FitJacobianFunction& jac,
                             const double* initial, int ncoef, const FitProgress& progress) {
+  return fitNonLinear(x, y, n, maxIters, model, jac, initial, ncoef, progress, FitStopRequested());
+}
+
+Result<FitRun> fitNonLinear(const double* x, const double* y, int n, int maxIters,
+                            const FitModelFunction& model, const FitJacobianFunction& jac,
+                            const double* initial, int ncoef, const FitProgress& progress,
+                            const FitStopRequested& stopRequested) {
   if (n < 1) return failure(kBadCount);
   if (ncoef < 1) return failure(kBadCoefCount);
   if (!initial) return failure(kNullArray);
@@ -292,7 +335,7 @@ Result<FitRun> fitNonLinear(const double* x, const double* y, int n, int maxIter
   run.coef.assign(initial, initial + ncoef);
   run.fit.assign(static_cast<std::size_t>(n), 0.0);
   const Outcome o = runFit(x, y, run.fit.data(), n, maxIters, model, jac ? &jac : nullptr,
-                           run.coef.data(), ncoef, &run.mse, &progress);
+                           run.coef.data(), ncoef, &run.mse, &progress, &stopRequested);
   if (o != kConverged && o != kOutOfIterations && o != kStopped) return failure(o);
   run.converged = o == kConverged;
   run.stopped = o == kStopped;

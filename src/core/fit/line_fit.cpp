@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "core/fit/many_line_fit.h"
+
 namespace mw {
 
 namespace {
@@ -34,7 +36,8 @@ Result<LineSearch> findLinesToFit(std::span<const double> y, const BaselineCoeff
 }
 
 Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
-                         const LineFitSettings& settings, const FitProgress& progress) {
+                         const LineFitSettings& settings, const FitProgress& progress,
+                         const FitStopRequested& stopRequested) {
   const long m = static_cast<long>(search.corrected.size());
   const long lines = search.peaks.count();
   const LineShapeParameters& p = settings.lines;
@@ -75,11 +78,17 @@ Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
     const FitJacobianFunction jac = [shape, p](double x, const double* c, int n, double* d) {
       lineModelDerivatives(shape, x, c, n, p, d);
     };
-    std::vector<double> x(static_cast<std::size_t>(m));
-    for (long j = 0; j < m; ++j) x[j] = static_cast<double>(j);
-    Result<FitRun> run = fitNonLinear(x.data(), search.corrected.data(), static_cast<int>(m),
-                                      settings.maxIters, model, jac, coef.data(),
-                                      static_cast<int>(ncoef), progress);
+    Result<FitRun> run = FitRun{};
+    if (ncoef > kManyLineCoefficients) {
+      run = fitManyLines(search.corrected, shape, p, coef, settings.maxIters, progress,
+                         stopRequested);
+    } else {
+      std::vector<double> x(static_cast<std::size_t>(m));
+      for (long j = 0; j < m; ++j) x[j] = static_cast<double>(j);
+      run = fitNonLinear(x.data(), search.corrected.data(), static_cast<int>(m),
+                         settings.maxIters, model, jac, coef.data(), static_cast<int>(ncoef),
+                         progress, stopRequested);
+    }
     if (!run) return Failed(run.error());
     if (run->stopped) {
       out.cancelled = true;

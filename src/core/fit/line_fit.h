@@ -47,12 +47,18 @@ struct LineFit {
 // Fits the lines of `search` (start values: detected locations and amplitudes) to its
 // corrected data with the chosen shape; y is the window data the search started from.
 // maxIters 0 runs no iteration: the start values stand and count as the iteration limit
-// reached. progress as in fitNonLinear (called after each iteration; false cancels).
+// reached. progress as in fitNonLinear (called after each iteration; false cancels);
+// stopRequested is polled within each iteration (true cancels at once), so that a fit of
+// hundreds of lines, whose iterations are long, can be cancelled promptly. More than
+// kManyLineCoefficients coefficients are fitted by fitManyLines (many_line_fit.h), whose cost
+// grows with the lines near each point rather than with all lines; fewer by fitNonLinear.
 // Errors, each with a message for the user: no line found (BadCoefCount); fewer window points
 // than the 2 coefficients of each line (TooFewPoints); a line width that is not positive or a
 // point spacing of zero (BadArgument); the fitter's failures other than the iteration limit
 // (NotFinite, SolverFailed). The results never hold NaN or infinity.
+inline constexpr int kManyLineCoefficients = 64;
 Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
-                         const LineFitSettings& settings, const FitProgress& progress = {});
+                         const LineFitSettings& settings, const FitProgress& progress = {},
+                         const FitStopRequested& stopRequested = {});
 
 }  // namespace mw

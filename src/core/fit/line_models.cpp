@@ -97,6 +97,27 @@ void secondDerivativeGaussianLinesDerivatives(double x, const double* coef, int 
   sumDerivatives(x, coef, ncoef, p, dfdc, secondDerivative, secondDerivativeSlope);
 }
 
+double lineReachInPoints(const LineShapeParameters& p) {
+  return reachInPoints(p, shiftsOf(p.smoothWidth));
+}
+
+LineProfile lineProfile(LineShape shape, double offset, const LineShapeParameters& p) {
+  const Shifts s = shiftsOf(p.smoothWidth);
+  const double scale = p.spacing / p.linewidth;  // de / dc
+  LineProfile out;
+  if (!(std::fabs(offset) <= reachInPoints(p, s))) return out;
+  const bool gauss = shape == LineShape::Gaussian;
+  double dshape = 0.0;
+  for (int t = s.tMin; t <= s.tMax; ++t) {
+    const double e = (offset + t) * scale;
+    const double g = std::exp(-e * e);
+    out.value += gauss ? gaussian(e, g) : secondDerivative(e, g);
+    dshape += gauss ? gaussianSlope(e, g) : secondDerivativeSlope(e, g);
+  }
+  out.slope = dshape * scale;
+  return out;
+}
+
 double lineModel(LineShape shape, double x, const double* coef, int ncoef,
                  const LineShapeParameters& p) {
   return shape == LineShape::Gaussian ? gaussianLines(x, coef, ncoef, p)

@@ -43,6 +43,18 @@ void gaussianLinesDerivatives(double x, const double* coef, int ncoef,
 void secondDerivativeGaussianLinesDerivatives(double x, const double* coef, int ncoef,
                                               const LineShapeParameters& p, double* dfdc);
 
+// One line of unit amplitude whose centre lies `offset` points from x (offset = c - x), as the
+// models above sum it: its value over the shifts, and that value's derivative by the centre
+// (per point). A line further than lineReachInPoints(p) from x gives {0, 0}, as in the sums.
+struct LineProfile {
+  double value = 0.0;
+  double slope = 0.0;
+};
+LineProfile lineProfile(LineShape shape, double offset, const LineShapeParameters& p);
+// The distance in points beyond which the models skip a line: kLineReach widths plus the
+// widest shift of the moving average.
+double lineReachInPoints(const LineShapeParameters& p);
+
 // The chosen shape's value and derivatives.
 double lineModel(LineShape shape, double x, const double* coef, int ncoef,
                  const LineShapeParameters& p);

@@ -247,12 +247,19 @@ void fitLinesCommand(Workbench& wb, const Event&) {
   const QString what = QString("Fitting %1 lines: iteration ").arg(lines);
   wb.worker().schedule(
       [job, progress, what](const std::atomic<bool>& cancel) {
-        job->result = fitLines(job->y, job->search, job->settings, [&](int done) {
-          QMetaObject::invokeMethod(
-              progress, [progress, what, done] { progress->setText(what + QString::number(done)); },
-              Qt::QueuedConnection);
-          return !cancel.load();
-        });
+        // The flag is polled inside each iteration too: one iteration of hundreds of lines
+        // can take long enough that waiting for its end would make Stop Fit feel dead.
+        const FitStopRequested stopRequested = [&cancel] { return cancel.load(); };
+        job->result = fitLines(
+            job->y, job->search, job->settings,
+            [&](int done) {
+              QMetaObject::invokeMethod(
+                  progress,
+                  [progress, what, done] { progress->setText(what + QString::number(done)); },
+                  Qt::QueuedConnection);
+              return !cancel.load();
+            },
+            stopRequested);
       },
       [&wb, progress, what] {
         progress->setText(what + "0");

@@ -245,6 +245,51 @@ TEST(AnalysisFit, NonFiniteModelsGiveErrorsNotCrashes) {
   EXPECT_DOUBLE_EQ(r->fit[3], 3 * slope);
 }
 
+TEST(AnalysisFit, StopRequestEndsTheFitWithinTheSweepUnderWay) {
+  // The 40-line problem (4000 points: 16 polls per model sweep), stopped at the k-th poll:
+  // during the start-up sweeps (the start values stand), inside the first iteration, and
+  // several iterations in. After the stop the model runs once more, over the points, for the
+  // returned fit and mse, and nothing else.
+  std::vector<double> x, y, start, truth;
+  gaussProblem(40, 0.01, x, y, start, truth);
+  const int n = static_cast<int>(x.size());
+  for (bool analytic : {true, false}) {
+    for (int stopAt : {1, 40, 200}) {
+      SCOPED_TRACE(std::to_string(stopAt) + (analytic ? " analytic" : " differences"));
+      long modelCalls = 0, callsAtStop = -1;
+      int polls = 0;
+      const mw::FitModelFunction model = [&](double xx, const double* c, int nc) {
+        ++modelCalls;
+        return gaussians(xx, c, nc);
+      };
+      const mw::FitJacobianFunction jac =
+          analytic ? mw::FitJacobianFunction(gaussiansJac) : mw::FitJacobianFunction();
+      const mw::FitStopRequested stop = [&] {
+        if (++polls < stopAt) return false;
+        if (callsAtStop < 0) callsAtStop = modelCalls;
+        return true;
+      };
+      const mw::Result<mw::FitRun> r =
+          mw::fitNonLinear(x.data(), y.data(), n, 200, model, jac, start.data(), 80, {}, stop);
+      ASSERT_TRUE(r) << mw::messageOf(r);
+      EXPECT_TRUE(r->stopped);
+      EXPECT_FALSE(r->converged);
+      EXPECT_EQ(polls, stopAt);  // the fit returned at the first "stop"
+      EXPECT_LE(modelCalls - callsAtStop, n);
+      if (stopAt == 1) {
+        EXPECT_EQ(r->coef, start);
+      }
+      ASSERT_EQ(r->fit.size(), x.size());
+      double ss = 0.0;
+      for (int i = 0; i < n; ++i) {
+        EXPECT_DOUBLE_EQ(r->fit[i], gaussians(x[i], r->coef.data(), 80));
+        ss += (r->fit[i] - y[i]) * (r->fit[i] - y[i]);
+      }
+      EXPECT_DOUBLE_EQ(r->mse, ss / n);
+    }
+  }
+}
+
 TEST(AnalysisFit, BadArgumentsChangeNothing) {
   const double x[3] = {0, 1, 2}, y[3] = {1, 2, 3};
   const double yNaN[3] = {1, std::numeric_limits<double>::quiet_NaN(), 3};

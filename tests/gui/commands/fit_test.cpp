@@ -1,12 +1,14 @@
 // The Fit Lineshapes panel: "Fit Baseline" adjusting the chosen coefficients and writing them
 // back, "Fit Peaks" with the peak-count query, the table and both fit plots, the messages
-// for no line and for the iteration limit, a wide fit on the worker and its cancelling, and the
-// small commands (Zero Parms, the line width, Exit).
+// for no line and for the iteration limit, a wide fit of hundreds of lines on the worker and
+// Stop Fit leaving the earlier results as they were, and the small commands (Zero Parms, the
+// line width, Exit).
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -155,35 +157,109 @@ TEST(FitLinesPanel, FitBaselineAdjustsTheChosenCoefficientsAndWritesThemBack) {
     EXPECT_EQ(b->val("FitLines", c), 0.0) << c;
 }
 
-TEST(FitLinesPanel, WideFitRunsOnTheWorkerAndCanBeStopped) {
-  Bench b;
-  std::vector<double> lines;
-  for (int k = 0; k < 40; ++k) lines.insert(lines.end(), {50.0 + 100.0 * k + 0.3 * k, 40.0 + k});
-  open(b, writeLines("fit40.dat", 4001, lines));
-  b->set("FitLines", "ConstBase", 7.0);
-  b->set("FitLines", "Linear_Base", 0.01);
-  b->set("FitLines", "SWITCH", 0);
+// Processes GUI events until done() or 30 s have passed; done() at the end.
+template <class Done>
+bool waitUntil(Done done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
 
+// 4001 points at 7 + noise (uniform, 0 ... 1) with the three lines of kThree: with the peak
+// threshold just above 7 the peak finder sees every noise maximum, hundreds of lines.
+std::string writeNoisyLines(const std::string& name) {
+  const LineShapeParameters p{0.4, 1, 0.05};
+  std::string text = "noisy fit panel test scan\n";
+  char line[80];
+  unsigned state = 12345;
+  for (int j = 0; j < 4001; ++j) {
+    state = state * 1664525u + 1013904223u;  // a fixed sequence: the same lines every run
+    const double y =
+        7.0 + (state >> 8) / 16777216.0 + secondDerivativeGaussianLines(j, kThree.data(), 6, p);
+    std::snprintf(line, sizeof line, "%.2f %.12f\n", 5000.0 + 0.05 * j, y);
+    text += line;
+  }
+  return test::writeTemp(name, text);
+}
+
+TEST(FitLinesPanel, WideFitRunsOnTheWorkerAndStopFitChangesNothing) {
+  Bench b;
+  open(b, writeNoisyLines("noisy.dat"));
+  b->set("FitLines", "SWITCH", 0);
+  // A short fit first (three lines, on the GUI thread): its plots, table and Lines list are
+  // what a stopped fit must leave as they are.
+  b->set("FitLines", "ConstBase", 7.5);
+  b->set("Analy", "THRESHOLD", 20.0);
+  b->press("FitLines", "Fit2");
+  ASSERT_TRUE(b.dialogs->messages.empty()) << b.dialogs->messages[0].text.toStdString();
+  auto* list = qobject_cast<CheckList*>(b->ctrl("Lines", "PEAKLIST"));
+  ASSERT_EQ(list->count(), 3);
+  std::vector<double> centres;
+  std::vector<std::string> labels;
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(list->value(k), 5000.0 + 0.05 * kThree[2 * k], 5e-3);  // noise: not exact
+    centres.push_back(list->value(k));
+    labels.emplace_back(list->label(k));
+  }
+  const int fitPlot = b.store().plots.fit(), fit2Plot = b.store().plots.fit2();
+  ASSERT_TRUE(b.graph().hasPlot(fitPlot));
+  const std::vector<double> fitY = b.store().overlays.fitY;
+  const QString sigma = cell(b, 0), mse = cell(b, 1);
+  const double storedMse = b.store().fit.mse;
+
+  // Every noise maximum over 7.05: hundreds of lines, on the worker; an iteration limit it
+  // cannot reach in the time of this test (fits to noise crawl on for thousands of iterations).
+  b->set("FitLines", "ConstBase", 0.0);
+  b->set("Analy", "THRESHOLD", 7.05);
+  b->set("FitLines", "MaxIt", 1000000);
   QWidget* stop = b->ctrl("FitLines", "StopFit");
   EXPECT_FALSE(stop->isEnabled());
   b->press("FitLines", "Fit2");
-  // The fit starts once the panel has locked itself: then Stop Fit is live and stops it at
-  // its first iteration.
-  for (int i = 0; i < 20000 && !stop->isEnabled(); ++i) QCoreApplication::processEvents();
-  ASSERT_TRUE(stop->isEnabled());
+  ASSERT_TRUE(b.dialogs->messages.empty()) << b.dialogs->messages[0].text.toStdString();
+  // The worker thread runs at the lowest priority: on a busy machine it may take a while to
+  // start.
+  ASSERT_TRUE(waitUntil([&] { return stop->isEnabled(); }));
   EXPECT_FALSE(b->ctrl("FitLines", "Fit2")->isEnabled());
+  EXPECT_FALSE(b->ctrl("FitLines", "GOFITBASE")->isEnabled());
+  // Let it run some iterations, then stop it.
+  auto* progress = qobject_cast<QLabel*>(b->ctrl("FitLines", "FitProgress"));
+  waitUntil([&] { return progress->text().endsWith("iteration 3"); });
+  EXPECT_TRUE(progress->text().startsWith("Fitting ")) << progress->text().toStdString();
   b->press("FitLines", "StopFit");
   ASSERT_TRUE(b->worker().waitIdle(20000));
-  EXPECT_EQ(b.store().plots.fit(), 0);
-  EXPECT_EQ(qobject_cast<QLabel*>(b->ctrl("FitLines", "FitProgress"))->text(),
-            "Fit stopped: nothing was changed.");
 
-  b->press("FitLines", "Fit2");
-  ASSERT_TRUE(b->worker().waitIdle(20000));
-  EXPECT_TRUE(b.graph().hasPlot(b.store().plots.fit()));
-  EXPECT_LT(b.store().fit.mse, 1e-10);
+  // Idle again, and nothing of the short fit changed.
+  EXPECT_EQ(progress->text(), "Fit stopped: nothing was changed.");
   EXPECT_TRUE(b->ctrl("FitLines", "Fit2")->isEnabled());
-  EXPECT_FALSE(b->ctrl("FitLines", "StopFit")->isEnabled());
+  EXPECT_TRUE(b->ctrl("FitLines", "GOFITBASE")->isEnabled());
+  EXPECT_FALSE(stop->isEnabled());
+  EXPECT_TRUE(b.dialogs->messages.empty());
+  EXPECT_EQ(b.store().plots.fit(), fitPlot);
+  EXPECT_EQ(b.store().plots.fit2(), fit2Plot);
+  EXPECT_EQ(b.store().overlays.fitY, fitY);
+  EXPECT_EQ(cell(b, 0), sigma);
+  EXPECT_EQ(cell(b, 1), mse);
+  EXPECT_EQ(b.store().fit.mse, storedMse);
+  ASSERT_EQ(list->count(), 3);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(list->value(k), centres[k]);
+    EXPECT_EQ(list->label(k), labels[k]);
+  }
+
+  // The same wide fit run to its iteration limit: everything is replaced.
+  b->set("FitLines", "MaxIt", 20);
+  b->press("FitLines", "Fit2");
+  ASSERT_TRUE(b->worker().waitIdle(60000));
+  ASSERT_EQ(b.dialogs->messages.size(), 1u);
+  EXPECT_EQ(b.dialogs->messages[0].text, "Maximum number of iterations reached");
+  EXPECT_TRUE(progress->text().isEmpty());
+  EXPECT_GT(list->count(), 300);
+  EXPECT_TRUE(b.graph().hasPlot(b.store().plots.fit()));
+  EXPECT_NE(b.store().overlays.fitY, fitY);
+  EXPECT_NE(cell(b, 1), mse);
+  EXPECT_TRUE(b->ctrl("FitLines", "Fit2")->isEnabled());
+  EXPECT_FALSE(stop->isEnabled());
 }
 
 TEST(FitLinesPanel, LinewidthReachesTheSimulationAndExitHides) {

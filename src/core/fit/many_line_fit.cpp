@@ -1,0 +1,303 @@
+#include "core/fit/many_line_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "core/fit/banded_cholesky.h"
+
+namespace mw {
+
+namespace {
+
+// Convergence as in fitNonLinear: relative step below kXtol, or scaled gradient below kGtol.
+constexpr double kXtol = 1e-10;
+constexpr double kGtol = 1e-13;
+// Damping beyond which a step is too small to change anything: the cost cannot be reduced
+// further, which counts as converged (rounding level).
+constexpr double kMaxDamping = 1e16;
+// Lines between two polls of the stop request. A line touches up to 2 * reach + 1 points with
+// one exponential per shift each, so this is a few hundred microseconds of work at most for
+// the usual widths.
+constexpr int kPollLines = 32;
+
+// The model and Jacobian at one coefficient vector, line by line: line k reaches the points
+// first[k] .. first[k] + count[k] - 1 and its two Jacobian columns over them start at at[k]
+// in value (d model / d amplitude) and slope (d model / d centre).
+struct Sweep {
+  std::vector<double> coef;
+  std::vector<long> first, count, at;
+  std::vector<double> value, slope;
+  std::vector<double> model;  // at every window point
+  double cost = 0.0;          // sum of squared residuals; infinity where the model breaks down
+};
+
+struct Problem {
+  std::span<const double> d;
+  LineShape shape;
+  LineShapeParameters p;
+  double reach;  // points
+  int lines;
+  const FitStopRequested* stopRequested;  // null: never polled
+  bool stopped = false;
+
+  bool stopNow() {
+    if (!stopped && stopRequested && (*stopRequested)()) stopped = true;
+    return stopped;
+  }
+};
+
+// Fills s for coef. False when a stop was requested (s is then incomplete).
+bool sweep(Problem& pb, const std::vector<double>& coef, Sweep& s) {
+  const long m = static_cast<long>(pb.d.size());
+  s.coef = coef;
+  s.first.resize(pb.lines);
+  s.count.resize(pb.lines);
+  s.at.resize(pb.lines);
+  long total = 0;
+  bool finite = true;
+  for (int k = 0; k < pb.lines; ++k) {
+    const double c = coef[2 * k];
+    finite = finite && std::isfinite(c) && std::isfinite(coef[2 * k + 1]);
+    // Points j with |c - j| <= reach, clamped to the window (in doubles first: c may be huge).
+    const double lo = std::max(0.0, std::ceil(c - pb.reach));
+    const double hi = std::min(static_cast<double>(m - 1), std::floor(c + pb.reach));
+    s.first[k] = lo <= hi ? static_cast<long>(lo) : 0;
+    s.count[k] = lo <= hi ? static_cast<long>(hi) - static_cast<long>(lo) + 1 : 0;
+    s.at[k] = total;
+    total += s.count[k];
+  }
+  s.value.resize(static_cast<std::size_t>(total));
+  s.slope.resize(static_cast<std::size_t>(total));
+  s.model.assign(static_cast<std::size_t>(m), 0.0);
+  if (!finite) {
+    s.cost = INFINITY;
+    return true;
+  }
+  // Line by line in coefficient order, so each point sums its lines in the order lineModel does.
+  for (int k = 0; k < pb.lines; ++k) {
+    if (k % kPollLines == 0 && pb.stopNow()) return false;
+    const double c = coef[2 * k];
+    const double a = coef[2 * k + 1];
+    double* value = s.value.data() + s.at[k];
+    double* slope = s.slope.data() + s.at[k];
+    for (long i = 0; i < s.count[k]; ++i) {
+      const long j = s.first[k] + i;
+      const LineProfile lp = lineProfile(pb.shape, c - static_cast<double>(j), pb.p);
+      value[i] = lp.value;
+      slope[i] = a * lp.slope;
+      s.model[j] += a * lp.value;
+    }
+  }
+  double cost = 0.0;
+  for (long j = 0; j < m; ++j) {
+    const double r = s.model[j] - pb.d[j];
+    cost += r * r;
+  }
+  s.cost = std::isfinite(cost) ? cost : INFINITY;
+  return true;
+}
+
+// J^T J as a band (half bandwidth bw, lower band by rows) and the gradient half J^T r.
+struct Normal {
+  int bw = 0;
+  std::vector<double> band;
+  std::vector<double> gradient;
+  std::vector<int> firstPartner;  // per line: the lowest line index whose reach overlaps
+};
+
+bool overlap(const Sweep& s, int k, int l) {
+  return s.count[k] > 0 && s.count[l] > 0 && s.first[k] < s.first[l] + s.count[l] &&
+         s.first[l] < s.first[k] + s.count[k];
+}
+
+// Fills the normal equations at s. False when a stop was requested.
+bool assemble(Problem& pb, const Sweep& s, Normal& ne) {
+  const int lines = pb.lines;
+  const int n = 2 * lines;
+  // Lines usually stay in order of centre: then the reaches' ends rise with the index too and
+  // the search for overlapping partners stops at the first line that ends before this one.
+  bool ordered = true;
+  long lastFirst = -1, lastEnd = -1;
+  for (int k = 0; k < lines && ordered; ++k) {
+    if (s.count[k] == 0) continue;
+    const long end = s.first[k] + s.count[k];
+    ordered = s.first[k] >= lastFirst && end >= lastEnd;
+    lastFirst = s.first[k];
+    lastEnd = end;
+  }
+  ne.firstPartner.resize(lines);
+  int bwLines = 0;
+  for (int l = 0; l < lines; ++l) {
+    int partner = l;
+    for (int k = l - 1; k >= 0; --k) {
+      if (overlap(s, k, l))
+        partner = k;
+      else if (ordered && s.count[k] > 0 && s.first[k] + s.count[k] <= s.first[l])
+        break;
+    }
+    ne.firstPartner[l] = partner;
+    bwLines = std::max(bwLines, l - partner);
+  }
+  // Coefficients 2k (centre) and 2k+1 (amplitude): partners l - bwLines .. l reach back to
+  // 2 (l - bwLines), one further than 2 bwLines from 2l + 1.
+  ne.bw = std::min(n - 1, 2 * bwLines + 1);
+  const long w = ne.bw + 1;
+  ne.band.assign(static_cast<std::size_t>(n) * w, 0.0);
+  ne.gradient.assign(static_cast<std::size_t>(n), 0.0);
+  auto at = [&](int i, int j) -> double& { return ne.band[i * w + (i - j)]; };
+
+  for (int l = 0; l < lines; ++l) {
+    if (l % kPollLines == 0 && pb.stopNow()) return false;
+    const double* vl = s.value.data() + s.at[l];
+    const double* sl = s.slope.data() + s.at[l];
+    double gc = 0.0, ga = 0.0;
+    for (long i = 0; i < s.count[l]; ++i) {
+      const double r = s.model[s.first[l] + i] - pb.d[s.first[l] + i];
+      gc += sl[i] * r;
+      ga += vl[i] * r;
+    }
+    ne.gradient[2 * l] = gc;
+    ne.gradient[2 * l + 1] = ga;
+    for (int k = ne.firstPartner[l]; k <= l; ++k) {
+      if (!overlap(s, k, l)) continue;
+      const long lo = std::max(s.first[k], s.first[l]);
+      const long hi = std::min(s.first[k] + s.count[k], s.first[l] + s.count[l]);
+      const double* vk = s.value.data() + s.at[k] + (lo - s.first[k]);
+      const double* sk = s.slope.data() + s.at[k] + (lo - s.first[k]);
+      const double* vl0 = vl + (lo - s.first[l]);
+      const double* sl0 = sl + (lo - s.first[l]);
+      double ss = 0.0, sv = 0.0, vs = 0.0, vv = 0.0;  // (row l, column k): slope/value pairs
+      for (long i = 0; i < hi - lo; ++i) {
+        ss += sl0[i] * sk[i];
+        sv += sl0[i] * vk[i];
+        vs += vl0[i] * sk[i];
+        vv += vl0[i] * vk[i];
+      }
+      at(2 * l, 2 * k) = ss;
+      at(2 * l + 1, 2 * k) = vs;
+      at(2 * l + 1, 2 * k + 1) = vv;
+      if (k < l) at(2 * l, 2 * k + 1) = sv;  // for k == l this is the upper triangle
+    }
+  }
+  return true;
+}
+
+bool allFinite(const std::vector<double>& v) {
+  return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+}
+
+}  // namespace
+
+Result<FitRun> fitManyLines(std::span<const double> d, LineShape shape,
+                            const LineShapeParameters& p, std::span<const double> initial,
+                            int maxIters, const FitProgress& progress,
+                            const FitStopRequested& stopRequested) {
+  const long m = static_cast<long>(d.size());
+  const long n = static_cast<long>(initial.size());
+  if (n < 2 || n % 2 != 0)
+    return fail(ErrorKind::BadCoefCount, "the coefficients must be (centre, amplitude) pairs");
+  if (m < n) return fail(ErrorKind::TooFewPoints, "fewer points than coefficients to fit");
+  if (n > (1L << 28)) return fail(ErrorKind::BadCoefCount, "too many lines to fit at once");
+  if (maxIters < 1) return fail(ErrorKind::BadArgument, "the iteration limit is below 1");
+  if (!(p.linewidth > 0.0) || !std::isfinite(p.linewidth) || p.spacing == 0.0 ||
+      !std::isfinite(p.spacing))
+    return fail(ErrorKind::BadArgument, "the line width or the point spacing is not usable");
+  if (!std::all_of(d.begin(), d.end(), [](double v) { return std::isfinite(v); }) ||
+      !std::all_of(initial.begin(), initial.end(), [](double v) { return std::isfinite(v); }))
+    return fail(ErrorKind::BadArgument, "a point or an initial guess is not finite");
+
+  Problem pb{d,
+             shape,
+             p,
+             lineReachInPoints(p),
+             static_cast<int>(n / 2),
+             stopRequested ? &stopRequested : nullptr};
+  FitRun run;
+  Sweep now, trial;
+  auto finish = [&](Sweep& s, bool converged, bool stopped) -> Result<FitRun> {
+    run.coef = std::move(s.coef);
+    run.fit = std::move(s.model);
+    run.mse = s.cost / static_cast<double>(m);
+    run.converged = converged;
+    run.stopped = stopped;
+    return std::move(run);
+  };
+
+  if (!sweep(pb, std::vector<double>(initial.begin(), initial.end()), now)) {
+    // Stopped before the model at the start values was complete: describe them all the same.
+    const std::vector<double> start(initial.begin(), initial.end());
+    pb.stopRequested = nullptr;
+    sweep(pb, start, now);
+    return finish(now, false, true);
+  }
+  if (!std::isfinite(now.cost))
+    return fail(ErrorKind::NotFinite, "the model gave a value that is not a finite number");
+
+  Normal ne;
+  std::vector<double> scale2(static_cast<std::size_t>(n), 0.0);  // D^2, Marquardt's scaling
+  std::vector<double> factor, step(static_cast<std::size_t>(n)), next(static_cast<std::size_t>(n));
+  double damping = 1e-3;
+  double growth = 2.0;
+
+  for (int iter = 0; iter < maxIters; ++iter) {
+    if (!assemble(pb, now, ne)) return finish(now, false, true);
+    if (!allFinite(ne.band) || !allFinite(ne.gradient))
+      return fail(ErrorKind::NotFinite,
+                  "the model's derivatives are not finite numbers at an accepted point");
+    const long w = ne.bw + 1;
+    // Scaled gradient test, as GSL's: max |g_i| max(|c_i|, 1) <= gtol max(cost / 2, 1).
+    double gmax = 0.0;
+    for (long i = 0; i < n; ++i) {
+      scale2[i] = std::max(scale2[i], ne.band[i * w]);
+      gmax = std::max(gmax, std::fabs(ne.gradient[i]) * std::max(std::fabs(now.coef[i]), 1.0));
+    }
+    if (gmax <= kGtol * std::max(0.5 * now.cost, 1.0)) return finish(now, true, false);
+
+    // Try steps, raising the damping after each rejected one, until the cost goes down.
+    bool accepted = false;
+    while (!accepted) {
+      if (damping > kMaxDamping) return finish(now, true, false);  // no progress possible
+      factor = ne.band;
+      for (long i = 0; i < n; ++i) factor[i * w] += damping * (scale2[i] > 0.0 ? scale2[i] : 1.0);
+      if (!factorBandedCholesky(factor, static_cast<int>(n), ne.bw)) {
+        damping *= growth;
+        growth *= 2.0;
+        continue;
+      }
+      for (long i = 0; i < n; ++i) step[i] = -ne.gradient[i];
+      solveBandedCholesky(factor, static_cast<int>(n), ne.bw, step);
+      double predicted = 0.0;  // cost decrease of the linear model: -g.step + damping step.D^2.step
+      for (long i = 0; i < n; ++i) {
+        next[i] = now.coef[i] + step[i];
+        predicted += -ne.gradient[i] * step[i] +
+                     damping * (scale2[i] > 0.0 ? scale2[i] : 1.0) * step[i] * step[i];
+      }
+      if (!sweep(pb, next, trial)) return finish(now, false, true);
+      const double gain = now.cost - trial.cost;
+      if (std::isfinite(trial.cost) && gain > 0.0 && predicted > 0.0) {
+        const double rho = gain / predicted;
+        const double t = 2.0 * rho - 1.0;
+        damping *= std::max(1.0 / 3.0, 1.0 - t * t * t);
+        growth = 2.0;
+        accepted = true;
+      } else {
+        damping *= growth;
+        growth *= 2.0;
+      }
+    }
+    std::swap(now, trial);
+    if (!allFinite(now.slope))
+      return fail(ErrorKind::NotFinite,
+                  "the model's derivatives are not finite numbers at an accepted point");
+    if (progress && !progress(iter + 1)) return finish(now, false, true);
+    bool small = true;  // relative step test, as GSL's: |step_i| <= xtol (|c_i| + xtol)
+    for (long i = 0; i < n && small; ++i)
+      small = std::fabs(step[i]) <= kXtol * (std::fabs(now.coef[i]) + kXtol);
+    if (small) return finish(now, true, false);
+  }
+  return finish(now, false, false);
+}
+
+}  // namespace mw

@@ -1,0 +1,37 @@
+// Least squares for many lines at once (hundreds of lines over thousands of points). Each line
+// reaches only the points within lineReachInPoints of its centre, so every column pair of the
+// Jacobian that is not zero belongs to two lines whose reaches overlap: with the lines in
+// order of centre the normal matrix J^T J is banded. An iteration here costs about
+// (points x lines reaching each point) for the model and Jacobian and coefficients x band^2
+// for the solve, where a general solver pays points x coefficients^2.
+#pragma once
+
+#include <span>
+
+#include "core/analysis/analysis.h"
+#include "core/fit/line_models.h"
+#include "core/result.h"
+
+namespace mw {
+
+// Fits d[j] ~ lineModel(shape, j, coef, p) over the window points j = 0 .. m-1 (m = d.size())
+// from the (centre, amplitude) pairs in initial, by Levenberg-Marquardt with Marquardt's
+// scaling (the damping follows the largest diagonal of J^T J seen, as in More's variant) and
+// Nielsen's update of the damping. One iteration is one accepted step. Converged, as in
+// fitNonLinear, when the relative step falls below 1e-10, the scaled gradient reaches rounding
+// level, or no step reduces the cost any more; not converged when maxIters ran out first.
+//
+// progress is called after each accepted iteration (false stops); stopRequested is polled
+// every few dozen lines of each sweep over the lines (true stops). Either way the result has
+// FitRun::stopped set and holds the last accepted iterate.
+//
+// Errors: BadCoefCount (no pair, or an odd count), TooFewPoints (m below the coefficient
+// count), BadArgument (maxIters < 1, a width or spacing that is not a positive / non-zero
+// finite number, a non-finite value in d or initial), NotFinite (the model is not finite at
+// the start values, or its derivatives at an accepted point).
+Result<FitRun> fitManyLines(std::span<const double> d, LineShape shape,
+                            const LineShapeParameters& p, std::span<const double> initial,
+                            int maxIters, const FitProgress& progress = {},
+                            const FitStopRequested& stopRequested = {});
+
+}  // namespace mw
