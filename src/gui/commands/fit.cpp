@@ -245,18 +245,19 @@ void fitLinesCommand(Workbench& wb, const Event&) {
       Job{{d.y.begin(), d.y.end()}, std::move(*found), settings, std::move(x), LineFit{}});
   QPointer<QLabel> progress = f.FitProgress;
   const QString what = QString("Fitting %1 lines: iteration ").arg(lines);
+  Worker* worker = &wb.worker();
   wb.worker().schedule(
-      [job, progress, what](const std::atomic<bool>& cancel) {
+      [job, progress, what, worker](const std::atomic<bool>& cancel) {
         // The flag is polled inside each iteration too: one iteration of hundreds of lines
         // can take long enough that waiting for its end would make Stop Fit feel dead.
         const FitStopRequested stopRequested = [&cancel] { return cancel.load(); };
         job->result = fitLines(
             job->y, job->search, job->settings,
             [&](int done) {
-              QMetaObject::invokeMethod(
-                  progress,
-                  [progress, what, done] { progress->setText(what + QString::number(done)); },
-                  Qt::QueuedConnection);
+              // The label is only touched on the GUI thread, where it may have gone.
+              worker->post([progress, what, done] {
+                if (progress) progress->setText(what + QString::number(done));
+              });
               return !cancel.load();
             },
             stopRequested);
