@@ -89,8 +89,8 @@ void redrawScan(Workbench& wb, bool rescale) {
     // "Fit y to data" (off by default) shows the data's own extremes instead of a range that
     // always holds -0.5 .. 0.5.
     const std::span<const double> column(sm, n);
-    const YRange yr = wb.ui.scaling->FITYDATA->isChecked() ? fittedYRange(column)
-                                                           : displayYRange(column);
+    const YRange yr =
+        wb.ui.scaling->FITYDATA->isChecked() ? fittedYRange(column) : displayYRange(column);
     // A scan written from high to low frequency still gets a view from low to high: catalog
     // lines and peaks are looked for between the lower and the upper limit.
     s.zoom.reset({std::min(x[0], x[n - 1]), std::max(x[0], x[n - 1]), std::min(yr.ymin, yr.ymax),
@@ -172,8 +172,8 @@ void drawCatalogLines(Workbench& wb) {
     }
     if (s.harmonicInView()) {
       deletePlot(wb, st.plots.harmonic(k));
-      st.plots.harmonic(k) = drawSticks(
-          wb, s.harmonicView, toView * cs.harmonicPercent * s.scale() / 100.0, s.color);
+      st.plots.harmonic(k) =
+          drawSticks(wb, s.harmonicView, toView * cs.harmonicPercent * s.scale() / 100.0, s.color);
     }
   }
   if (cs.linesInView() == 0) {
@@ -190,6 +190,15 @@ void redrawCatalogs(Workbench& wb) {
   } else {
     deletePlot(wb, wb.store().plots.simulation());
   }
+}
+
+std::span<const double> plottedValues(const Store& store) {
+  const LoadedScan& scan = store.scan;
+  const auto n = static_cast<std::size_t>(scan.points);
+  const ConditionedColumn& c = store.conditioned;
+  if (c.key.version == scan.version && c.key.points == scan.points && c.smoothed.size() >= n)
+    return {c.smoothed.data(), n};
+  return {scan.shownY(), n};
 }
 
 void refreshPeakLists(Workbench& wb) {

@@ -3,14 +3,21 @@
 // command that changes what is shown ends in one of these entry points.
 #pragma once
 
+#include <span>
+
 namespace mw {
 
+struct Store;
 class Workbench;
 
 // The scan: recomputes the conditioned column when the data, the column or the conditioning
 // settings changed, and draws it. rescale: fit the ranges to the data and reset the zoom
 // history; otherwise keep the current level and hand only the visible points to the graph.
 void redrawScan(Workbench& wb, bool rescale);
+// The values the graph shows for the loaded scan (second difference, then moving average):
+// the conditioned column when it belongs to the loaded scan, else the shown column as read;
+// one per point.
+std::span<const double> plottedValues(const Store& store);
 // The catalog lines in view of every slot at the current range and temperature.
 void findCatalogLinesInView(Workbench& wb);
 // Redraws the sticks and starts (or clears) the simulated spectrum.

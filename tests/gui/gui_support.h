@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "gui/platform/graph.h"
 #include "gui/platform/scripted_dialogs.h"
@@ -23,5 +24,11 @@ struct Bench {
   Store& store() { return wb->store(); }
   Graph& graph() { return wb->graph(); }
 };
+
+// Opens a data file through File > Open Data, the dialog answered with path.
+inline void openFile(Bench& b, const std::string& path) {
+  b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
+  b->menu("OD");
+}
 
 }  // namespace mw::test

@@ -13,6 +13,7 @@
 #include "core/text/file_bytes.h"
 #include "gui/commands/commands.h"
 #include "gui/platform/dialogs.h"
+#include "gui/redraw.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -48,12 +49,6 @@ void exportThroughDialog(Workbench& wb,
   }
   if (Result<void> r = write(path); !r)
     showMessage(wb, "Export", QString::fromStdString(r.error().text()));
-}
-
-// The plotted values of the displayed scan (what the graph shows), npts of them.
-std::span<const double> plottedValues(const Store& s) {
-  const auto& y = s.conditioned.smoothed;
-  return {y.data(), std::min<std::size_t>(y.size(), static_cast<std::size_t>(s.scan.points))};
 }
 
 // The displayed scan's own x values (MHz): a survey whose points are not on its start + i*step

@@ -22,6 +22,7 @@
 #include "gui/platform/dialogs.h"
 #include "gui/platform/graph.h"
 #include "gui/platform/worker.h"
+#include "gui/redraw.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -32,17 +33,6 @@ const QString kTitle = QStringLiteral("FIT");
 // Window points times lines above which the line fit goes to the worker (about 0.1 s of
 // fitting on one core).
 constexpr double kBackgroundWork = 1.0e5;
-
-// The processed spectrum (second difference, then moving average) of the displayed scan: the
-// conditioned column when it belongs to the loaded scan, else the shown column as read.
-std::span<const double> processedValues(Store& store) {
-  const LoadedScan& scan = store.scan;
-  const auto n = static_cast<std::size_t>(scan.points);
-  const ConditionedColumn& c = store.conditioned;
-  if (c.key.version == scan.version && c.key.points == scan.points && c.smoothed.size() >= n)
-    return {c.smoothed.data(), n};
-  return {scan.shownY(), n};
-}
 
 // The visible window of the displayed scan; count 0 when nothing is loaded.
 struct WindowData {
@@ -59,8 +49,8 @@ WindowData visibleWindow(Workbench& wb) {
   const double* x = s.scan.x();
   d.spacing = x[1] - x[0];
   d.window = fitWindow(s.xlo(), s.xhi(), x[0], d.spacing, s.scan.points);
-  d.y = processedValues(s).subspan(static_cast<std::size_t>(d.window.start),
-                                   static_cast<std::size_t>(d.window.count));
+  d.y = plottedValues(s).subspan(static_cast<std::size_t>(d.window.start),
+                                 static_cast<std::size_t>(d.window.count));
   d.x = x + d.window.start;
   return d;
 }
@@ -91,9 +81,8 @@ void replacePlot(Workbench& wb, int& handle, const std::vector<double>& x,
 bool noWindow(Workbench& wb, const WindowData& d) {
   if (d.window.count > 0) return false;
   showMessage(wb, kTitle,
-              wb.store().scan.complete()
-                  ? "The visible range holds no point of the scan to fit."
-                  : "There is no spectrum to fit: open a data file first.");
+              wb.store().scan.complete() ? "The visible range holds no point of the scan to fit."
+                                         : "There is no spectrum to fit: open a data file first.");
   return true;
 }
 
@@ -117,8 +106,8 @@ void fitBaselineCommand(Workbench& wb, const Event&) {
   Ui::FitLines& f = *wb.ui.fitLines;
   const WindowData d = visibleWindow(wb);
   if (noWindow(wb, d)) return;
-  Result<BaselineFit> fit = fitBaseline(d.y, baselineFromPanel(f), ringValue(f.NUMPARMS),
-                                        f.MaxIt->value());
+  Result<BaselineFit> fit =
+      fitBaseline(d.y, baselineFromPanel(f), ringValue(f.NUMPARMS), f.MaxIt->value());
   if (!fit) {
     showMessage(wb, kTitle,
                 "The baseline fit failed: " + QString::fromStdString(fit.error().message) + ".");
@@ -201,8 +190,8 @@ void fitLinesCommand(Workbench& wb, const Event&) {
                                   wb.ui.settings->PEAKVALLEY->isChecked()};
   Result<LineSearch> found = findLinesToFit(d.y, baselineFromPanel(f), search);
   if (!found) {
-    showMessage(wb, kTitle, "The peak search failed: " +
-                                QString::fromStdString(found.error().message) + ".");
+    showMessage(wb, kTitle,
+                "The peak search failed: " + QString::fromStdString(found.error().message) + ".");
     return;
   }
   const long lines = found->peaks.count();
@@ -211,16 +200,16 @@ void fitLinesCommand(Workbench& wb, const Event&) {
     return;
   }
   if (f.SWITCH->isChecked() &&
-      wb.dialogs().yesNo(kTitle, QString("The peak-picker found %1 peaks to fit, continue?")
-                                     .arg(lines)) != 1)
+      wb.dialogs().yesNo(
+          kTitle, QString("The peak-picker found %1 peaks to fit, continue?").arg(lines)) != 1)
     return;
 
   Store& s = wb.store();
   s.fit.smoothWidth = wb.ui.settings->SMOOTH->value();
   s.fit.linewidth = f.Linewidth->value();
   LineFitSettings settings;
-  settings.shape = ringValue(f.LineChoice) == 0 ? LineShape::Gaussian
-                                                : LineShape::SecondDerivativeGaussian;
+  settings.shape =
+      ringValue(f.LineChoice) == 0 ? LineShape::Gaussian : LineShape::SecondDerivativeGaussian;
   settings.lines = {s.fit.linewidth, s.fit.smoothWidth, d.spacing};
   settings.maxIters = f.MaxIt->value();
   std::vector<double> x(d.x, d.x + d.window.count);

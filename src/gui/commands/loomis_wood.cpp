@@ -13,6 +13,7 @@
 #include "gui/controls.h"
 #include "gui/panels.h"
 #include "gui/platform/canvas.h"
+#include "gui/redraw.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -29,17 +30,6 @@ LoomisWoodSettings settingsFromPanel(const Ui::LM& lm) {
   s.maxColumns = lm.MaxWidth->value();
   s.maxRows = lm.MaxHeight->value();
   return s;
-}
-
-// The plotted values of the displayed scan: the conditioned column when it belongs to the
-// loaded scan, else the shown column as read.
-std::span<const double> plottedValues(Store& store) {
-  const LoadedScan& scan = store.scan;
-  const auto n = static_cast<std::size_t>(scan.points);
-  const ConditionedColumn& c = store.conditioned;
-  if (c.key.version == scan.version && c.key.points == scan.points && c.smoothed.size() >= n)
-    return {c.smoothed.data(), n};
-  return {scan.shownY(), n};
 }
 
 void showCellUnderPixel(Workbench& wb, int x, int y);

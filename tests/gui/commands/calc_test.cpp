@@ -16,12 +16,8 @@ namespace mw {
 namespace {
 
 using test::Bench;
+using test::openFile;
 using test::fixture;
-
-void openFile(Bench& b, const std::string& path) {
-  b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
-  b->menu("OD");
-}
 
 // Buffer 1 = scan 1 column 1 of calc_two.lwa (100 MHz + i*0.5: 1 2 4 8 16 32), buffer 2 = scan 2
 // (200 MHz + i*1: 1 1 2 2).

@@ -13,12 +13,8 @@ namespace mw {
 namespace {
 
 using test::Bench;
+using test::openFile;
 using test::fixture;
-
-void openFile(Bench& b, const std::string& path) {
-  b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
-  b->menu("OD");
-}
 
 TEST(OpenData, TwoColumnFileFillsStoreAndPlotsAllPoints) {
   Bench b;

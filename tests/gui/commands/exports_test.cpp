@@ -14,13 +14,9 @@ namespace mw {
 namespace {
 
 using test::Bench;
+using test::openFile;
 using test::fixture;
 using test::slurp;
-
-void openFile(Bench& b, const std::string& path) {
-  b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
-  b->menu("OD");
-}
 
 // Runs an export command to path, answered as a new or an existing file.
 void exportTo(Bench& b, const char* command, const std::string& path) {

@@ -13,12 +13,8 @@ namespace mw {
 namespace {
 
 using test::Bench;
+using test::openFile;
 using test::fixture;
-
-void openFile(Bench& b, const std::string& path) {
-  b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
-  b->menu("OD");
-}
 
 // A two-column file of 4 points with the value c at 100, 100.5, 101, 101.5 MHz.
 std::string constantScan(const std::string& name, double c) {

@@ -35,7 +35,7 @@ std::string writeScan(const std::string& name, int n, double start, double step,
   return test::writeTemp(name, text);
 }
 
-void openFile(Bench& b, const std::string& path) {
+void openLoadedScan(Bench& b, const std::string& path) {
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
   b->menu("OD");
   ASSERT_GT(b.store().scan.points, 0) << path;
@@ -63,7 +63,7 @@ void clickCanvas(Bench& b, int x, int y) {
 TEST(LoomisWoodPanel, ToggleShowsAndDrawsCloseHidesAndSwitchesTheToggleOff) {
   Bench c;
   // 4000 points at 0.25 MHz with the defaults: 40 x 200 pixels.
-  openFile(c, writeScan("lm4000.dat", 4000, 1000.0, 0.25, [](int i) { return (i % 40) * 25.0; }));
+  openLoadedScan(c, writeScan("lm4000.dat", 4000, 1000.0, 0.25, [](int i) { return (i % 40) * 25.0; }));
   EXPECT_FALSE(c->panelVisible("LM"));
   EXPECT_EQ(canvas(c).canvasWidth(), 0);
   lmToggle(c)->click();  // the user's click on the main panel's toggle
@@ -91,7 +91,7 @@ TEST(LoomisWoodPanel, ToggleShowsAndDrawsCloseHidesAndSwitchesTheToggleOff) {
 
 TEST(LoomisWoodPanel, DrawnOnlyOnReplot) {
   Bench b;
-  openFile(b, writeScan("lm_a.dat", 4000, 1000.0, 0.25, [](int) { return 500.0; }));
+  openLoadedScan(b, writeScan("lm_a.dat", 4000, 1000.0, 0.25, [](int) { return 500.0; }));
   button(b, "REPLOT")->click();
   EXPECT_EQ(canvas(b).pixel(0, 0), qRgb(128, 0, 0));
   // A changed setting and a new scan leave the picture as it was until Replot.
@@ -116,7 +116,7 @@ TEST(LoomisWoodPanel, SettingsWithoutAPictureGetAMessageAndLeaveTheCanvas) {
   EXPECT_EQ(canvas(b).canvasWidth(), 0);
 
   // A 20 MHz grid with the defaults: width and skip both under one point (C + Sp = 0).
-  openFile(b, writeScan("lm_20.dat", 100, 1000.0, 20.0, [](int) { return 1.0; }));
+  openLoadedScan(b, writeScan("lm_20.dat", 100, 1000.0, 20.0, [](int) { return 1.0; }));
   button(b, "REPLOT")->click();
   ASSERT_EQ(b.dialogs->messages.size(), 2u);
   EXPECT_TRUE(b.dialogs->messages[1].text.contains("at least 20 MHz"));
@@ -148,7 +148,7 @@ TEST(LoomisWoodPanel, StepSetsTheArrowStepOfFourControls) {
 
 TEST(LoomisWoodPanel, ClickingACellNamesItsFrequencies) {
   Bench b;
-  openFile(b, writeScan("lm_click.dat", 4000, 1000.0, 0.25, [](int) { return 1.0; }));
+  openLoadedScan(b, writeScan("lm_click.dat", 4000, 1000.0, 0.25, [](int) { return 1.0; }));
   setCtrlValue(number(b, "LMSkip"), 10.0);  // rows 40 points (10 MHz) apart
   integer(b, "PixelWidth")->setValue(2);
   button(b, "REPLOT")->click();
@@ -177,7 +177,7 @@ TEST(LoomisWoodPanel, CommandLinePngEqualsThePanelPicture) {
   const std::string demo = test::sourceDir() + "/examples/demo.lwa";
   for (const Case& c : cases) {
     Bench b;
-    openFile(b, demo);
+    openLoadedScan(b, demo);
     setCtrlValue(number(b, "LMWidth"), c.width);
     setCtrlValue(number(b, "LMSkip"), c.skip);
     setCtrlValue(number(b, "LMOffset"), c.offset);

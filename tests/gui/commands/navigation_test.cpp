@@ -24,7 +24,7 @@ namespace {
 using test::Bench;
 
 // Open Data re-reads the file loaded; after the small "x" it asks for another.
-void openFile(Bench& b, const std::string& path) {
+void reopenFile(Bench& b, const std::string& path) {
   if (b.store().scan.points > 0) b->press("Analy", "data_close");
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
   b->menu("OD");
@@ -35,7 +35,7 @@ void loadRamp(Bench& b, const char* name = "ramp.dat", double x0 = 100) {
   std::string text = "ramp\n";
   for (int i = 0; i < 200; ++i)
     text += std::to_string(x0 + i) + " " + std::to_string(10 * i) + "\n";
-  openFile(b, test::writeTemp(name, text));
+  reopenFile(b, test::writeTemp(name, text));
   ASSERT_EQ(b.store().scan.points, 200);
 }
 
@@ -290,7 +290,7 @@ TEST(StatusBar, ALineLimitThatLeftLinesUnreadIsSaid) {
   ASSERT_EQ(b.store().maxLines, 50);
   std::string text = "ramp\n";
   for (int i = 0; i < 200; ++i) text += std::to_string(100 + i) + " 1\n";
-  openFile(b, test::writeTemp("ramp.dat", text));  // 201 lines: cut
+  reopenFile(b, test::writeTemp("ramp.dat", text));  // 201 lines: cut
   EXPECT_LT(b.store().scan.points, 50);
   EXPECT_TRUE(b->statusLine().noticeText().startsWith("Only the first 50 lines of "))
       << b->statusLine().noticeText().toStdString();
@@ -305,7 +305,7 @@ TEST(FitY, OffKeepsTheHalfRuleOnFitsTheData) {
   Bench b;
   std::string text;
   for (int i = 0; i < 100; ++i) text += std::to_string(1000 + i) + " " + std::to_string(1e-4 + 2e-6 * i) + "\n";
-  openFile(b, test::writeTemp("lockin.dat", text));
+  reopenFile(b, test::writeTemp("lockin.dat", text));
   Store& s = b.store();
   EXPECT_EQ(b->ival("SCALING", "FITYDATA"), 0);
   EXPECT_EQ(s.ylo(), -0.5);
