@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/text/lines.h"
+#include "core/text/numbers.h"
 
 namespace mw {
 
@@ -111,17 +112,16 @@ std::string lineListText(std::span<const std::string> labels) {
 
 namespace {
 
+// A field is a whole blank-separated token holding a finite number: "nan", "inf", "1e400",
+// "+-1" or "4\0" are no number, as in the data files.
+constexpr NumberRules kField{Blanks::SpaceTab, PlusSign::NotBeforeSign, OutOfRange::Reject, true,
+                             TokenEnd::Blank};
+
 bool parseToken(std::string_view& rest, double& v) {
-  std::size_t i = 0;
-  while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
-  std::size_t j = i;
-  while (j < rest.size() && rest[j] != ' ' && rest[j] != '\t') ++j;
-  if (i == j) return false;
-  const char* first = rest.data() + i;
-  if (*first == '+') ++first;
-  const auto [end, ec] = std::from_chars(first, rest.data() + j, v);
-  rest.remove_prefix(j);
-  return ec == std::errc() && end == rest.data();
+  const char* p = rest.data();
+  if (!readNumber<kField>(p, rest.data() + rest.size(), v)) return false;
+  rest.remove_prefix(static_cast<std::size_t>(p - rest.data()));
+  return true;
 }
 
 }  // namespace

@@ -71,5 +71,18 @@ TEST(ReadLineList, ReadsWhatIsWrittenWithAnyLineEnd) {
   EXPECT_EQ(r.skipped, 1);
 }
 
+// What is no number in a data file is none here either: such lines are skipped and counted.
+TEST(LineListRead, NonFiniteAndPartialTokensAreSkipped) {
+  using namespace std::string_literals;  // the text holds a NUL
+  const std::string text =
+      "nan 3\n2 inf\n-infinity 7\n1e400 4\n0x10 5\n1.5D3 6\n+-1 2\n4\0 2\n1 2\t\n+3 -4\n"s;
+  const LineListRead r = readLineList(text);
+  ASSERT_EQ(r.entries.size(), 2u);
+  EXPECT_EQ(r.entries[0].frequency, 1.0);
+  EXPECT_EQ(r.entries[1].frequency, 3.0);
+  EXPECT_EQ(r.entries[1].amplitude, -4.0);
+  EXPECT_EQ(r.skipped, 8);
+}
+
 }  // namespace
 }  // namespace mw
