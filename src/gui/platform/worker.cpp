@@ -88,14 +88,12 @@ void Worker::deliverEnd() {
 }
 
 void Worker::post(std::function<void()> f) {
-  bool first;
-  {
-    std::lock_guard lock(mutex_);
-    if (stopping_) return;
-    first = posted_.empty();
-    posted_.push_back(std::move(f));
-  }
-  // One delivery takes every call posted until it runs.
+  std::lock_guard lock(mutex_);
+  if (stopping_) return;
+  const bool first = posted_.empty();
+  posted_.push_back(std::move(f));
+  // One delivery takes every call posted until it runs. Posted under the lock, which the
+  // delivery takes too (see run()).
   if (first) QMetaObject::invokeMethod(this, "deliverPosted", Qt::QueuedConnection);
 }
 
@@ -123,11 +121,14 @@ void Worker::run() {
       begun_ = false;
       cancel_ = false;
       pendingBegin_ = std::move(entry.onBegin);
+      // The job may only start once the interface has locked itself in onBegin. The onEnd of
+      // the previous job, posted earlier, is delivered before this onBegin.
+      //
+      // Every delivery is posted while the lock is held and takes the lock when it runs, so
+      // the event Qt makes here is seen to be made before the GUI thread handles and deletes
+      // it (Qt's own queue lock, which orders them too, is invisible to ThreadSanitizer).
+      QMetaObject::invokeMethod(this, "deliverBegin", Qt::QueuedConnection);
     }
-
-    // The job may only start once the interface has locked itself in onBegin. The onEnd of
-    // the previous job, posted earlier, is delivered before this onBegin.
-    QMetaObject::invokeMethod(this, "deliverBegin", Qt::QueuedConnection);
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return stopping_ || begun_; });
@@ -149,8 +150,8 @@ void Worker::run() {
       std::lock_guard lock(mutex_);
       if (stopping_) return;
       pendingEnd_ = std::move(entry.onEnd);
+      QMetaObject::invokeMethod(this, "deliverEnd", Qt::QueuedConnection);
     }
-    QMetaObject::invokeMethod(this, "deliverEnd", Qt::QueuedConnection);
   }
 }
 

@@ -354,7 +354,9 @@ TEST(Watch, ReReadsTheChangedFileKeepingTheView) {
   const std::string path = test::writeTemp("watched.dat", twoColumn(20));
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
   b->menu("OD");
-  ASSERT_EQ(b.store().scan.points, 20);
+  ASSERT_EQ(b.store().scan.points, 20)
+      << (b.dialogs->messages.empty() ? std::string("no message")
+                                      : b.dialogs->messages[0].text.toStdString());
   // Zoom onto a part of the scan, then watch.
   b->graph().setCursorPos(1, 101.0, 0);
   b->graph().setCursorPos(2, 103.0, 5);
