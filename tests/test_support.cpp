@@ -50,7 +50,9 @@ std::string slurp(const std::string& path) {
 
 std::string tempDir() {
   static std::string dir = [] {
-    std::string tmpl = std::filesystem::temp_directory_path().string() + "/mwtest.XXXXXX";
+    // No '.' before the random part: the data format is chosen by tags such as ".hp" or
+    // ".lwa" found anywhere in a path, and "mwtest.hpTxJm" made a two-column file multi-scan.
+    std::string tmpl = std::filesystem::temp_directory_path().string() + "/mwtest-XXXXXX";
     char* d = mkdtemp(tmpl.data());
     return std::string(d ? d : "/tmp");
   }();
