@@ -9,7 +9,6 @@
 #include "gui/commands/commands.h"
 #include "gui/panels.h"
 #include "gui/platform/check_list.h"
-#include "gui/platform/dialogs.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -63,14 +62,8 @@ void buildHarmonicAssignments(Workbench& wb, const Event&) {
 // written), leaves the panel open with its rows.
 void saveAssignments(Workbench& wb, const Event&) {
   LineListState& ll = wb.store().lineLists;
-  FileRequest req;
-  req.startPath = QString::fromStdString(ll.lastAssignmentPath);
-  req.pattern = "*.lin";
-  req.typeList = "*.lin";
-  req.title = "Select a filename to open for output or to append";
-  req.forSaving = true;
   QString path;
-  if (wb.dialogs().selectFile(req, path) == Dialogs::kCancelled) return;
+  if (!selectAppendFile(wb, ll.lastAssignmentPath, "*.lin", "*.lin", path)) return;
   ll.lastAssignmentPath = path.toStdString();
   const CheckList* list = wb.ui.assign->ASSIGNMENTS;
   std::string text;

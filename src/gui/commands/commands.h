@@ -71,6 +71,11 @@ bool readThroughSlot(Workbench& wb, int slot, const std::string& path, std::stri
 void writeComment(Workbench& wb);
 // A user-facing message through the dialogs.
 void showMessage(Workbench& wb, const QString& title, const QString& text);
+// The save dialog of the commands that append to a file (a new name creates it), starting at
+// startPath and listing pattern (typeList: the types offered, may be empty); false when
+// cancelled.
+bool selectAppendFile(Workbench& wb, const std::string& startPath, const QString& pattern,
+                      const QString& typeList, QString& chosen);
 
 // Zoom (zoom.cpp).
 // The graph's actual ranges become the current level (before any change of level).

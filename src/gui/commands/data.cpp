@@ -263,6 +263,17 @@ void showMessage(Workbench& wb, const QString& title, const QString& text) {
   wb.dialogs().message(title, text);
 }
 
+bool selectAppendFile(Workbench& wb, const std::string& startPath, const QString& pattern,
+                      const QString& typeList, QString& chosen) {
+  FileRequest req;
+  req.startPath = QString::fromStdString(startPath);
+  req.pattern = pattern;
+  req.typeList = typeList;
+  req.title = "Select a filename to open for output or to append";
+  req.forSaving = true;
+  return wb.dialogs().selectFile(req, chosen) != Dialogs::kCancelled;
+}
+
 void registerDataCommands(Registry& r) {
   r.add("OD", openDataFile);
   r.add("open", openDataRingItem);

@@ -12,7 +12,6 @@
 
 #include "core/text/file_bytes.h"
 #include "gui/commands/commands.h"
-#include "gui/platform/dialogs.h"
 #include "gui/redraw.h"
 #include "gui/workbench.h"
 
@@ -23,13 +22,8 @@ namespace {
 // when the dialog was cancelled.
 std::string chooseExportPath(Workbench& wb) {
   std::string& last = wb.store().calc.exportPath;
-  FileRequest req;
-  req.startPath = QString::fromStdString(last);
-  req.pattern = "*.*";
-  req.title = "Select a filename to open for output or to append";
-  req.forSaving = true;
   QString chosen;
-  if (wb.dialogs().selectFile(req, chosen) == Dialogs::kCancelled || chosen.isEmpty()) return {};
+  if (!selectAppendFile(wb, last, "*.*", {}, chosen) || chosen.isEmpty()) return {};
   last = chosen.toStdString();
   return last;
 }

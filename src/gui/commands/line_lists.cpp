@@ -11,7 +11,6 @@
 #include "gui/panels.h"
 #include "gui/platform/catalog_table_view.h"
 #include "gui/platform/check_list.h"
-#include "gui/platform/dialogs.h"
 #include "gui/platform/graph.h"
 #include "gui/workbench.h"
 
@@ -109,13 +108,8 @@ void markLines(Workbench& wb, const LinePanel& p) {
 // name creates it). Nothing is written when the file cannot be opened or written.
 void writeLineList(Workbench& wb, const LinePanel& p) {
   std::string& last = wb.store().lineLists.lastLineListPath;
-  FileRequest req;
-  req.startPath = QString::fromStdString(last);
-  req.pattern = "*.*";
-  req.title = "Select a filename to open for output or to append";
-  req.forSaving = true;
   QString path;
-  if (wb.dialogs().selectFile(req, path) == Dialogs::kCancelled) return;
+  if (!selectAppendFile(wb, last, "*.*", {}, path)) return;
   last = path.toStdString();
   std::vector<std::string_view> labels;
   for (int i = 0; i < p.list->count(); ++i)
