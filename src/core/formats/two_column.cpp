@@ -53,14 +53,6 @@ struct Piece {
   long points = 0;   // points it gave
 };
 
-// First byte of the next line, from q within the current one (end when there is none): the
-// lines are those LineSplitter gives.
-const char* nextLine(const char* q, const char* end) {
-  while (q < end && *q != '\n' && *q != '\r') ++q;
-  if (q == end) return end;
-  return (*q == '\r' && q + 1 < end && q[1] == '\n') ? q + 2 : q + 1;
-}
-
 // The points of one piece: at most p.lines lines from p.text into x and y from p.first. The
 // numbers are read where they stand and the line end looked for after them, so a line is
 // walked once (a line splitter would search it for its end first).
@@ -72,18 +64,18 @@ void parsePiece(Piece& p, double* x, double* y) {
     const char* t = q;
     double xv, yv;
     if (!readNumber<kFirstInText>(t, end, xv)) {
-      q = nextLine(q, end);
+      q = afterLineEnd(q, end);
       continue;
     }
     while (t < end && isSeparator(*t)) ++t;
     if (!readNumber<kSecondInText>(t, end, yv)) {
-      q = nextLine(t, end);
+      q = afterLineEnd(t, end);
       continue;
     }
     x[n] = xv;
     y[n] = yv;
     ++n;
-    q = nextLine(t, end);
+    q = afterLineEnd(t, end);
   }
   p.points = n - p.first;
 }

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <thread>
 
+#include "core/text/lines.h"
+
 namespace mw {
 
 namespace {
@@ -11,14 +13,6 @@ namespace {
 // Pieces per thread when the size is not forced: a few, so a thread slowed by another program
 // on a shared machine leaves its later pieces to the others.
 constexpr std::size_t kPiecesPerThread = 4;
-
-// First byte after the line end at or after pos (text.size() when there is none).
-std::size_t afterLineEnd(std::string_view text, std::size_t pos) {
-  const std::size_t at = text.find_first_of("\r\n", pos);
-  if (at == std::string_view::npos) return text.size();
-  if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') return at + 2;
-  return at + 1;
-}
 
 }  // namespace
 
@@ -44,7 +38,11 @@ std::vector<std::string_view> splitAtLineEnds(std::string_view text, const Chunk
     // The search for the line end starts at the piece's last byte: when that is the LF of a
     // CRLF pair, the pair ends the piece whole.
     const std::size_t end =
-        begin + size >= text.size() ? text.size() : afterLineEnd(text, begin + size - 1);
+        begin + size >= text.size()
+            ? text.size()
+            : static_cast<std::size_t>(
+                  afterLineEnd(text.data() + begin + size - 1, text.data() + text.size()) -
+                  text.data());
     pieces.push_back(text.substr(begin, end - begin));
     begin = end;
   }

@@ -52,6 +52,14 @@ class LineSplitter {
   const char* cr_ = nullptr;  // the same for '\r'
 };
 
+// First byte of the line after the one holding q (end when that is the last line), with the
+// line ends the splitter knows: LF, CRLF or a lone CR.
+inline const char* afterLineEnd(const char* q, const char* end) {
+  while (q < end && *q != '\n' && *q != '\r') ++q;
+  if (q == end) return end;
+  return (*q == '\r' && q + 1 < end && q[1] == '\n') ? q + 2 : q + 1;
+}
+
 // Number of lines the splitter gives for text, at most limit.
 std::size_t countLines(std::string_view text, std::size_t limit);
 
