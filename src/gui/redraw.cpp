@@ -7,6 +7,7 @@
 #include "core/lines/line_list.h"
 #include "core/lines/peak_finder.h"
 #include "core/spectrum/conditioning.h"
+#include "core/text/memory.h"
 #include "gui/commands/commands.h"
 #include "gui/controls.h"
 #include "gui/panels.h"
@@ -18,6 +19,17 @@
 namespace mw {
 namespace {
 
+// A buffer of at least n values. One that must grow is allocated afresh (its old values are
+// not copied) and filled by its first writer, on huge pages: a 3,000,000-point column is 24 MB.
+void ensureSize(ValueArray& a, long n) {
+  if (static_cast<long>(a.size()) >= n) return;
+  ValueArray fresh;
+  fresh.reserve(static_cast<std::size_t>(n));
+  adviseHugePages(fresh);
+  fresh.resize(static_cast<std::size_t>(n));
+  a.swap(fresh);
+}
+
 // The conditioned column of the shown scan column, recomputed only when one of its inputs
 // changed. Buffers keep their capacity, so a redraw of the same scan does not allocate.
 void condition(Workbench& wb) {
@@ -27,13 +39,21 @@ void condition(Workbench& wb) {
   const ConditionedColumn::Key key{s.scan.version, s.scan.shownColumn,
                                    wb.ui.settings->DERIV->value(), wb.ui.settings->SMOOTH->value(),
                                    s.scan.points};
-  if (key == c.key && static_cast<long>(c.smoothed.size()) >= n) return;
-  if (static_cast<long>(c.derivative.size()) < n) c.derivative.resize(n);
-  if (static_cast<long>(c.smoothed.size()) < n) c.smoothed.resize(n);
-  std::span<const double> y(s.scan.shownY(), n);
-  secondDifference(y, key.derivative, std::span<double>(c.derivative.data(), n));
-  movingAverage(std::span<const double>(c.derivative.data(), n), key.smoothing,
-                std::span<double>(c.smoothed.data(), n));
+  if (key == c.key && c.values) return;
+  std::span<const double> in(s.scan.shownY(), n);
+  if (key.derivative > 0) {
+    ensureSize(c.derivative, n);
+    const std::span<double> d(c.derivative.data(), n);
+    secondDifference(in, key.derivative, d);
+    in = d;
+  }
+  if (key.smoothing > 1) {
+    ensureSize(c.smoothed, n);
+    movingAverage(in, key.smoothing, std::span<double>(c.smoothed.data(), n));
+    c.values = c.smoothed.data();
+  } else {
+    c.values = in.data();  // nothing smooths: the column itself, or its derivative
+  }
   c.key = key;
 }
 
@@ -79,7 +99,7 @@ void redrawScan(Workbench& wb, bool rescale) {
   condition(wb);
   const long n = s.scan.points;
   const double* x = s.scan.x();
-  const double* sm = s.conditioned.smoothed.data();
+  const double* sm = s.conditioned.values;
   Appearance& look = s.look;
   look.plotType = ringValue(wb.ui.colors->GRAPHSTYLE);
   look.scanPointStyle = look.plotType == kPoints ? 1 : 0;
@@ -195,9 +215,7 @@ void redrawCatalogs(Workbench& wb) {
 std::span<const double> plottedValues(const Store& store) {
   const LoadedScan& scan = store.scan;
   const auto n = static_cast<std::size_t>(scan.points);
-  const ConditionedColumn& c = store.conditioned;
-  if (c.key.version == scan.version && c.key.points == scan.points && c.smoothed.size() >= n)
-    return {c.smoothed.data(), n};
+  if (const double* v = store.conditioned.valuesFor(scan)) return {v, n};
   return {scan.shownY(), n};
 }
 
@@ -205,14 +223,13 @@ void refreshPeakLists(Workbench& wb) {
   Store& st = wb.store();
   PeakStore& peaks = st.lineLists.peaks;
   const LoadedScan& scan = st.scan;
-  const ConditionedColumn& c = st.conditioned;
   // The processed spectrum as last drawn; nothing to search before a scan is drawn.
   std::span<const double> x, processed;
   const auto n = static_cast<std::size_t>(scan.points);
-  if (scan.complete() && c.key.version == scan.version && c.key.points == scan.points &&
-      c.smoothed.size() >= n) {
+  const double* values = st.conditioned.valuesFor(scan);
+  if (scan.complete() && values) {
     x = {scan.x(), n};
-    processed = {c.smoothed.data(), n};
+    processed = {values, n};
   }
   const PeakSearchSettings settings{wb.ui.settings->WIDTH->value(), wb.ui.analy->THRESHOLD->value(),
                                     wb.ui.settings->PEAKVALLEY->isChecked()};

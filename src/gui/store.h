@@ -69,13 +69,24 @@ struct LoadedScan {
 // The displayed column after the second difference and after the moving average (what is
 // plotted and searched), and the inputs they were computed from.
 struct ConditionedColumn {
-  std::vector<double> derivative;
-  std::vector<double> smoothed;
+  ValueArray derivative;  // only with a derivative order above 0
+  ValueArray smoothed;    // only with a derivative or a smoothing that changes the values
+  // The conditioned values: `smoothed`, or the scan's own column when neither changes it (a
+  // 3,000,000-point column is not copied). Valid while the key matches the scan.
+  const double* values = nullptr;
   struct Key {
     long version = -1;
     int column = -1, derivative = -1, smoothing = -1, points = -1;
     bool operator==(const Key&) const = default;
   } key;
+
+  // The values for this scan, or null when they were computed for another scan or column.
+  const double* valuesFor(const LoadedScan& scan) const {
+    return key.version == scan.version && key.points == scan.points &&
+                   key.column == scan.shownColumn
+               ? values
+               : nullptr;
+  }
 };
 
 // Texts that describe what is shown; the comment is composed from them.

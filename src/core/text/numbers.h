@@ -140,6 +140,12 @@ inline std::int64_t appendDigits(const char*& q, const char* end, std::uint64_t&
   return n;
 }
 
+// Powers of ten exact in T, for the plain decimals below.
+template <class T>
+inline constexpr T kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // The common plain decimal ("-1234.5678", no exponent) read exactly as std::from_chars reads
 // it, faster: when the digits, read as one integer m, and the power of ten p of the fraction
 // are both exact in T (m <= 2^53 and p <= 22 for double, 2^24 and 10 for float), m / 10^p is a
@@ -152,9 +158,44 @@ template <class T>
   constexpr bool isDouble = std::is_same_v<T, double>;
   constexpr std::uint64_t kMaxMantissa = isDouble ? (std::uint64_t{1} << 53) : (1u << 24);
   constexpr int kMaxPower = isDouble ? 22 : 10;
+  static constexpr std::uint64_t kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
   const char* q = s;
   const bool negative = q < end && *q == '-';
   if (negative) ++q;
+  // Most data values have fewer than eight digits before and after the point: with 17 bytes
+  // to look at, each part is one eight-byte read, and for a double no limit can be passed
+  // (m < 10^14, p <= 7). Longer numbers, and numbers near the end of the text, take the loop.
+  if (end - q >= 17) {
+    const DigitRun whole = leadingDigits8(q);
+    if (whole.count < 8) {
+      const char* r = q + whole.count;
+      std::uint64_t m = whole.value;
+      int fraction = 0;
+      bool shortParts = true;
+      if (*r == '.') {
+        const DigitRun part = leadingDigits8(r + 1);
+        shortParts = part.count < 8;
+        m = m * kTens[part.count & 7] + part.value;
+        fraction = part.count;
+        r += 1 + part.count;
+      }
+      if (shortParts) {
+        if (whole.count + fraction == 0) return false;  // no digit: "-", ".", "-."
+        if (*r == 'e' || *r == 'E') return false;       // an exponent may follow
+        if constexpr (!isDouble) {
+          if (m > kMaxMantissa || fraction > kMaxPower) return false;
+        }
+        const T v = static_cast<T>(m) / kExactTens<T>[fraction];
+        // The sign goes on as a bit ("-0" is -0.0), without a branch on a sign that data
+        // values often change from line to line.
+        using Bits = std::conditional_t<isDouble, std::uint64_t, std::uint32_t>;
+        out = std::bit_cast<T>(std::bit_cast<Bits>(v) ^
+                               (static_cast<Bits>(negative) << (8 * sizeof(T) - 1)));
+        next = r;
+        return true;
+      }
+    }
+  }
   std::uint64_t m = 0;
   std::int64_t digits = appendDigits(q, end, m);
   std::int64_t fraction = 0;
@@ -166,10 +207,7 @@ template <class T>
   // Up to 18 digits m cannot have wrapped.
   if (digits == 0 || digits > 18 || m > kMaxMantissa || fraction > kMaxPower) return false;
   if (q < end && (*q == 'e' || *q == 'E')) return false;  // an exponent may follow
-  static constexpr T kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const T v = static_cast<T>(m) / kPowers[fraction];
+  const T v = static_cast<T>(m) / kExactTens<T>[fraction];
   out = negative ? -v : v;
   next = q;
   return true;
@@ -179,7 +217,7 @@ template <class T>
 // returns true; otherwise leaves p and out alone. What follows the number is checked as
 // R.tokenEnd says and left for the caller.
 template <NumberRules R, class T>
-inline bool readNumber(const char*& p, const char* end, T& out) {
+[[gnu::always_inline]] inline bool readNumber(const char*& p, const char* end, T& out) {
   const char* b = p;
   while (b < end && isBlank(*b, R.blanks)) ++b;
   const char* s = b;
@@ -192,31 +230,36 @@ inline bool readNumber(const char*& p, const char* end, T& out) {
     }
   }
   T v{};
-  std::from_chars_result r;
-  if constexpr (std::is_floating_point_v<T>) {
-    if (readPlainDecimal(s, end, v, r.ptr))
-      r.ec = std::errc();
-    else
+  const char* next = s;
+  // A plain decimal is always finite and within range: only other texts are checked for that
+  // (which also keeps the common path free of a branch on the division's result).
+  bool plain = false;
+  if constexpr (std::is_floating_point_v<T>) plain = readPlainDecimal(s, end, v, next);
+  if (!plain) {
+    std::from_chars_result r;
+    if constexpr (std::is_floating_point_v<T>)
       r = std::from_chars(s, end, v, std::chars_format::general);
-  } else {
-    r = std::from_chars(s, end, v);
-  }
-  if (r.ec == std::errc::invalid_argument) return false;
-  if (r.ec == std::errc::result_out_of_range) {
-    if constexpr (R.range == OutOfRange::Reject) {
-      return false;
-    } else if constexpr (std::is_floating_point_v<T>) {
-      v = saturatedReal<T>(b, r.ptr);
-    } else {
-      v = (s < end && *s == '-') ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
+    else
+      r = std::from_chars(s, end, v);
+    if (r.ec == std::errc::invalid_argument) return false;
+    if (r.ec == std::errc::result_out_of_range) {
+      if constexpr (R.range == OutOfRange::Reject) {
+        return false;
+      } else if constexpr (std::is_floating_point_v<T>) {
+        v = saturatedReal<T>(b, r.ptr);
+      } else {
+        v = (s < end && *s == '-') ? std::numeric_limits<T>::min()
+                                   : std::numeric_limits<T>::max();
+      }
     }
-  }
-  if constexpr (std::is_floating_point_v<T> && R.finiteOnly) {
-    if (!std::isfinite(v)) return false;
+    if constexpr (std::is_floating_point_v<T> && R.finiteOnly) {
+      if (!std::isfinite(v)) return false;
+    }
+    next = r.ptr;
   }
   if constexpr (R.tokenEnd != TokenEnd::Anything) {
-    if (r.ptr < end) {
-      const char c = *r.ptr;
+    if (next < end) {
+      const char c = *next;
       if constexpr (R.tokenEnd == TokenEnd::TextEnd) return false;
       if constexpr (R.tokenEnd == TokenEnd::Blank) {
         if (!isBlank(c, R.blanks)) return false;
@@ -230,7 +273,7 @@ inline bool readNumber(const char*& p, const char* end, T& out) {
     }
   }
   out = v;
-  p = r.ptr;
+  p = next;
   return true;
 }
 

@@ -169,12 +169,12 @@ void fitYToVisibleData(Workbench& wb, ViewRange& r) {
   Store& s = wb.store();
   if (!wb.ui.scaling->FITYDATA->isChecked() || !s.scan.complete() || !s.scanShown()) return;
   const long n = s.scan.points;
-  if (static_cast<long>(s.conditioned.smoothed.size()) < n) return;
+  const double* values = s.conditioned.valuesFor(s.scan);
+  if (!values) return;
   const IndexRange ir = visibleIndices(std::span<const double>(s.scan.x(), n), s.scan.xLayout,
                                        r.xlo, r.xhi);
   if (ir.empty()) return;
-  const YRange y =
-      fittedYRange(std::span<const double>(s.conditioned.smoothed.data() + ir.i0, ir.i1 - ir.i0 + 1));
+  const YRange y = fittedYRange(std::span<const double>(values + ir.i0, ir.i1 - ir.i0 + 1));
   r.ylo = y.ymin;
   r.yhi = y.ymax;
 }

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <limits>
 
+#include "core/spectrum/line_envelope.h"
+#include "core/text/memory.h"
+
 namespace mw {
 namespace {
 
@@ -94,12 +97,33 @@ void Graph::fillGraph(QCPGraph* g, long n, const double* x, double x0, double dx
   } else {
     rising = dx >= 0;
   }
+  // A long line (or spikes) is handed over as its envelope at a resolution finer than any
+  // screen or printed page: it draws the same and costs a pass over the points instead of a
+  // copy of them and a pass at every repaint. Markers are drawn one per point, so a plot
+  // with markers keeps every point, and so do sticks.
+  const bool reducible = !sticks && rising && n > kEnvelopeAbove &&
+                         g->scatterStyle().isNone() &&
+                         (g->lineStyle() == QCPGraph::lsLine || g->lineStyle() == QCPGraph::lsImpulse);
+  if (reducible) {
+    envelope_.clear();
+    if (x)
+      lineEnvelope(std::span<const double>(x, n), std::span<const double>(y, n), kEnvelopeSteps,
+                   envelope_);
+    else
+      evenLineEnvelope(std::span<const double>(y, n), kEnvelopeSteps, envelope_);
+    QVector<QCPGraphData> buf;
+    buf.reserve(static_cast<qsizetype>(envelope_.size()));
+    for (long i : envelope_) buf.append(QCPGraphData(keyAt(i), y[i]));
+    container->set(buf, true);
+    return;
+  }
   const long have = container->size();
   if (!rising || (have != n && (have == 0 || n == 0))) {
     // Reserved, not sized: the points are written once, without a pass of zeros first. The
-    // container shares the buffer instead of copying it.
+    // container shares the buffer instead of copying it. Huge pages: 3,000,000 points are 48 MB.
     QVector<QCPGraphData> buf;
     buf.reserve(n);
+    adviseHugePages(buf.constData(), sizeof(QCPGraphData) * static_cast<std::size_t>(n));
     for (long i = 0; i < n; ++i) buf.append(QCPGraphData(keyAt(i), y[i]));
     container->set(buf, rising);
     return;

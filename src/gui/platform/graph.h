@@ -28,6 +28,13 @@ class Graph : public QCustomPlot {
 
   explicit Graph(QWidget* parent = nullptr);
 
+  // A line of more than kEnvelopeAbove points, with rising x and without markers, is held as
+  // its envelope over kEnvelopeSteps equal steps of x (lineEnvelope): what the plot reports
+  // of it (plotPoints, plotPointCount) is those points. 16,384 steps are finer than the
+  // pixels of a screen or of a printed page at 600 dpi.
+  static constexpr long kEnvelopeAbove = 65536;
+  static constexpr int kEnvelopeSteps = 16384;
+
   // x-y plot of n points (x ascending is the fast path; unsorted x is sorted for display).
   int plotXY(const double* x, const double* y, long n, int plotType, bool markers, int color);
   // y values at x0 + i*dx.
@@ -132,7 +139,8 @@ class Graph : public QCustomPlot {
   void moveCursorTo(int which, const QPointF& pixel);
 
   std::map<int, Plot> plots_;
-  std::vector<QCPGraph*> spareGraphs_;  // removed plots kept for reuse (no allocation per redraw)
+  std::vector<QCPGraph*> spareGraphs_;
+  std::vector<long> envelope_;  // indices kept of a long line (kept for its capacity)  // removed plots kept for reuse (no allocation per redraw)
   int nextHandle_ = 1;
   QCPItemTracer* cursors_[2];
   QCPTextElement* title_;

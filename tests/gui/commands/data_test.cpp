@@ -55,8 +55,8 @@ TEST(OpenData, MultiScanColumnsAndScanNumber) {
   // Column 3 selected: the plotted values are the third column.
   b->commit("Analy", "YCHOICE_2", 2);
   EXPECT_EQ(s.scan.shownColumn, 2);
-  EXPECT_DOUBLE_EQ(s.conditioned.smoothed[0], 3.0);
-  EXPECT_DOUBLE_EQ(s.conditioned.smoothed[1], 6.0);
+  EXPECT_DOUBLE_EQ(s.conditioned.values[0], 3.0);
+  EXPECT_DOUBLE_EQ(s.conditioned.values[1], 6.0);
 }
 
 TEST(OpenData, ScanPastTheEndKeepsTheLoadedScan) {
@@ -165,6 +165,12 @@ TEST(Display, ConditioningAndKeepRangesRedraw) {
   EXPECT_DOUBLE_EQ(s.conditioned.smoothed[3], (1 + 4 + 9 + 16 + 25) / 5.0);
   EXPECT_DOUBLE_EQ(s.conditioned.smoothed[2], 4.0);
   EXPECT_DOUBLE_EQ(s.conditioned.smoothed[8], 64.0);
+  // Neither set: the plotted values are the column as read again, and what is drawn is it.
+  b->commit("SETTINGS", "SMOOTH", 0);
+  EXPECT_EQ(s.conditioned.values, s.scan.shownY());
+  EXPECT_EQ(b.graph().plotPoints(s.plots.scan())[3], QPointF(3, 9));
+  b->commit("SETTINGS", "SMOOTH", 5);
+  EXPECT_EQ(b.graph().plotPoints(s.plots.scan())[3], QPointF(3, (1 + 4 + 9 + 16 + 25) / 5.0));
   // Manual scaling, x 2.5 .. 6: points 2..6 drawn (indices cut toward zero).
   b->commit("SCALING", "X_Scaling", 0);
   b->set("SCALING", "X1", 2.5);
