@@ -56,7 +56,17 @@ TEST(LineSplitter, LongTextCountedLikeTheSplitter) {
   std::string text;
   for (int i = 0; text.size() < 300000; ++i)
     text += std::string(static_cast<std::size_t>(i % 23), 'x') + '\n';
-  for (const std::string& t : {text, text + "tail", text.substr(0, 65536), text.substr(0, 65537)}) {
+  // One CR anywhere (a lone CR or part of a CRLF), in the first block, deep in a later one or
+  // in the last bytes, makes the count follow the splitter's CR rules.
+  std::vector<std::string> texts{text, text + "tail", text.substr(0, 65536), text.substr(0, 65537)};
+  for (std::size_t at : {std::size_t{40}, std::size_t{100003}, text.size() - 3}) {
+    std::string lone = text, pair = text;
+    lone[at] = '\r';
+    pair.insert(pair.find('\n', at), "\r");
+    texts.push_back(lone);
+    texts.push_back(pair);
+  }
+  for (const std::string& t : texts) {
     const std::size_t all = split(t).size();
     EXPECT_EQ(countLines(t, std::string::npos), all);
     for (std::size_t limit : {std::size_t{1}, all / 3, all - 1, all, all + 1})
