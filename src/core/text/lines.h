@@ -1,9 +1,12 @@
 // Lines of a text held in memory. A line ends at LF, CRLF or a lone CR (files from old Macs),
 // mixed freely; the last line needs no line end. Lines of any length are whole lines. The
-// splitter remembers the next LF and the next CR it has seen, so every byte is searched at
-// most once per kind (memchr) and a file of one line end kind pays nothing for the other.
+// splitter remembers the next LF it has found and how far it has looked for a CR, so every
+// byte is searched at most once per kind (memchr) and a file of one line end kind pays little
+// for the other. CRs are looked for a stretch at a time: taking only the first line of a
+// 60 MB file must not search all of it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
@@ -12,7 +15,8 @@ namespace mw {
 
 class LineSplitter {
  public:
-  explicit LineSplitter(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+  explicit LineSplitter(std::string_view text)
+      : p_(text.data()), end_(text.data() + text.size()), crSeen_(p_) {}
 
   bool atEnd() const { return p_ >= end_; }
   // First byte not yet split off (start of the next line).
@@ -21,16 +25,29 @@ class LineSplitter {
   std::string_view rest() const { return {p_, static_cast<std::size_t>(end_ - p_)}; }
   // Continues from q (the start of a line inside the text), forward or back.
   void seek(const char* q) {
-    if (q < p_) nl_ = cr_ = nullptr;  // the remembered ends may lie past lines now ahead
+    if (q < p_) {  // the line ends found lie past lines now ahead
+      nl_ = cr_ = nullptr;
+      crSeen_ = q;
+    }
     p_ = q;
   }
 
   // The next line without its line end; false at the end of the text.
   bool next(std::string_view& line) {
     if (p_ >= end_) return false;
-    if (!nl_ || nl_ < p_) nl_ = find(p_, '\n');
-    if (!cr_ || cr_ < p_) cr_ = find(p_, '\r');
-    if (cr_ < nl_) {
+    if (!nl_ || nl_ < p_) nl_ = find(p_, end_, '\n');
+    if (cr_ && cr_ < p_) cr_ = nullptr;
+    if (!cr_ && crSeen_ <= nl_ && crSeen_ < end_) {
+      // Whether a CR comes before that LF: look on from where the last look ended, at least a
+      // stretch ahead.
+      const char* from = std::max(p_, crSeen_);
+      const char* to = end_ - from > kCrStretch ? from + kCrStretch : end_;
+      if (nl_ < end_ && to <= nl_) to = nl_ + 1;
+      const char* hit = find(from, to, '\r');
+      cr_ = hit < to ? hit : nullptr;
+      crSeen_ = cr_ ? cr_ + 1 : to;
+    }
+    if (cr_ && cr_ < nl_) {
       line = std::string_view(p_, static_cast<std::size_t>(cr_ - p_));
       p_ = (cr_ + 1 < end_ && cr_[1] == '\n') ? cr_ + 2 : cr_ + 1;
     } else {
@@ -41,15 +58,19 @@ class LineSplitter {
   }
 
  private:
-  const char* find(const char* from, char c) const {
-    const void* hit = std::memchr(from, c, static_cast<std::size_t>(end_ - from));
-    return hit ? static_cast<const char*>(hit) : end_;
+  static constexpr std::ptrdiff_t kCrStretch = 1 << 16;  // bytes
+
+  // First c in [from, to), or to.
+  static const char* find(const char* from, const char* to, char c) {
+    const void* hit = std::memchr(from, c, static_cast<std::size_t>(to - from));
+    return hit ? static_cast<const char*>(hit) : to;
   }
 
   const char* p_;
   const char* end_;
   const char* nl_ = nullptr;  // next '\n' at or after p_ (end_ when none); null: not searched
-  const char* cr_ = nullptr;  // the same for '\r'
+  const char* cr_ = nullptr;  // next '\r' at or after p_ when found; null: none before crSeen_
+  const char* crSeen_;        // bytes before this were looked at for a CR (from p_ on)
 };
 
 // First byte of the line after the one holding q (end when that is the last line), with the

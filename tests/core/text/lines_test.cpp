@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,59 @@ TEST(LineSplitter, EveryKindOfLineEnd) {
   for (const Case& c : cases) {
     EXPECT_EQ(split(c.text), c.lines) << c.name;
     EXPECT_EQ(countLines(c.text, std::string::npos), c.lines.size()) << c.name;
+  }
+}
+
+// Byte by byte, as the line ends are defined: the reference for long texts.
+std::vector<std::string> splitByBytes(const std::string& text) {
+  std::vector<std::string> out;
+  std::string line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || text[i] == '\r') {
+      out.push_back(line);
+      line.clear();
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line += text[i];
+    }
+  }
+  if (!line.empty()) out.push_back(line);
+  return out;
+}
+
+// Long texts where the line ends of one kind lie far apart (a CR first met hundreds of
+// kilobytes on, lines longer than the stretch the splitter looks ahead for CRs, a CRLF pair
+// across it), and a seek back to an earlier line.
+TEST(LineSplitter, LongTextsOfMixedLineEnds) {
+  std::mt19937 rng(3);
+  for (int round = 0; round < 40; ++round) {
+    std::string text;
+    while (text.size() < 400000) {
+      const unsigned kind = rng() % 16;
+      const std::size_t len = kind == 0 ? 70000 + rng() % 90000 : rng() % 60;
+      text.append(len, static_cast<char>('a' + rng() % 26));
+      const unsigned end = rng() % (round % 4 == 0 ? 1000 : 12);
+      text += end == 0 ? "\r" : end == 1 ? "\r\n" : "\n";
+    }
+    if (round % 2) text.pop_back();  // no final line end, or a lone CR for a CRLF
+    const std::vector<std::string> want = splitByBytes(text);
+    ASSERT_EQ(split(text), want) << "round " << round;
+    EXPECT_EQ(countLines(text, std::string::npos), want.size()) << "round " << round;
+    // Back to the start of the 3rd line after reading half of them.
+    LineSplitter lines(text);
+    std::string_view line;
+    const char* third = nullptr;
+    for (std::size_t k = 0; k < want.size() / 2; ++k) {
+      if (k == 2) third = lines.position();
+      ASSERT_TRUE(lines.next(line));
+    }
+    if (!third) continue;
+    lines.seek(third);
+    for (std::size_t k = 2; k < want.size(); ++k) {
+      ASSERT_TRUE(lines.next(line));
+      ASSERT_EQ(line, want[k]) << "round " << round << ", line " << k << " after the seek";
+    }
+    EXPECT_FALSE(lines.next(line));
   }
 }
 
