@@ -107,8 +107,10 @@ constexpr int kPeakPolarityValleys = 1;  // minima at or below threshold
 Result<Peaks> detectPeaks(const double* y, long n, double threshold, int width, int polarity);
 // The same into `out` (cleared first), reusing its capacity: a caller that searches on every
 // redraw keeps one Peaks and allocates nothing once it is large enough. On a failure `out` is
-// left unchanged.
-Status detectPeaks(const double* y, long n, double threshold, int width, int polarity, Peaks& out);
+// left unchanged. threads: 0 searches a long array on every core, and any count gives the
+// same result as 1.
+Status detectPeaks(const double* y, long n, double threshold, int width, int polarity, Peaks& out,
+                   unsigned threads = 0);
 
 // ---- Non-linear least squares ----------------------------------------------------------------
 

@@ -26,12 +26,15 @@
 
 #include "core/analysis/analysis.h"
 #include "core/analysis/errors.h"
+#include "core/text/chunks.h"
 
 namespace mw {
 
 namespace {
 
 constexpr long kBlock = 64;
+// Arrays at least this long (points) are searched on every core when no thread count is given.
+constexpr long kParallelPeakPoints = 1L << 18;
 // Relative slack of the loose test in step 2: far above the rounding of the running sums
 // (~1e-13 of the data magnitude), so it never rejects a run the exact test would accept.
 constexpr double kLooseSlack = 1e-7;
@@ -133,7 +136,7 @@ struct Detector {
   // The extremum between runs r0 and r1 (r1 may be -1 at an array end), from the run with the
   // smaller slope at its centre (its centre is nearer the vertex), or from the other if that
   // run's parabola is unusable; reported if its vertex value passes the threshold.
-  void report(long r0, long r1) const {
+  void report(long r0, long r1, Peaks& found) const {
     Fit f0 = fit(r0);
     long run = r0;
     if (r1 >= 0) {
@@ -144,9 +147,9 @@ struct Detector {
       }
     }
     if (!f0.valid || !(sign * f0.value >= sign * threshold)) return;
-    out->loc.push_back(static_cast<double>(run) + h + f0.t);
-    out->amp.push_back(f0.value);
-    out->d2.push_back(f0.d2);
+    found.loc.push_back(static_cast<double>(run) + h + f0.t);
+    found.amp.push_back(f0.value);
+    found.d2.push_back(f0.d2);
   }
 
   // ---- loose test (step 2) ----
@@ -166,69 +169,77 @@ struct Detector {
     return shape & inside & high;
   }
 
-  void run() {
-    const long last = n - w;  // start of the last run
-    double y0, y1;
-    sums(0, y0, y1);
-    // Before the first run the slope counts as rising (for peaks), after the last as falling,
-    // so an extremum between an array end and the nearest run centre is reported too.
-    bool rising = sign * y1 > 0.0;
-    if (!rising) report(0, -1);
+  // Runs b0 = 1 + k kBlock ... of block k, up to the last run.
+  long blockStart(long k) const { return 1 + k * kBlock; }
+  long blockEnd(long k) const { return std::min(blockStart(k) + kBlock, n - w + 1); }
 
+  // Step 1 for block k: the runs s where the slope stopped rising between s-1 and s, with the
+  // Y0, Y1 of run s-1; returns their number. `rising` is the slope's state at the run before
+  // the block and becomes its state at the block's last run, which depends on the block's
+  // data alone (the sums restart from the data at every block start).
+  long slopeChanges(long k, bool& rising, long* cand, double* c0, double* c1) const {
+    const long b0 = blockStart(k), b1 = blockEnd(k);
+    const bool risingAtStart = rising;
+    const double hh = h, h1 = h + 1.0, sg = sign;
+    long nc = 0;
+    double y0, y1;
+    sums(b0 - 1, y0, y1);
+    {
+      double r0 = y0, r1 = y1;
+      bool up = rising;
+      const double* yo = y + b0 - 1;
+      const double* yi = y + b0 - 1 + w;
+      for (long s = b0; s < b1; ++s, ++yo, ++yi) {
+        cand[nc] = s;
+        c0[nc] = r0;
+        c1[nc] = r1;
+        r0 += *yi - *yo;
+        r1 += (hh * *yo + h1 * *yi) - r0;
+        const bool r = sg * r1 > 0.0;
+        nc += up & !r;
+        up = r;
+      }
+      y0 = r0;
+      y1 = r1;
+      rising = up;
+    }
+    if (!std::isfinite(y0 + y1)) {
+      // A NaN or inf entered the running sums and poisoned the rest of the block: redo it
+      // with sums taken directly for every run.
+      rising = risingAtStart;
+      nc = 0;
+      double p0, p1;
+      sums(b0 - 1, p0, p1);
+      for (long s = b0; s < b1; ++s) {
+        sums(s, y0, y1);
+        const bool r = sg * y1 > 0.0;
+        cand[nc] = s;
+        c0[nc] = p0;
+        c1[nc] = p1;
+        nc += rising & !r;
+        rising = r;
+        p0 = y0;
+        p1 = y1;
+      }
+    }
+    return nc;
+  }
+
+  // Blocks [k0, k1): their extrema appended to `found`, in order; `rising` as above.
+  void scanBlocks(long k0, long k1, bool& rising, Peaks& found) const {
     long cand[kBlock];              // runs s where the slope stopped rising between s-1 and s
     double c0[kBlock], c1[kBlock];  // Y0, Y1 of run s-1 for each
     long keep[kBlock];
-    const double hh = h, h1 = h + 1.0, sg = sign;
-    for (long b0 = 1; b0 <= last; b0 += kBlock) {
-      const long b1 = std::min(b0 + kBlock, last + 1);
-      const bool risingAtStart = rising;
-      long nc = 0;
-      sums(b0 - 1, y0, y1);
-      {
-        double r0 = y0, r1 = y1;
-        bool up = rising;
-        const double* yo = y + b0 - 1;
-        const double* yi = y + b0 - 1 + w;
-        for (long s = b0; s < b1; ++s, ++yo, ++yi) {
-          cand[nc] = s;
-          c0[nc] = r0;
-          c1[nc] = r1;
-          r0 += *yi - *yo;
-          r1 += (hh * *yo + h1 * *yi) - r0;
-          const bool r = sg * r1 > 0.0;
-          nc += up & !r;
-          up = r;
-        }
-        y0 = r0;
-        y1 = r1;
-        rising = up;
-      }
-      if (!std::isfinite(y0 + y1)) {
-        // A NaN or inf entered the running sums and poisoned the rest of the block: redo it
-        // with sums taken directly for every run.
-        rising = risingAtStart;
-        nc = 0;
-        double p0, p1;
-        sums(b0 - 1, p0, p1);
-        for (long s = b0; s < b1; ++s) {
-          sums(s, y0, y1);
-          const bool r = sg * y1 > 0.0;
-          cand[nc] = s;
-          c0[nc] = p0;
-          c1[nc] = p1;
-          nc += rising & !r;
-          rising = r;
-          p0 = y0;
-          p1 = y1;
-        }
-      }
+    const double hh = h, h1 = h + 1.0;
+    for (long k = k0; k < k1; ++k) {
+      const long nc = slopeChanges(k, rising, cand, c0, c1);
       // Step 2: Y2 of run s-1 directly, of run s by the recurrence.
       long nk = 0;
       for (long i = 0; i < nc; ++i) {
         const long s = cand[i];
         const double* p = y + s - 1;
         double q2 = 0.0;
-        for (long k = 0; k < w; ++k) q2 += t2w[k] * p[k];
+        for (long j = 0; j < w; ++j) q2 += t2w[j] * p[j];
         const double out0 = p[0], in = p[w];
         const double q0 = c0[i], q1 = c1[i];
         const double n0 = q0 + (in - out0);
@@ -238,15 +249,59 @@ struct Detector {
         keep[nk] = s;
         nk += couldReport(q0, q1, q2) | couldReport(n0, n1, n2);
       }
-      for (long i = 0; i < nk; ++i) report(keep[i] - 1, keep[i]);
+      for (long i = 0; i < nk; ++i) report(keep[i] - 1, keep[i], found);
     }
-    if (rising) report(last, -1);
+  }
+
+  // The slope's state at the last run of block k.
+  bool risingAfter(long k) const {
+    long cand[kBlock];
+    double c0[kBlock], c1[kBlock];
+    bool rising = false;  // the state at the end does not depend on it
+    slopeChanges(k, rising, cand, c0, c1);
+    return rising;
+  }
+
+  // parts > 1: the blocks are split into that many stretches, searched on up to `threads`
+  // threads. A stretch starts from the slope state at the end of the block before it,
+  // recomputed from that block, so the result is the one a single pass gives, bit for bit.
+  void run(long parts, unsigned threads) {
+    const long last = n - w;  // start of the last run
+    double y0, y1;
+    sums(0, y0, y1);
+    // Before the first run the slope counts as rising (for peaks), after the last as falling,
+    // so an extremum between an array end and the nearest run centre is reported too.
+    bool rising = sign * y1 > 0.0;
+    if (!rising) report(0, -1, *out);
+    const long blocks = last >= 1 ? (last - 1) / kBlock + 1 : 0;
+    parts = std::clamp(parts, 1L, std::max(blocks, 1L));
+    if (parts == 1) {
+      scanBlocks(0, blocks, rising, *out);
+    } else {
+      std::vector<Peaks> later(static_cast<std::size_t>(parts - 1));
+      bool risingAtEnd = false;
+      runChunks(static_cast<std::size_t>(parts), threads, [&](std::size_t p) {
+        const long k0 = blocks * static_cast<long>(p) / parts;
+        const long k1 = blocks * static_cast<long>(p + 1) / parts;
+        bool r = p == 0 ? rising : risingAfter(k0 - 1);
+        scanBlocks(k0, k1, r, p == 0 ? *out : later[p - 1]);
+        if (static_cast<long>(p) == parts - 1) risingAtEnd = r;
+      });
+      for (const Peaks& f : later) {
+        out->loc.insert(out->loc.end(), f.loc.begin(), f.loc.end());
+        out->amp.insert(out->amp.end(), f.amp.begin(), f.amp.end());
+        out->d2.insert(out->d2.end(), f.d2.begin(), f.d2.end());
+      }
+      rising = risingAtEnd;
+    }
+    if (rising) report(last, -1, *out);
   }
 };
 
 }  // namespace
 
-Status detectPeaks(const double* y, long n, double threshold, int width, int polarity, Peaks& out) {
+Status detectPeaks(const double* y, long n, double threshold, int width, int polarity, Peaks& out,
+                   unsigned threads) {
   using namespace analysis_errors;
   if (n < 0) return badCount();
   if (polarity != kPeakPolarityPeaks && polarity != kPeakPolarityValleys)
@@ -261,7 +316,10 @@ Status detectPeaks(const double* y, long n, double threshold, int width, int pol
   d.threshold = threshold;
   d.out = &out;
   d.init(polarity);
-  d.run();
+  // Without a count given, a long array is searched on every core (the stretches are long
+  // enough that starting a thread costs little beside them).
+  const unsigned use = threads > 0 ? threads : (n >= kParallelPeakPoints ? chunkThreads({}) : 1);
+  d.run(static_cast<long>(use), use);
   return {};
 }
 

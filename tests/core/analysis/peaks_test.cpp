@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -214,6 +216,61 @@ TEST(AnalysisPeaks, BadArguments) {
   EXPECT_EQ(failureOf(mw::detectPeaks(y, 5, 0.0, 3, -1)), mw::ErrorKind::BadArgument);
   EXPECT_EQ(failureOf(mw::detectPeaks(y, -1, 0.0, 3, 0)), mw::ErrorKind::BadCount);
   EXPECT_EQ(failureOf(mw::detectPeaks(nullptr, 5, 0.0, 3, 0)), mw::ErrorKind::NullArray);
+}
+
+}  // namespace
+
+namespace {
+
+// The search split over threads gives what one pass gives, bit for bit: on noise with lines,
+// for peaks and valleys, narrow and wide runs, with values that are not numbers at and near
+// the places where the stretches meet (multiples of the 64-run blocks), and with a slope
+// that changes sign right at a block's end.
+TEST(AnalysisPeaks, ThreadsGiveTheSameResultAsOnePass) {
+  const long n = 64 * 1000 + 37;
+  std::mt19937 rng(21);
+  std::normal_distribution<double> g;
+  std::vector<double> noise(n), holes(n), steps(n);
+  for (long i = 0; i < n; ++i) noise[i] = g(rng) + (i % 997 == 0 ? 30.0 : 0.0);
+  holes = noise;
+  for (long k = 1; k < 12; ++k) {
+    const long at = n * k / 12;
+    for (long j = at - 70; j < at + 3; j += 7) holes[j] = std::numeric_limits<double>::quiet_NaN();
+    holes[at + 5] = std::numeric_limits<double>::infinity();
+  }
+  // A sawtooth whose turns fall on block edges (run starts 1 + 64 k).
+  for (long i = 0; i < n; ++i) steps[i] = static_cast<double>((i - 1) % 128 < 64 ? (i - 1) % 128 : 128 - (i - 1) % 128);
+  struct Case {
+    const char* name;
+    const std::vector<double>* y;
+    double threshold;
+    int width, polarity;
+  } cases[] = {
+      {"noise, peaks, width 3", &noise, 1.0, 3, mw::kPeakPolarityPeaks},
+      {"noise, valleys, width 9", &noise, -0.5, 9, mw::kPeakPolarityValleys},
+      {"noise, peaks, width 200", &noise, 0.0, 200, mw::kPeakPolarityPeaks},
+      {"not numbers, peaks, width 5", &holes, 0.5, 5, mw::kPeakPolarityPeaks},
+      {"not numbers, valleys, width 64", &holes, 0.0, 64, mw::kPeakPolarityValleys},
+      {"sawtooth, peaks, width 7", &steps, 10.0, 7, mw::kPeakPolarityPeaks},
+      {"sawtooth, valleys, width 4", &steps, 40.0, 4, mw::kPeakPolarityValleys},
+  };
+  auto bits = [](const std::vector<double>& v) {
+    std::vector<std::uint64_t> b(v.size());
+    std::memcpy(b.data(), v.data(), v.size() * sizeof(double));
+    return b;
+  };
+  for (const Case& c : cases) {
+    mw::Peaks one;
+    ASSERT_TRUE(mw::detectPeaks(c.y->data(), n, c.threshold, c.width, c.polarity, one, 1));
+    ASSERT_GT(one.count(), 5) << c.name;  // else the comparison shows little
+    for (unsigned threads : {2u, 3u, 4u, 7u}) {
+      mw::Peaks split;
+      ASSERT_TRUE(mw::detectPeaks(c.y->data(), n, c.threshold, c.width, c.polarity, split, threads));
+      EXPECT_EQ(bits(split.loc), bits(one.loc)) << c.name << ", " << threads << " threads";
+      EXPECT_EQ(bits(split.amp), bits(one.amp)) << c.name << ", " << threads << " threads";
+      EXPECT_EQ(bits(split.d2), bits(one.d2)) << c.name << ", " << threads << " threads";
+    }
+  }
 }
 
 }  // namespace
