@@ -1,9 +1,6 @@
 // `loomis-wood`: the Loomis–Wood diagram of a scan written to a PNG file, the same picture the
-// workbench's panel draws for the same settings. The PNG goes through libpng's simplified
-// writing interface (compressed, checked, no setjmp in our code).
+// workbench's panel draws for the same settings.
 #include "core/loomiswood/loomis_wood.h"
-
-#include <png.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +13,7 @@
 #include "cli/fail.h"
 #include "cli/output.h"
 #include "cli/plotted_column.h"
+#include "core/formats/png_file.h"
 
 namespace mw::cli {
 
@@ -37,29 +35,6 @@ struct LoomisWoodOptions {
   failInput(file + ": " + what);
 }
 
-// 0xFFRRGGBB pixels as an 8-bit RGB PNG file.
-bool writePng(const std::string& path, const std::vector<std::uint32_t>& pixels, long width,
-              long height, std::string& error) {
-  std::vector<png_byte> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    rgb[3 * i] = static_cast<png_byte>(pixels[i] >> 16);
-    rgb[3 * i + 1] = static_cast<png_byte>(pixels[i] >> 8);
-    rgb[3 * i + 2] = static_cast<png_byte>(pixels[i]);
-  }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB;
-  if (png_image_write_to_file(&image, path.c_str(), 0, rgb.data(),
-                              static_cast<png_int_32>(width * 3), nullptr) == 0) {
-    error = image.message;
-    png_image_free(&image);
-    return false;
-  }
-  return true;
-}
-
 void runLoomisWood(const LoomisWoodOptions& o) {
   const PlottedColumn scan =
       readPlottedColumn(o.file, o.scan, o.column, o.deriv, o.smooth, o.maxlines);
@@ -74,8 +49,10 @@ void runLoomisWood(const LoomisWoodOptions& o) {
   drawLoomisWood(scan.values, l, pixels, l.canvasWidth());
   // A canvas of no rows (cannot happen with two points or more) would be no PNG at all.
   if (l.canvasWidth() < 1 || l.canvasHeight() < 1) fail(o.file, "the picture is empty");
-  if (std::string err; !writePng(o.out, pixels, l.canvasWidth(), l.canvasHeight(), err))
-    fail(o.out, "cannot write the PNG file: " + err);
+  if (Result<void> w =
+          writePngFile(o.out, pixels.data(), l.canvasWidth(), l.canvasHeight(), l.canvasWidth());
+      !w)
+    fail(o.out, w.error().message);
   if (o.json) {
     printJson({{"output", o.out},
                {"width", l.canvasWidth()},
