@@ -74,6 +74,11 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
 
+  // The data file is read on other threads while Qt starts and the window is built.
+  const QString dataPath = file ? QFileInfo(QString::fromLocal8Bit(file)).absoluteFilePath() : QString();
+  std::unique_ptr<mw::ScanPreload> preload =
+      file ? mw::ScanPreload::start(dataPath.toStdString(), mw::kDefaultMaxLines) : nullptr;
+
   QApplication app(argc, argv);
   QApplication::setApplicationName("mwbench");
   int rc = 0;
@@ -82,10 +87,13 @@ int main(int argc, char** argv) {
     // Recent files, last folders and the window layout of earlier runs; a screenshot renders
     // the defaults and leaves them alone.
     if (!screenshot) wb.useSettings(std::make_unique<QSettings>("mwbench", "mwbench"));
-    if (file) mw::openDataPath(wb, QFileInfo(QString::fromLocal8Bit(file)).absoluteFilePath());
+    if (file) {
+      wb.setScanPreload(std::move(preload));
+      mw::openDataPath(wb, dataPath);
+    }
     if (screenshot) {
-      if (!wb.screenshot(QString::fromLocal8Bit(screenshot))) {
-        std::fprintf(stderr, "mwbench: cannot write %s\n", screenshot);
+      if (mw::Result<void> shot = wb.screenshot(QString::fromLocal8Bit(screenshot)); !shot) {
+        std::fprintf(stderr, "mwbench: %s\n", shot.error().text().c_str());
         rc = 1;
       }
     } else {

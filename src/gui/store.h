@@ -19,6 +19,10 @@
 
 namespace mw {
 
+// Lines read from a data or catalog file at start (header included), until the user sets
+// another limit.
+inline constexpr int kDefaultMaxLines = 3000000;
+
 // Eight file slots: 0 the data readers, 1 the catalog reader, 4 every writer.
 class FileSlots {
  public:
@@ -169,7 +173,7 @@ struct LineListState {
 struct Store {
   LoadedScan scan;
   ConditionedColumn conditioned;
-  int maxLines = 3000000;  // lines read from a data or catalog file, header included
+  int maxLines = kDefaultMaxLines;  // lines read from a data or catalog file, header included
   DescribingTexts texts;
   FileSlots files;
   ZoomHistory zoom;

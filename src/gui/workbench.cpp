@@ -20,6 +20,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/formats/png_file.h"
 #include "gui/commands/commands.h"
 #include "gui/controls.h"
 #include "gui/file_menu.h"
@@ -312,7 +313,7 @@ void Workbench::applyDefaults() {
   setDimmed(ui.fitLines->StopFit, true);  // no line fit running
   setCtrlValue(ui.convo->COLORNUM_M, 0xFF0000);
   setCtrlValue(ui.analy->COLORNUM_M, 0xFF0000);
-  store_.maxLines = 3000000;
+  store_.maxLines = kDefaultMaxLines;
   look.plotType = 0;
   store_.zoom = ZoomHistory{};
   graph_->setXRange(0, 100);
@@ -469,14 +470,28 @@ void Workbench::requestQuit() {
   QCoreApplication::quit();
 }
 
-bool Workbench::screenshot(const QString& path) {
+void Workbench::setScanPreload(std::unique_ptr<ScanPreload> preload) {
+  preload_ = std::move(preload);
+}
+
+std::optional<ScanRead> Workbench::takePreloadedScan(const std::string& path, int maxLines) {
+  if (!preload_) return std::nullopt;
+  std::optional<ScanRead> r = preload_->take(path, maxLines);
+  preload_.reset();
+  return r;
+}
+
+Result<void> Workbench::screenshot(const QString& path) {
   main_->ensurePolished();
   if (!main_->isVisible()) main_->show();
   QApplication::processEvents();
   graph_->replot(QCustomPlot::rpImmediateRefresh);
-  // Quality 80: zlib's fast levels; the default level takes longer to compress the window
-  // than the workbench takes to read and draw a 3,000,000-point scan.
-  return main_->grab().save(path, "PNG", 80);
+  // Written for speed (writePngFile): Qt's PNG writer, even at its fast levels, takes longer
+  // to compress the window than the workbench takes to read and draw a 3,000,000-point scan.
+  const QImage image = main_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const auto* pixels = reinterpret_cast<const std::uint32_t*>(image.constBits());
+  return writePngFile(path.toStdString(), pixels, image.width(), image.height(),
+                      image.bytesPerLine() / 4);
 }
 
 }  // namespace mw

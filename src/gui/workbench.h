@@ -11,9 +11,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "gui/catalog_store.h"
+#include "gui/scan_preload.h"
 #include "gui/session.h"
 #include "gui/store.h"
 
@@ -166,8 +168,13 @@ class Workbench {
   bool quitRequested() const { return quit_; }
   void requestQuit();
 
-  // Grab of the main window as an image file.
-  bool screenshot(const QString& path);
+  // Grab of the main window as a PNG file; errors name the file.
+  Result<void> screenshot(const QString& path);
+
+  // A data file read while the window was built (the one named on the command line); the
+  // first open of a data file asks it for its scan (ScanPreload::take) and then lets it go.
+  void setScanPreload(std::unique_ptr<ScanPreload> preload);
+  std::optional<ScanRead> takePreloadedScan(const std::string& path, int maxLines);
 
  private:
   void loadPanels();
@@ -182,6 +189,7 @@ class Workbench {
   SimulationResult simulation_;
   Registry registry_;
   std::unique_ptr<Dialogs> dialogs_;
+  std::unique_ptr<ScanPreload> preload_;
   std::unique_ptr<Worker> worker_;
   Session session_;
   std::unique_ptr<QSettings> settings_;

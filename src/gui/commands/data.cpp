@@ -81,9 +81,12 @@ bool readTwoColumnFile(Workbench& wb, bool keepView) {
   Store& s = wb.store();
   DescribingTexts& t = s.texts;
   setRingLabel(wb.ui.analy->DATARING, 0, QString::fromStdString(t.dataPath));
+  // The file named on the command line may have been read while the window was built.
+  std::optional<ScanRead> early = wb.takePreloadedScan(t.dataPath, s.maxLines);
   FileBytes bytes;
-  if (!readDataFile(wb, t.dataPath, bytes)) return false;
-  Result<ScanRead> read = inFile(readTwoColumn(bytes.view(), s.maxLines), t.dataPath);
+  if (!early && !readDataFile(wb, t.dataPath, bytes)) return false;
+  Result<ScanRead> read = early ? Result<ScanRead>(std::move(*early))
+                                : inFile(readTwoColumn(bytes.view(), s.maxLines), t.dataPath);
   if (!read) {
     showMessage(wb, "Open Data", QString::fromStdString(read.error().text()));
     return false;
