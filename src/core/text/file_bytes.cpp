@@ -1,19 +1,22 @@
 #include "core/text/file_bytes.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
+#include "core/text/chunks.h"
 #include "core/text/memory.h"
 
 namespace mw {
 
 namespace {
+
+using ByteBuffer = std::vector<char, UninitializedAllocator<char>>;
 
 std::string reason() { return std::strerror(errno); }
 
@@ -62,26 +65,71 @@ Result<void> refuseIfNotRegular(const struct stat& st, const std::string& path) 
   return {};
 }
 
-}  // namespace
-
-FileBytes::~FileBytes() {
-  if (map_) ::munmap(map_, mapSize_);
-}
-
-FileBytes::FileBytes(FileBytes&& o) noexcept
-    : map_(std::exchange(o.map_, nullptr)),
-      mapSize_(std::exchange(o.mapSize_, 0)),
-      copy_(std::move(o.copy_)) {}
-
-FileBytes& FileBytes::operator=(FileBytes&& o) noexcept {
-  if (this != &o) {
-    if (map_) ::munmap(map_, mapSize_);
-    map_ = std::exchange(o.map_, nullptr);
-    mapSize_ = std::exchange(o.mapSize_, 0);
-    copy_ = std::move(o.copy_);
+// The bytes [from, to) of fd into buf + from; false on a read error, and `to` lowered to
+// where the file ended when it is shorter than expected.
+bool readRange(int fd, char* buf, std::size_t from, std::size_t& to, int& error) {
+  while (from < to) {
+    const ssize_t n = ::pread(fd, buf + from, to - from, static_cast<off_t>(from));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    if (n == 0) {
+      to = from;
+      break;
+    }
+    from += static_cast<std::size_t>(n);
   }
-  return *this;
+  return true;
 }
+
+// A regular file of `size` bytes (as fstat gave it) into out: in pieces on every core when it
+// is large, then whatever a file that grew meanwhile has beyond. A file that shrank while it
+// was read is read once more from its start, in one piece.
+Result<void> readRegular(int fd, std::size_t size, const std::string& path, ByteBuffer& out) {
+  out.clear();
+  out.reserve(size + 1);
+  adviseHugePages(out);
+  out.resize(size);
+  const unsigned threads = size >= kParallelMinBytes ? chunkThreads({}) : 1;
+  std::vector<int> errors(threads, 0);  // errno of a failed read; -1: the file ended early
+  runChunks(threads, threads, [&](std::size_t t) {
+    const std::size_t from = size * t / threads, want = size * (t + 1) / threads;
+    std::size_t to = want;
+    if (readRange(fd, out.data(), from, to, errors[t]) && to != want) errors[t] = -1;
+  });
+  bool shrank = false, failed = false;
+  for (int e : errors) {
+    if (e > 0) {
+      errno = e;
+      failed = true;
+    }
+    shrank |= e < 0;
+  }
+  if (failed) {
+    out.clear();
+    return fail(ErrorKind::CannotRead, "cannot read the file: " + reason(), path);
+  }
+  // What a file that grew meanwhile holds beyond, or after a shrink the whole file.
+  std::size_t have = shrank ? 0 : size;
+  out.resize(have);
+  char more[1 << 16];
+  for (;;) {
+    const ssize_t n = ::pread(fd, more, sizeof more, static_cast<off_t>(have));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      out.clear();
+      return fail(ErrorKind::CannotRead, "cannot read the file: " + reason(), path);
+    }
+    if (n == 0) break;
+    out.insert(out.end(), more, more + n);
+    have += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+}  // namespace
 
 Result<void> checkRegularFile(const std::string& path) {
   struct stat st {};
@@ -107,19 +155,10 @@ Result<FileBytes> readFileBytes(const std::string& path) {
   // A regular file: reads wait for the disk as usual.
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   FileBytes bytes;
-  if (st.st_size > 0) {
-    void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ,
-                     MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    if (p != MAP_FAILED) {
-      bytes.map_ = p;
-      bytes.mapSize_ = static_cast<std::size_t>(st.st_size);
-      ::close(fd);
-      return bytes;
-    }
-  }
-  Result<void> r = readRest(fd, static_cast<std::size_t>(st.st_size), path, bytes.copy_);
+  Result<void> r = readRegular(fd, static_cast<std::size_t>(st.st_size), path, bytes.bytes_);
   ::close(fd);
   if (!r) return Failed(std::move(r.error()));
+  bytes.size_ = bytes.bytes_.size();
   return bytes;
 }
 

@@ -1,38 +1,31 @@
-// The bytes of a whole input file. Regular files opened by path are mapped (and pre-faulted)
-// rather than copied: a million-line catalog is 80 MB, a three-million-point scan 62 MB, and
-// copying them costs more than parsing them; one that cannot be mapped is read. A path naming
-// anything else (a folder, a named pipe, a device) is refused at once. A stream already open
-// (a file slot's, a pipe) is read into memory through the same code.
+// The bytes of a whole input file, read into memory. A regular file opened by path is read
+// on every core into memory that is not zeroed first (a three-million-point scan is 62 MB, a
+// million-line catalog 80 MB). It is read, not mapped: another program that truncates or
+// rewrites a mapped file while it is parsed (an acquisition program updating the scan that is
+// being watched) would make the parser touch pages that no longer exist, which ends the
+// process. A path naming anything else (a folder, a named pipe, a device) is refused at once.
+// A stream already open (a file slot's, a pipe) is read through the same code.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/result.h"
+#include "core/text/memory.h"
 
 namespace mw {
 
 class FileBytes {
  public:
-  FileBytes() = default;
-  ~FileBytes();
-  FileBytes(FileBytes&& o) noexcept;
-  FileBytes& operator=(FileBytes&& o) noexcept;
-  FileBytes(const FileBytes&) = delete;
-  FileBytes& operator=(const FileBytes&) = delete;
-
-  std::string_view view() const {
-    return map_ ? std::string_view(static_cast<const char*>(map_), mapSize_)
-                : std::string_view(copy_);
-  }
+  std::string_view view() const { return {bytes_.data(), size_}; }
 
  private:
   friend Result<FileBytes> readFileBytes(const std::string& path);
-  void* map_ = nullptr;
-  std::size_t mapSize_ = 0;
-  std::string copy_;
+  std::vector<char, UninitializedAllocator<char>> bytes_;
+  std::size_t size_ = 0;
 };
 
 // Every byte of the file at path. Errors: CannotOpen ("cannot open the file: reason"),

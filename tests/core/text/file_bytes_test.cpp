@@ -64,12 +64,28 @@ TEST(ReadFileBytes, EmptyFileAndMovedBytes) {
 
   Result<FileBytes> r = readFileBytes(test::fixture("data/cr.dat"));
   ASSERT_TRUE(r) << messageOf(r);
-  FileBytes moved = std::move(*r);  // the mapping moves with it
+  FileBytes moved = std::move(*r);  // the bytes move with it
   EXPECT_EQ(moved.view(), test::slurp(test::fixture("data/cr.dat")));
   Result<FileBytes> none = readFileBytes(test::tempDir() + "/none.txt");
   ASSERT_EQ(failureOf(none), ErrorKind::CannotOpen);
   EXPECT_EQ(none.error().text().rfind(test::tempDir() + "/none.txt: cannot open the file: ", 0),
             0u);
+}
+
+// The bytes are the program's own: a file cut short or rewritten by another program once it
+// has been read (an acquisition program updating a watched scan) changes nothing in them, and
+// reading them cannot fault. A large file is read in pieces on every core; the pieces meet
+// exactly.
+TEST(ReadFileBytes, BytesOutliveTheFileAndPiecesMeet) {
+  std::string text;
+  for (unsigned long i = 0; text.size() < 3 * (std::size_t{1} << 20) + 17; ++i)
+    text += std::to_string(i * 7919 % 100003) + (i % 5 ? "\t" : "\n");
+  const std::string path = test::writeTemp("cut_later.txt", text);
+  Result<FileBytes> r = readFileBytes(path);
+  ASSERT_TRUE(r) << messageOf(r);
+  ASSERT_EQ(::truncate(path.c_str(), 0), 0);
+  test::writeTemp("cut_later.txt", "other");
+  EXPECT_TRUE(r->view() == text);
 }
 
 // A named pipe with no writer, and a device, are refused at once, never read: the read runs
