@@ -22,12 +22,27 @@ BIG=$DATA/big.dat
 "$CLI" info --maxlines 3000001 "$BIG" | grep '^scan 1:'
 $PY -c "import numpy as np, sys; a = np.loadtxt(sys.argv[1], skiprows=1); print('numpy:', len(a), 'points')" "$BIG"
 
-# One timed run appended to $TMP/NAME as "wall cpu".
+# CPU seconds (user + system) of the shell's finished children, from what `times` wrote to
+# the file given (`times` must run in this shell, not in a command substitution's subshell).
+cpu_in() {
+  awk 'NR == 2 {
+    t = 0
+    for (i = 1; i <= 2; i++) { split($i, p, "m"); sub("s", "", p[2]); t += p[1] * 60 + p[2] }
+    print t }' "$1"
+}
+# One timed run appended to $TMP/NAME as "wall cpu": wall time to the microsecond (the
+# runs take tens of milliseconds, below /usr/bin/time's 10 ms step), CPU to the millisecond.
 once() {
   local name=$1
   shift
-  /usr/bin/time -f "%e %U %S" -o "$TMP/one" "$@" >/dev/null 2>&1
-  awk '{print $1, $2 + $3}' "$TMP/one" >>"$TMP/$name"
+  local w0 w1
+  times >"$TMP/t0"
+  w0=$EPOCHREALTIME
+  "$@" >/dev/null 2>&1
+  w1=$EPOCHREALTIME
+  times >"$TMP/t1"
+  awk -v a="$w0" -v b="$w1" -v c="$(cpu_in "$TMP/t0")" -v d="$(cpu_in "$TMP/t1")" \
+    'BEGIN { printf "%.4f %.4f\n", b - a, d - c }' >>"$TMP/$name"
 }
 : >"$TMP/cli"; : >"$TMP/np"; : >"$TMP/gui"
 for _ in $(seq "$REPS"); do
@@ -41,7 +56,7 @@ med() { awk "{print \$$2}" "$TMP/$1" | median; }
 for n in cli np gui; do
   read -r "${n}_bw" "${n}_bc" "${n}_mw" "${n}_mc" <<<"$(best $n 1) $(best $n 2) $(med $n 1) $(med $n 2)"
 done
-row() { printf '%-40s best wall %6.3f s cpu %6.3f s | median wall %6.3f s cpu %6.3f s\n' "$@"; }
+row() { printf '%-40s best wall %7.4f s cpu %6.3f s | median wall %7.4f s cpu %6.3f s\n' "$@"; }
 row "mwbench-cli info (whole process)" "$cli_bw" "$cli_bc" "$cli_mw" "$cli_mc"
 row "numpy.loadtxt (whole process)" "$np_bw" "$np_bc" "$np_mw" "$np_mc"
 row "mwbench --screenshot (whole process)" "$gui_bw" "$gui_bc" "$gui_mw" "$gui_mc"

@@ -24,7 +24,7 @@ const QString kOpenDataFile = "Open Data File";
 
 // Reads the file through the data slot; false (with a message naming the file) when it cannot.
 bool readDataFile(Workbench& wb, const std::string& path, FileBytes& bytes) {
-  // Mapped, not copied: copying a 62 MB scan into memory costs about as much as parsing it.
+  // Read whole (see readFileBytes: not mapped, so another program rewriting it cannot end us).
   // A named pipe or device is refused before anything could wait for it.
   Result<FileBytes> read = readFileBytes(path);
   if (!read) {
