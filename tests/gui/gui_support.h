@@ -1,12 +1,15 @@
 // Panel tests: a fresh Workbench whose dialogs are answered from a script.
 #pragma once
 
+#include <QProcess>
+#include <QString>
 #include <memory>
 #include <string>
 
 #include "gui/platform/graph.h"
 #include "gui/platform/scripted_dialogs.h"
 #include "gui/workbench.h"
+#include "test_support.h"
 
 namespace mw::test {
 
@@ -29,6 +32,16 @@ struct Bench {
 inline void openFile(Bench& b, const std::string& path) {
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
   b->menu("OD");
+}
+
+// Runs the program offscreen as `mwbench --screenshot png file` and waits for it (a minute at
+// most); false when it did not finish.
+inline bool runScreenshot(QProcess& p, const QString& png, const QString& file) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  p.setProcessEnvironment(env);
+  p.start(QString::fromStdString(exePath()), {"--screenshot", png, file});
+  return p.waitForFinished(60000);
 }
 
 }  // namespace mw::test

@@ -100,12 +100,7 @@ TEST(ScanPreload, ProgramStartedOnATwoColumnFileDrawsIt) {
   const std::string path = test::writeTemp("program.dat", twoColumnText(2000, 1.0));
   const QString png = QString::fromStdString(test::tempDir() + "/program.png");
   QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  p.setProcessEnvironment(env);
-  p.start(QString::fromStdString(test::exePath()),
-          {"--screenshot", png, QString::fromStdString(path)});
-  ASSERT_TRUE(p.waitForFinished(60000));
+  ASSERT_TRUE(test::runScreenshot(p, png, QString::fromStdString(path)));
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   const QImage img(png);
   ASSERT_FALSE(img.isNull());
@@ -116,8 +111,7 @@ TEST(ScanPreload, ProgramStartedOnATwoColumnFileDrawsIt) {
 
   // A screenshot that cannot be written is an error naming the file.
   const QString bad = QString::fromStdString(test::tempDir() + "/no/folder/x.png");
-  p.start(QString::fromStdString(test::exePath()), {"--screenshot", bad, QString::fromStdString(path)});
-  ASSERT_TRUE(p.waitForFinished(60000));
+  ASSERT_TRUE(test::runScreenshot(p, bad, QString::fromStdString(path)));
   EXPECT_EQ(p.exitCode(), 1);
   EXPECT_TRUE(p.readAllStandardError().contains(bad.toUtf8() + ": cannot write the PNG file"));
 }

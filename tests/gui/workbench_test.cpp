@@ -142,12 +142,7 @@ TEST(Startup, QuitFromMenuAndButtonAndShutdownClosesOpenSlots) {
 TEST(Screenshot, ProgramRendersANonBlankWindow) {
   const QString png = QString::fromStdString(test::tempDir() + "/smoke.png");
   QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  p.setProcessEnvironment(env);
-  p.start(QString::fromStdString(test::exePath()),
-          {"--screenshot", png, QString::fromStdString(test::sourceDir() + "/examples/demo.lwa")});
-  ASSERT_TRUE(p.waitForFinished(60000));
+  ASSERT_TRUE(test::runScreenshot(p, png, QString::fromStdString(test::sourceDir() + "/examples/demo.lwa")));
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   QImage img(png);
   ASSERT_FALSE(img.isNull());
