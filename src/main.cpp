@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
   }
 
   // The data file is read on other threads while Qt starts and the window is built.
-  const QString dataPath = file ? QFileInfo(QString::fromLocal8Bit(file)).absoluteFilePath() : QString();
+  const QString dataPath =
+      file ? QFileInfo(QString::fromLocal8Bit(file)).absoluteFilePath() : QString();
   std::unique_ptr<mw::ScanPreload> preload =
       file ? mw::ScanPreload::start(dataPath.toStdString(), mw::kDefaultMaxLines) : nullptr;
 

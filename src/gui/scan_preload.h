@@ -28,10 +28,10 @@ class ScanPreload {
   // Waits until the reading has ended (take() does too).
   void wait();
 
-  // The scan read, when path and maxLines are the ones it was read with, the reading succeeded and the file's size and modification time are still
-  // those it had before it was read. Anything else gets nothing: the caller reads the file
-  // itself, and reports what is wrong with it. The first call spends it: later ones get
-  // nothing.
+  // The scan read, when path and maxLines are the ones it was read with, the reading succeeded and
+  // the file's size and modification time are still those it had before it was read. Anything else
+  // gets nothing: the caller reads the file itself, and reports what is wrong with it. The first
+  // call spends it: later ones get nothing.
   std::optional<ScanRead> take(const std::string& path, int maxLines);
 
  private:

@@ -14,9 +14,9 @@
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QUrl>
 #include <algorithm>
-#include <QStatusBar>
 #include <cmath>
 #include <stdexcept>
 

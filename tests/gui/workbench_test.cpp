@@ -142,7 +142,8 @@ TEST(Startup, QuitFromMenuAndButtonAndShutdownClosesOpenSlots) {
 TEST(Screenshot, ProgramRendersANonBlankWindow) {
   const QString png = QString::fromStdString(test::tempDir() + "/smoke.png");
   QProcess p;
-  ASSERT_TRUE(test::runScreenshot(p, png, QString::fromStdString(test::sourceDir() + "/examples/demo.lwa")));
+  ASSERT_TRUE(test::runScreenshot(
+      p, png, QString::fromStdString(test::sourceDir() + "/examples/demo.lwa")));
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   QImage img(png);
   ASSERT_FALSE(img.isNull());

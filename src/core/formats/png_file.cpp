@@ -47,7 +47,8 @@ Result<void> writePngFile(const std::string& path, const std::uint32_t* pixels, 
   };
   std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
   PngErrors errors;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, onPngError, onPngWarning);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, onPngError, onPngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);

@@ -48,7 +48,8 @@ LineEnds countLineEnds(const char* p, std::size_t n) {
   for (; i + 8 <= n; i += 8) {
     std::uint64_t w;
     std::memcpy(&w, p + i, 8);
-    e.lf += static_cast<std::size_t>((marksOf(w ^ 0x0A0A0A0A0A0A0A0Au) * 0x0101010101010101u) >> 56);
+    e.lf +=
+        static_cast<std::size_t>((marksOf(w ^ 0x0A0A0A0A0A0A0A0Au) * 0x0101010101010101u) >> 56);
     e.cr |= marksOf(w ^ 0x0D0D0D0D0D0D0D0Du) != 0;
   }
   for (; i < n; ++i) {

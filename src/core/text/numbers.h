@@ -248,8 +248,7 @@ template <NumberRules R, class T>
       } else if constexpr (std::is_floating_point_v<T>) {
         v = saturatedReal<T>(b, r.ptr);
       } else {
-        v = (s < end && *s == '-') ? std::numeric_limits<T>::min()
-                                   : std::numeric_limits<T>::max();
+        v = (s < end && *s == '-') ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
       }
     }
     if constexpr (std::is_floating_point_v<T> && R.finiteOnly) {

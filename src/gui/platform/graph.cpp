@@ -101,9 +101,9 @@ void Graph::fillGraph(QCPGraph* g, long n, const double* x, double x0, double dx
   // screen or printed page: it draws the same and costs a pass over the points instead of a
   // copy of them and a pass at every repaint. Markers are drawn one per point, so a plot
   // with markers keeps every point, and so do sticks.
-  const bool reducible = !sticks && rising && n > kEnvelopeAbove &&
-                         g->scatterStyle().isNone() &&
-                         (g->lineStyle() == QCPGraph::lsLine || g->lineStyle() == QCPGraph::lsImpulse);
+  const bool reducible =
+      !sticks && rising && n > kEnvelopeAbove && g->scatterStyle().isNone() &&
+      (g->lineStyle() == QCPGraph::lsLine || g->lineStyle() == QCPGraph::lsImpulse);
   if (reducible) {
     envelope_.clear();
     if (x)

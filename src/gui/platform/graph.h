@@ -140,7 +140,8 @@ class Graph : public QCustomPlot {
 
   std::map<int, Plot> plots_;
   std::vector<QCPGraph*> spareGraphs_;
-  std::vector<long> envelope_;  // indices kept of a long line (kept for its capacity)  // removed plots kept for reuse (no allocation per redraw)
+  std::vector<long> envelope_;  // indices kept of a long line (kept for its capacity)  // removed
+                                // plots kept for reuse (no allocation per redraw)
   int nextHandle_ = 1;
   QCPItemTracer* cursors_[2];
   QCPTextElement* title_;

@@ -239,7 +239,8 @@ TEST(AnalysisPeaks, ThreadsGiveTheSameResultAsOnePass) {
     holes[at + 5] = std::numeric_limits<double>::infinity();
   }
   // A sawtooth whose turns fall on block edges (run starts 1 + 64 k).
-  for (long i = 0; i < n; ++i) steps[i] = static_cast<double>((i - 1) % 128 < 64 ? (i - 1) % 128 : 128 - (i - 1) % 128);
+  for (long i = 0; i < n; ++i)
+    steps[i] = static_cast<double>((i - 1) % 128 < 64 ? (i - 1) % 128 : 128 - (i - 1) % 128);
   struct Case {
     const char* name;
     const std::vector<double>* y;
@@ -265,7 +266,8 @@ TEST(AnalysisPeaks, ThreadsGiveTheSameResultAsOnePass) {
     ASSERT_GT(one.count(), 5) << c.name;  // else the comparison shows little
     for (unsigned threads : {2u, 3u, 4u, 7u}) {
       mw::Peaks split;
-      ASSERT_TRUE(mw::detectPeaks(c.y->data(), n, c.threshold, c.width, c.polarity, split, threads));
+      ASSERT_TRUE(
+          mw::detectPeaks(c.y->data(), n, c.threshold, c.width, c.polarity, split, threads));
       EXPECT_EQ(bits(split.loc), bits(one.loc)) << c.name << ", " << threads << " threads";
       EXPECT_EQ(bits(split.amp), bits(one.amp)) << c.name << ", " << threads << " threads";
       EXPECT_EQ(bits(split.d2), bits(one.d2)) << c.name << ", " << threads << " threads";

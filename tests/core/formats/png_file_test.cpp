@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-
 #include <sys/resource.h>
 
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <tuple>
 #include <fstream>
+#include <tuple>
 #include <vector>
 
 #include "test_support.h"
@@ -29,7 +28,8 @@ std::vector<std::uint32_t> readBack(const std::string& path, long& width, long& 
   height = image.height;
   std::vector<std::uint32_t> out(rgb.size() / 3);
   for (std::size_t i = 0; i < out.size(); ++i)
-    out[i] = (std::uint32_t{rgb[3 * i]} << 16) | (std::uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
+    out[i] =
+        (std::uint32_t{rgb[3 * i]} << 16) | (std::uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
   return out;
 }
 

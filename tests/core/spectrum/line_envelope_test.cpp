@@ -69,7 +69,10 @@ TEST(LineEnvelope, KeepsFirstLowestHighestAndLastOfEveryStep) {
   for (long i = 0; i < n; i += 13) holes[i] = kNaN;  // some are first or last of their step
   for (long i = 5 * m + 1; i < 6 * m + 1; ++i) holes[i] = kNaN;  // a step of nothing else
   const std::vector<std::pair<std::string, std::vector<double>>> cases{
-      {"noise", noise(n, 1)}, {"falling ramp", ramp}, {"flat", flat}, {"not-a-number values", holes}};
+      {"noise", noise(n, 1)},
+      {"falling ramp", ramp},
+      {"flat", flat},
+      {"not-a-number values", holes}};
   for (const auto& [name, y] : cases) {
     std::vector<long> kept;
     lineEnvelope(x, y, steps, kept);
