@@ -139,9 +139,8 @@ class Graph : public QCustomPlot {
   void moveCursorTo(int which, const QPointF& pixel);
 
   std::map<int, Plot> plots_;
-  std::vector<QCPGraph*> spareGraphs_;
-  std::vector<long> envelope_;  // indices kept of a long line (kept for its capacity)  // removed
-                                // plots kept for reuse (no allocation per redraw)
+  std::vector<QCPGraph*> spareGraphs_;  // removed plots kept for reuse (no allocation per redraw)
+  std::vector<long> envelope_;          // indices kept of a long line (kept for its capacity)
   int nextHandle_ = 1;
   QCPItemTracer* cursors_[2];
   QCPTextElement* title_;
