@@ -20,15 +20,14 @@ using ByteBuffer = std::vector<char, UninitializedAllocator<char>>;
 
 std::string reason() { return std::strerror(errno); }
 
-// Reads what remains of fd into out: sized once from the file's size when it is a regular
-// file, then whatever more arrives (a file that grew, or a pipe whose size is unknown).
-Result<void> readRest(int fd, std::size_t sizeHint, const std::string& path, std::string& out) {
-  // One byte past the expected size, so the end of a regular file shows in the first reads.
-  out.clear();
-  out.reserve(sizeHint > 0 ? sizeHint + 1 : std::size_t{1} << 16);
-  adviseHugePages(out);
+// Appends what remains of fd, from its position, to out: into the room out already has (a
+// buffer reserved one byte past a regular file's size sees the end in its first read), then
+// doubling it whenever it is full (a file that grew, a pipe whose size is unknown).
+template <class Buffer>
+Result<void> appendRest(int fd, const std::string& path, Buffer& out) {
+  std::size_t have = out.size();
+  if (out.capacity() == have) out.reserve(std::max<std::size_t>(2 * have, std::size_t{1} << 16));
   out.resize(out.capacity());
-  std::size_t have = 0;
   for (;;) {
     if (have == out.size()) out.resize(out.size() * 2);
     const ssize_t n = ::read(fd, out.data() + have, out.size() - have);
@@ -112,21 +111,9 @@ Result<void> readRegular(int fd, std::size_t size, const std::string& path, Byte
     return fail(ErrorKind::CannotRead, "cannot read the file: " + reason(), path);
   }
   // What a file that grew meanwhile holds beyond, or after a shrink the whole file.
-  std::size_t have = shrank ? 0 : size;
-  out.resize(have);
-  char more[1 << 16];
-  for (;;) {
-    const ssize_t n = ::pread(fd, more, sizeof more, static_cast<off_t>(have));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      out.clear();
-      return fail(ErrorKind::CannotRead, "cannot read the file: " + reason(), path);
-    }
-    if (n == 0) break;
-    out.insert(out.end(), more, more + n);
-    have += static_cast<std::size_t>(n);
-  }
-  return {};
+  if (shrank) out.clear();
+  ::lseek(fd, static_cast<off_t>(out.size()), SEEK_SET);
+  return appendRest(fd, path, out);
 }
 
 }  // namespace
@@ -175,7 +162,9 @@ Result<std::string> readStreamBytes(std::FILE* f, const std::string& path) {
   if (known && S_ISREG(st.st_mode) && st.st_size > at && at >= 0)
     hint = static_cast<std::size_t>(st.st_size - at);
   std::string out;
-  Result<void> r = readRest(fd, hint, path, out);
+  out.reserve(hint > 0 ? hint + 1 : std::size_t{1} << 16);
+  adviseHugePages(out);
+  Result<void> r = appendRest(fd, path, out);
   if (!r) return Failed(std::move(r.error()));
   return out;
 }
