@@ -11,6 +11,7 @@
 #include "gui/catalog_store.h"
 #include "gui/platform/scripted_dialogs.h"
 #include "gui/redraw.h"
+#include "gui/script_driver.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -65,7 +66,7 @@ std::unique_ptr<Workbench> benchWithScanAndCatalogs() {
 
 void runChain(benchmark::State& state, bool tablesShown) {
   auto wb = benchWithScanAndCatalogs();
-  wb->set("Analy", "THRESHOLD", 0.5);
+  mw::ScriptDriver(*wb).set("Analy", "THRESHOLD", 0.5);
   if (tablesShown) {
     wb->showPanel("Lines", true);
     wb->showPanel("HLines", true);

@@ -10,8 +10,9 @@
 #include <memory>
 
 #include "core/version.h"
-#include "gui/commands/commands.h"
+#include "gui/data_session.h"
 #include "gui/platform/qt_dialogs.h"
+#include "gui/platform/unattended_dialogs.h"
 #include "gui/workbench.h"
 
 namespace {
@@ -84,16 +85,26 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("mwbench");
   int rc = 0;
   {
-    mw::Workbench wb(std::make_unique<mw::QtDialogs>());
+    // A screenshot runs without a user: a message goes to standard error instead of a dialog
+    // that nobody would close.
+    std::unique_ptr<mw::Dialogs> dialogs;
+    if (screenshot)
+      dialogs = std::make_unique<mw::UnattendedDialogs>();
+    else
+      dialogs = std::make_unique<mw::QtDialogs>();
+    mw::Workbench wb(std::move(dialogs));
     // Recent files, last folders and the window layout of earlier runs; a screenshot renders
     // the defaults and leaves them alone.
     if (!screenshot) wb.useSettings(std::make_unique<QSettings>("mwbench", "mwbench"));
     if (file) {
       wb.setScanPreload(std::move(preload));
-      mw::openDataPath(wb, dataPath);
+      // Without a user, a file that cannot be shown ends the run (its message is on stderr).
+      if (!mw::openDataPath(wb, dataPath) && screenshot) rc = 1;
     }
     if (screenshot) {
-      if (mw::Result<void> shot = wb.screenshot(QString::fromLocal8Bit(screenshot)); !shot) {
+      if (rc != 0) {
+        // Nothing to show: no picture is written.
+      } else if (mw::Result<void> shot = wb.screenshot(QString::fromLocal8Bit(screenshot)); !shot) {
         std::fprintf(stderr, "mwbench: %s\n", shot.error().text().c_str());
         rc = 1;
       }

@@ -3,8 +3,8 @@
 #include "cli/fail.h"
 #include "core/formats/format_from_path.h"
 #include "core/formats/read_scan.h"
-#include "core/spectrum/conditioning.h"
 #include "core/text/file_bytes.h"
+#include "core/view/view_settings.h"
 
 namespace mw::cli {
 
@@ -24,12 +24,14 @@ PlottedColumn readPlottedColumn(const std::string& file, int scan, int column, i
               " does not exist");
   const auto n = static_cast<std::size_t>(s.npts);
   const std::span<const double> y(s.xy.data() + static_cast<std::size_t>(column) * n, n);
-  p.values = y;
-  if (deriv != 0 || smooth > 1) {
-    std::vector<double> derivative(n);
-    p.conditioned.resize(n);
-    secondDifference(y, deriv, derivative);
-    movingAverage(derivative, smooth, p.conditioned);
+  // The one conditioning the program's display uses.
+  const Conditioning how{deriv, smooth};
+  std::vector<double> derivative(how.derivative > 0 ? n : 0);
+  p.conditioned.resize(how.smoothing > 1 ? n : 0);
+  p.values = conditionColumn(y, how, derivative, p.conditioned);
+  // Without a moving average the values sit in the derivative buffer, which is kept.
+  if (how.derivative > 0 && how.smoothing <= 1) {
+    p.conditioned = std::move(derivative);
     p.values = p.conditioned;
   }
   return p;

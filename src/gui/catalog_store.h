@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/catalog/intensity.h"
+#include "core/catalog/simulation.h"
 #include "core/formats/catalog_lines.h"
 
 namespace mw {
@@ -35,10 +36,10 @@ struct CatalogStore {
   std::array<CatalogSlot, kSlots> bySlot;
   int measuredHarmonic = 1;
   int aliasedHarmonic = 1;
-  double harmonicPercent = 0.0;  // harmonic stick height, percent of the plain sticks
-  int simulationMode = 0;        // last committed: 0 none (sticks), 1 full, 2 cutoff
-  double partitionSum = 0.0;     // partition sum of the last Tolvane catalog
-  long simGeneration = 0;        // number of the newest simulation run scheduled
+  double harmonicPercent = 0.0;            // harmonic stick height, percent of the plain sticks
+  SimMode simulationMode = SimMode::None;  // last committed: None (sticks), Full, Cutoff
+  double partitionSum = 0.0;               // partition sum of the last Tolvane catalog
+  long simGeneration = 0;                  // number of the newest simulation run scheduled
   // The point spacing (MHz) of the last simulation refused for its grid size, 0 when the last
   // one ran: every redraw starts a simulation, so the refusal is told once, not on each zoom,
   // until a simulation runs or the spacing changes.

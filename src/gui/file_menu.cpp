@@ -5,7 +5,7 @@
 #include <QKeySequence>
 #include <QMenu>
 
-#include "gui/commands/commands.h"
+#include "gui/file_session.h"
 #include "gui/panels.h"
 #include "gui/workbench.h"
 

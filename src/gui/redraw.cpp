@@ -8,11 +8,14 @@
 #include "core/lines/peak_finder.h"
 #include "core/spectrum/conditioning.h"
 #include "core/text/memory.h"
-#include "gui/commands/commands.h"
+#include "core/view/view_settings.h"
+#include "gui/catalog_tables.h"
 #include "gui/controls.h"
+#include "gui/panel_settings.h"
 #include "gui/panels.h"
 #include "gui/platform/check_list.h"
 #include "gui/platform/graph.h"
+#include "gui/simulation_run.h"
 #include "gui/status_line.h"
 #include "gui/workbench.h"
 
@@ -32,28 +35,20 @@ void ensureSize(ValueArray& a, long n) {
 
 // The conditioned column of the shown scan column, recomputed only when one of its inputs
 // changed. Buffers keep their capacity, so a redraw of the same scan does not allocate.
-void condition(Workbench& wb) {
+void condition(Workbench& wb, const Conditioning& how) {
   Store& s = wb.store();
   const long n = s.scan.points;
   ConditionedColumn& c = s.conditioned;
-  const ConditionedColumn::Key key{s.scan.version, s.scan.shownColumn,
-                                   wb.ui.settings->DERIV->value(), wb.ui.settings->SMOOTH->value(),
-                                   s.scan.points};
+  const ConditionedColumn::Key key{s.scan.version, s.scan.shownColumn, how.derivative,
+                                   how.smoothing, s.scan.points};
   if (key == c.key && c.values) return;
-  std::span<const double> in(s.scan.shownY(), n);
-  if (key.derivative > 0) {
-    ensureSize(c.derivative, n);
-    const std::span<double> d(c.derivative.data(), n);
-    secondDifference(in, key.derivative, d);
-    in = d;
-  }
-  if (key.smoothing > 1) {
-    ensureSize(c.smoothed, n);
-    movingAverage(in, key.smoothing, std::span<double>(c.smoothed.data(), n));
-    c.values = c.smoothed.data();
-  } else {
-    c.values = in.data();  // nothing smooths: the column itself, or its derivative
-  }
+  if (how.derivative > 0) ensureSize(c.derivative, n);
+  if (how.smoothing > 1) ensureSize(c.smoothed, n);
+  // The column itself when nothing changes it (a 3,000,000-point column is not copied).
+  c.values = conditionColumn(std::span<const double>(s.scan.shownY(), n), how,
+                             std::span<double>(c.derivative.data(), c.derivative.size()),
+                             std::span<double>(c.smoothed.data(), c.smoothed.size()))
+                 .data();
   c.key = key;
 }
 
@@ -90,16 +85,26 @@ double sticksToViewFactor(Workbench& wb) {
   return height / tallest;
 }
 
-}  // namespace
+// The catalog store's copies of settings that other parts read between redraws (the catalog
+// tables, the simulation run), taken once per redraw.
+void keepSettings(Workbench& wb, const ViewSettings& v) {
+  CatalogStore& cs = wb.catalogs();
+  cs.measuredHarmonic = v.measuredHarmonic;
+  cs.aliasedHarmonic = v.aliasedHarmonic;
+  cs.harmonicPercent = v.harmonicPercent;
+}
 
-void redrawScan(Workbench& wb, bool rescale) {
+void drawScan(Workbench& wb, const ViewSettings& v, bool rescale) {
   Store& s = wb.store();
   Graph& g = wb.graph();
   if (!s.scan.complete()) return;
-  condition(wb);
+  ++s.redraw.counts.scan;
+  condition(wb, v.conditioning);
   const long n = s.scan.points;
   const double* x = s.scan.x();
   const double* sm = s.conditioned.values;
+  // The graph style ring decides the scan's style (the menu's spike and line items change it
+  // only until the scan is drawn again).
   Appearance& look = s.look;
   look.plotType = ringValue(wb.ui.colors->GRAPHSTYLE);
   look.scanPointStyle = look.plotType == kPoints ? 1 : 0;
@@ -109,8 +114,7 @@ void redrawScan(Workbench& wb, bool rescale) {
     // "Fit y to data" (off by default) shows the data's own extremes instead of a range that
     // always holds -0.5 .. 0.5.
     const std::span<const double> column(sm, n);
-    const YRange yr =
-        wb.ui.scaling->FITYDATA->isChecked() ? fittedYRange(column) : displayYRange(column);
+    const YRange yr = v.fitYToData ? fittedYRange(column) : displayYRange(column);
     // A scan written from high to low frequency still gets a view from low to high: catalog
     // lines and peaks are looked for between the lower and the upper limit.
     s.zoom.reset({std::min(x[0], x[n - 1]), std::max(x[0], x[n - 1]), std::min(yr.ymin, yr.ymax),
@@ -152,38 +156,26 @@ void redrawScan(Workbench& wb, bool rescale) {
   showViewCounts(wb);
 }
 
-void findCatalogLinesInView(Workbench& wb) {
+void findLines(Workbench& wb, const ViewSettings& v) {
   CatalogStore& cs = wb.catalogs();
   Store& st = wb.store();
-  const double T = wb.ui.convo->Temperature->value();
-  const double x1 = st.xlo(), x2 = st.xhi();
-  cs.measuredHarmonic = std::max(1, wb.ui.convo->harm->value());
-  cs.aliasedHarmonic = std::max(1, wb.ui.convo->harm_1->value());
-  const bool harmonics = cs.measuredHarmonic != cs.aliasedHarmonic;
-  const double factor = static_cast<double>(cs.aliasedHarmonic) / cs.measuredHarmonic;
+  ++st.redraw.counts.catalogLines;
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     CatalogSlot& s = cs.bySlot[k];
     s.derivedShift = s.shift;
-    selectLinesInView(s.lines, s.derivedShift, 1.0, x1, x2, T, s.view);
+    linesInView(s.lines, s.derivedShift, v, st.xlo(), st.xhi(), s.view, s.harmonicView);
     if (s.plainInView() == 0) deletePlot(wb, st.plots.catalog(k));
-    // Equal harmonics derive no harmonic set: its sticks go away rather than stay at the
-    // positions of an older factor.
-    if (harmonics) {
-      selectLinesInView(s.lines, s.derivedShift, factor, x1, x2, T, s.harmonicView);
-    } else {
-      s.harmonicView.count = 0;
-    }
     if (s.harmonicInView() == 0) deletePlot(wb, st.plots.harmonic(k));
   }
   showViewCounts(wb);
   refillVisibleCatalogTables(wb);
 }
 
-void drawCatalogLines(Workbench& wb) {
+void drawLines(Workbench& wb, const ViewSettings& v) {
   CatalogStore& cs = wb.catalogs();
   Store& st = wb.store();
-  cs.harmonicPercent = wb.ui.convo->HARM_PCT->value();
-  const double toView = wb.ui.convo->SCALESTICKS->isChecked() ? sticksToViewFactor(wb) : 1.0;
+  ++st.redraw.counts.sticks;
+  const double toView = v.scaleSticksToView ? sticksToViewFactor(wb) : 1.0;
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     CatalogSlot& s = cs.bySlot[k];
     if (s.plainInView()) {
@@ -198,29 +190,14 @@ void drawCatalogLines(Workbench& wb) {
   }
   if (cs.linesInView() == 0) {
     deletePlot(wb, st.plots.simulation());
-  } else if (ringValue(wb.ui.convo->CatStyle) > 0) {
+  } else if (v.simulation != SimMode::None) {
     startSimulation(wb);
   }
 }
 
-void redrawCatalogs(Workbench& wb) {
-  findCatalogLinesInView(wb);
-  if (wb.catalogs().linesInView() > 0) {
-    drawCatalogLines(wb);
-  } else {
-    deletePlot(wb, wb.store().plots.simulation());
-  }
-}
-
-std::span<const double> plottedValues(const Store& store) {
-  const LoadedScan& scan = store.scan;
-  const auto n = static_cast<std::size_t>(scan.points);
-  if (const double* v = store.conditioned.valuesFor(scan)) return {v, n};
-  return {scan.shownY(), n};
-}
-
-void refreshPeakLists(Workbench& wb) {
+void findPeaksInView(Workbench& wb, const ViewSettings& v) {
   Store& st = wb.store();
+  ++st.redraw.counts.peaks;
   PeakStore& peaks = st.lineLists.peaks;
   const LoadedScan& scan = st.scan;
   // The processed spectrum as last drawn; nothing to search before a scan is drawn.
@@ -231,15 +208,10 @@ void refreshPeakLists(Workbench& wb) {
     x = {scan.x(), n};
     processed = {values, n};
   }
-  const PeakSearchSettings settings{wb.ui.settings->WIDTH->value(), wb.ui.analy->THRESHOLD->value(),
-                                    wb.ui.settings->PEAKVALLEY->isChecked()};
   const Result<PeakSearchOutcome> found =
-      findPeaks(x, processed, settings, st.xlo(), st.xhi(), peaks);
+      findPeaks(x, processed, v.peakSearch(), st.xlo(), st.xhi(), peaks);
   if (found && found->detected != 0) setDimmed(wb.ui.lines->Linelist, false);
 
-  CatalogStore& cs = wb.catalogs();
-  cs.measuredHarmonic = std::max(1, wb.ui.convo->harm->value());
-  cs.aliasedHarmonic = std::max(1, wb.ui.convo->harm_1->value());
   CheckList* plain = wb.ui.lines->PEAKLIST;
   CheckList* harmonic = wb.ui.hlines->PEAKLIST;
   plain->beginRefill();
@@ -247,17 +219,108 @@ void refreshPeakLists(Workbench& wb) {
   for (std::size_t i = 0; i < peaks.size(); ++i) {
     const double f = peaks.frequency(i), a = peaks.amplitude(i);
     plain->append(peakFinderLabel(f, a), f);
-    const double h = harmonicListFrequency(f, cs.measuredHarmonic, cs.aliasedHarmonic);
+    const double h = harmonicListFrequency(f, v.measuredHarmonic, v.aliasedHarmonic);
     harmonic->append(peakFinderLabel(h, a), h);
   }
   plain->endRefill();
   harmonic->endRefill();
 }
 
-void redrawView(Workbench& wb) {
-  if (wb.store().scanShown()) redrawScan(wb, false);
-  redrawCatalogs(wb);
-  refreshPeakLists(wb);
+}  // namespace
+
+void showViewCounts(Workbench& wb) {
+  const Store& s = wb.store();
+  long points = 0;
+  if (s.scan.complete()) {
+    const IndexRange r =
+        visibleIndices(std::span<const double>(s.scan.x(), static_cast<std::size_t>(s.scan.points)),
+                       s.scan.xLayout, s.xlo(), s.xhi());
+    points = r.empty() ? 0 : r.i1 - r.i0 + 1;
+  }
+  QString text = QStringLiteral("Points in view: %1").arg(points);
+  QString lines;
+  const CatalogStore& cs = wb.catalogs();
+  for (int k = 0; k < CatalogStore::kSlots; ++k) {
+    const CatalogSlot& slot = cs.bySlot[k];
+    if (slot.lineCount() == 0) continue;
+    lines += QStringLiteral("  %1: %2").arg(k + 1).arg(slot.plainInView() + slot.harmonicInView());
+  }
+  if (!lines.isEmpty()) text += QStringLiteral("   Catalog lines in view by slot:") + lines;
+  wb.statusLine().showCounts(text);
+}
+
+void redrawScan(Workbench& wb, bool rescale) {
+  const ViewSettings v = readViewSettings(wb);
+  keepSettings(wb, v);
+  drawScan(wb, v, rescale);
+}
+
+void findCatalogLinesInView(Workbench& wb) {
+  const ViewSettings v = readViewSettings(wb);
+  keepSettings(wb, v);
+  findLines(wb, v);
+}
+
+void drawCatalogLines(Workbench& wb) {
+  const ViewSettings v = readViewSettings(wb);
+  keepSettings(wb, v);
+  drawLines(wb, v);
+}
+
+void refreshPeakLists(Workbench& wb) {
+  const ViewSettings v = readViewSettings(wb);
+  keepSettings(wb, v);
+  findPeaksInView(wb, v);
+}
+
+std::span<const double> plottedValues(const Store& store) {
+  const LoadedScan& scan = store.scan;
+  const auto n = static_cast<std::size_t>(scan.points);
+  if (const double* v = store.conditioned.valuesFor(scan)) return {v, n};
+  return {scan.shownY(), n};
+}
+
+void markRedraw(Workbench& wb, unsigned marks) {
+  RedrawState& r = wb.store().redraw;
+  r.pending |= marks;
+  if (r.batchDepth == 0) flushRedraw(wb);
+}
+
+void flushRedraw(Workbench& wb) {
+  RedrawState& r = wb.store().redraw;
+  // Steps may mark again (a rescale changes the view the catalogs follow): what they mark is
+  // covered by the steps still to come, so the marks are taken once, up front.
+  const unsigned m = r.pending;
+  r.pending = 0;
+  if (m == 0) return;
+  ++r.counts.flushes;
+  Store& s = wb.store();
+  // The settings as the panels hold them now, read once for every step.
+  const ViewSettings v = readViewSettings(wb);
+  keepSettings(wb, v);
+  if (m & kRescaleScan) {
+    drawScan(wb, v, true);
+  } else if ((m & kRedrawScan) || ((m & kRedrawScanIfShown) && s.scanShown())) {
+    drawScan(wb, v, false);
+  }
+  if (m & kRedrawCatalogs) {
+    findLines(wb, v);
+    // No line in view: the sticks went with the search; an old simulation goes too.
+    if (wb.catalogs().linesInView() > 0)
+      drawLines(wb, v);
+    else
+      deletePlot(wb, s.plots.simulation());
+  } else if (m & kRedrawSticks) {
+    drawLines(wb, v);
+  }
+  if (m & kRedrawPeaks) findPeaksInView(wb, v);
+}
+
+RedrawBatch::RedrawBatch(Workbench& wb) : wb_(wb) { ++wb.store().redraw.batchDepth; }
+
+RedrawBatch::~RedrawBatch() {
+  RedrawState& r = wb_.store().redraw;
+  if (--r.batchDepth == 0) flushRedraw(wb_);
 }
 
 void showCursorReadouts(Workbench& wb) {

@@ -1,6 +1,7 @@
 // The redraw chain, in one place: the scan (conditioned column, ranges) → the catalog lines
-// in view → their sticks, and the simulation started on the worker → the peak finder. Every
-// command that changes what is shown ends in one of these entry points.
+// in view and their tables → their sticks, and the simulation started on the worker → the
+// peak finder. Commands mark what they changed; one flush at the end of the command runs
+// exactly the steps the marks need, each once, in that order.
 #pragma once
 
 #include <span>
@@ -10,6 +11,42 @@ namespace mw {
 struct Store;
 class Workbench;
 
+// What a command changed, as redraw steps it needs.
+enum RedrawMark : unsigned {
+  kRedrawScan = 1u << 0,         // the scan's visible points at the current level
+  kRedrawScanIfShown = 1u << 1,  // the same, only while a scan is on show
+  kRescaleScan = 1u << 2,        // the scan with the ranges fitted to it (zoom history reset)
+  kRedrawCatalogs = 1u << 3,     // the catalog lines in view, their tables, then their sticks
+  kRedrawSticks = 1u << 4,       // the sticks and the simulation of the lines already found
+  kRedrawPeaks = 1u << 5,        // the peak finder and both measured-line lists
+  // The displayed range changed: everything that follows it.
+  kRedrawView = kRedrawScanIfShown | kRedrawCatalogs | kRedrawPeaks,
+};
+
+// How often each step ran; a test reads it to see that one command runs each step once.
+struct RedrawCounts {
+  int scan = 0, catalogLines = 0, sticks = 0, peaks = 0, flushes = 0;
+};
+
+// Marks steps to run. Inside a batch they wait for its end; outside one they run at once.
+void markRedraw(Workbench& wb, unsigned marks);
+// Runs the marked steps now (a command that reads what the redraw computes calls it first).
+void flushRedraw(Workbench& wb);
+
+// Holds the marks of everything done while it lives, and flushes them when the outermost
+// batch ends: the registry wraps every command in one, so a command redraws once.
+class RedrawBatch {
+ public:
+  explicit RedrawBatch(Workbench& wb);
+  ~RedrawBatch();
+  RedrawBatch(const RedrawBatch&) = delete;
+  RedrawBatch& operator=(const RedrawBatch&) = delete;
+
+ private:
+  Workbench& wb_;
+};
+
+// The steps themselves, as the flush runs them (benchmarks time them one by one).
 // The scan: recomputes the conditioned column when the data, the column or the conditioning
 // settings changed, and draws it. rescale: fit the ranges to the data and reset the zoom
 // history; otherwise keep the current level and hand only the visible points to the graph.
@@ -22,16 +59,14 @@ std::span<const double> plottedValues(const Store& store);
 void findCatalogLinesInView(Workbench& wb);
 // Redraws the sticks and starts (or clears) the simulated spectrum.
 void drawCatalogLines(Workbench& wb);
-// The catalog part of the chain: the lines in view, then their sticks and simulation when
-// any slot has lines in view (the simulation is cleared when none has).
-void redrawCatalogs(Workbench& wb);
 // The peak finder: one detector run over the whole processed spectrum, the extrema strictly
 // inside the visible window kept in the peak store and listed, unchecked, on the line-list
 // panel (as measured) and on the harmonic panel (times measured / aliased harmonic).
 void refreshPeakLists(Workbench& wb);
-// The whole chain after the displayed range changed: the visible part of the scan (when one
-// is drawn), the catalogs, the peak lists.
-void redrawView(Workbench& wb);
+
+// Points of the loaded scan inside the current x range and catalog lines in view per open
+// slot, on the status line after any redraw.
+void showViewCounts(Workbench& wb);
 
 // Readouts that follow the view: both cursors' positions and differences, and the current
 // level's limits in the scaling panel.

@@ -4,10 +4,6 @@
 #include <QStatusBar>
 #include <span>
 
-#include "core/spectrum/conditioning.h"
-#include "gui/catalog_store.h"
-#include "gui/workbench.h"
-
 namespace mw {
 namespace {
 
@@ -34,8 +30,8 @@ StatusLine::StatusLine(QStatusBar* bar) {
       "Points of the scan inside the displayed frequency range, and catalog lines in view for "
       "each open catalog slot");
   // Room for a long frequency, so the bar does not jump as the pointer moves.
-  pointer_->setMinimumWidth(pointer_->fontMetrics().horizontalAdvance(
-      "x = 1234567.8901 MHz   y = -1.23456e-05  "));
+  pointer_->setMinimumWidth(
+      pointer_->fontMetrics().horizontalAdvance("x = 1234567.8901 MHz   y = -1.23456e-05  "));
 }
 
 void StatusLine::showPointer(double x, double y) {
@@ -50,33 +46,6 @@ QString StatusLine::pointerText() const { return pointer_->text(); }
 QString StatusLine::countsText() const { return counts_->text(); }
 QString StatusLine::noticeText() const { return notice_->text(); }
 
-void showLineLimitNotice(Workbench& wb, const std::string& path, int maxLines) {
-  wb.statusLine().showNotice(
-      QStringLiteral("Only the first %1 lines of %2 were read: Settings > Max File Size sets the "
-                     "line limit")
-          .arg(maxLines)
-          .arg(QString::fromStdString(path)));
-}
-
-void showViewCounts(Workbench& wb) {
-  const Store& s = wb.store();
-  long points = 0;
-  if (s.scan.complete()) {
-    const IndexRange r =
-        visibleIndices(std::span<const double>(s.scan.x(), static_cast<std::size_t>(s.scan.points)),
-                       s.scan.xLayout, s.xlo(), s.xhi());
-    points = r.empty() ? 0 : r.i1 - r.i0 + 1;
-  }
-  QString text = QStringLiteral("Points in view: %1").arg(points);
-  QString lines;
-  const CatalogStore& cs = wb.catalogs();
-  for (int k = 0; k < CatalogStore::kSlots; ++k) {
-    const CatalogSlot& slot = cs.bySlot[k];
-    if (slot.lineCount() == 0) continue;
-    lines += QStringLiteral("  %1: %2").arg(k + 1).arg(slot.plainInView() + slot.harmonicInView());
-  }
-  if (!lines.isEmpty()) text += QStringLiteral("   Catalog lines in view by slot:") + lines;
-  wb.statusLine().counts_->setText(text);
-}
+void StatusLine::showCounts(const QString& text) { counts_->setText(text); }
 
 }  // namespace mw

@@ -11,8 +11,6 @@ class QStatusBar;
 
 namespace mw {
 
-class Workbench;
-
 class StatusLine {
  public:
   explicit StatusLine(QStatusBar* bar);
@@ -22,23 +20,17 @@ class StatusLine {
   void clearPointer();
   void showNotice(const QString& text);
   void clearNotice();
+  // Points and catalog lines in view.
+  void showCounts(const QString& text);
 
   QString pointerText() const;
   QString countsText() const;
   QString noticeText() const;
 
  private:
-  friend void showViewCounts(Workbench& wb);
   QLabel* notice_;
   QLabel* pointer_;
   QLabel* counts_;
 };
-
-// The notice for a data file or catalog of which only the first maxLines lines were read.
-void showLineLimitNotice(Workbench& wb, const std::string& path, int maxLines);
-
-// Points of the loaded scan inside the current x range and catalog lines in view per open
-// slot, after any redraw.
-void showViewCounts(Workbench& wb);
 
 }  // namespace mw

@@ -1,12 +1,13 @@
-// The workbench's shared store, split by what changes together: the loaded scan and its
-// conditioned column, the describing texts, the file slots, the zoom history, the plot
-// handles and the graph's appearance. One Workbench owns one Store; nothing else is global,
-// so a test that builds a fresh Workbench gets a fresh world. Subsystems keep their own state
-// beside it (catalog store, and later the peak store) under the same owner.
+// The workbench's shared store, split by what changes for different reasons. The document:
+// the loaded scan (and where it came from), its describing texts, the fit results, the
+// calculator buffers and the line lists; results derived from a scan record which scan they
+// came from. The view: the conditioned column, the zoom history, the plot handles, the
+// appearance and the redraw marks. One Workbench owns one Store; nothing else is global, so
+// a test that builds a fresh Workbench gets a fresh world. The catalogs keep their own store
+// beside it (catalog_store.h) under the same owner.
 #pragma once
 
 #include <array>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,36 +17,13 @@
 #include "core/spectrum/zoom_history.h"
 #include "core/text/memory.h"
 #include "gui/calc_store.h"
+#include "gui/redraw.h"
 
 namespace mw {
 
 // Lines read from a data or catalog file at start (header included), until the user sets
 // another limit.
 inline constexpr int kDefaultMaxLines = 3000000;
-
-// Eight file slots: 0 the data readers, 1 the catalog reader, 4 every writer.
-class FileSlots {
- public:
-  static constexpr int kCount = 8;
-  static constexpr int kData = 0, kCatalog = 1, kWriter = 4;
-  FileSlots() = default;
-  FileSlots(const FileSlots&) = delete;
-  FileSlots& operator=(const FileSlots&) = delete;
-  ~FileSlots() { closeAll(); }
-
-  // Opens path with the stdio mode into slot; false (slot left empty) when it cannot.
-  bool open(int slot, const std::string& path, const char* mode);
-  std::FILE* get(int slot) const { return slots_[slot]; }
-  bool empty(int slot) const { return slots_[slot] == nullptr; }
-  // Closes the slot's stream; a successful close empties the slot. Returns false if the
-  // close failed (the slot then stays as it is).
-  bool close(int slot);
-  // Closes every slot that is not empty; returns how many were closed.
-  int closeAll();
-
- private:
-  std::array<std::FILE*, kCount> slots_{};
-};
 
 // The loaded scan: `xy` holds block 0 the x values (MHz) and block k (k = 1 .. columns) y
 // column k, each block `points` long.
@@ -62,6 +40,12 @@ struct LoadedScan {
   // Bumped by every change of the loaded values, so the conditioning of an unchanged column
   // with unchanged settings is not recomputed on every zoom.
   long version = 0;
+  // Where the values came from: the data file and its scan number (0 for a two-column file).
+  // Bumped when another file or another scan of it is read (not when the same scan is read
+  // again): results derived from a scan record it, so none is shown over another scan.
+  std::string sourcePath;
+  int sourceScan = -1;
+  long generation = 0;
 
   const double* x() const { return xy.data(); }
   const double* shownY() const { return xy.data() + static_cast<long>(shownColumn + 1) * points; }
@@ -139,6 +123,7 @@ struct Appearance {
 struct OverlayCurves {
   std::vector<double> fitX, fitY;
   std::vector<double> fit2Y;  // the second fit plot (data less the fitted lines), at fitX
+  long generation = -1;       // the scan they were fitted on (LoadedScan::generation)
 };
 
 // What the fits keep between runs: the fixed parameters of the last line fit and the
@@ -149,6 +134,10 @@ struct FitState {
   double mean = 0.0;       // mean of the last line fit's residual
   double sigma = 0.0;      // its standard deviation
   double mse = 0.0;        // mean squared error of the last fit of either kind
+  // The scan the panel's values were last fitted on: its generation and its file.
+  long generation = -1;
+  std::string fittedPath;
+  int fittedScan = 0;  // its scan number, 0 for a two-column file
 };
 
 // The Loomis-Wood picture on the LM panel's canvas: its layout and the x grid (MHz) of the scan
@@ -168,6 +157,14 @@ struct LineListState {
   std::string lastLineListPath;    // where the next line-list dialog starts
   std::string lastAssignmentPath;  // where the next assignment-file dialog starts
   int assignmentRows = 0;          // rows of the last assignment build
+  std::vector<int> labelPlots;     // the graph's text plots of the checked lines' labels
+};
+
+// The redraw steps marked and not yet run, the open batches, and how often each step ran.
+struct RedrawState {
+  unsigned pending = 0;
+  int batchDepth = 0;
+  RedrawCounts counts;
 };
 
 struct Store {
@@ -175,7 +172,6 @@ struct Store {
   ConditionedColumn conditioned;
   int maxLines = kDefaultMaxLines;  // lines read from a data or catalog file, header included
   DescribingTexts texts;
-  FileSlots files;
   ZoomHistory zoom;
   PlotHandles plots;
   int cursorRect = 0;  // handle of the rectangle between the cursors
@@ -189,6 +185,7 @@ struct Store {
   CalculatorStore calc;
   LineListState lineLists;
   FitState fit;
+  RedrawState redraw;
 
   double xlo() const { return zoom.current().xlo; }
   double xhi() const { return zoom.current().xhi; }

@@ -21,9 +21,11 @@
 #include <stdexcept>
 
 #include "core/formats/png_file.h"
-#include "gui/commands/commands.h"
+#include "gui/calc_view.h"
+#include "gui/command_set.h"
 #include "gui/controls.h"
 #include "gui/file_menu.h"
+#include "gui/file_session.h"
 #include "gui/panel_scaling.h"
 #include "gui/panels.h"
 #include "gui/platform/check_list.h"
@@ -34,6 +36,7 @@
 #include "gui/platform/worker.h"
 #include "gui/redraw.h"
 #include "gui/status_line.h"
+#include "gui/zoom_control.h"
 
 namespace mw {
 namespace {
@@ -137,34 +140,18 @@ QWidget* loadPanel(std::unique_ptr<UiClass>& ui, QWidget* parent) {
 
 void Registry::invoke(Workbench& wb, const QString& name, const Event& ev) const {
   auto it = callbacks_.find(name);
-  if (it != callbacks_.end()) it->second(wb, ev);
+  if (it == callbacks_.end()) return;
+  // What the command changes is redrawn once, when it returns.
+  RedrawBatch batch(wb);
+  it->second(wb, ev);
 }
 
 Panels::Panels() = default;
 Panels::~Panels() = default;
 
 Workbench::Workbench(std::unique_ptr<Dialogs> dialogs) : dialogs_(std::move(dialogs)) {
-  registerProgramCommands(registry_);
-  registerDisplayCommands(registry_);
-  registerZoomCommands(registry_);
-  registerDataCommands(registry_);
-  registerAppearanceCommands(registry_);
-  registerCatalogCommands(registry_);
-  registerSimulationCommands(registry_);
-  registerLoomisWoodCommands(registry_);
-  registerCalculatorCommands(registry_);
-  registerFftFilterCommands(registry_);
-  registerExportCommands(registry_);
-  registerFileCommands(registry_);
-  registerFigureCommands(registry_);
-  registerHelpCommands(registry_);
-  registerNavigationCommands(registry_);
   fileWatch_ = std::make_unique<FileWatch>();
-  registerCatalogTableCommands(registry_);
-  registerPeakFinderCommands(registry_);
-  registerLineListCommands(registry_);
-  registerAssignmentCommands(registry_);
-  registerFitCommands(registry_);
+  registerAllCommands(registry_);
   loadPanels();
   applyDefaults();
   QObject::connect(fileWatch_.get(), &FileWatch::changed, main_,
@@ -309,7 +296,7 @@ void Workbench::applyDefaults() {
     s.fineIntensity = ui.convo->FINEINT->value();
     s.coarseExponent = ui.convo->COARSEINT->value();
   }
-  setDimmed(ui.convo->TYPE, true);  // no simulation mode yet
+  setDimmed(ui.convo->TYPE, true);        // no simulation mode yet
   setDimmed(ui.fitLines->StopFit, true);  // no line fit running
   setCtrlValue(ui.convo->COLORNUM_M, 0xFF0000);
   setCtrlValue(ui.analy->COLORNUM_M, 0xFF0000);
@@ -333,8 +320,8 @@ void Workbench::show() {
   main_->activateWindow();
 }
 
-int Workbench::shutdown() {
-  if (shutDown_) return 0;
+void Workbench::shutdown() {
+  if (shutDown_) return;
   shutDown_ = true;
   worker_.reset();  // cancels a running simulation and discards the thread
   fileWatch_->stop();
@@ -342,7 +329,6 @@ int Workbench::shutdown() {
     saveSession();
     saveWindowLayout(*settings_, *main_);
   }
-  return store_.files.closeAll();
 }
 
 void Workbench::useSettings(std::unique_ptr<QSettings> settings) {
@@ -390,39 +376,6 @@ QAction* Workbench::menuItem(const QString& callback) const {
   for (QAction* a : main_->findChildren<QAction*>())
     if (a->property("callback").toString() == callback) return a;
   return nullptr;
-}
-
-double Workbench::val(const QString& p, const QString& n) const { return anyCtrlValue(ctrl(p, n)); }
-int Workbench::ival(const QString& p, const QString& n) const {
-  return static_cast<int>(std::trunc(val(p, n)));
-}
-void Workbench::set(const QString& p, const QString& n, double v) {
-  setAnyCtrlValue(ctrl(p, n), v);
-}
-
-void Workbench::commit(const QString& p, const QString& n, double v) {
-  QWidget* w = ctrl(p, n);
-  setAnyCtrlValue(w, v);
-  const QString cb = w->property("callback").toString();
-  if (cb.isEmpty() || !w->isEnabled()) return;
-  registry_.invoke(*this, cb, Event{p, n});
-}
-
-void Workbench::press(const QString& p, const QString& n) {
-  QWidget* w = ctrl(p, n);
-  if (!w->isEnabled()) return;
-  if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable()) {
-    QSignalBlocker block(b);
-    b->setChecked(!b->isChecked());
-  }
-  const QString cb = w->property("callback").toString();
-  if (!cb.isEmpty()) registry_.invoke(*this, cb, Event{p, n});
-}
-
-void Workbench::menu(const QString& callback) {
-  QAction* a = menuItem(callback);
-  if (!a || !a->isEnabled()) return;
-  registry_.invoke(*this, callback, Event{"MENU", callback});
 }
 
 void Workbench::invoke(const QString& name, const Event& ev) { registry_.invoke(*this, name, ev); }

@@ -107,9 +107,9 @@ class Workbench {
   Workbench& operator=(const Workbench&) = delete;
 
   void show();
-  // Shut-down: closes the file slots left open, discards the worker. Returns how many file
-  // slots had to be closed. Runs once; the destructor calls it too.
-  int shutdown();
+  // Shut-down: discards the worker, stops the watch, saves the session. Runs once; the
+  // destructor calls it too.
+  void shutdown();
 
   Panels ui;
 
@@ -144,23 +144,13 @@ class Workbench {
   // The dock that holds a panel; nullptr for the main window and the progress popup.
   QDockWidget* panelDock(const QString& name) const;
 
-  // Driving the program by the system's control names, as a user or a script would (tests,
-  // the binding walk). An unknown panel or control name throws std::invalid_argument, so a
-  // misspelt name fails loudly instead of reading 0. Commands use `ui` instead.
+  // A control by the system's panel and control names (ScriptDriver drives them). An unknown
+  // panel or control name throws std::invalid_argument, so a misspelt name fails loudly
+  // instead of reading 0. Commands use `ui` instead.
   QWidget* ctrl(const QString& panel, const QString& name) const;
   // The menu item named callback, or else the first one bound to it (the calculator's "Store"
   // is the item STOREMATH bound to STORE_MATH).
   QAction* menuItem(const QString& callback) const;
-  // The control's value (numbers as they are, rings the selected item's value, toggles 1/0,
-  // colours 0xRRGGBB) and a programmatic set (raises no callback).
-  double val(const QString& panel, const QString& name) const;
-  int ival(const QString& panel, const QString& name) const;
-  void set(const QString& panel, const QString& name, double v);
-  // What a user does: sets the control's value and commits it (runs its callback).
-  void commit(const QString& panel, const QString& name, double v);
-  // Presses a button / chooses a menu item by callback name.
-  void press(const QString& panel, const QString& name);
-  void menu(const QString& callback);
   // Runs a callback by name with an event.
   void invoke(const QString& name, const Event& ev = {});
 

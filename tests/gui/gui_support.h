@@ -8,6 +8,7 @@
 
 #include "gui/platform/graph.h"
 #include "gui/platform/scripted_dialogs.h"
+#include "gui/script_driver.h"
 #include "gui/workbench.h"
 #include "test_support.h"
 
@@ -25,13 +26,15 @@ struct Bench {
   Workbench& operator*() { return *wb; }
   Workbench* operator->() { return wb.get(); }
   Store& store() { return wb->store(); }
+  // Controls driven by their names, as a user would.
+  ScriptDriver drive() { return ScriptDriver(*wb); }
   Graph& graph() { return wb->graph(); }
 };
 
 // Opens a data file through File > Open Data, the dialog answered with path.
 inline void openFile(Bench& b, const std::string& path) {
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
-  b->menu("OD");
+  b.drive().menu("OD");
 }
 
 // Runs the program offscreen as `mwbench --screenshot png file` and waits for it (a minute at

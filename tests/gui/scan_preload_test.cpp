@@ -8,7 +8,7 @@
 #include <QProcess>
 
 #include "core/formats/two_column.h"
-#include "gui/commands/commands.h"
+#include "gui/data_session.h"
 #include "gui_support.h"
 #include "test_support.h"
 

@@ -1,9 +1,12 @@
 // The spine: panels, binding by name, start-up defaults, keys and quitting.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QSpinBox>
@@ -28,9 +31,8 @@ TEST(Binding, EveryBoundNameIsRegisteredAndEveryCallbackIsBound) {
       const QString cb = o->property("callback").toString();
       if (cb.isEmpty()) continue;
       bound.insert(cb);
-      EXPECT_TRUE(b->registry().has(cb))
-          << p.toStdString() << "." << o->objectName().toStdString() << " -> " << cb.toStdString()
-          << " has no callback";
+      EXPECT_TRUE(b->registry().has(cb)) << p.toStdString() << "." << o->objectName().toStdString()
+                                         << " -> " << cb.toStdString() << " has no callback";
     }
   }
   // The main panel's own callback is bound to the window, not to a control.
@@ -113,30 +115,24 @@ TEST(Startup, TogglesShowTheirTwoTexts) {
   Bench b;
   auto* t = qobject_cast<QAbstractButton*>(b->ctrl("Analy", "SHOWSCALING"));
   EXPECT_EQ(t->text(), "Show Scaling");
-  b->press("Analy", "SHOWSCALING");
+  b.drive().press("Analy", "SHOWSCALING");
   EXPECT_EQ(t->text(), "Hide Scaling");
   EXPECT_TRUE(b->panelVisible("SCALING"));
-  b->press("SCALING", "HIDESCALING");
+  b.drive().press("SCALING", "HIDESCALING");
   EXPECT_FALSE(b->panelVisible("SCALING"));
   EXPECT_EQ(t->text(), "Show Scaling");
 }
 
-TEST(Startup, QuitFromMenuAndButtonAndShutdownClosesOpenSlots) {
+TEST(Startup, QuitFromMenuAndButton) {
   for (const char* how : {"menu", "button"}) {
     Bench b;
     if (std::string(how) == "menu") {
-      b->menu("EX");
+      b.drive().menu("EX");
     } else {
-      b->press("Analy", "Exit");
+      b.drive().press("Analy", "Exit");
     }
     EXPECT_TRUE(b->quitRequested()) << how;
   }
-  Bench b;
-  EXPECT_EQ(b->shutdown(), 0);  // nothing was left open
-  Bench c;
-  ASSERT_TRUE(c.store().files.open(4, test::writeTemp("slot.txt", "x"), "r"));
-  EXPECT_EQ(c->shutdown(), 1);
-  EXPECT_TRUE(c.store().files.empty(4));
 }
 
 TEST(Screenshot, ProgramRendersANonBlankWindow) {
@@ -159,6 +155,46 @@ TEST(Screenshot, ProgramRendersANonBlankWindow) {
     }
   EXPECT_GT(colours.size(), 20u);
   EXPECT_TRUE(scanColour);
+}
+
+// Without a user (the screenshot) no file the program cannot show may leave it waiting in a
+// message box: the message goes to standard error, the run ends with exit 1 and writes no
+// picture, whatever the file is.
+TEST(Screenshot, AFileThatCannotBeShownEndsTheRunWithItsMessage) {
+  const std::string dir = test::tempDir();
+  const std::string fifo = dir + "/unattended.fifo";
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string utf16 = "\xff\xfe";
+  for (char c : std::string("100.0 1.0\n100.1 2.0\n")) utf16 += std::string{c, '\0'};
+  const struct {
+    const char* what;
+    std::string path;
+    const char* says;
+  } cases[] = {
+      {"a missing file", dir + "/no-such-file.dat", "no-such-file.dat"},
+      {"a folder", dir, "folder"},
+      {"an empty file", test::writeTemp("unattended_empty.dat", ""), "unattended_empty.dat"},
+      {"a device", "/dev/zero", "/dev/zero"},
+      {"a named pipe with no writer", fifo, "unattended.fifo"},
+      {"a binary",
+       test::writeTemp("unattended.dat", std::string("\x7f"
+                                                     "ELF\0\0\x01\x02\xff",
+                                                     9)),
+       "unattended.dat"},
+      {"UTF-16 text", test::writeTemp("unattended16.dat", utf16), "unattended16.dat"},
+  };
+  for (const auto& c : cases) {
+    const QString png = QString::fromStdString(dir + "/unattended.png");
+    QFile::remove(png);
+    QProcess p;
+    ASSERT_TRUE(test::runScreenshot(p, png, QString::fromStdString(c.path))) << c.what << ": hung";
+    const std::string err = p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitCode(), 1) << c.what << ": " << err;
+    EXPECT_NE(err.find(c.says), std::string::npos) << c.what << ": " << err;
+    EXPECT_FALSE(QFile::exists(png)) << c.what;
+  }
+  ::unlink(fifo.c_str());
 }
 
 }  // namespace

@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "gui/commands/commands.h"
+#include "gui/commands/registration.h"
 #include "gui/controls.h"
+#include "gui/data_session.h"
+#include "gui/messages.h"
 #include "gui/panels.h"
 #include "gui/platform/dialogs.h"
 #include "gui/platform/graph.h"
 #include "gui/redraw.h"
+#include "gui/show_hide.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -62,19 +65,19 @@ void chooseFont(Workbench& wb, const Event&) {
 }
 
 void conditioningChanged(Workbench& wb, const Event&) {
-  redrawScan(wb, false);
-  if (wb.catalogs().simulationMode != 0) drawCatalogLines(wb);
-  refreshPeakLists(wb);
+  markRedraw(wb, kRedrawScan |
+                     (wb.catalogs().simulationMode != SimMode::None ? kRedrawSticks : 0u) |
+                     kRedrawPeaks);
 }
 
 void changeScanColor(Workbench& wb, const Event&) {
   wb.store().look.scanColor = wb.ui.colors->DATA1_2->color();
-  redrawScan(wb, wb.ui.scaling->X_Scaling->isChecked());
+  markRedraw(wb, wb.ui.scaling->X_Scaling->isChecked() ? kRescaleScan : kRedrawScan);
 }
 
 void changeSimulationColor(Workbench& wb, const Event&) {
   wb.store().look.simColor = wb.ui.colors->DATA1_3->color();
-  drawCatalogLines(wb);
+  markRedraw(wb, kRedrawSticks);
 }
 
 // The calculator result in the new colour: a waveform over the displayed scan's x grid (MHz).
@@ -114,18 +117,6 @@ void printGraph(Workbench& wb, const Event&) {
 }
 
 }  // namespace
-
-void registerShowHidePair(Registry& r, const char* show, const char* hide,
-                          ToggleButton* Ui::Analy::*toggle, const char* panelName) {
-  r.add(show, [toggle, panelName](Workbench& wb, const Event&) {
-    wb.showPanel(panelName, ((*wb.ui.analy).*toggle)->isChecked());
-  });
-  r.add(hide, [toggle, panelName](Workbench& wb, const Event&) {
-    wb.showPanel(panelName, false);
-    setCtrlValue(((*wb.ui.analy).*toggle), false);
-  });
-  r.setHideCommand(panelName, hide);
-}
 
 void registerAppearanceCommands(Registry& r) {
   registerShowHidePair(r, "Show_Settings", "Hide_Settings", &Ui::Analy::SHOWSETTINGS, "SETTINGS");

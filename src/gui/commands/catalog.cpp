@@ -1,18 +1,24 @@
-// Catalog slots on the main panel: opening a catalog into a slot, re-selecting and closing
-// it, and the slot settings that move or scale its sticks. Deriving the lines in view and
-// drawing them is part of the redraw chain.
+// The catalog commands of the main and simulation panels: opening a catalog into a slot,
+// re-selecting and closing it, and the slot settings that move or scale its sticks. Reading a
+// catalog is the catalog session's; deriving the lines in view and drawing them is part of
+// the redraw chain.
 #include <algorithm>
 
 #include "core/catalog/slot_label.h"
 #include "core/formats/format_from_path.h"
 #include "core/formats/read_catalog.h"
 #include "core/text/parse_answer.h"
-#include "gui/commands/commands.h"
+#include "gui/catalog_session.h"
+#include "gui/catalog_tables.h"
+#include "gui/commands/registration.h"
 #include "gui/controls.h"
+#include "gui/data_session.h"
+#include "gui/panel_settings.h"
 #include "gui/panels.h"
 #include "gui/platform/dialogs.h"
 #include "gui/platform/graph.h"
 #include "gui/redraw.h"
+#include "gui/show_hide.h"
 #include "gui/status_line.h"
 #include "gui/workbench.h"
 
@@ -21,91 +27,8 @@ namespace {
 
 const QString kOpenCatalog = "Open Catalog";
 
-int selectedSlot(Workbench& wb) {
-  return std::clamp(ringValue(wb.ui.analy->CATRING), 0, CatalogStore::kSlots - 1);
-}
-
-// Ring items carry their slot number as value; find the item of a slot.
-int itemOfSlot(Workbench& wb, int slot) {
-  QComboBox* ring = wb.ui.analy->CATRING;
-  for (int i = 0; i < ringCount(ring); ++i)
-    if (ringValueAt(ring, i) == slot) return i;
-  return slot;
-}
-
 void deletePlot(Workbench& wb, int& handle) {
   if (handle) handle = wb.graph().deletePlot(handle);
-}
-
-// Both colour buttons (main panel and simulation panel) show the slot's colour.
-void showSlotColor(Workbench& wb, int color) {
-  setCtrlValue(wb.ui.convo->COLORNUM_M, color);
-  setCtrlValue(wb.ui.analy->COLORNUM_M, color);
-}
-
-void captureSlotSettings(Workbench& wb, CatalogSlot& s) {
-  const Ui::CONVO& c = *wb.ui.convo;
-  s.fineIntensity = c.FINEINT->value();
-  s.coarseExponent = c.COARSEINT->value();
-  s.color = c.COLORNUM_M->color();
-  setCtrlValue(wb.ui.analy->COLORNUM_M, s.color);
-  s.lineWidth = c.LINEWIDTH->value();
-  s.shift = wb.ui.analy->SHIFTER->value();
-}
-
-void restoreSlotSettings(Workbench& wb, const CatalogSlot& s) {
-  const Ui::CONVO& c = *wb.ui.convo;
-  setCtrlValue(c.FINEINT, s.fineIntensity);
-  setCtrlValue(c.COARSEINT, s.coarseExponent);
-  setCtrlValue(c.LINEWIDTH, s.lineWidth);
-  setCtrlValue(wb.ui.analy->SHIFTER, s.shift);
-  showSlotColor(wb, s.color);
-  setCtrlValue(c.harm, wb.catalogs().measuredHarmonic);
-  setCtrlValue(c.harm_1, wb.catalogs().aliasedHarmonic);
-}
-
-void setSlotLabel(Workbench& wb, int slot, const QString& name) {
-  const CatalogSlot& s = wb.catalogs().bySlot[slot];
-  const std::string label =
-      catalogRingLabel(name.toStdString(), s.fineIntensity, s.coarseExponent, s.lineWidth, s.shift);
-  setRingLabel(wb.ui.analy->CATRING, itemOfSlot(wb, slot), QString::fromStdString(label));
-}
-
-// Reads the chosen catalog file into the slot; false (slot untouched, message shown) when it
-// cannot be read or holds no line.
-bool loadCatalog(Workbench& wb, int slot, const QString& path) {
-  CatalogStore& cs = wb.catalogs();
-  const std::string p = path.toStdString();
-  const CatalogFormat fmt = catalogFormatFromPath(p);
-  if (fmt == CatalogFormat::Tolvane) {
-    QString answer;
-    // Cancelling the partition-sum prompt cancels the load.
-    if (!wb.dialogs().prompt("Tolvane Input", "Please enter Partition sum", 250, answer))
-      return false;
-    if (auto q = leadingReal(answer.toStdString())) cs.partitionSum = *q;
-    if (cs.partitionSum == 0.0) cs.partitionSum = 1.0;
-  }
-  Store& st = wb.store();
-  std::string text;
-  if (!readThroughSlot(wb, FileSlots::kCatalog, p, text, "Open Catalog")) return false;
-  Result<CatalogRead> read = inFile(
-      readCatalog(text, fmt, st.maxLines, fmt == CatalogFormat::Tolvane ? cs.partitionSum : 1.0),
-      p);
-  if (!read) {
-    showMessage(wb, "Open Catalog", QString::fromStdString(read.error().text()));
-    return false;
-  }
-  CatalogRead& r = *read;
-  if (r.truncated) {
-    showLineLimitNotice(wb, p, st.maxLines);
-  } else {
-    wb.statusLine().clearNotice();
-  }
-  CatalogSlot& s = cs.bySlot[slot];
-  deletePlot(wb, st.plots.catalog(slot));
-  s.path = p;
-  s.lines = std::move(r.lines);
-  return true;
 }
 
 void openCatalog(Workbench& wb, const Event&) {
@@ -142,9 +65,8 @@ void closeCatalog(Workbench& wb, const Event&) {
   s.lines = CatalogLines{};
   s.view = LinesInView{};
   s.harmonicView = LinesInView{};
-  if (wb.catalogs().simulationMode != 0) {
-    findCatalogLinesInView(wb);
-    drawCatalogLines(wb);
+  if (wb.catalogs().simulationMode != SimMode::None) {
+    markRedraw(wb, kRedrawCatalogs);
   } else {
     refillVisibleCatalogTables(wb);
   }
@@ -153,8 +75,7 @@ void closeCatalog(Workbench& wb, const Event&) {
 void shiftCatalog(Workbench& wb, const Event&) {
   wb.catalogs().bySlot[selectedSlot(wb)].shift = wb.ui.analy->SHIFTER->value();
   rebuildSelectedRingLabel(wb);
-  findCatalogLinesInView(wb);
-  drawCatalogLines(wb);
+  markRedraw(wb, kRedrawCatalogs);
 }
 
 void adjustIntensity(Workbench& wb, const Event&) {
@@ -162,7 +83,7 @@ void adjustIntensity(Workbench& wb, const Event&) {
   s.coarseExponent = wb.ui.convo->COARSEINT->value();
   s.fineIntensity = wb.ui.convo->FINEINT->value();
   rebuildSelectedRingLabel(wb);
-  drawCatalogLines(wb);
+  markRedraw(wb, kRedrawSticks);
 }
 
 void adjustColor(Workbench& wb, const Event& ev) {
@@ -170,15 +91,15 @@ void adjustColor(Workbench& wb, const Event& ev) {
       ev.panel == "CONVO" ? wb.ui.convo->COLORNUM_M->color() : wb.ui.analy->COLORNUM_M->color();
   wb.catalogs().bySlot[selectedSlot(wb)].color = c;
   showSlotColor(wb, c);
-  drawCatalogLines(wb);
+  markRedraw(wb, kRedrawSticks);
   refillVisibleCatalogTables(wb);  // rows are drawn in their slot's colour
 }
 
 void changeCatalogStyle(Workbench& wb, const Event&) {
-  wb.catalogs().simulationMode = ringValue(wb.ui.convo->CatStyle);
-  setDimmed(wb.ui.convo->TYPE, wb.catalogs().simulationMode == 0);
+  wb.catalogs().simulationMode = readViewSettings(wb).simulation;
+  setDimmed(wb.ui.convo->TYPE, wb.catalogs().simulationMode == SimMode::None);
   deletePlot(wb, wb.store().plots.simulation());
-  drawCatalogLines(wb);
+  markRedraw(wb, kRedrawSticks);
 }
 
 void setHarmonicFactor(Workbench& wb, const Event&) {
@@ -208,38 +129,6 @@ void toggleSticksAndSimulation(Workbench& wb, const Event&) {
 }
 
 }  // namespace
-
-bool openCatalogInSlot(Workbench& wb, int slot, const QString& path) {
-  if (!loadCatalog(wb, slot, path)) return false;
-  CatalogSlot& s = wb.catalogs().bySlot[slot];
-  wb.store().texts.catalogInfo = s.path;
-  writeComment(wb);
-  captureSlotSettings(wb, s);
-  findCatalogLinesInView(wb);
-  drawCatalogLines(wb);
-  setSlotLabel(wb, slot, path);
-  setRingIndex(wb.ui.analy->CATRING, itemOfSlot(wb, slot));
-  catalogOpened(wb, path);
-  return true;
-}
-
-int firstFreeCatalogSlot(Workbench& wb) {
-  for (int slot = 0; slot < CatalogStore::kSlots; ++slot)
-    if (ringLabel(wb.ui.analy->CATRING, itemOfSlot(wb, slot)).contains(kOpenCatalog)) return slot;
-  return -1;
-}
-
-void rebuildSelectedRingLabel(Workbench& wb) {
-  const int slot = selectedSlot(wb);
-  const int item = itemOfSlot(wb, slot);
-  QComboBox* ring = wb.ui.analy->CATRING;
-  const QString current = ringLabel(ring, item);
-  if (current.contains(kOpenCatalog)) return;  // an empty slot keeps its plain label
-  const CatalogSlot& s = wb.catalogs().bySlot[slot];
-  const std::string label = rebuildRingLabel(current.toStdString(), s.fineIntensity,
-                                             s.coarseExponent, s.lineWidth, s.shift);
-  setRingLabel(ring, item, QString::fromStdString(label));
-}
 
 void registerCatalogCommands(Registry& r) {
   r.add("opencatm", openCatalog);

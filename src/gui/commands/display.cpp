@@ -1,10 +1,12 @@
 // The graph's own events (cursors, double and right clicks, keys), refresh, erase and the
 // plot-style menu items. The scan's drawing itself is the first step of the redraw chain.
-#include "gui/commands/commands.h"
+#include "gui/commands/registration.h"
 #include "gui/panels.h"
 #include "gui/platform/graph.h"
 #include "gui/redraw.h"
+#include "gui/scan_overlays.h"
 #include "gui/workbench.h"
+#include "gui/zoom_control.h"
 
 namespace mw {
 namespace {
@@ -31,15 +33,16 @@ void graphEvent(Workbench& wb, const Event& ev) {
 }
 
 void refresh(Workbench& wb, const Event&) {
-  redrawScan(wb, wb.ui.scaling->X_Scaling->isChecked());
-  redrawCatalogs(wb);
+  markRedraw(
+      wb, (wb.ui.scaling->X_Scaling->isChecked() ? kRescaleScan : kRedrawScan) | kRedrawCatalogs);
 }
 
 void eraseGraphs(Workbench& wb, const Event&) {
   // The scan, simulation, calculator, spare and fit slots and the sticks of catalog slots
-  // 0..7: the first fourteen handles.
+  // 0..7: the first fourteen handles; and the line labels.
   for (int i = 0; i < 14; ++i)
     if (wb.store().plots[i]) wb.store().plots[i] = wb.graph().deletePlot(wb.store().plots[i]);
+  removeLineLabels(wb);
   wb.store().scanOutOfView = false;
 }
 

@@ -11,7 +11,8 @@
 #include <span>
 
 #include "core/text/file_bytes.h"
-#include "gui/commands/commands.h"
+#include "gui/commands/registration.h"
+#include "gui/messages.h"
 #include "gui/redraw.h"
 #include "gui/workbench.h"
 

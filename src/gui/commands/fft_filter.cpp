@@ -8,8 +8,10 @@
 
 #include "core/calc/calculator.h"
 #include "core/text/parse_answer.h"
-#include "gui/commands/commands.h"
+#include "gui/calc_view.h"
+#include "gui/commands/registration.h"
 #include "gui/controls.h"
+#include "gui/messages.h"
 #include "gui/panels.h"
 #include "gui/platform/dialogs.h"
 #include "gui/redraw.h"
@@ -18,7 +20,6 @@
 namespace mw {
 namespace {
 
-constexpr int kRingFft = 5, kRingIfft = 6;
 constexpr int kShowFft = 5, kShowIfft = 6;
 
 // The forward transform of the displayed scan into the store; false (with a message) when
@@ -78,7 +79,7 @@ void filterScan(Workbench& wb, const Event&) {
   setFilteredResult(c.state,
                     std::span<const double>(c.filtered.re.data(), static_cast<std::size_t>(npts)),
                     s.scan.start, s.scan.step);
-  redrawScan(wb, wb.ui.scaling->X_Scaling->isChecked());
+  markRedraw(wb, wb.ui.scaling->X_Scaling->isChecked() ? kRescaleScan : kRedrawScan);
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "gui/commands/commands.h"
+#include "gui/commands/registration.h"
+#include "gui/messages.h"
 #include "gui/platform/dialogs.h"
 #include "gui/platform/graph.h"
 #include "gui/platform/graph_export.h"
@@ -32,8 +33,9 @@ QString parseFigureSize(const QString& answer, FigureSize& out) {
     ++n;
   }
   if (n < 3)
-    return QStringLiteral("Give the width and height in pixels and the resolution in dpi, "
-                          "for example \"1600 x 1000 pixels, 150 dpi\".");
+    return QStringLiteral(
+        "Give the width and height in pixels and the resolution in dpi, "
+        "for example \"1600 x 1000 pixels, 150 dpi\".");
   for (int i = 0; i < 2; ++i)
     if (v[i] < kFigureMinSide || v[i] > kFigureMaxSide)
       return QStringLiteral("The width and height must lie between %1 and %2 pixels.")
@@ -50,8 +52,8 @@ QString parseFigureSize(const QString& answer, FigureSize& out) {
 void exportGraphImage(Workbench& wb, const Event&) {
   Appearance& look = wb.store().look;
   QString answer = QString::fromStdString(look.figureSize);
-  if (!wb.dialogs().prompt(kTitle, "Width and height in pixels, and resolution in dots per inch:",
-                           60, answer))
+  if (!wb.dialogs().prompt(
+          kTitle, "Width and height in pixels, and resolution in dots per inch:", 60, answer))
     return;
   FigureSize size;
   if (const QString bad = parseFigureSize(answer, size); !bad.isEmpty()) {

@@ -1,84 +1,12 @@
-// Files beside File > Open Data and the catalog ring: another data file through the dialog
-// whatever is loaded, files dropped on the window, the recent files and last folders, and the
-// watch that re-reads the data file when it changes on disk (a spectrometer appending scans).
-#include <QAction>
-#include <QFileInfo>
-#include <QMainWindow>
-#include <QStatusBar>
-
-#include "gui/commands/commands.h"
-#include "gui/controls.h"
-#include "gui/panels.h"
-#include "gui/platform/file_watch.h"
+// File > "Open Other Data…", which asks for a data file whatever is loaded, and the "Watch
+// Data File" option.
+#include "gui/commands/registration.h"
+#include "gui/data_session.h"
+#include "gui/file_session.h"
 #include "gui/workbench.h"
 
 namespace mw {
 namespace {
-
-const QString kOpenDataFile = "Open Data File";
-
-bool dataFileLoaded(Workbench& wb) {
-  return !ringLabel(wb.ui.analy->DATARING, 0).contains(kOpenDataFile);
-}
-
-bool watchOn(Workbench& wb) {
-  const QAction* a = wb.menuItem("WatchDataFile");
-  return a && a->isChecked();
-}
-
-// Watches the loaded data file while the option is on; otherwise watches nothing.
-void followDataFile(Workbench& wb) {
-  FileWatch& w = wb.fileWatch();
-  const QString path = QString::fromStdString(wb.store().texts.dataPath);
-  if (watchOn(wb) && dataFileLoaded(wb) && !path.isEmpty()) {
-    if (w.path() != QFileInfo(path).absoluteFilePath()) w.watch(path);
-  } else {
-    w.stop();
-  }
-}
-
-// Shows the data file, not a calculator buffer, and opens path there.
-void showDataFile(Workbench& wb, const QString& path) {
-  setRingIndex(wb.ui.analy->DATARING, 0);
-  openDataPath(wb, QFileInfo(path).absoluteFilePath());
-}
-
-// Catalogs are told apart from data files by their extension, as the catalog dialog lists them.
-bool isCatalogFile(const QString& path) {
-  const QString suffix = QFileInfo(path).suffix().toLower();
-  return suffix == "cat" || suffix == "mrg" || suffix == "par" || suffix == "out";
-}
-
-// False when every slot is in use (the user is told which catalogs were not opened).
-bool openCatalogsInFreeSlots(Workbench& wb, const QStringList& paths) {
-  if (paths.isEmpty()) return true;
-  // The catalog ring is dimmed while a simulation runs on the open catalogs.
-  if (!wb.ui.analy->CATRING->isEnabled()) {
-    showMessage(wb, "Open Catalog",
-                "A simulation is running; open " + paths.join(", ") + " when it has finished.");
-    return false;
-  }
-  for (int i = 0; i < paths.size(); ++i) {
-    const int slot = firstFreeCatalogSlot(wb);
-    if (slot < 0) {
-      showMessage(
-          wb, "Open Catalog",
-          "All ten catalog slots are in use; close one to open " + paths.mid(i).join(", ") + ".");
-      return false;
-    }
-    openCatalogInSlot(wb, slot, QFileInfo(paths[i]).absoluteFilePath());
-  }
-  return true;
-}
-
-// A recent file that is gone leaves the list, with a word to the user.
-bool stillThere(Workbench& wb, const QString& path, const QString& title) {
-  if (QFileInfo(path).isFile()) return true;
-  showMessage(wb, title, path + ": the file no longer exists; it is taken off the recent files.");
-  wb.session().forget(path);
-  wb.saveSession();
-  return false;
-}
 
 void openOtherData(Workbench& wb, const Event&) {
   QString path;
@@ -89,51 +17,6 @@ void openOtherData(Workbench& wb, const Event&) {
 void toggleWatch(Workbench& wb, const Event&) { followDataFile(wb); }
 
 }  // namespace
-
-void dataFileOpened(Workbench& wb) {
-  wb.session().noteData(QString::fromStdString(wb.store().texts.dataPath));
-  wb.saveSession();
-  followDataFile(wb);
-}
-
-void dataFileClosed(Workbench& wb) { wb.fileWatch().stop(); }
-
-void catalogOpened(Workbench& wb, const QString& path) {
-  wb.session().noteCatalog(path);
-  wb.saveSession();
-}
-
-void openDroppedFiles(Workbench& wb, const QStringList& paths) {
-  QStringList data, catalogs;
-  for (const QString& p : paths) (isCatalogFile(p) ? catalogs : data) << p;
-  // The data file first, so the catalogs' sticks are found in its view.
-  if (!data.isEmpty()) {
-    showDataFile(wb, data.front());
-    if (data.size() > 1)
-      showMessage(wb, "Open Data",
-                  "One data file is shown at a time: " + data.front() + " was opened; " +
-                      data.mid(1).join(", ") + " not.");
-  }
-  openCatalogsInFreeSlots(wb, catalogs);
-}
-
-void openRecentData(Workbench& wb, const QString& path) {
-  if (stillThere(wb, path, "Open Data")) showDataFile(wb, path);
-}
-
-void openRecentCatalog(Workbench& wb, const QString& path) {
-  if (stillThere(wb, path, "Open Catalog")) openCatalogsInFreeSlots(wb, {path});
-}
-
-void rereadWatchedDataFile(Workbench& wb) {
-  if (!watchOn(wb) || !dataFileLoaded(wb)) return;
-  // A calculator buffer or transform on show stays; the file is read when item 0 is chosen.
-  if (ringValue(wb.ui.analy->DATARING) != 0) return;
-  if (rereadDataFile(wb, true))
-    wb.mainWindow()->statusBar()->showMessage(
-        QString::fromStdString(wb.store().texts.dataPath) + " changed on disk and was read again",
-        5000);
-}
 
 void registerFileCommands(Registry& r) {
   r.add("OpenOtherData", openOtherData);

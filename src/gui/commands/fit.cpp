@@ -15,8 +15,10 @@
 #include "core/fit/baseline_fit.h"
 #include "core/fit/fit_window.h"
 #include "core/fit/line_fit.h"
-#include "gui/commands/commands.h"
+#include "gui/commands/registration.h"
 #include "gui/controls.h"
+#include "gui/messages.h"
+#include "gui/panel_settings.h"
 #include "gui/panels.h"
 #include "gui/platform/check_list.h"
 #include "gui/platform/dialogs.h"
@@ -86,6 +88,16 @@ bool noWindow(Workbench& wb, const WindowData& d) {
   return true;
 }
 
+// The panel's values and the fit curves now belong to the scan shown.
+void noteFittedScan(Workbench& wb) {
+  Store& s = wb.store();
+  s.fit.generation = s.scan.generation;
+  s.fit.fittedPath = s.scan.sourcePath;
+  s.fit.fittedScan = s.scan.sourceScan;
+  s.overlays.generation = s.scan.generation;
+  wb.ui.fitLines->FitProgress->setText(QString());
+}
+
 void showFit(Workbench& wb, const Event&) { wb.showPanel("FitLines", true); }
 
 void cancelFit(Workbench& wb, const Event&) {
@@ -115,6 +127,7 @@ void fitBaselineCommand(Workbench& wb, const Event&) {
   }
   Store& s = wb.store();
   s.fit.mse = fit->mse;
+  noteFittedScan(wb);
   s.overlays.fitX.assign(d.x, d.x + d.window.count);
   s.overlays.fitY = fit->corrected;
   replacePlot(wb, s.plots.fit(), s.overlays.fitX, s.overlays.fitY, s.look.fitColor);
@@ -149,8 +162,13 @@ void listFittedLines(Workbench& wb, const LineFit& fit, double xStart, double sp
 
 // Draws a finished line fit, fills the table and keeps its statistics.
 void applyLineFit(Workbench& wb, const Result<LineFit>& fit, const std::vector<double>& x,
-                  double spacing) {
+                  double spacing, long generation) {
   Ui::FitLines& f = *wb.ui.fitLines;
+  if (generation != wb.store().scan.generation) {
+    // Another scan was opened while the fit ran: its curves would lie over the wrong data.
+    f.FitProgress->setText("The fit ended after another scan was opened: nothing was changed.");
+    return;
+  }
   if (!fit) {
     f.FitProgress->setText(QString());
     showMessage(wb, kTitle,
@@ -165,6 +183,7 @@ void applyLineFit(Workbench& wb, const Result<LineFit>& fit, const std::vector<d
   f.FitProgress->setText(QString());
   if (fit->iterationLimitReached) showMessage(wb, kTitle, "Maximum number of iterations reached");
   Store& s = wb.store();
+  noteFittedScan(wb);
   s.fit.mean = fit->residualMean;
   s.fit.sigma = fit->residualDeviation;
   s.fit.mse = fit->mse;
@@ -186,9 +205,8 @@ void fitLinesCommand(Workbench& wb, const Event&) {
   }
   const WindowData d = visibleWindow(wb);
   if (noWindow(wb, d)) return;
-  const PeakSearchSettings search{wb.ui.settings->WIDTH->value(), wb.ui.analy->THRESHOLD->value(),
-                                  wb.ui.settings->PEAKVALLEY->isChecked()};
-  Result<LineSearch> found = findLinesToFit(d.y, baselineFromPanel(f), search);
+  Result<LineSearch> found =
+      findLinesToFit(d.y, baselineFromPanel(f), readViewSettings(wb).peakSearch());
   if (!found) {
     showMessage(wb, kTitle,
                 "The peak search failed: " + QString::fromStdString(found.error().message) + ".");
@@ -218,7 +236,7 @@ void fitLinesCommand(Workbench& wb, const Event&) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const Result<LineFit> fit = fitLines(d.y, *found, settings);
     QApplication::restoreOverrideCursor();
-    applyLineFit(wb, fit, x, d.spacing);
+    applyLineFit(wb, fit, x, d.spacing, s.scan.generation);
     return;
   }
 
@@ -228,10 +246,15 @@ void fitLinesCommand(Workbench& wb, const Event&) {
     LineSearch search;
     LineFitSettings settings;
     std::vector<double> x;
+    long generation;  // the scan fitted
     Result<LineFit> result = LineFit{};
   };
-  auto job = std::make_shared<Job>(
-      Job{{d.y.begin(), d.y.end()}, std::move(*found), settings, std::move(x), LineFit{}});
+  auto job = std::make_shared<Job>(Job{{d.y.begin(), d.y.end()},
+                                       std::move(*found),
+                                       settings,
+                                       std::move(x),
+                                       s.scan.generation,
+                                       LineFit{}});
   QPointer<QLabel> progress = f.FitProgress;
   const QString what = QString("Fitting %1 lines: iteration ").arg(lines);
   Worker* worker = &wb.worker();
@@ -257,7 +280,7 @@ void fitLinesCommand(Workbench& wb, const Event&) {
       },
       [&wb, job] {
         setLineFitRunning(*wb.ui.fitLines, false);
-        applyLineFit(wb, job->result, job->x, job->settings.lines.spacing);
+        applyLineFit(wb, job->result, job->x, job->settings.lines.spacing, job->generation);
       });
 }
 

@@ -1,14 +1,15 @@
 // The Help menu: "Mouse and Keys" (what the mouse and keys do on the graph, and every menu
 // shortcut) and "About" (versions of the program and its libraries).
+#include <qcustomplot.h>
+
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
 #include <algorithm>
-#include <qcustomplot.h>
 #include <vector>
 
 #include "core/version.h"
-#include "gui/commands/commands.h"
+#include "gui/commands/registration.h"
 #include "gui/platform/dialogs.h"
 #include "gui/workbench.h"
 

@@ -6,8 +6,9 @@
 #include "core/lines/catalog_table.h"
 #include "core/lines/line_list.h"
 #include "core/lines/picks.h"
-#include "gui/commands/commands.h"
+#include "gui/commands/registration.h"
 #include "gui/controls.h"
+#include "gui/messages.h"
 #include "gui/panels.h"
 #include "gui/platform/catalog_table_view.h"
 #include "gui/platform/check_list.h"
@@ -42,15 +43,17 @@ void takePicksFromData(Workbench& wb, const Event&) {
 // Labels of the checked lines of the line-list panel, at 0.9 of their amplitude (held below
 // 0.9 of the label top once that would pass 0.95 of it).
 void labelCheckedLines(Workbench& wb, const Event&) {
-  const LineListState& ll = wb.store().lineLists;
+  LineListState& ll = wb.store().lineLists;
   if (ll.labelFlag == 1) {
     const CheckList* list = wb.ui.lines->PEAKLIST;
     for (std::size_t i = 0; i < ll.peaks.size(); ++i) {
       // An index past the list (the list refilled by another producer) is not drawn.
       if (!list->isChecked(static_cast<int>(i))) continue;
       const double f = ll.peaks.frequency(i);
-      wb.graph().plotText(f, graphLabelY(ll.peaks.amplitude(i), kLabelTop),
-                          QString::fromStdString(graphLabelText(f)), 0x000000);
+      // Kept, so Erase and another scan take the labels away.
+      ll.labelPlots.push_back(wb.graph().plotText(f, graphLabelY(ll.peaks.amplitude(i), kLabelTop),
+                                                  QString::fromStdString(graphLabelText(f)),
+                                                  0x000000));
     }
   }
   enableLineListButton(wb);

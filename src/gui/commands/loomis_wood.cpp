@@ -9,8 +9,9 @@
 #include <cstdint>
 #include <span>
 
-#include "gui/commands/commands.h"
+#include "gui/commands/registration.h"
 #include "gui/controls.h"
+#include "gui/messages.h"
 #include "gui/panels.h"
 #include "gui/platform/canvas.h"
 #include "gui/redraw.h"

@@ -19,15 +19,22 @@
 #include <span>
 
 #include "core/spectrum/conditioning.h"
-#include "gui/commands/commands.h"
+#include "gui/command_set.h"
+#include "gui/commands/registration.h"
 #include "gui/controls.h"
 #include "gui/panels.h"
 #include "gui/platform/graph.h"
 #include "gui/redraw.h"
 #include "gui/status_line.h"
 #include "gui/workbench.h"
+#include "gui/zoom_control.h"
 
 namespace mw {
+
+// With "Fit y to data" on, r's y range becomes the extremes of the plotted values inside r's
+// x range; otherwise (or with no scan drawn) r is left as it is.
+void fitYToVisibleData(Workbench& wb, ViewRange& r);
+
 namespace {
 
 // Wheel notches closer together than this (ms) make one gesture.
@@ -61,7 +68,7 @@ void showView(Workbench& wb, const ViewRange& r, bool newLevel) {
   wb.graph().setYRange(s.ylo(), s.yhi());
   setCtrlRange(wb.ui.analy->THRESHOLD, s.ylo(), s.yhi());
   showLimits(wb);
-  redrawView(wb);
+  markRedraw(wb, kRedrawView);
 }
 
 bool continues(Workbench& wb, const Gesture& g) {
@@ -69,8 +76,8 @@ bool continues(Workbench& wb, const Gesture& g) {
 }
 
 void wheelZoom(Workbench& wb, Gesture& g, double factor, double at, bool yAxis) {
-  const bool continuing = continues(wb, g) && g.wheelClock.isValid() &&
-                          g.wheelClock.elapsed() < kWheelGestureMs;
+  const bool continuing =
+      continues(wb, g) && g.wheelClock.isValid() && g.wheelClock.elapsed() < kWheelGestureMs;
   ViewRange r = wb.store().zoom.current();
   double& lo = yAxis ? r.ylo : r.xlo;
   double& hi = yAxis ? r.yhi : r.xhi;
@@ -149,9 +156,7 @@ void fitYOptionChanged(Workbench& wb, const Event&) {
   if (!s.scanShown()) return;
   if (wb.ui.scaling->X_Scaling->isChecked()) {
     // Automatic scaling: the whole data again, under the rule now chosen.
-    redrawScan(wb, true);
-    redrawCatalogs(wb);
-    refreshPeakLists(wb);
+    markRedraw(wb, kRescaleScan | kRedrawCatalogs | kRedrawPeaks);
   } else if (wb.ui.scaling->FITYDATA->isChecked()) {
     ViewRange r = s.zoom.current();
     fitYToVisibleData(wb, r);
@@ -160,7 +165,7 @@ void fitYOptionChanged(Workbench& wb, const Event&) {
 }
 
 void sticksOptionChanged(Workbench& wb, const Event&) {
-  if (wb.catalogs().linesInView() > 0) drawCatalogLines(wb);
+  if (wb.catalogs().linesInView() > 0) markRedraw(wb, kRedrawSticks);
 }
 
 }  // namespace
@@ -171,8 +176,8 @@ void fitYToVisibleData(Workbench& wb, ViewRange& r) {
   const long n = s.scan.points;
   const double* values = s.conditioned.valuesFor(s.scan);
   if (!values) return;
-  const IndexRange ir = visibleIndices(std::span<const double>(s.scan.x(), n), s.scan.xLayout,
-                                       r.xlo, r.xhi);
+  const IndexRange ir =
+      visibleIndices(std::span<const double>(s.scan.x(), n), s.scan.xLayout, r.xlo, r.xhi);
   if (ir.empty()) return;
   const YRange y = fittedYRange(std::span<const double>(values + ir.i0, ir.i1 - ir.i0 + 1));
   r.ylo = y.ymin;

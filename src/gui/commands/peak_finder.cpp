@@ -4,7 +4,7 @@
 #include "core/lines/peak_finder.h"
 
 #include "core/text/parse_answer.h"
-#include "gui/commands/commands.h"
+#include "gui/commands/registration.h"
 #include "gui/controls.h"
 #include "gui/panels.h"
 #include "gui/platform/dialogs.h"
@@ -57,7 +57,7 @@ void switchPeakValley(Workbench& wb, const Event&) {
   setCtrlValue(b, !b->isChecked());
 }
 
-void search(Workbench& wb, const Event&) { refreshPeakLists(wb); }
+void search(Workbench& wb, const Event&) { markRedraw(wb, kRedrawPeaks); }
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 // Leaving the program.
-#include "gui/commands/commands.h"
+#include "gui/commands/registration.h"
 #include "gui/workbench.h"
 
 namespace mw {

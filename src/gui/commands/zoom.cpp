@@ -4,28 +4,18 @@
 // kept by the store's ZoomHistory.
 #include <QDoubleSpinBox>
 
-#include "gui/commands/commands.h"
+#include "gui/catalog_session.h"
+#include "gui/commands/registration.h"
 #include "gui/controls.h"
 #include "gui/panels.h"
 #include "gui/platform/graph.h"
 #include "gui/redraw.h"
+#include "gui/show_hide.h"
 #include "gui/workbench.h"
+#include "gui/zoom_control.h"
 
 namespace mw {
 namespace {
-
-void applyLevel(Workbench& wb) {
-  Store& s = wb.store();
-  wb.graph().setXRange(s.xlo(), s.xhi());
-  wb.graph().setYRange(s.ylo(), s.yhi());
-}
-
-// A new level shown: the graph's ranges and the threshold's range follow.
-void applyNewLevel(Workbench& wb) {
-  Store& s = wb.store();
-  applyLevel(wb);
-  setCtrlRange(wb.ui.analy->THRESHOLD, s.ylo(), s.yhi());
-}
 
 void scroll(Workbench& wb, int direction) {
   ViewRange& v = wb.store().zoom.current();
@@ -35,7 +25,7 @@ void scroll(Workbench& wb, int direction) {
   wb.graph().setXRange(v.xlo, v.xhi);
   setCtrlValue(wb.ui.scaling->X1, v.xlo);
   setCtrlValue(wb.ui.scaling->X2, v.xhi);
-  redrawView(wb);
+  markRedraw(wb, kRedrawView);
 }
 
 void setTypedLimits(Workbench& wb, const Event&) {
@@ -44,7 +34,7 @@ void setTypedLimits(Workbench& wb, const Event&) {
   wb.store().zoom.push({sc.X1->value(), sc.X2->value(), sc.Y1->value(), sc.Y2->value()});
   // The typed fields stay as typed; a drawn scan shows the level's limits in them.
   applyNewLevel(wb);
-  redrawView(wb);
+  markRedraw(wb, kRedrawView);
 }
 
 // incX1 -> X1, incX2 -> X2, ...: the increment sets its field's arrow step.
@@ -64,8 +54,7 @@ void changeIncrement(Workbench& wb, const Event& ev) {
 
 void autoScalingOn(Workbench& wb) {
   setAutoScalingDimming(wb, true);
-  if (wb.store().scanShown()) redrawScan(wb, true);
-  redrawCatalogs(wb);
+  markRedraw(wb, (wb.store().scanShown() ? kRescaleScan : 0u) | kRedrawCatalogs);
 }
 
 void toggleAutoScaling(Workbench& wb, const Event&) {
@@ -74,7 +63,7 @@ void toggleAutoScaling(Workbench& wb, const Event&) {
   } else {
     setAutoScalingDimming(wb, false);
   }
-  refreshPeakLists(wb);
+  markRedraw(wb, kRedrawPeaks);
 }
 
 void scaleAutomatically(Workbench& wb, const Event&) {
@@ -94,11 +83,8 @@ void scaleManually(Workbench& wb, const Event&) {
 void resetGraphs(Workbench& wb, const Event&) {
   const int slot = std::clamp(ringValue(wb.ui.analy->CATRING), 0, CatalogStore::kSlots - 1);
   wb.catalogs().bySlot[slot].lineWidth = wb.ui.convo->LINEWIDTH->value();
-  const bool scanShown = wb.store().scanShown();
-  if (scanShown) redrawScan(wb, false);
-  redrawCatalogs(wb);
   // The harmonic list follows new harmonic numbers.
-  if (scanShown) refreshPeakLists(wb);
+  markRedraw(wb, kRedrawCatalogs | (wb.store().scanShown() ? kRedrawScan | kRedrawPeaks : 0u));
   rebuildSelectedRingLabel(wb);
 }
 
@@ -110,37 +96,6 @@ void keyboardControl(Workbench& wb, const Event& ev) {
 }
 
 }  // namespace
-
-// A range changed by other means is remembered before the level changes.
-void readBackLevel(Workbench& wb) {
-  ViewRange& v = wb.store().zoom.current();
-  wb.graph().xRange(v.xlo, v.xhi);
-  wb.graph().yRange(v.ylo, v.yhi);
-}
-
-void setAutoScalingDimming(Workbench& wb, bool autoOn) {
-  const Ui::SCALING& sc = *wb.ui.scaling;
-  for (QWidget* w : std::initializer_list<QWidget*>{sc.X1, sc.X2, sc.Y1, sc.Y2, sc.incX1, sc.incX2,
-                                                    sc.incY1, sc.incY2, sc.UP, sc.DOWN})
-    setDimmed(w, autoOn);
-}
-
-void zoomIn(Workbench& wb) {
-  readBackLevel(wb);
-  const QPointF c1 = wb.graph().cursorPos(1), c2 = wb.graph().cursorPos(2);
-  wb.store().zoom.push({c1.x(), c2.x(), c1.y(), c2.y()});
-  applyNewLevel(wb);
-  showLimits(wb);
-  redrawView(wb);
-}
-
-void zoomOut(Workbench& wb, bool popLevel) {
-  readBackLevel(wb);
-  if (popLevel) wb.store().zoom.back();
-  applyLevel(wb);
-  showLimits(wb);
-  redrawView(wb);
-}
 
 void registerZoomCommands(Registry& r) {
   r.add("ZIP", [](Workbench& wb, const Event&) { zoomIn(wb); });

@@ -1,6 +1,6 @@
-// One background thread that runs long computations (the simulated spectrum) one at a time,
-// with begin and end notifications on the GUI thread so the interface can lock itself around
-// a run.
+// One background thread that runs long computations (the simulated spectrum, wide line fits)
+// one at a time, with begin and end notifications on the GUI thread so the interface can lock
+// itself around a run.
 #pragma once
 
 #include <QObject>
@@ -68,12 +68,12 @@ class Worker : public QObject {
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
-  std::optional<Entry> queued_;  // waiting for the thread; a newer schedule replaces it
+  std::optional<Entry> queued_;         // waiting for the thread; a newer schedule replaces it
   std::function<void()> pendingBegin_;  // onBegin of the job taken, until delivered
   std::function<void()> pendingEnd_;    // onEnd of the job finished, until delivered
   std::vector<std::function<void()>> posted_;  // calls from the job, until delivered
-  int inFlight_ = 0;             // taken by the thread, onEnd not yet delivered
-  bool begun_ = false;           // onBegin of the current job has run on the GUI thread
+  int inFlight_ = 0;                           // taken by the thread, onEnd not yet delivered
+  bool begun_ = false;  // onBegin of the current job has run on the GUI thread
   bool stopping_ = false;
   std::atomic<bool> cancel_{false};
   std::thread thread_;  // last: starts after every member above exists

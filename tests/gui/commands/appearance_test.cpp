@@ -25,7 +25,7 @@ std::string demo() { return test::sourceDir() + "/examples/demo.lwa"; }
 
 void openDemo(Bench& b) {
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(demo()));
-  b->menu("OD");
+  b.drive().menu("OD");
   ASSERT_EQ(b.store().scan.points, 4000);
 }
 
@@ -87,7 +87,7 @@ TEST(PrintGraph, FillsOnePdfPageThroughThePrintDialog) {
   const QString pdf = QString::fromStdString(test::tempDir() + "/printed_graph.pdf");
   QFile::remove(pdf);
   b.dialogs->queuePrint(true, pdf);
-  b->menu("PG");
+  b.drive().menu("PG");
   ASSERT_EQ(b.dialogs->log.back().kind, "print");
   EXPECT_EQ(b.dialogs->log.back().title, "Print Graph");
   const PrintedPage page = readPdf(pdf);
@@ -113,7 +113,7 @@ TEST(PrintGraph, CancelPrintsNothing) {
   const QString pdf = QString::fromStdString(test::tempDir() + "/cancelled.pdf");
   QFile::remove(pdf);
   b.dialogs->queuePrint(false, pdf);
-  b->menu("PG");
+  b.drive().menu("PG");
   EXPECT_TRUE(b.dialogs->allAnswered());
   EXPECT_FALSE(QFile::exists(pdf));
   EXPECT_EQ(b.dialogs->unexpectedCount(), 0);
@@ -157,9 +157,9 @@ TEST(GridLines, EachAxisIsInvertedOnItsOwn) {
     g.setGridVisible(true, true);  // only the x grid shown
     g.setGridVisible(false, false);
     if (std::string(how) == "button")
-      b->press("SCALING", "GRID");
+      b.drive().press("SCALING", "GRID");
     else
-      b->menu("PGRID");
+      b.drive().menu("PGRID");
     EXPECT_FALSE(g.gridVisible(true)) << how;
     EXPECT_TRUE(g.gridVisible(false)) << how;
   }
@@ -170,7 +170,7 @@ TEST(Comment, ButtonsChooseWhatTheTitleShows) {
   openDemo(b);
   Store& s = b.store();
   b.dialogs->queueThreeButton(2, "only this");
-  b->menu("SEC");
+  b.drive().menu("SEC");
   const auto& asked = b.dialogs->log.back();
   EXPECT_EQ(asked.title, "New Comment");
   EXPECT_EQ(asked.message, "Enter Comment");
@@ -183,28 +183,28 @@ TEST(Comment, ButtonsChooseWhatTheTitleShows) {
   EXPECT_TRUE(QString::fromStdString(s.texts.comment).endsWith(",  only this"));
 
   // Hidden, the title keeps its text; shown again it still shows the comment typed last.
-  b->menu("SGHS");
+  b.drive().menu("SGHS");
   EXPECT_FALSE(b.graph().titleVisible());
   EXPECT_FALSE(title(b)->visible());
-  b->menu("SGHS");
+  b.drive().menu("SGHS");
   EXPECT_TRUE(title(b)->visible());
   EXPECT_EQ(b.graph().titleText(), "only this");
   // While hidden, a new comment goes to the text box but not to the title.
-  b->menu("SGHS");
+  b.drive().menu("SGHS");
   b.dialogs->queueThreeButton(1, "with header");
-  b->menu("SEC");
+  b.drive().menu("SEC");
   EXPECT_EQ(b.graph().titleText(), "only this");
-  b->menu("SGHS");
+  b.drive().menu("SGHS");
   EXPECT_EQ(b.graph().titleText(), "only this");
   // Shown: the whole composed comment.
   b.dialogs->queueThreeButton(1, "with header");
-  b->menu("SEC");
+  b.drive().menu("SEC");
   EXPECT_EQ(s.texts.commentMode, 1);
   EXPECT_EQ(b.graph().titleText(), QString::fromStdString(s.texts.comment));
   EXPECT_TRUE(b.graph().titleText().contains("demo.lwa"));
   // Cancel changes nothing.
   b.dialogs->queueThreeButton(3, "");
-  b->menu("SEC");
+  b.drive().menu("SEC");
   EXPECT_EQ(s.texts.commentMode, 1);
   EXPECT_EQ(s.texts.dataHeader, "with header");
   EXPECT_TRUE(b.dialogs->allAnswered());
@@ -215,26 +215,26 @@ TEST(AxisLabels, NamesAndTickLabels) {
   Graph& g = b.graph();
   const QString xName = g.axisName(true);
   b.dialogs->queuePrompt(false, "ignored");
-  b->menu("CXL");
+  b.drive().menu("CXL");
   EXPECT_EQ(g.axisName(true), xName);  // cancelled
   const auto& asked = b.dialogs->log.back();
   EXPECT_EQ(asked.title, "New Axis Name");
   EXPECT_EQ(asked.message, "Enter the Desired Axis Name.");
   EXPECT_EQ(asked.maxLength, 261);
   b.dialogs->queuePrompt(true, "Frequency / GHz");
-  b->menu("CXL");
+  b.drive().menu("CXL");
   EXPECT_EQ(g.axisName(true), "Frequency / GHz");
   b.dialogs->queuePrompt(true, "Absorption");
-  b->menu("CLY");
+  b.drive().menu("CLY");
   EXPECT_EQ(g.axisName(false), "Absorption");
   EXPECT_EQ(g.axisName(true), "Frequency / GHz");
 
-  b->menu("x_show_hide");
+  b.drive().menu("x_show_hide");
   EXPECT_FALSE(g.tickLabelsVisible(true));
   EXPECT_TRUE(g.tickLabelsVisible(false));
-  b->menu("y_show_hide");
+  b.drive().menu("y_show_hide");
   EXPECT_FALSE(g.tickLabelsVisible(false));
-  b->menu("x_show_hide");
+  b.drive().menu("x_show_hide");
   EXPECT_TRUE(g.tickLabelsVisible(true));
   EXPECT_FALSE(g.tickLabelsVisible(false));
 }
@@ -245,7 +245,7 @@ TEST(Fonts, SizeControlSetsAxisNamesFourLarger) {
   } cases[] = {{0, 5, 1, 1}, {1, 5, 1, 1}, {11, 15, 11, 11}, {30, 34, 30, 30}};
   for (const Case& c : cases) {
     Bench b;
-    b->commit("Colors", "FONT", c.font);
+    b.drive().commit("Colors", "FONT", c.font);
     Graph& g = b.graph();
     EXPECT_EQ(g.xAxis->labelFont().pointSize(), c.axisName) << c.font;
     EXPECT_EQ(g.yAxis->labelFont().pointSize(), c.axisName) << c.font;
@@ -258,7 +258,7 @@ TEST(Fonts, SizeControlSetsAxisNamesFourLarger) {
 TEST(Fonts, DialogChoiceGoesToAllTextsAndStaysAsPresets) {
   Bench b;
   b.dialogs->queueFont(true, FontChoice{"DejaVu Serif", 20, true, 0x112233});
-  b->press("Colors", "DOFONT");
+  b.drive().press("Colors", "DOFONT");
   EXPECT_EQ(b.dialogs->log.back().title, "Choose Font");
   EXPECT_EQ(b.dialogs->log.back().sample, "example");
   Graph& g = b.graph();
@@ -274,9 +274,9 @@ TEST(Fonts, DialogChoiceGoesToAllTextsAndStaysAsPresets) {
   EXPECT_EQ(look.fontBold, 1);
   EXPECT_EQ(look.fontColor, 0x112233);
   // Cancelled: the presets (the last choice, size from the tick labels) apply again.
-  b->commit("Colors", "FONT", 8);
+  b.drive().commit("Colors", "FONT", 8);
   b.dialogs->queueFont(false, FontChoice{"ignored", 50, false, 0});
-  b->press("Colors", "DOFONT");
+  b.drive().press("Colors", "DOFONT");
   EXPECT_EQ(g.xAxis->labelFont().pointSize(), 8);
   EXPECT_EQ(g.xAxis->labelFont().family(), "DejaVu Serif");
   EXPECT_TRUE(b.dialogs->allAnswered());
@@ -291,7 +291,7 @@ TEST(Colors, ScanColourRedrawsWithTheAutoScaleSwitchAsRescaleFlag) {
     b.graph().setCursorPos(2, 240200, 500);
     b->invoke("Graph", Event{"Analy", "GRAPH", EventType::RightClick});
     ASSERT_EQ(b.store().zoom.depth(), 1);
-    b->commit("Colors", "DATA1_2", 0x00AA00);
+    b.drive().commit("Colors", "DATA1_2", 0x00AA00);
     Store& s = b.store();
     EXPECT_EQ(s.look.scanColor, 0x00AA00);
     EXPECT_EQ(b.graph().plotColor(s.plots.scan()), 0x00AA00);
@@ -304,9 +304,9 @@ TEST(Colors, SimulationColourIsKeptAndTheSticksRedrawn) {
   openDemo(b);
   b.dialogs->queueFile(Dialogs::kExisting,
                        QString::fromStdString(test::sourceDir() + "/examples/demo.cat"));
-  b->commit("Analy", "CATRING", 0);
+  b.drive().commit("Analy", "CATRING", 0);
   ASSERT_NE(b.store().plots.catalog(0), 0);
-  b->commit("Colors", "DATA1_3", 0x123456);
+  b.drive().commit("Colors", "DATA1_3", 0x123456);
   EXPECT_EQ(b.store().look.simColor, 0x123456);
   EXPECT_NE(b.store().plots.catalog(0), 0);
 }
@@ -324,7 +324,7 @@ TEST(Colors, CalculatorAndFitColoursRedrawTheirCurves) {
     Store& s = b.store();
     int& handle = c.fit ? s.plots.fit() : s.plots.math();
     const int plotsBefore = b.graph().plotCountOnGraph();
-    b->commit("Colors", c.control, 0x00FF00);
+    b.drive().commit("Colors", c.control, 0x00FF00);
     EXPECT_EQ(c.fit ? s.look.fitColor : s.look.mathColor, 0x00FF00) << c.control;
     EXPECT_EQ(handle, 0) << c.control << ": nothing to draw yet";
     EXPECT_EQ(b.graph().plotCountOnGraph(), plotsBefore) << c.control;
@@ -335,7 +335,7 @@ TEST(Colors, CalculatorAndFitColoursRedrawTheirCurves) {
     } else {
       s.calc.state.result = {5.0, 6.0, 7.0, 8.0};
     }
-    b->commit("Colors", c.control, 0x0000FF);
+    b.drive().commit("Colors", c.control, 0x0000FF);
     ASSERT_NE(handle, 0) << c.control;
     EXPECT_EQ(b.graph().plotColor(handle), 0x0000FF) << c.control;
     const auto pts = b.graph().plotPoints(handle);
@@ -351,7 +351,7 @@ TEST(Colors, CalculatorAndFitColoursRedrawTheirCurves) {
       EXPECT_DOUBLE_EQ(pts[3].y(), 8.0);
     }
     // Again: the old curve is removed, not left beside the new one.
-    b->commit("Colors", c.control, 0xFF00FF);
+    b.drive().commit("Colors", c.control, 0xFF00FF);
     EXPECT_EQ(b.graph().plotCountOnGraph(), plotsBefore + 1) << c.control;
     EXPECT_EQ(b.graph().plotColor(handle), 0xFF00FF) << c.control;
   }

@@ -16,16 +16,16 @@ namespace mw {
 namespace {
 
 using test::Bench;
-using test::openFile;
 using test::fixture;
+using test::openFile;
 
 // Buffer 1 = scan 1 column 1 of calc_two.lwa (100 MHz + i*0.5: 1 2 4 8 16 32), buffer 2 = scan 2
 // (200 MHz + i*1: 1 1 2 2).
 void loadTwoScans(Bench& b) {
   openFile(b, fixture("data/calc_two.lwa"));
-  b->set("MATH", "SCANBUFFER2", 2);
-  b->set("MATH", "BUFFER2", 0);
-  b->commit("MATH", "SCANBUFFER1", 1);
+  b.drive().set("MATH", "SCANBUFFER2", 2);
+  b.drive().set("MATH", "BUFFER2", 0);
+  b.drive().commit("MATH", "SCANBUFFER1", 1);
 }
 
 std::vector<double> plotted(Bench& b, int handle, bool wantX = false) {
@@ -57,11 +57,11 @@ TEST(Calculator, BinaryAndUnaryOperationsByPointIndexOnBufferOnesGrid) {
   for (const Case& c : cases) {
     Bench b;
     loadTwoScans(b);
-    b->set("MATH", "UNARYCHOICE", c.unary1);
-    b->set("MATH", "SCALAR", c.scalar1);
-    b->set("MATH", "UNARYCHOICE_2", c.unary2);
-    b->set("MATH", "SCALAR_2", c.scalar2);
-    b->commit("MATH", "BINARY", c.binary);
+    b.drive().set("MATH", "UNARYCHOICE", c.unary1);
+    b.drive().set("MATH", "SCALAR", c.scalar1);
+    b.drive().set("MATH", "UNARYCHOICE_2", c.unary2);
+    b.drive().set("MATH", "SCALAR_2", c.scalar2);
+    b.drive().commit("MATH", "BINARY", c.binary);
     const CalculatorState& st = b.store().calc.state;
     ASSERT_EQ(st.result.size(), c.result.size()) << "binary " << c.binary;
     for (std::size_t i = 0; i < c.result.size(); ++i)
@@ -79,7 +79,7 @@ TEST(Calculator, EveryChangeReloadsTheScanFromItsFileAndPlotsOnRowOne) {
       test::writeTemp("calc_reload.lwa", test::slurp(fixture("data/calc_two.lwa")));
   openFile(b, path);
   const int base = b.graph().plotCountOnGraph();
-  b->commit("MATH", "MATH_SHOW", 4);  // "Result"
+  b.drive().commit("MATH", "MATH_SHOW", 4);  // "Result"
   Store& s = b.store();
   ASSERT_EQ(s.calc.state.result.size(), 6u);
   int h = s.plots.math();
@@ -92,17 +92,17 @@ TEST(Calculator, EveryChangeReloadsTheScanFromItsFileAndPlotsOnRowOne) {
   std::string text = test::slurp(path);
   text.replace(text.find("1 10 2 20"), 9, "5 10 6 20");
   test::writeTemp("calc_reload.lwa", text);
-  b->commit("MATH", "MATH_SHOW", 1);  // "Buffer #1"
+  b.drive().commit("MATH", "MATH_SHOW", 1);  // "Buffer #1"
   EXPECT_EQ(s.calc.state.buffer1[0], 5.0);
   EXPECT_EQ(s.calc.state.result[1], 6.0);
   ASSERT_NE(s.plots.math(), 0);
   EXPECT_EQ(b.graph().plotCountOnGraph(), base + 1) << "one calculator plot at a time";
 
   // Column 2 of scan 1; "None" only removes the plot.
-  b->commit("MATH", "YCHOICE", 1);
+  b.drive().commit("MATH", "YCHOICE", 1);
   EXPECT_EQ(ringCount(b->ctrl("MATH", "YCHOICE")), 2);
   EXPECT_EQ(s.calc.state.buffer1[5], 320.0);
-  b->commit("MATH", "MATH_SHOW", 0);
+  b.drive().commit("MATH", "MATH_SHOW", 0);
   EXPECT_EQ(s.plots.math(), 0);
   EXPECT_EQ(b.graph().plotCountOnGraph(), base);
 }
@@ -111,8 +111,8 @@ TEST(Calculator, ScanPastTheEndOfTheFileKeepsTheBuffer) {
   Bench b;
   loadTwoScans(b);
   const std::vector<double> before = b.store().calc.state.buffer1;
-  b->commit("MATH", "SCANBUFFER1", 9);
-  EXPECT_EQ(b->ival("MATH", "SCANBUFFER1"), 2) << "set back to the scans found";
+  b.drive().commit("MATH", "SCANBUFFER1", 9);
+  EXPECT_EQ(b.drive().ival("MATH", "SCANBUFFER1"), 2) << "set back to the scans found";
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
   EXPECT_EQ(b.dialogs->messages[0].title, "EOF");
   EXPECT_EQ(b.dialogs->messages[0].text, "End of file reached");
@@ -123,21 +123,21 @@ TEST(Calculator, ScanPastTheEndOfTheFileKeepsTheBuffer) {
 
 TEST(Calculator, PolynomialAndSimulationSourcesLayOutTheDisplayedRange) {
   Bench b;
-  b->set("SCALING", "X1", 100);
-  b->set("SCALING", "X2", 101);
-  b->set("CONVO", "INCREMENT", 0.25);
-  b->set("MATH", "POLY_1", 1);
-  b->set("MATH", "POLY_2", 2);
-  b->commit("MATH", "BUFFER1", 3);
+  b.drive().set("SCALING", "X1", 100);
+  b.drive().set("SCALING", "X2", 101);
+  b.drive().set("CONVO", "INCREMENT", 0.25);
+  b.drive().set("MATH", "POLY_1", 1);
+  b.drive().set("MATH", "POLY_2", 2);
+  b.drive().commit("MATH", "BUFFER1", 3);
   const CalculatorState& st = b.store().calc.state;
   EXPECT_EQ(st.buffer1, (std::vector<double>{1, 1.5, 2, 2.5}));
   EXPECT_EQ(st.grids[kGridResult], (GridRecord{100, 0.25, 4, 1, 0}));
 
   // The simulation source: 99.7 MHz at 0.25 MHz is cut to 99 MHz before dividing; before any
   // simulation exists its points hold the calculator's defined value.
-  b->set("SCALING", "X1", 100.5);
-  b->set("SCALING", "X2", 200.2);
-  b->commit("MATH", "BUFFER1", 1);
+  b.drive().set("SCALING", "X1", 100.5);
+  b.drive().set("SCALING", "X2", 200.2);
+  b.drive().commit("MATH", "BUFFER1", 1);
   ASSERT_EQ(st.buffer1.size(), 396u);
   EXPECT_EQ(st.buffer1[395], kUndefinedValue);
   EXPECT_EQ(st.grids[kGridResult], (GridRecord{100.5, 0.25, 396, 1, 0}));
@@ -147,10 +147,10 @@ TEST(Calculator, OversizedGeneratedBufferIsRefusedAndChangesNothing) {
   Bench b;
   loadTwoScans(b);
   const CalculatorState before = b.store().calc.state;
-  b->set("SCALING", "X1", 0);
-  b->set("SCALING", "X2", 1e7);
-  b->set("CONVO", "INCREMENT", 0.0001);
-  b->commit("MATH", "BUFFER1", 3);
+  b.drive().set("SCALING", "X1", 0);
+  b.drive().set("SCALING", "X2", 1e7);
+  b.drive().set("CONVO", "INCREMENT", 0.0001);
+  b.drive().commit("MATH", "BUFFER1", 3);
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
   EXPECT_EQ(b.dialogs->messages[0].title, "Spectrum Calculator");
   EXPECT_TRUE(b.dialogs->messages[0].text.contains("spacing"));
@@ -162,10 +162,10 @@ TEST(Calculator, EmptyBufferTwoKeepsTheResultAtBufferOnesLength) {
   Bench b;
   loadTwoScans(b);  // result 1 2 4 8 16 32
   // Nothing stored: buffer 2 from "Stored" is empty, so "+" has nothing to add.
-  b->set("MATH", "BUFFER2", 2);
-  b->set("MATH", "UNARYCHOICE", 2);
-  b->set("MATH", "SCALAR", 100);
-  b->commit("MATH", "BINARY", 2);
+  b.drive().set("MATH", "BUFFER2", 2);
+  b.drive().set("MATH", "UNARYCHOICE", 2);
+  b.drive().set("MATH", "SCALAR", 100);
+  b.drive().commit("MATH", "BINARY", 2);
   const CalculatorState& st = b.store().calc.state;
   EXPECT_TRUE(st.buffer2.empty());
   EXPECT_EQ(st.result, (std::vector<double>{1, 2, 4, 8, 16, 32}));
@@ -182,23 +182,23 @@ TEST(Calculator, DimsAndShowsItsControlsAsTheSettingsSay) {
   for (const char* n : {"BUFFER2", "SCANBUFFER2", "YCHOICE_2", "UNARYCHOICE_2", "SCALAR_2"})
     EXPECT_FALSE(enabled(n)) << n;
 
-  b->commit("MATH", "BINARY", 2);
+  b.drive().commit("MATH", "BINARY", 2);
   for (const char* n : {"BUFFER2", "SCANBUFFER2", "YCHOICE_2", "UNARYCHOICE_2", "SCALAR_2"})
     EXPECT_TRUE(enabled(n)) << n;
-  b->commit("MATH", "BUFFER1", 3);
+  b.drive().commit("MATH", "BUFFER1", 3);
   for (const char* n : {"POLY_1", "POLY_2", "POLY_3", "POLY_4", "POLY_5", "POLY_6"})
     EXPECT_TRUE(visible(n)) << n;
   auto* form = b->panel("MATH")->findChild<QFormLayout*>("f_buffer1");
   ASSERT_NE(form, nullptr);
   EXPECT_TRUE(form->labelForField(b->ctrl("MATH", "POLY_6"))->isVisibleTo(b->panel("MATH")));
   EXPECT_FALSE(enabled("SCANBUFFER1"));
-  b->commit("MATH", "BUFFER1", 1);
+  b.drive().commit("MATH", "BUFFER1", 1);
   EXPECT_FALSE(visible("POLY_3"));
   EXPECT_FALSE(form->labelForField(b->ctrl("MATH", "POLY_6"))->isVisibleTo(b->panel("MATH")));
   EXPECT_FALSE(enabled("SCANBUFFER1"));
-  b->commit("MATH", "BUFFER1", 0);
+  b.drive().commit("MATH", "BUFFER1", 0);
   EXPECT_TRUE(enabled("SCANBUFFER1"));
-  b->commit("MATH", "BUFFER2", 3);
+  b.drive().commit("MATH", "BUFFER2", 3);
   EXPECT_TRUE(visible("POLY2_1"));
   EXPECT_FALSE(enabled("SCANBUFFER2"));
 }
@@ -206,18 +206,18 @@ TEST(Calculator, DimsAndShowsItsControlsAsTheSettingsSay) {
 TEST(Calculator, StoreThenStoredSourceGivesBackValuesAndGrid) {
   Bench b;
   loadTwoScans(b);
-  b->set("MATH", "UNARYCHOICE", 2);
-  b->commit("MATH", "SCALAR", 10);  // result 10 20 40 80 160 320 at 100 + i*0.5
-  b->menu("STORE_MATH");
+  b.drive().set("MATH", "UNARYCHOICE", 2);
+  b.drive().commit("MATH", "SCALAR", 10);  // result 10 20 40 80 160 320 at 100 + i*0.5
+  b.drive().menu("STORE_MATH");
   CalculatorState& st = b.store().calc.state;
   EXPECT_EQ(st.stored, (std::vector<double>{10, 20, 40, 80, 160, 320}));
   EXPECT_EQ(st.grids[kGridStored], st.grids[kGridResult]);
 
   // Buffer 1 from scan 2, then from the stored result: the stored values and grid come back.
-  b->commit("MATH", "SCANBUFFER1", 2);
+  b.drive().commit("MATH", "SCANBUFFER1", 2);
   EXPECT_DOUBLE_EQ(st.grids[kGridResult].start, 200.0);
-  b->set("MATH", "UNARYCHOICE", 0);
-  b->commit("MATH", "BUFFER1", 2);
+  b.drive().set("MATH", "UNARYCHOICE", 0);
+  b.drive().commit("MATH", "BUFFER1", 2);
   EXPECT_EQ(st.buffer1, st.stored);
   EXPECT_EQ(st.result, st.stored);
   EXPECT_DOUBLE_EQ(st.grids[kGridResult].start, 100.0);
@@ -234,8 +234,8 @@ TEST(Calculator, StoreThenStoredSourceGivesBackValuesAndGrid) {
 TEST(Calculator, DataRingShowsTheCalculatorArraysAsTheMainSpectrum) {
   Bench b;
   loadTwoScans(b);
-  b->set("MATH", "UNARYCHOICE", 3);
-  b->commit("MATH", "SCALAR", 1);  // result 2 3 5 9 17 33
+  b.drive().set("MATH", "UNARYCHOICE", 3);
+  b.drive().commit("MATH", "SCALAR", 1);  // result 2 3 5 9 17 33
   Store& s = b.store();
   struct Case {
     int item;
@@ -245,24 +245,24 @@ TEST(Calculator, DataRingShowsTheCalculatorArraysAsTheMainSpectrum) {
                {2, {1, 1, 2, 2}, 200, 1},
                {4, {2, 3, 5, 9, 17, 33}, 100, 0.5}};
   for (const Case& c : cases) {
-    b->commit("Analy", "DATARING", c.item);
+    b.drive().commit("Analy", "DATARING", c.item);
     ASSERT_EQ(s.scan.points, static_cast<int>(c.y.size())) << c.item;
     EXPECT_EQ(plotted(b, s.plots.scan()), c.y) << c.item;
     EXPECT_DOUBLE_EQ(s.scan.x()[1], c.start + c.step) << c.item;
   }
   // With the result shown, a new result becomes the main spectrum at once.
-  b->commit("MATH", "SCALAR", 2);
+  b.drive().commit("MATH", "SCALAR", 2);
   EXPECT_EQ(s.scan.shownY()[0], 3.0);
   // Nothing stored, no transform yet: those items change nothing.
   for (int item : {5, 6, 3}) {
-    b->commit("Analy", "DATARING", item);
+    b.drive().commit("Analy", "DATARING", item);
     EXPECT_EQ(s.scan.shownY()[0], 3.0) << item;
   }
   // Storing while "Stored" is shown shows the new stored result.
-  b->menu("STORE_MATH");
+  b.drive().menu("STORE_MATH");
   EXPECT_EQ(plotted(b, s.plots.scan()), (std::vector<double>{3, 4, 6, 10, 18, 34}));
   // Item 0 reads the data file again.
-  b->commit("Analy", "DATARING", 0);
+  b.drive().commit("Analy", "DATARING", 0);
   EXPECT_EQ(s.scan.shownY()[0], 1.0);
   EXPECT_TRUE(b.dialogs->allAnswered());
 }
@@ -271,15 +271,15 @@ TEST(Calculator, ShowHideToggleAndViewMenuStayInStep) {
   Bench b;
   EXPECT_EQ(b->panel("MATH")->windowTitle(), "Spectrum Calculator");
   EXPECT_FALSE(b->panelVisible("MATH"));
-  b->press("Analy", "SHOWMATH");
+  b.drive().press("Analy", "SHOWMATH");
   EXPECT_TRUE(b->panelVisible("MATH"));
-  b->press("MATH", "HIDEMATH");
+  b.drive().press("MATH", "HIDEMATH");
   EXPECT_FALSE(b->panelVisible("MATH"));
-  EXPECT_EQ(b->ival("Analy", "SHOWMATH"), 0);
-  b->menu("FV");
+  EXPECT_EQ(b.drive().ival("Analy", "SHOWMATH"), 0);
+  b.drive().menu("FV");
   EXPECT_TRUE(b->panelVisible("MATH"));
-  EXPECT_EQ(b->ival("Analy", "SHOWMATH"), 1);
-  b->press("Analy", "SHOWMATH");
+  EXPECT_EQ(b.drive().ival("Analy", "SHOWMATH"), 1);
+  b.drive().press("Analy", "SHOWMATH");
   EXPECT_FALSE(b->panelVisible("MATH"));
 }
 

@@ -22,13 +22,13 @@ std::string demo(const char* name) { return test::sourceDir() + "/examples/" + n
 
 void openDemoSpectrum(Bench& b) {
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(demo("demo.lwa")));
-  b->menu("OD");
+  b.drive().menu("OD");
   ASSERT_EQ(b.store().scan.points, 4000);
 }
 
 void openCatalog(Bench& b, int slot, const std::string& path) {
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
-  b->commit("Analy", "CATRING", slot);
+  b.drive().commit("Analy", "CATRING", slot);
 }
 
 int countInView(const CatalogLines& c, double lo, double hi) {
@@ -70,13 +70,13 @@ TEST(CatalogPanel, ShiftIntensityTemperatureAndHarmonics) {
   Store& s = b.store();
   CatalogSlot& slot = b->catalogs().bySlot[0];
   const double first = slot.view.pos[0];
-  b->commit("Analy", "SHIFTER", 1.5);
+  b.drive().commit("Analy", "SHIFTER", 1.5);
   EXPECT_DOUBLE_EQ(slot.view.pos[0], first + 1.5);
   EXPECT_TRUE(ringLabel(b->ctrl("Analy", "CATRING"), 0).endsWith("  1.500"));
   const double h300 = b.graph().plotPoints(s.plots.catalog(0))[0].y();
-  b->commit("CONVO", "COARSEINT", 5);
+  b.drive().commit("CONVO", "COARSEINT", 5);
   EXPECT_NEAR(b.graph().plotPoints(s.plots.catalog(0))[0].y(), 10 * h300, 1e-9 * h300);
-  b->commit("CONVO", "Temperature", 150);
+  b.drive().commit("CONVO", "Temperature", 150);
   const CatalogLines& c = slot.lines;
   const long i = std::find(c.frequency.begin(), c.frequency.end(), slot.view.pos[0] - 1.5) -
                  c.frequency.begin();
@@ -86,9 +86,9 @@ TEST(CatalogPanel, ShiftIntensityTemperatureAndHarmonics) {
   EXPECT_NE(slot.view.inten[0], std::pow(10.0, c.logIntensity[i]));
   // Harmonics 1000 -> 1001: the harmonic set sits at 1.001 x the catalog frequency (plus the
   // shift), drawn at HARM_PCT percent of the plain height.
-  b->set("CONVO", "harm", 1000);
-  b->set("CONVO", "HARM_PCT", 50);
-  b->commit("CONVO", "harm_1", 1001);
+  b.drive().set("CONVO", "harm", 1000);
+  b.drive().set("CONVO", "HARM_PCT", 50);
+  b.drive().commit("CONVO", "harm_1", 1001);
   ASSERT_GT(slot.harmonicInView(), 0);
   ASSERT_NE(s.plots.harmonic(0), 0);
   const double want = 1.5 + 240021.35 * 1001.0 / 1000.0;  // a demo catalog line
@@ -96,21 +96,21 @@ TEST(CatalogPanel, ShiftIntensityTemperatureAndHarmonics) {
                                slot.harmonicView.pos.begin() + slot.harmonicInView(),
                                [&](double p) { return std::fabs(p - want) < 1e-6; });
   EXPECT_NE(hp, slot.harmonicView.pos.begin() + slot.harmonicInView());
-  b->set("CONVO", "harm", 1);
-  b->commit("CONVO", "harm_1", 1);
+  b.drive().set("CONVO", "harm", 1);
+  b.drive().commit("CONVO", "harm_1", 1);
   EXPECT_EQ(slot.harmonicInView(), 0);
   EXPECT_EQ(s.plots.harmonic(0), 0);
   b.dialogs->queuePrompt(true, "3 2");
-  b->menu("SCHF");
+  b.drive().menu("SCHF");
   EXPECT_EQ(b->catalogs().measuredHarmonic, 3);
   EXPECT_EQ(b->catalogs().aliasedHarmonic, 2);
   // A cancelled prompt or a single number changes nothing.
   b.dialogs->queuePrompt(true, "5");
-  b->menu("SCHF");
+  b.drive().menu("SCHF");
   b.dialogs->queuePrompt(false, "7 7");
-  b->menu("SCHF");
+  b.drive().menu("SCHF");
   EXPECT_EQ(b->catalogs().measuredHarmonic, 3);
-  EXPECT_EQ(b->ival("CONVO", "harm"), 3);
+  EXPECT_EQ(b.drive().ival("CONVO", "harm"), 3);
 }
 
 TEST(CatalogPanel, FailedOpenLeavesSlotEmptyAndCloseEmptiesIt) {
@@ -124,7 +124,7 @@ TEST(CatalogPanel, FailedOpenLeavesSlotEmptyAndCloseEmptiesIt) {
   b.dialogs->queueFile(Dialogs::kExisting,
                        QString::fromStdString(test::fixture("catalog/sample.out")));
   b.dialogs->queuePrompt(false, "");
-  b->commit("Analy", "CATRING", 4);
+  b.drive().commit("Analy", "CATRING", 4);
   EXPECT_EQ(b->catalogs().bySlot[4].lineCount(), 0);
   EXPECT_EQ(ringLabel(b->ctrl("Analy", "CATRING"), 4), "Open Catalog #4");
 
@@ -132,10 +132,10 @@ TEST(CatalogPanel, FailedOpenLeavesSlotEmptyAndCloseEmptiesIt) {
   openCatalog(b, 1, demo("demo.cat"));
   ASSERT_NE(b.store().plots.catalog(1), 0);
   // Re-selecting an open slot puts its settings back without asking for a file.
-  b->set("CONVO", "LINEWIDTH", 3.0);
-  b->commit("Analy", "CATRING", 1);
-  EXPECT_DOUBLE_EQ(b->val("CONVO", "LINEWIDTH"), 0.5);
-  b->press("Analy", "Close_Cat");
+  b.drive().set("CONVO", "LINEWIDTH", 3.0);
+  b.drive().commit("Analy", "CATRING", 1);
+  EXPECT_DOUBLE_EQ(b.drive().val("CONVO", "LINEWIDTH"), 0.5);
+  b.drive().press("Analy", "Close_Cat");
   EXPECT_EQ(b.store().plots.catalog(1), 0);
   EXPECT_EQ(b->catalogs().bySlot[1].lineCount(), 0);
   EXPECT_EQ(ringLabel(b->ctrl("Analy", "CATRING"), 1), "Open Catalog #1");
@@ -147,7 +147,7 @@ TEST(SimulationPanel, RunsOnTheWorkerWhileZoomingAndEndsConsistent) {
   openDemoSpectrum(b);
   openCatalog(b, 0, demo("demo.cat"));
   openCatalog(b, 1, demo("demo.cat"));
-  b->commit("CONVO", "CatStyle", 2);  // Cutoff
+  b.drive().commit("CONVO", "CatStyle", 2);  // Cutoff
   EXPECT_TRUE(b->ctrl("CONVO", "TYPE")->isEnabled());
   // Zoom while runs are scheduled: each newer run supersedes the older ones.
   b.graph().setCursorPos(1, 240050, -1000);
@@ -175,7 +175,7 @@ TEST(SimulationPanel, RunsOnTheWorkerWhileZoomingAndEndsConsistent) {
   EXPECT_FALSE(b->panelVisible("SIMWORK"));
   EXPECT_TRUE(b.graph().hot());
   // Mode None removes the simulation.
-  b->commit("CONVO", "CatStyle", 0);
+  b.drive().commit("CONVO", "CatStyle", 0);
   EXPECT_EQ(s.plots.simulation(), 0);
   EXPECT_FALSE(b->ctrl("CONVO", "TYPE")->isEnabled());
 }
@@ -184,15 +184,15 @@ TEST(SimulationPanel, CancelLeavesAUsableInterface) {
   Bench b;
   openDemoSpectrum(b);
   openCatalog(b, 0, demo("demo.cat"));
-  b->set("CONVO", "INCREMENT", 0.001);  // a large grid, so the run is still going
-  b->commit("CONVO", "CatStyle", 1);
-  b->press("SIMWORK", "CANCELSIM");
+  b.drive().set("CONVO", "INCREMENT", 0.001);  // a large grid, so the run is still going
+  b.drive().commit("CONVO", "CatStyle", 1);
+  b.drive().press("SIMWORK", "CANCELSIM");
   ASSERT_TRUE(b->worker().waitIdle(20000));
   QApplication::processEvents();
   EXPECT_TRUE(b->ctrl("Analy", "CATRING")->isEnabled());
   EXPECT_TRUE(b->ctrl("CONVO", "CatStyle")->isEnabled());
   EXPECT_FALSE(b->panelVisible("SIMWORK"));
-  EXPECT_EQ(b->ival("SIMWORK", "SIMPCT"), 0);
+  EXPECT_EQ(b.drive().ival("SIMWORK", "SIMPCT"), 0);
   // A spectrum (partial or complete) is on the graph on the grid of the view.
   ASSERT_NE(b.store().plots.simulation(), 0);
   EXPECT_EQ(b->simulation().points(), simulationPoints(b.store().xhi() - b.store().xlo(), 0.001));
@@ -204,12 +204,12 @@ TEST(SimulationPanel, OversizedGridIsRefusedOnceWithAWayOut) {
   Bench b;
   openDemoSpectrum(b);
   openCatalog(b, 0, demo("demo.cat"));
-  b->commit("SCALING", "X_Scaling", 0);
-  b->set("SCALING", "X1", 100000.0);
-  b->commit("SCALING", "X2", 250000.0);
-  b->set("CONVO", "INCREMENT", 0.001);
+  b.drive().commit("SCALING", "X_Scaling", 0);
+  b.drive().set("SCALING", "X1", 100000.0);
+  b.drive().commit("SCALING", "X2", 250000.0);
+  b.drive().set("CONVO", "INCREMENT", 0.001);
   b.dialogs->messages.clear();
-  b->commit("CONVO", "CatStyle", 1);
+  b.drive().commit("CONVO", "CatStyle", 1);
   ASSERT_TRUE(b->worker().waitIdle(20000));
   QApplication::processEvents();
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
@@ -220,12 +220,12 @@ TEST(SimulationPanel, OversizedGridIsRefusedOnceWithAWayOut) {
   EXPECT_EQ(b.store().plots.simulation(), 0);
   EXPECT_EQ(b->simulation().points(), 0);
   // Another redraw of the same view says nothing more.
-  b->commit("SCALING", "X2", 249000.0);
+  b.drive().commit("SCALING", "X2", 249000.0);
   EXPECT_EQ(b.dialogs->messages.size(), 1u);
   EXPECT_EQ(b.store().plots.simulation(), 0);
   // A spacing that fits simulates again.
-  b->set("CONVO", "INCREMENT", 1.0);
-  b->commit("SCALING", "X2", 250000.0);
+  b.drive().set("CONVO", "INCREMENT", 1.0);
+  b.drive().commit("SCALING", "X2", 250000.0);
   ASSERT_TRUE(b->worker().waitIdle(20000));
   QApplication::processEvents();
   EXPECT_NE(b.store().plots.simulation(), 0);

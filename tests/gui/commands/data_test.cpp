@@ -13,8 +13,8 @@ namespace mw {
 namespace {
 
 using test::Bench;
-using test::openFile;
 using test::fixture;
+using test::openFile;
 
 TEST(OpenData, TwoColumnFileFillsStoreAndPlotsAllPoints) {
   Bench b;
@@ -36,7 +36,7 @@ TEST(OpenData, TwoColumnFileFillsStoreAndPlotsAllPoints) {
   auto* text = qobject_cast<QPlainTextEdit*>(b->ctrl("Analy", "dfname_4"));
   EXPECT_TRUE(text->toPlainText().contains("3 pts"));
   // With a file loaded, Open Data re-reads it without a dialog.
-  b->menu("OD");
+  b.drive().menu("OD");
   EXPECT_TRUE(b.dialogs->allAnswered());
   EXPECT_EQ(b.dialogs->unexpectedCount(), 0);
 }
@@ -51,9 +51,10 @@ TEST(OpenData, MultiScanColumnsAndScanNumber) {
   EXPECT_EQ(ringLabel(b->ctrl("Analy", "YCHOICE_2"), 2), "3");
   EXPECT_FALSE(b->ctrl("Analy", "YCHOICE_2")->isHidden());
   EXPECT_TRUE(QString::fromStdString(s.texts.scanInfo).contains(" # 1, DATE"));
-  EXPECT_DOUBLE_EQ(b->val("CONVO", "INCREMENT"), 0.25);  // the simulation follows the spacing
+  EXPECT_DOUBLE_EQ(b.drive().val("CONVO", "INCREMENT"),
+                   0.25);  // the simulation follows the spacing
   // Column 3 selected: the plotted values are the third column.
-  b->commit("Analy", "YCHOICE_2", 2);
+  b.drive().commit("Analy", "YCHOICE_2", 2);
   EXPECT_EQ(s.scan.shownColumn, 2);
   EXPECT_DOUBLE_EQ(s.conditioned.values[0], 3.0);
   EXPECT_DOUBLE_EQ(s.conditioned.values[1], 6.0);
@@ -65,17 +66,17 @@ TEST(OpenData, ScanPastTheEndKeepsTheLoadedScan) {
   Store& s = b.store();
   const int npts = s.scan.points;
   const double fsa = s.scan.start;
-  b->commit("Analy", "SCANNUMBER", 7);
+  b.drive().commit("Analy", "SCANNUMBER", 7);
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
   EXPECT_EQ(b.dialogs->messages[0].title, "EOF");
   EXPECT_EQ(b.dialogs->messages[0].text, "End of file reached");
-  EXPECT_EQ(b->ival("Analy", "SCANNUMBER"), 2);  // set back to the scans found
+  EXPECT_EQ(b.drive().ival("Analy", "SCANNUMBER"), 2);  // set back to the scans found
   EXPECT_EQ(s.scan.points, npts);
   EXPECT_EQ(s.scan.start, fsa);
   EXPECT_TRUE(s.texts.scanInfo.empty());
   // Scan 0 reads and redraws nothing.
   const int plot = s.plots.scan();
-  b->commit("Analy", "SCANNUMBER", 0);
+  b.drive().commit("Analy", "SCANNUMBER", 0);
   EXPECT_EQ(s.plots.scan(), plot);
   EXPECT_EQ(b.dialogs->messages.size(), 1u);
 }
@@ -98,7 +99,7 @@ TEST(OpenData, UnreadableOrEmptyFileIsReportedAndStoreKept) {
                {fifo, "no_writer.fifo: is a named pipe"},
                {test::tempDir(), "is a folder"}};
   for (const auto& c : cases) {
-    b->press("Analy", "data_close");
+    b.drive().press("Analy", "data_close");
     b.dialogs->messages.clear();
     openFile(b, c.path);
     ASSERT_EQ(b.dialogs->messages.size(), 1u) << c.path;
@@ -121,31 +122,31 @@ TEST(OpenData, ScaledFileOpenedFromTheMenuIsReadAsScaled) {
 TEST(OpenData, CancelChangesNothingAndCloseAsksAgain) {
   Bench b;
   b.dialogs->queueFile(Dialogs::kCancelled, "");
-  b->menu("OD");
+  b.drive().menu("OD");
   EXPECT_EQ(b.store().scan.points, 0);
   EXPECT_EQ(b.store().plots.scan(), 0);
   openFile(b, fixture("data/crlf.dat"));
-  b->press("Analy", "data_close");
+  b.drive().press("Analy", "data_close");
   EXPECT_EQ(b.store().plots.scan(), 0);
   EXPECT_EQ(ringLabel(b->ctrl("Analy", "DATARING"), 0), "Open Data File");
   EXPECT_EQ(b.store().scan.points, 3);  // the data stay in the store
   b.dialogs->queueFile(Dialogs::kCancelled, "");
-  b->menu("OD");
+  b.drive().menu("OD");
   EXPECT_TRUE(b.dialogs->allAnswered());
 }
 
 TEST(OpenData, MaxFileSizePrompt) {
   Bench b;
   b.dialogs->queuePrompt(true, "12 lines");
-  b->menu("SM");
+  b.drive().menu("SM");
   EXPECT_EQ(b.store().maxLines, 12);
   for (const char* bad : {"many", "", "0", "-5"}) {
     b.dialogs->queuePrompt(true, bad);
-    b->menu("SM");
+    b.drive().menu("SM");
     EXPECT_EQ(b.store().maxLines, 12) << bad;
   }
   b.dialogs->queuePrompt(false, "99");
-  b->menu("SM");
+  b.drive().menu("SM");
   EXPECT_EQ(b.store().maxLines, 12);
 }
 
@@ -156,29 +157,29 @@ TEST(Display, ConditioningAndKeepRangesRedraw) {
   for (int i = 0; i < 10; ++i) text += std::to_string(i) + " " + std::to_string(i * i) + "\n";
   openFile(b, test::writeTemp("square.dat", text));
   Store& s = b.store();
-  b->commit("SETTINGS", "DERIV", 3);
+  b.drive().commit("SETTINGS", "DERIV", 3);
   EXPECT_DOUBLE_EQ(s.conditioned.derivative[0], 2 * 0 - 9);
   EXPECT_DOUBLE_EQ(s.conditioned.derivative[5], 2 * 25 - 4 - 64);
   EXPECT_DOUBLE_EQ(s.conditioned.derivative[9], 2 * 81 - 36);
-  b->commit("SETTINGS", "DERIV", 0);
-  b->commit("SETTINGS", "SMOOTH", 5);
+  b.drive().commit("SETTINGS", "DERIV", 0);
+  b.drive().commit("SETTINGS", "SMOOTH", 5);
   EXPECT_DOUBLE_EQ(s.conditioned.smoothed[3], (1 + 4 + 9 + 16 + 25) / 5.0);
   EXPECT_DOUBLE_EQ(s.conditioned.smoothed[2], 4.0);
   EXPECT_DOUBLE_EQ(s.conditioned.smoothed[8], 64.0);
   // Neither set: the plotted values are the column as read again, and what is drawn is it.
-  b->commit("SETTINGS", "SMOOTH", 0);
+  b.drive().commit("SETTINGS", "SMOOTH", 0);
   EXPECT_EQ(s.conditioned.values, s.scan.shownY());
   EXPECT_EQ(b.graph().plotPoints(s.plots.scan())[3], QPointF(3, 9));
-  b->commit("SETTINGS", "SMOOTH", 5);
+  b.drive().commit("SETTINGS", "SMOOTH", 5);
   EXPECT_EQ(b.graph().plotPoints(s.plots.scan())[3], QPointF(3, (1 + 4 + 9 + 16 + 25) / 5.0));
   // Manual scaling, x 2.5 .. 6: points 2..6 drawn (indices cut toward zero).
-  b->commit("SCALING", "X_Scaling", 0);
-  b->set("SCALING", "X1", 2.5);
-  b->commit("SCALING", "X2", 6.0);
+  b.drive().commit("SCALING", "X_Scaling", 0);
+  b.drive().set("SCALING", "X1", 2.5);
+  b.drive().commit("SCALING", "X2", 6.0);
   EXPECT_EQ(b.graph().plotPointCount(s.plots.scan()), 5);
   // A range above the data removes the scan plot.
-  b->set("SCALING", "X1", 50);
-  b->commit("SCALING", "X2", 60);
+  b.drive().set("SCALING", "X1", 50);
+  b.drive().commit("SCALING", "X2", 60);
   EXPECT_EQ(s.plots.scan(), 0);
 }
 
@@ -191,9 +192,9 @@ TEST(Display, KeepRangesRedrawOfUnevenStepsDrawsEveryPointInView) {
   openFile(b, dir + "/spectra/tmc_kaifu.txt");
   Store& s = b.store();
   ASSERT_EQ(s.scan.points, 10000);
-  b->commit("SCALING", "X_Scaling", 0);
-  b->set("SCALING", "X1", 8940.0);
-  b->commit("SCALING", "X2", 8941.0);
+  b.drive().commit("SCALING", "X_Scaling", 0);
+  b.drive().set("SCALING", "X1", 8940.0);
+  b.drive().commit("SCALING", "X2", 8941.0);
   long inView = 0, below = -1;
   for (int i = 0; i < s.scan.points; ++i) {
     if (s.scan.x()[i] <= 8940.0) below = i;
@@ -207,16 +208,16 @@ TEST(Display, KeepRangesRedrawOfUnevenStepsDrawsEveryPointInView) {
 TEST(Display, StylesMarkersAndErase) {
   Bench b;
   openFile(b, fixture("data/crlf.dat"));
-  b->commit("Colors", "GRAPHSTYLE", kPoints);
+  b.drive().commit("Colors", "GRAPHSTYLE", kPoints);
   EXPECT_EQ(b.store().look.plotType, kPoints);
   EXPECT_EQ(b.store().look.scanPointStyle, 1);
-  b->commit("Colors", "GRAPHSTYLE", kSpikes);
+  b.drive().commit("Colors", "GRAPHSTYLE", kSpikes);
   EXPECT_EQ(b.store().look.scanPointStyle, 0);
-  b->menu("SDGL");
+  b.drive().menu("SDGL");
   EXPECT_EQ(b.store().look.plotType, kThinLine);
   const int scan = b.store().plots.scan();
   ASSERT_TRUE(b.graph().hasPlot(scan));
-  b->press("Analy", "ERASER");
+  b.drive().press("Analy", "ERASER");
   EXPECT_FALSE(b.graph().hasPlot(scan));
   EXPECT_EQ(b.store().plots.scan(), 0);
   EXPECT_EQ(b.store().scan.points, 3);
@@ -227,9 +228,9 @@ TEST(Display, CursorMoveFillsReadoutsAndRectangle) {
   b.graph().setCursorPos(1, 10, 20);
   b.graph().setCursorPos(2, 15, 26);
   b->invoke("Graph", Event{"Analy", "GRAPH", EventType::ValueChanged});
-  EXPECT_DOUBLE_EQ(b->val("Analy", "XDiff"), 5.0);
-  EXPECT_DOUBLE_EQ(b->val("Analy", "YDiff"), 6.0);
-  EXPECT_DOUBLE_EQ(b->val("Analy", "CurX_2"), 15.0);
+  EXPECT_DOUBLE_EQ(b.drive().val("Analy", "XDiff"), 5.0);
+  EXPECT_DOUBLE_EQ(b.drive().val("Analy", "YDiff"), 6.0);
+  EXPECT_DOUBLE_EQ(b.drive().val("Analy", "CurX_2"), 15.0);
   const int rect = b.store().cursorRect;
   EXPECT_TRUE(b.graph().hasPlot(rect));
   b->invoke("Graph", Event{"Analy", "GRAPH", EventType::ValueChanged});
@@ -246,15 +247,15 @@ namespace {
 TEST(Display, CursorsOutsideNewDataAreBroughtIntoViewWithTheirReadouts) {
   test::Bench b;
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(test::fixture("data/crlf.dat")));
-  b->menu("OD");  // x 100 .. 101: the start-up cursors at x 25 and 75 lie outside
+  b.drive().menu("OD");  // x 100 .. 101: the start-up cursors at x 25 and 75 lie outside
   const QPointF c1 = b.graph().cursorPos(1), c2 = b.graph().cursorPos(2);
   for (const QPointF& c : {c1, c2}) {
     EXPECT_GE(c.x(), 100.0);
     EXPECT_LE(c.x(), 101.0);
   }
-  EXPECT_DOUBLE_EQ(b->val("Analy", "CurX"), c1.x());
-  EXPECT_DOUBLE_EQ(b->val("Analy", "CurX_2"), c2.x());
-  EXPECT_DOUBLE_EQ(b->val("Analy", "XDiff"), c2.x() - c1.x());
+  EXPECT_DOUBLE_EQ(b.drive().val("Analy", "CurX"), c1.x());
+  EXPECT_DOUBLE_EQ(b.drive().val("Analy", "CurX_2"), c2.x());
+  EXPECT_DOUBLE_EQ(b.drive().val("Analy", "XDiff"), c2.x() - c1.x());
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ namespace mw {
 namespace {
 
 using test::Bench;
-using test::openFile;
 using test::fixture;
+using test::openFile;
 using test::slurp;
 
 // Runs an export command to path, answered as a new or an existing file.
@@ -23,7 +23,7 @@ void exportTo(Bench& b, const char* command, const std::string& path) {
   const bool exists = std::filesystem::exists(path);
   b.dialogs->queueFile(exists ? Dialogs::kExisting : Dialogs::kNewFile,
                        QString::fromStdString(path));
-  b->menu(command);
+  b.drive().menu(command);
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -99,12 +99,12 @@ TEST(Export, ScanRecordsBreakTenValuesALine) {
 TEST(Export, ResultRecordsTwiceReadBackAsScansOneAndTwo) {
   Bench b;
   openFile(b, fixture("data/calc_two.lwa"));
-  b->commit("MATH", "SCANBUFFER1", 1);  // result 1 2 4 8 16 32
+  b.drive().commit("MATH", "SCANBUFFER1", 1);  // result 1 2 4 8 16 32
   const std::string out = test::tempDir() + "/results.lwa";
   std::filesystem::remove(out);
   exportTo(b, "FEM2", out);
-  b->set("MATH", "UNARYCHOICE", 2);
-  b->commit("MATH", "SCALAR", 10);  // result 10 .. 320
+  b.drive().set("MATH", "UNARYCHOICE", 2);
+  b.drive().commit("MATH", "SCALAR", 10);  // result 10 .. 320
   exportTo(b, "FEM2", out);
 
   Bench r;
@@ -115,7 +115,7 @@ TEST(Export, ResultRecordsTwiceReadBackAsScansOneAndTwo) {
   EXPECT_DOUBLE_EQ(s.scan.step, 0.5);
   EXPECT_EQ(std::vector<double>(s.scan.shownY(), s.scan.shownY() + 6),
             (std::vector<double>{1, 2, 4, 8, 16, 32}));
-  r->commit("Analy", "SCANNUMBER", 2);
+  r.drive().commit("Analy", "SCANNUMBER", 2);
   ASSERT_EQ(s.scan.points, 6);
   EXPECT_EQ(s.scan.shownY()[5], 320.0);
   EXPECT_EQ(r.dialogs->messages.size(), 0u);
@@ -123,8 +123,8 @@ TEST(Export, ResultRecordsTwiceReadBackAsScansOneAndTwo) {
 
 TEST(Export, ResultShorterThanTheScanWritesOnlyItsOwnPoints) {
   Bench b;
-  openFile(b, fixture("data/calc_two.lwa"));  // the displayed scan has 6 points
-  b->commit("MATH", "SCANBUFFER1", 2);        // the result has 4
+  openFile(b, fixture("data/calc_two.lwa"));   // the displayed scan has 6 points
+  b.drive().commit("MATH", "SCANBUFFER1", 2);  // the result has 4
   ASSERT_EQ(b.store().calc.state.result.size(), 4u);
   const std::string out = test::tempDir() + "/short_result.txt";
   std::filesystem::remove(out);
@@ -165,7 +165,7 @@ TEST(Export, UnwritableChoicesGetAMessageAndNothingIsWritten) {
   // A cancelled dialog writes nothing and says nothing.
   b.dialogs->messages.clear();
   b.dialogs->queueFile(Dialogs::kCancelled, "");
-  b->menu("FED");
+  b.drive().menu("FED");
   EXPECT_TRUE(b.dialogs->messages.empty());
   EXPECT_TRUE(b.dialogs->allAnswered());
 }

@@ -13,8 +13,8 @@ namespace mw {
 namespace {
 
 using test::Bench;
-using test::openFile;
 using test::fixture;
+using test::openFile;
 
 // A two-column file of 4 points with the value c at 100, 100.5, 101, 101.5 MHz.
 std::string constantScan(const std::string& name, double c) {
@@ -33,7 +33,7 @@ std::vector<double> plottedY(Bench& b, int handle) {
 TEST(FftFilter, NoScanLoadedGetsAMessageAndNoDialog) {
   for (const char* button : {"FT", "IFFT"}) {
     Bench b;
-    b->press("MATH", button);
+    b.drive().press("MATH", button);
     ASSERT_EQ(b.dialogs->log.size(), 1u) << button;
     EXPECT_EQ(b.dialogs->log[0].kind, "message") << button;
     EXPECT_EQ(b.dialogs->messages[0].text, "No scan is loaded: open a data file before the FFT.");
@@ -52,7 +52,7 @@ TEST(FftFilter, ConstantScanThroughLowAndHighPass) {
     Bench b;
     openFile(b, constantScan("constant7.dat", 7.0));
     b.dialogs->queueThreeButton(c.button, c.text);
-    b->press("MATH", "IFFT");
+    b.drive().press("MATH", "IFFT");
     ASSERT_EQ(b.dialogs->unexpectedCount(), 0);
     const auto& asked = b.dialogs->log.back();
     EXPECT_EQ(asked.title, "Inverse FFT Filter");
@@ -69,7 +69,7 @@ TEST(FftFilter, ConstantScanThroughLowAndHighPass) {
   Bench b;
   openFile(b, constantScan("constant7b.dat", 7.0));
   b.dialogs->queueThreeButton(1, "");
-  b->press("MATH", "IFFT");
+  b.drive().press("MATH", "IFFT");
   EXPECT_EQ(b.store().calc.filterHarmonics, 8);
 }
 
@@ -81,7 +81,7 @@ TEST(FftFilter, AllPassGivesTheScanBackAndTheCountIsKept) {
   const std::vector<double> scan(s.scan.shownY(), s.scan.shownY() + 4000);
   // High pass with a step past half the 4096-point transform: every weight is 1.
   b.dialogs->queueThreeButton(2, "  +3000 harmonics");
-  b->press("MATH", "IFFT");
+  b.drive().press("MATH", "IFFT");
   EXPECT_EQ(s.calc.filterHarmonics, 3000);
   EXPECT_EQ(s.calc.forward.size(), 4096);
   ASSERT_EQ(s.calc.state.result.size(), 4000u);
@@ -91,7 +91,7 @@ TEST(FftFilter, AllPassGivesTheScanBackAndTheCountIsKept) {
   // A text without a number keeps the count; a low pass as wide as 3000 harmonics weights
   // every kept one 0: the result changes, the count does not.
   b.dialogs->queueThreeButton(1, "many");
-  b->press("MATH", "IFFT");
+  b.drive().press("MATH", "IFFT");
   EXPECT_EQ(s.calc.filterHarmonics, 3000);
   double largest = 0;
   for (double v : s.calc.state.result) largest = std::max(largest, std::fabs(v));
@@ -100,7 +100,7 @@ TEST(FftFilter, AllPassGivesTheScanBackAndTheCountIsKept) {
   // Cancel: the result stays, the transform is that of the current scan.
   const std::vector<double> before = s.calc.state.result;
   b.dialogs->queueThreeButton(3, "5");
-  b->press("MATH", "IFFT");
+  b.drive().press("MATH", "IFFT");
   EXPECT_EQ(s.calc.state.result, before);
   EXPECT_EQ(s.calc.filterHarmonics, 3000);
   EXPECT_TRUE(b.dialogs->allAnswered());
@@ -110,8 +110,8 @@ TEST(FftFilter, PlotsAndDataRingItemsShowTheTransforms) {
   Bench b;
   openFile(b, fixture("data/calc_two.lwa"));  // 6 points at 100 + i*0.5: 1 2 4 8 16 32
   Store& s = b.store();
-  b->set("MATH", "MATH_SHOW", 5);
-  b->press("MATH", "FT");
+  b.drive().set("MATH", "MATH_SHOW", 5);
+  b.drive().press("MATH", "FT");
   ASSERT_EQ(s.calc.forward.size(), 8);
   // Harmonic 0 of 1 2 4 8 16 32 32 16 (mirror padded) over sqrt(6).
   EXPECT_NEAR(s.calc.forward.re[0], 111.0 / std::sqrt(6.0), 1e-12);
@@ -121,20 +121,20 @@ TEST(FftFilter, PlotsAndDataRingItemsShowTheTransforms) {
   EXPECT_DOUBLE_EQ(pts[5].x(), 102.5);
   EXPECT_NEAR(pts[0].y(), s.calc.forward.re[0], 1e-12);
 
-  b->set("MATH", "MATH_SHOW", 6);
+  b.drive().set("MATH", "MATH_SHOW", 6);
   b.dialogs->queueThreeButton(2, "100");
-  b->press("MATH", "IFFT");
+  b.drive().press("MATH", "IFFT");
   EXPECT_EQ(plottedY(b, s.plots.math()).size(), 6u);
   EXPECT_NEAR(plottedY(b, s.plots.math())[5], 32.0, 1e-9);
 
   // The data ring: FFT and IFFT results replace the main spectrum's values, x stays.
-  b->commit("Analy", "DATARING", 5);
+  b.drive().commit("Analy", "DATARING", 5);
   EXPECT_NEAR(s.scan.shownY()[0], 111.0 / std::sqrt(6.0), 1e-12);
   EXPECT_DOUBLE_EQ(s.scan.x()[5], 102.5);
-  b->commit("Analy", "DATARING", 6);
+  b.drive().commit("Analy", "DATARING", 6);
   EXPECT_NEAR(s.scan.shownY()[3], 8.0, 1e-9);
   // The result lies on the scan's grid, not at x = 0.
-  b->commit("Analy", "DATARING", 4);
+  b.drive().commit("Analy", "DATARING", 4);
   EXPECT_DOUBLE_EQ(s.scan.x()[0], 100.0);
   EXPECT_DOUBLE_EQ(s.scan.x()[1], 100.5);
 }

@@ -22,7 +22,7 @@ using test::Bench;
 void openDemo(Bench& b) {
   b.dialogs->queueFile(Dialogs::kExisting,
                        QString::fromStdString(test::sourceDir() + "/examples/demo.lwa"));
-  b->menu("OD");
+  b.drive().menu("OD");
   ASSERT_GT(b.store().scan.points, 0);
 }
 
@@ -40,7 +40,7 @@ QByteArray slurp(const QString& path) {
 void exportImage(Bench& b, const QString& size, const QString& path) {
   b.dialogs->queuePrompt(true, size);
   b.dialogs->queueFile(Dialogs::kNewFile, path);
-  b->menu("FEGI");
+  b.drive().menu("FEGI");
 }
 
 TEST(GraphImage, PngAtTheAskedSizeAndResolutionShowsTheScan) {
@@ -82,8 +82,8 @@ TEST(GraphImage, SvgAndPdfCarryThePhysicalSize) {
   EXPECT_TRUE(s.contains("<text") || s.contains("<path"));
   const QByteArray p = slurp(pdf);
   ASSERT_TRUE(p.startsWith("%PDF"));
-  const auto box = QRegularExpression(R"(/MediaBox \[0 0 ([\d.]+) ([\d.]+)\])")
-                       .match(QString::fromLatin1(p));
+  const auto box =
+      QRegularExpression(R"(/MediaBox \[0 0 ([\d.]+) ([\d.]+)\])").match(QString::fromLatin1(p));
   ASSERT_TRUE(box.hasMatch());
   EXPECT_NEAR(box.captured(1).toDouble(), 720, 1);  // 10 inches of 72 points
   EXPECT_NEAR(box.captured(2).toDouble(), 432, 1);
@@ -110,7 +110,7 @@ TEST(GraphImage, BadSizesAndUnknownTypesAreRefusedWithAMessage) {
       path = QString::fromStdString(test::tempDir() + "/" + c.file);
       b.dialogs->queueFile(Dialogs::kNewFile, path);
     }
-    b->menu("FEGI");
+    b.drive().menu("FEGI");
     EXPECT_TRUE(b.dialogs->allAnswered()) << c.answer;
     ASSERT_EQ(b.dialogs->messages.size(), 1u) << c.answer;
     EXPECT_EQ(b.dialogs->messages[0].title, "Graph Image");
@@ -130,7 +130,7 @@ TEST(CopyGraph, PutsThePictureOnTheClipboard) {
   b->show();
   QApplication::processEvents();
   QGuiApplication::clipboard()->clear();
-  b->menu("ECG");
+  b.drive().menu("ECG");
   const QImage img = QGuiApplication::clipboard()->image();
   ASSERT_FALSE(img.isNull());
   EXPECT_EQ(img.size(), b.graph().size() * b.graph().devicePixelRatioF());

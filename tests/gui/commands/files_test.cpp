@@ -56,7 +56,7 @@ TEST(DropFiles, DataAndCatalogsGoWhereTheyBelong) {
   Bench b;
   // A catalog already in slot 0: dropped catalogs take the next free slots.
   b.dialogs->queueFile(Dialogs::kExisting, fix("catalog/sample.par"));
-  b->commit("Analy", "CATRING", 0);
+  b.drive().commit("Analy", "CATRING", 0);
   ASSERT_FALSE(catalogLabel(b, 0).contains("Open Catalog"));
 
   ASSERT_TRUE(dropFiles(b, {demo("demo.cat"), demo("demo.lwa"), fix("catalog/lf_only.cat")}));
@@ -69,8 +69,8 @@ TEST(DropFiles, DataAndCatalogsGoWhereTheyBelong) {
   EXPECT_GT(cs.bySlot[1].lines.frequency.size(), 0u);
   EXPECT_TRUE(catalogLabel(b, 1).contains("demo.cat"));
   EXPECT_TRUE(catalogLabel(b, 3).contains("Open Catalog"));
-  EXPECT_NE(b.store().plots.catalog(1), 0);   // the demo catalog has lines in the demo's view
-  EXPECT_EQ(b->ival("Analy", "CATRING"), 2);  // the last one opened is selected
+  EXPECT_NE(b.store().plots.catalog(1), 0);  // the demo catalog has lines in the demo's view
+  EXPECT_EQ(b.drive().ival("Analy", "CATRING"), 2);  // the last one opened is selected
   EXPECT_TRUE(b.dialogs->messages.empty());
   EXPECT_EQ(b.dialogs->unexpectedCount(), 0);
 }
@@ -163,12 +163,12 @@ TEST(RecentFiles, ListedMostRecentFirstAndReopened) {
   EXPECT_FALSE(menu->actions()[0]->isEnabled());  // "No Recent Files"
 
   b.dialogs->queueFile(Dialogs::kExisting, fix("data/crlf.dat"));
-  b->menu("OD");
-  b->press("Analy", "data_close");
+  b.drive().menu("OD");
+  b.drive().press("Analy", "data_close");
   b.dialogs->queueFile(Dialogs::kExisting, demo("demo.lwa"));
-  b->menu("OD");
+  b.drive().menu("OD");
   b.dialogs->queueFile(Dialogs::kExisting, demo("demo.cat"));
-  b->commit("Analy", "CATRING", 0);
+  b.drive().commit("Analy", "CATRING", 0);
   const Session& s = b->session();
   EXPECT_EQ(s.recentData, (QStringList{demo("demo.lwa"), fix("data/crlf.dat")}));
   EXPECT_EQ(s.recentCatalogs, QStringList{demo("demo.cat")});
@@ -190,7 +190,7 @@ TEST(RecentFiles, AFileGoneIsSaidAndTakenOff) {
   Bench b;
   const std::string path = test::writeTemp("gone.dat", "h\n1 2\n2 3\n");
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
-  b->menu("OD");
+  b.drive().menu("OD");
   ASSERT_EQ(b.store().scan.points, 2);
   std::remove(path.c_str());
   QAction* item = recentItem(b, QString::fromStdString(path));
@@ -229,23 +229,23 @@ TEST(Settings, RoundTripKeepsFilesFoldersAndLayoutButNoControlValue) {
   {
     Bench b;
     b->useSettings(settingsFile(ini));
-    defaultFine = b->val("CONVO", "FINEINT");
+    defaultFine = b.drive().val("CONVO", "FINEINT");
     b->show();
     b->mainWindow()->setGeometry(40, 50, 900, 640);
     b.dialogs->queueFile(Dialogs::kExisting, demo("demo.lwa"));
-    b->menu("OD");
+    b.drive().menu("OD");
     b.dialogs->queueFile(Dialogs::kExisting, fix("catalog/sample.par"));
-    b->commit("Analy", "CATRING", 0);
+    b.drive().commit("Analy", "CATRING", 0);
     // The scaling panel open and floating, a control changed: on the next run the panel is
     // where it was but closed, and the control is back at its default.
-    b->press("Analy", "SHOWSCALING");
+    b.drive().press("Analy", "SHOWSCALING");
     QDockWidget* dock = b->panelDock("SCALING");
     ASSERT_NE(dock, nullptr);
     dock->setFloating(true);
     dock->setGeometry(300, 200, 560, 240);
     QApplication::processEvents();
     scalingFloat = dock->geometry();
-    b->commit("CONVO", "FINEINT", defaultFine + 2);
+    b.drive().commit("CONVO", "FINEINT", defaultFine + 2);
     geometry = b->mainWindow()->geometry();
     b->shutdown();
   }
@@ -260,13 +260,13 @@ TEST(Settings, RoundTripKeepsFilesFoldersAndLayoutButNoControlValue) {
   EXPECT_EQ(dock->size(), scalingFloat.size());
   for (const QString& p : b->panelNames()) EXPECT_FALSE(b->panelVisible(p)) << p.toStdString();
   EXPECT_FALSE(b->ctrl("Analy", "SHOWSCALING")->property("checked").toBool());
-  EXPECT_DOUBLE_EQ(b->val("CONVO", "FINEINT"), defaultFine);
+  EXPECT_DOUBLE_EQ(b.drive().val("CONVO", "FINEINT"), defaultFine);
   // Nothing is loaded at start; the dialogs start in the last folders.
   EXPECT_EQ(b.store().scan.points, 0);
   b.dialogs->queueFile(Dialogs::kCancelled, "");
-  b->menu("OD");
+  b.drive().menu("OD");
   b.dialogs->queueFile(Dialogs::kCancelled, "");
-  b->commit("Analy", "CATRING", 4);
+  b.drive().commit("Analy", "CATRING", 4);
   ASSERT_EQ(b.dialogs->log.size(), 2u);
   EXPECT_EQ(b.dialogs->log[0].file.startPath, demo("demo.lwa").section('/', 0, -2));
   EXPECT_EQ(b.dialogs->log[1].file.startPath, fix("catalog/sample.par").section('/', 0, -2));
@@ -278,7 +278,7 @@ TEST(Settings, WithoutSettingsNothingIsCarriedOver) {
   {
     Bench b;
     b.dialogs->queueFile(Dialogs::kExisting, demo("demo.lwa"));
-    b->menu("OD");
+    b.drive().menu("OD");
     ASSERT_FALSE(b->session().recentData.isEmpty());
   }
   Bench b;
@@ -323,8 +323,8 @@ TEST(Docks, AFloatingPanelsControlsStayBound) {
   Bench b;
   b->show();
   b.dialogs->queueFile(Dialogs::kExisting, demo("demo.lwa"));
-  b->menu("OD");
-  b->press("Analy", "SHOWSCALING");
+  b.drive().menu("OD");
+  b.drive().press("Analy", "SHOWSCALING");
   b->panelDock("SCALING")->setFloating(true);
   // Manual scaling from the floating panel's own switch, then typed limits.
   auto* autoSwitch = qobject_cast<QAbstractButton*>(b->ctrl("SCALING", "X_Scaling"));
@@ -353,14 +353,14 @@ TEST(Watch, ReReadsTheChangedFileKeepingTheView) {
   Bench b;
   const std::string path = test::writeTemp("watched.dat", twoColumn(20));
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
-  b->menu("OD");
+  b.drive().menu("OD");
   ASSERT_EQ(b.store().scan.points, 20)
       << (b.dialogs->messages.empty() ? std::string("no message")
                                       : b.dialogs->messages[0].text.toStdString());
   // Zoom onto a part of the scan, then watch.
   b->graph().setCursorPos(1, 101.0, 0);
   b->graph().setCursorPos(2, 103.0, 5);
-  b->menu("ZIP");
+  b.drive().menu("ZIP");
   const ViewRange view = b.store().zoom.current();
   const int depth = b.store().zoom.depth();
   ASSERT_EQ(depth, 1);
@@ -400,9 +400,9 @@ TEST(Watch, FollowsTheOpenedFileAndStopsOnClose) {
   EXPECT_FALSE(b->fileWatch().watching());  // nothing loaded yet
   const std::string a = test::writeTemp("watch_a.dat", twoColumn(5));
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(a));
-  b->menu("OD");
+  b.drive().menu("OD");
   EXPECT_EQ(b->fileWatch().path(), QString::fromStdString(a));
-  b->press("Analy", "data_close");
+  b.drive().press("Analy", "data_close");
   EXPECT_FALSE(b->fileWatch().watching());
 }
 

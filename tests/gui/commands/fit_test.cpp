@@ -19,8 +19,8 @@
 
 #include "core/fit/line_models.h"
 #include "gui/controls.h"
-#include "gui/platform/check_list.h"
 #include "gui/gui_support.h"
+#include "gui/platform/check_list.h"
 #include "gui/platform/worker.h"
 #include "test_support.h"
 
@@ -36,8 +36,9 @@ std::string writeLines(const std::string& name, int n, const std::vector<double>
   std::string text = "fit panel test scan\n";
   char line[80];
   for (int j = 0; j < n; ++j) {
-    const double y = 7.0 + 0.01 * j +
-                     secondDerivativeGaussianLines(j, lines.data(), static_cast<int>(lines.size()), p);
+    const double y =
+        7.0 + 0.01 * j +
+        secondDerivativeGaussianLines(j, lines.data(), static_cast<int>(lines.size()), p);
     std::snprintf(line, sizeof line, "%.2f %.12f\n", 5000.0 + 0.05 * j, y);
     text += line;
   }
@@ -48,9 +49,9 @@ const std::vector<double> kThree = {100.37, 40.0, 230.81, 25.0, 355.5, 60.0};
 
 void open(Bench& b, const std::string& path) {
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
-  b->menu("OD");
+  b.drive().menu("OD");
   ASSERT_GT(b.store().scan.points, 0) << path;
-  b->set("Analy", "THRESHOLD", 10.0);
+  b.drive().set("Analy", "THRESHOLD", 10.0);
 }
 
 QString cell(Bench& b, int row) {
@@ -61,14 +62,14 @@ QString cell(Bench& b, int row) {
 TEST(FitLinesPanel, FitPeaksAsksThenDrawsBothPlotsAndFillsTheTable) {
   Bench b;
   open(b, writeLines("fit3.dat", 600, kThree));
-  b->set("FitLines", "ConstBase", 7.0);
-  b->set("FitLines", "Linear_Base", 0.01);
+  b.drive().set("FitLines", "ConstBase", 7.0);
+  b.drive().set("FitLines", "Linear_Base", 0.01);
   b->invoke("SHOWFIT");
   EXPECT_TRUE(b->panelVisible("FitLines"));
 
   // "no" at the query: nothing drawn or changed.
   b.dialogs->queueYesNo(0);
-  b->press("FitLines", "Fit2");
+  b.drive().press("FitLines", "Fit2");
   ASSERT_FALSE(b.dialogs->log.empty());
   EXPECT_EQ(b.dialogs->log.back().title, "FIT");
   EXPECT_EQ(b.dialogs->log.back().message, "The peak-picker found 3 peaks to fit, continue?");
@@ -76,7 +77,7 @@ TEST(FitLinesPanel, FitPeaksAsksThenDrawsBothPlotsAndFillsTheTable) {
   EXPECT_TRUE(cell(b, 0).isEmpty());
 
   b.dialogs->queueYesNo(1);
-  b->press("FitLines", "Fit2");
+  b.drive().press("FitLines", "Fit2");
   EXPECT_TRUE(b.dialogs->messages.empty()) << b.dialogs->messages[0].text.toStdString();
   EXPECT_TRUE(b.graph().hasPlot(b.store().plots.fit()));
   EXPECT_TRUE(b.graph().hasPlot(b.store().plots.fit2()));
@@ -107,22 +108,21 @@ TEST(FitLinesPanel, FitPeaksAsksThenDrawsBothPlotsAndFillsTheTable) {
 TEST(FitLinesPanel, NoLineAndTheIterationLimitGiveMessages) {
   Bench b;
   open(b, writeLines("flat.dat", 600, {}));  // a straight line: no peak at all
-  b->set("FitLines", "SWITCH", 0);
-  b->press("FitLines", "Fit2");
+  b.drive().set("FitLines", "SWITCH", 0);
+  b.drive().press("FitLines", "Fit2");
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
   EXPECT_EQ(b.dialogs->messages[0].title, "FIT");
   EXPECT_EQ(b.dialogs->messages[0].text,
             "The peak-picker found no peaks to fit: nothing was changed.");
   EXPECT_EQ(b.store().plots.fit(), 0);
 
-
   Bench c;
   open(c, writeLines("fit3b.dat", 600, kThree));
-  c->set("FitLines", "SWITCH", 0);
-  c->set("FitLines", "ConstBase", 7.0);
-  c->set("FitLines", "Linear_Base", 0.01);
-  c->set("FitLines", "MaxIt", 1);
-  c->press("FitLines", "Fit2");
+  c.drive().set("FitLines", "SWITCH", 0);
+  c.drive().set("FitLines", "ConstBase", 7.0);
+  c.drive().set("FitLines", "Linear_Base", 0.01);
+  c.drive().set("FitLines", "MaxIt", 1);
+  c.drive().press("FitLines", "Fit2");
   ASSERT_EQ(c.dialogs->messages.size(), 1u);
   EXPECT_EQ(c.dialogs->messages[0].title, "FIT");
   EXPECT_EQ(c.dialogs->messages[0].text, "Maximum number of iterations reached");
@@ -133,28 +133,28 @@ TEST(FitLinesPanel, NoLineAndTheIterationLimitGiveMessages) {
 TEST(FitLinesPanel, FitBaselineAdjustsTheChosenCoefficientsAndWritesThemBack) {
   Bench b;
   open(b, writeLines("base.dat", 400, {}));  // the baseline 7 + 0.01 j alone
-  b->set("FitLines", "Quadbase", 0.0);
-  b->set("FitLines", "NUMPARMS", 2);
-  b->press("FitLines", "GOFITBASE");
-  EXPECT_NEAR(b->val("FitLines", "ConstBase"), 7.0, 1e-6);
-  EXPECT_NEAR(b->val("FitLines", "Linear_Base"), 0.01, 1e-6);
-  EXPECT_EQ(b->val("FitLines", "Shiftbase"), 0.0);
+  b.drive().set("FitLines", "Quadbase", 0.0);
+  b.drive().set("FitLines", "NUMPARMS", 2);
+  b.drive().press("FitLines", "GOFITBASE");
+  EXPECT_NEAR(b.drive().val("FitLines", "ConstBase"), 7.0, 1e-6);
+  EXPECT_NEAR(b.drive().val("FitLines", "Linear_Base"), 0.01, 1e-6);
+  EXPECT_EQ(b.drive().val("FitLines", "Shiftbase"), 0.0);
   EXPECT_TRUE(b.graph().hasPlot(b.store().plots.fit()));
   for (double v : b.store().overlays.fitY) EXPECT_NEAR(v, 0.0, 1e-6);
 
   // Five coefficients: the shift keeps its value, with a message; nothing is NaN.
-  b->set("FitLines", "Shiftbase", 3.0);
-  b->set("FitLines", "NUMPARMS", 5);
-  b->press("FitLines", "GOFITBASE");
-  EXPECT_EQ(b->val("FitLines", "Shiftbase"), 3.0);
+  b.drive().set("FitLines", "Shiftbase", 3.0);
+  b.drive().set("FitLines", "NUMPARMS", 5);
+  b.drive().press("FitLines", "GOFITBASE");
+  EXPECT_EQ(b.drive().val("FitLines", "Shiftbase"), 3.0);
   for (const char* c : {"ConstBase", "Linear_Base", "Quadbase", "Cubase"})
-    EXPECT_TRUE(std::isfinite(b->val("FitLines", c))) << c;
+    EXPECT_TRUE(std::isfinite(b.drive().val("FitLines", c))) << c;
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
   EXPECT_TRUE(b.dialogs->messages[0].text.startsWith("The origin shift only repeats"));
 
-  b->press("FitLines", "Zero");
+  b.drive().press("FitLines", "Zero");
   for (const char* c : {"ConstBase", "Linear_Base", "Quadbase", "Cubase", "Shiftbase"})
-    EXPECT_EQ(b->val("FitLines", c), 0.0) << c;
+    EXPECT_EQ(b.drive().val("FitLines", c), 0.0) << c;
 }
 
 // Processes GUI events until done() or 30 s have passed; done() at the end.
@@ -186,12 +186,12 @@ std::string writeNoisyLines(const std::string& name) {
 TEST(FitLinesPanel, WideFitRunsOnTheWorkerAndStopFitChangesNothing) {
   Bench b;
   open(b, writeNoisyLines("noisy.dat"));
-  b->set("FitLines", "SWITCH", 0);
+  b.drive().set("FitLines", "SWITCH", 0);
   // A short fit first (three lines, on the GUI thread): its plots, table and Lines list are
   // what a stopped fit must leave as they are.
-  b->set("FitLines", "ConstBase", 7.5);
-  b->set("Analy", "THRESHOLD", 20.0);
-  b->press("FitLines", "Fit2");
+  b.drive().set("FitLines", "ConstBase", 7.5);
+  b.drive().set("Analy", "THRESHOLD", 20.0);
+  b.drive().press("FitLines", "Fit2");
   ASSERT_TRUE(b.dialogs->messages.empty()) << b.dialogs->messages[0].text.toStdString();
   auto* list = qobject_cast<CheckList*>(b->ctrl("Lines", "PEAKLIST"));
   ASSERT_EQ(list->count(), 3);
@@ -210,12 +210,12 @@ TEST(FitLinesPanel, WideFitRunsOnTheWorkerAndStopFitChangesNothing) {
 
   // Every noise maximum over 7.05: hundreds of lines, on the worker; an iteration limit it
   // cannot reach in the time of this test (fits to noise crawl on for thousands of iterations).
-  b->set("FitLines", "ConstBase", 0.0);
-  b->set("Analy", "THRESHOLD", 7.05);
-  b->set("FitLines", "MaxIt", 1000000);
+  b.drive().set("FitLines", "ConstBase", 0.0);
+  b.drive().set("Analy", "THRESHOLD", 7.05);
+  b.drive().set("FitLines", "MaxIt", 1000000);
   QWidget* stop = b->ctrl("FitLines", "StopFit");
   EXPECT_FALSE(stop->isEnabled());
-  b->press("FitLines", "Fit2");
+  b.drive().press("FitLines", "Fit2");
   ASSERT_TRUE(b.dialogs->messages.empty()) << b.dialogs->messages[0].text.toStdString();
   // The worker thread runs at the lowest priority: on a busy machine it may take a while to
   // start.
@@ -226,7 +226,7 @@ TEST(FitLinesPanel, WideFitRunsOnTheWorkerAndStopFitChangesNothing) {
   auto* progress = qobject_cast<QLabel*>(b->ctrl("FitLines", "FitProgress"));
   waitUntil([&] { return progress->text().endsWith("iteration 3"); });
   EXPECT_TRUE(progress->text().startsWith("Fitting ")) << progress->text().toStdString();
-  b->press("FitLines", "StopFit");
+  b.drive().press("FitLines", "StopFit");
   ASSERT_TRUE(b->worker().waitIdle(20000));
 
   // Idle again, and nothing of the short fit changed.
@@ -248,8 +248,8 @@ TEST(FitLinesPanel, WideFitRunsOnTheWorkerAndStopFitChangesNothing) {
   }
 
   // The same wide fit run to its iteration limit: everything is replaced.
-  b->set("FitLines", "MaxIt", 20);
-  b->press("FitLines", "Fit2");
+  b.drive().set("FitLines", "MaxIt", 20);
+  b.drive().press("FitLines", "Fit2");
   ASSERT_TRUE(b->worker().waitIdle(60000));
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
   EXPECT_EQ(b.dialogs->messages[0].text, "Maximum number of iterations reached");
@@ -264,11 +264,11 @@ TEST(FitLinesPanel, WideFitRunsOnTheWorkerAndStopFitChangesNothing) {
 
 TEST(FitLinesPanel, LinewidthReachesTheSimulationAndExitHides) {
   Bench b;
-  b->commit("FitLines", "Linewidth", 0.85);
+  b.drive().commit("FitLines", "Linewidth", 0.85);
   EXPECT_DOUBLE_EQ(b.store().fit.linewidth, 0.85);
-  EXPECT_DOUBLE_EQ(b->val("CONVO", "LINEWIDTH"), 0.85);
+  EXPECT_DOUBLE_EQ(b.drive().val("CONVO", "LINEWIDTH"), 0.85);
   b->invoke("SHOWFIT");
-  b->press("FitLines", "Cancel");
+  b.drive().press("FitLines", "Cancel");
   EXPECT_FALSE(b->panelVisible("FitLines"));
 }
 

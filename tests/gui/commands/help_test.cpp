@@ -1,9 +1,9 @@
 // Help > "Mouse and Keys" and "About", and the program's --help and --version, which print
 // and end without a window (here: without a display to open one on).
 #include <gtest/gtest.h>
+#include <qcustomplot.h>
 
 #include <QProcess>
-#include <qcustomplot.h>
 
 #include "core/version.h"
 #include "gui/gui_support.h"
@@ -16,29 +16,28 @@ using test::Bench;
 
 TEST(Help, MouseAndKeysListsTheGesturesAndTheMenuShortcuts) {
   Bench b;
-  b->menu("HMK");
+  b.drive().menu("HMK");
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
   EXPECT_EQ(b.dialogs->messages[0].title, "Mouse and Keys");
   const QString& t = b.dialogs->messages[0].text;
   auto row = [](const char* keys, const char* does) {
     return QString("<tr><td>%1</td><td width=\"16\"></td><td>%2</td></tr>").arg(keys, does);
   };
-  for (const QString& s :
-       {row("Wheel", "zooms the frequency axis about the pointer"),
-        row("Shift+wheel", "zooms the y axis about the pointer"),
-        row("Middle-drag or Ctrl+left-drag", "pans the view"),
-        row("Shift+left-drag", "draws a rectangle and zooms to it"),
-        row("Left / Right arrow", "scrolls by a tenth of the view"),
-        row("Right click", "zooms in to the rectangle between the cursors"),
-        row("i", "zooms in to the cursors"), row("o", "zooms out one level"),
-        row("Ctrl+O", "Open Data"), row("F12", "Auto to data"), row("F1", "Mouse and Keys"),
-        row("Ctrl+Shift+C", "Copy Graph")})
+  for (const QString& s : {row("Wheel", "zooms the frequency axis about the pointer"),
+                           row("Shift+wheel", "zooms the y axis about the pointer"),
+                           row("Middle-drag or Ctrl+left-drag", "pans the view"),
+                           row("Shift+left-drag", "draws a rectangle and zooms to it"),
+                           row("Left / Right arrow", "scrolls by a tenth of the view"),
+                           row("Right click", "zooms in to the rectangle between the cursors"),
+                           row("i", "zooms in to the cursors"), row("o", "zooms out one level"),
+                           row("Ctrl+O", "Open Data"), row("F12", "Auto to data"),
+                           row("F1", "Mouse and Keys"), row("Ctrl+Shift+C", "Copy Graph")})
     EXPECT_TRUE(t.contains(s)) << s.toStdString();
 }
 
 TEST(Help, AboutNamesTheVersions) {
   Bench b;
-  b->menu("HA");
+  b.drive().menu("HA");
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
   const QString& t = b.dialogs->messages[0].text;
   EXPECT_TRUE(t.startsWith(QString("mwbench %1\n").arg(QString::fromStdString(programVersion()))));

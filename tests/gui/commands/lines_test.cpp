@@ -27,13 +27,13 @@ std::string demo(const char* name) { return test::sourceDir() + "/examples/" + n
 
 void openData(Bench& b, const std::string& path) {
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
-  b->menu("OD");
+  b.drive().menu("OD");
   ASSERT_GT(b.store().scan.points, 0) << path;
 }
 
 void openCatalog(Bench& b, int slot, const std::string& path) {
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
-  b->commit("Analy", "CATRING", slot);
+  b.drive().commit("Analy", "CATRING", slot);
   ASSERT_GT(b->catalogs().bySlot[slot].lineCount(), 0) << path;
 }
 
@@ -54,7 +54,7 @@ std::string writeCatalog(const std::string& name, const std::vector<double>& fre
 void zoomTo(Bench& b, double x1, double x2) {
   b.graph().setCursorPos(1, x1, b.store().ylo());
   b.graph().setCursorPos(2, x2, b.store().yhi());
-  b->menu("ZIP");
+  b.drive().menu("ZIP");
 }
 
 CheckList* peakList(Bench& b, const char* panel) {
@@ -76,14 +76,14 @@ TEST(LinesPanel, ZoomMarkAssignSaveAndReadTheFileBack) {
   Bench b;
   openData(b, demo("demo.lwa"));
   openCatalog(b, 0, demo("demo.cat"));
-  b->press("Analy", "ShowLines");
+  b.drive().press("Analy", "ShowLines");
   ASSERT_TRUE(b->panelVisible("Lines"));
-  EXPECT_TRUE(b->ival("Analy", "ShowLines"));
+  EXPECT_TRUE(b.drive().ival("Analy", "ShowLines"));
   zoomTo(b, 240000.0, 240110.0);
   // At start the threshold sits at the top of the y range: nothing can pass it.
   EXPECT_EQ(b.store().lineLists.peaks.size(), 0u);
   EXPECT_FALSE(b->ctrl("Lines", "Linelist")->isEnabled());
-  b->commit("Analy", "THRESHOLD", 100.0);
+  b.drive().commit("Analy", "THRESHOLD", 100.0);
   const PeakStore& peaks = b.store().lineLists.peaks;
   ASSERT_GE(peaks.size(), 3u);
   EXPECT_TRUE(b->ctrl("Lines", "Linelist")->isEnabled());
@@ -106,13 +106,13 @@ TEST(LinesPanel, ZoomMarkAssignSaveAndReadTheFileBack) {
     EXPECT_LT(r.frequency, 240110.0);
   }
 
-  b->press("Lines", "MarkLines");
+  b.drive().press("Lines", "MarkLines");
   // The strong demo lines lie within 0.1 MHz of their catalog lines.
   int marked = 0;
   for (int i = 0; i < list->count(); ++i) marked += list->isChecked(i);
   EXPECT_GE(marked, 3);
 
-  b->press("Lines", "Assignments");
+  b.drive().press("Lines", "Assignments");
   ASSERT_TRUE(b->panelVisible("ASSIGN"));
   auto* rows = qobject_cast<CheckList*>(b->ctrl("ASSIGN", "ASSIGNMENTS"));
   ASSERT_GE(rows->count(), 3);
@@ -126,7 +126,7 @@ TEST(LinesPanel, ZoomMarkAssignSaveAndReadTheFileBack) {
   const std::string lin = test::tempDir() + "/zoom.lin";
   std::filesystem::remove(lin);
   b.dialogs->queueFile(Dialogs::kNewFile, QString::fromStdString(lin));
-  b->press("ASSIGN", "COMMANDBUTTON");
+  b.drive().press("ASSIGN", "COMMANDBUTTON");
   EXPECT_FALSE(b->panelVisible("ASSIGN"));
   std::string want;
   for (int i = 1; i < rows->count(); ++i) want += rows->label(i);
@@ -145,9 +145,9 @@ TEST(LinesPanel, ZoomMarkAssignSaveAndReadTheFileBack) {
   EXPECT_NE(row.find(" // 999001  s  0.000"), std::string::npos) << row;
 
   // Saving again appends below the rows already there; the dialog starts at the last file.
-  b->press("Lines", "Assignments");
+  b.drive().press("Lines", "Assignments");
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(lin));
-  b->press("ASSIGN", "COMMANDBUTTON");
+  b.drive().press("ASSIGN", "COMMANDBUTTON");
   const auto& asked = b.dialogs->log.back().file;
   EXPECT_EQ(asked.startPath.toStdString(), lin);
   EXPECT_EQ(asked.title.toStdString(), "Select a filename to open for output or to append");
@@ -162,27 +162,27 @@ TEST(LinesPanel, AssignmentsPanelToggleCancelAndAFileThatCannotBeWritten) {
   openData(b, demo("demo.lwa"));
   openCatalog(b, 0, demo("demo.cat"));
   zoomTo(b, 240000.0, 240110.0);
-  b->commit("Analy", "THRESHOLD", 100.0);
-  b->press("Lines", "Assignments");
+  b.drive().commit("Analy", "THRESHOLD", 100.0);
+  b.drive().press("Lines", "Assignments");
   auto* rows = qobject_cast<CheckList*>(b->ctrl("ASSIGN", "ASSIGNMENTS"));
   ASSERT_GE(rows->count(), 3);
   rows->setChecked(1, false);
-  b->press("ASSIGN", "ToggleChecks_2");
+  b.drive().press("ASSIGN", "ToggleChecks_2");
   for (int i = 0; i < rows->count(); ++i) EXPECT_EQ(rows->isChecked(i), i == 1) << i;
   // Cancelled dialog: panel and rows stay.
   b.dialogs->queueFile(Dialogs::kCancelled, "");
-  b->press("ASSIGN", "COMMANDBUTTON");
+  b.drive().press("ASSIGN", "COMMANDBUTTON");
   EXPECT_TRUE(b->panelVisible("ASSIGN"));
   // A file in a folder that does not exist: a message naming it, nothing written, the panel
   // stays open for another try.
   const std::string bad = test::tempDir() + "/no-such-folder/a.lin";
   b.dialogs->queueFile(Dialogs::kNewFile, QString::fromStdString(bad));
-  b->press("ASSIGN", "COMMANDBUTTON");
+  b.drive().press("ASSIGN", "COMMANDBUTTON");
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
   EXPECT_TRUE(b.dialogs->messages[0].text.contains("no-such-folder/a.lin"));
   EXPECT_FALSE(std::filesystem::exists(bad));
   EXPECT_TRUE(b->panelVisible("ASSIGN"));
-  b->press("ASSIGN", "COMMANDBUTTON_2");
+  b.drive().press("ASSIGN", "COMMANDBUTTON_2");
   EXPECT_FALSE(b->panelVisible("ASSIGN"));
   EXPECT_EQ(rows->count(), b.store().lineLists.assignmentRows);
 }
@@ -192,12 +192,12 @@ TEST(LinesPanel, HarmonicListIsConvertedAndHarmonicAssignmentsUseTheStickPositio
   openData(b, demo("demo.lwa"));
   // A catalog line whose 3/2 harmonic stick falls on the strong demo line at 240057.8 MHz.
   const std::string cat = writeCatalog("harm.cat", {240057.8 * 2.0 / 3.0});
-  b->set("CONVO", "harm", 2);
-  b->commit("CONVO", "harm_1", 3);
+  b.drive().set("CONVO", "harm", 2);
+  b.drive().commit("CONVO", "harm_1", 3);
   openCatalog(b, 0, cat);
-  b->commit("Analy", "SHIFTER", 0.3);  // the stick moves to 240058.1 on the graph
+  b.drive().commit("Analy", "SHIFTER", 0.3);  // the stick moves to 240058.1 on the graph
   zoomTo(b, 240050.0, 240065.0);
-  b->commit("Analy", "THRESHOLD", 500.0);
+  b.drive().commit("Analy", "THRESHOLD", 500.0);
   CheckList* plain = peakList(b, "Lines");
   CheckList* harm = peakList(b, "HLines");
   ASSERT_EQ(plain->count(), 1);
@@ -208,23 +208,23 @@ TEST(LinesPanel, HarmonicListIsConvertedAndHarmonicAssignmentsUseTheStickPositio
   EXPECT_EQ(std::string(harm->label(0)).substr(0, 11),
             QString::number(x * 2 / 3, 'f', 4).toStdString().substr(0, 11));
   // Shown, the harmonic table lists the line by its stick position, column 1 the catalog value.
-  b->press("CONVO", "ShowHLines");
+  b.drive().press("CONVO", "ShowHLines");
   CatalogTable* t = table(b, "HLines");
   ASSERT_EQ(t->rows().size(), 1u);
   EXPECT_EQ(t->cellText(1, 1), QString::number(240057.8 * 2.0 / 3.0, 'f', 4));
   // Marking: the stick at 240058.1 is 0.3 MHz from the peak, 0.2 on the list's scale. With a
   // window of 0.25 it matches; the shift added unscaled (0.3 on the list's scale) would not.
-  b->set("HLines", "ERROR", 0.25);
-  b->press("HLines", "MarkLines");
+  b.drive().set("HLines", "ERROR", 0.25);
+  b.drive().press("HLines", "MarkLines");
   EXPECT_TRUE(harm->isChecked(0));
-  b->press("HLines", "Assignments");
+  b.drive().press("HLines", "Assignments");
   auto* rows = qobject_cast<CheckList*>(b->ctrl("ASSIGN", "ASSIGNMENTS"));
   ASSERT_EQ(rows->count(), 1);
   const std::string row(rows->label(0));
   // q = 3: 18 characters of quantum numbers, 17 blanks, then the list's value.
   EXPECT_EQ(row.substr(18, 17), std::string(17, ' '));
   EXPECT_EQ(row.substr(35, 11), QString::number(x * 2 / 3, 'f', 4).toStdString().substr(0, 11));
-  b->press("CONVO", "ShowHLines");
+  b.drive().press("CONVO", "ShowHLines");
   EXPECT_FALSE(b->panelVisible("HLines"));
 }
 
@@ -236,29 +236,29 @@ TEST(PeakFinderCommands, MenuPromptsSetTheirControls) {
   } cases[] = {{"4", 5}, {"7", 7}, {"0", 1}, {"12abc", 13}};
   for (const Case& c : cases) {
     b.dialogs->queuePrompt(true, c.reply);
-    b->menu("SDDS");
-    EXPECT_EQ(b->ival("SETTINGS", "SMOOTH"), c.smooth) << c.reply;
+    b.drive().menu("SDDS");
+    EXPECT_EQ(b.drive().ival("SETTINGS", "SMOOTH"), c.smooth) << c.reply;
     EXPECT_EQ(b.dialogs->log.back().title.toStdString(), "Smoothing");
   }
   // Cancelled or not a number: unchanged.
   b.dialogs->queuePrompt(false, "9");
-  b->menu("SDDS");
+  b.drive().menu("SDDS");
   b.dialogs->queuePrompt(true, "abc");
-  b->menu("SDDS");
-  EXPECT_EQ(b->ival("SETTINGS", "SMOOTH"), 13);
+  b.drive().menu("SDDS");
+  EXPECT_EQ(b.drive().ival("SETTINGS", "SMOOTH"), 13);
   b.dialogs->queuePrompt(true, "6");
-  b->menu("SDD2");
-  EXPECT_EQ(b->ival("SETTINGS", "DERIV"), 6);
+  b.drive().menu("SDD2");
+  EXPECT_EQ(b.drive().ival("SETTINGS", "DERIV"), 6);
   b.dialogs->queuePrompt(true, "9");
-  b->menu("SDPW");
-  EXPECT_EQ(b->ival("SETTINGS", "WIDTH"), 9);
+  b.drive().menu("SDPW");
+  EXPECT_EQ(b.drive().ival("SETTINGS", "WIDTH"), 9);
   b.dialogs->queuePrompt(true, "0.1");
-  b->menu("SDPT");
-  EXPECT_NEAR(b->val("Analy", "THRESHOLD"), 0.1, 1e-6);
-  b->menu("SDPP");
-  EXPECT_EQ(b->ival("SETTINGS", "PEAKVALLEY"), 1);
-  b->menu("SDPP");
-  EXPECT_EQ(b->ival("SETTINGS", "PEAKVALLEY"), 0);
+  b.drive().menu("SDPT");
+  EXPECT_NEAR(b.drive().val("Analy", "THRESHOLD"), 0.1, 1e-6);
+  b.drive().menu("SDPP");
+  EXPECT_EQ(b.drive().ival("SETTINGS", "PEAKVALLEY"), 1);
+  b.drive().menu("SDPP");
+  EXPECT_EQ(b.drive().ival("SETTINGS", "PEAKVALLEY"), 0);
   EXPECT_EQ(b.dialogs->unexpectedCount(), 0);
 }
 
@@ -269,9 +269,9 @@ TEST(CatalogTables, CapOnThePlainTableOnlyAndRefilledOnlyWhileShown) {
   for (int i = 0; i < 150; ++i) freqs.push_back(240300.0 - i * 0.5);  // all in view, falling
   openCatalog(b, 2, writeCatalog("many.cat", freqs));
   openCatalog(b, 5, writeCatalog("one.cat", {240250.25}));
-  b->commit("Analy", "COLORNUM_M", 0x00AA00);
-  b->press("Analy", "ShowLines");
-  b->press("CONVO", "ShowHLines");
+  b.drive().commit("Analy", "COLORNUM_M", 0x00AA00);
+  b.drive().press("Analy", "ShowLines");
+  b.drive().press("CONVO", "ShowHLines");
   CatalogTable* plain = table(b, "Lines");
   CatalogTable* harm = table(b, "HLines");
   // Slot 2 gives its first 100 lines in file order (240300 down to 240250.5), slot 5 its one.
@@ -284,26 +284,26 @@ TEST(CatalogTables, CapOnThePlainTableOnlyAndRefilledOnlyWhileShown) {
   EXPECT_EQ(plain->cellText(3, 2).toStdString(), " 1 2 3  4 5 6");
   EXPECT_EQ(harm->rows().size(), 151u);
   // Hidden, the plain table is not refilled by a zoom; shown again, it is.
-  b->press("Lines", "HIDELINES");
-  EXPECT_FALSE(b->ival("Analy", "ShowLines"));
+  b.drive().press("Lines", "HIDELINES");
+  EXPECT_FALSE(b.drive().ival("Analy", "ShowLines"));
   zoomTo(b, 240000.0, 240100.0);
   EXPECT_EQ(plain->rows().size(), 101u);
   EXPECT_EQ(harm->rows().size(), 0u);
   EXPECT_EQ(harm->shownRowCount(), 1);  // one empty row
   EXPECT_EQ(harm->cellText(1, 1), "");
-  b->press("Analy", "ShowLines");
+  b.drive().press("Analy", "ShowLines");
   EXPECT_EQ(plain->rows().size(), 0u);
   // Closing a slot and changing a colour refill the shown tables.
-  b->menu("ZOP");
+  b.drive().menu("ZOP");
   EXPECT_EQ(plain->rows().size(), 101u);
-  b->commit("Analy", "CATRING", 5);
-  b->press("Analy", "Close_Cat");
+  b.drive().commit("Analy", "CATRING", 5);
+  b.drive().press("Analy", "Close_Cat");
   EXPECT_EQ(plain->rows().size(), 100u);
-  b->commit("Analy", "CATRING", 2);
-  b->commit("CONVO", "COLORNUM_M", 0x0000CC);
+  b.drive().commit("Analy", "CATRING", 2);
+  b.drive().commit("CONVO", "COLORNUM_M", 0x0000CC);
   EXPECT_EQ(plain->rowColor(1), 0x0000CC);
   // The font ring sizes list and table.
-  b->commit("Lines", "FONT_CHANGE", 18);
+  b.drive().commit("Lines", "FONT_CHANGE", 18);
   EXPECT_EQ(peakList(b, "Lines")->font().pointSize(), 18);
   EXPECT_EQ(plain->font().pointSize(), 18);
 }
@@ -321,16 +321,16 @@ TEST(LineListCommands, MarkLinesUsesEachRowsOwnSlotShift) {
   openData(b, picksFile());
   openCatalog(b, 0, writeCatalog("a.cat", {100.0}));
   openCatalog(b, 1, writeCatalog("b.cat", {200.0}));
-  b->commit("Analy", "SHIFTER", 0.5);  // slot 1: its line sits at 200.5
-  b->commit("Analy", "CATRING", 0);    // slot 0 selected again: SHIFTER shows its 0
-  ASSERT_EQ(b->val("Analy", "SHIFTER"), 0.0);
-  b->press("Analy", "ShowLines");
-  b->commit("Analy", "THRESHOLD", 10.0);
-  b->press("Analy", "XY_Data_2");
+  b.drive().commit("Analy", "SHIFTER", 0.5);  // slot 1: its line sits at 200.5
+  b.drive().commit("Analy", "CATRING", 0);    // slot 0 selected again: SHIFTER shows its 0
+  ASSERT_EQ(b.drive().val("Analy", "SHIFTER"), 0.0);
+  b.drive().press("Analy", "ShowLines");
+  b.drive().commit("Analy", "THRESHOLD", 10.0);
+  b.drive().press("Analy", "XY_Data_2");
   CheckList* list = peakList(b, "Lines");
   ASSERT_EQ(list->count(), 5);  // 150.0 is below the threshold
   EXPECT_EQ(list->label(0), picksLabel(100.09, 50));
-  b->press("Lines", "MarkLines");
+  b.drive().press("Lines", "MarkLines");
   // 100.09 matches 100.00 within 0.1; 100.10 does not (strict); 200.5 matches slot 1's line at
   // its own shift.
   const bool want[] = {true, false, true, false, false};
@@ -341,13 +341,13 @@ TEST(LineListCommands, MarkLinesUsesEachRowsOwnSlotShift) {
 TEST(LineListCommands, LinelistFileLabelsToggleAndMissingItems) {
   Bench b;
   openData(b, picksFile());
-  b->commit("Analy", "THRESHOLD", 10.0);
-  b->press("Analy", "XY_Data_2");
+  b.drive().commit("Analy", "THRESHOLD", 10.0);
+  b.drive().press("Analy", "XY_Data_2");
   EXPECT_TRUE(b->ctrl("Lines", "Linelist")->isEnabled());
   CheckList* list = peakList(b, "Lines");
   ASSERT_EQ(list->count(), 5);
   list->setChecked(1, true);
-  b->press("Lines", "TOGGLE");
+  b.drive().press("Lines", "TOGGLE");
   const bool afterToggle[] = {true, false, true, true, true};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(list->isChecked(i), afterToggle[i]) << i;
   list->setChecked(0, false);
@@ -356,18 +356,18 @@ TEST(LineListCommands, LinelistFileLabelsToggleAndMissingItems) {
   const std::string path = test::tempDir() + "/lines.txt";
   std::filesystem::remove(path);
   b.dialogs->queueFile(Dialogs::kNewFile, QString::fromStdString(path));
-  b->press("Lines", "Linelist");
+  b.drive().press("Lines", "Linelist");
   // The frequency cut to three decimals; an amplitude too wide for 10 characters in a form
   // that fits.
   EXPECT_EQ(test::slurp(path), "234.568   80.0\n300.000   1.500e+21\n");
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
-  b->press("Lines", "Linelist");
+  b.drive().press("Lines", "Linelist");
   EXPECT_EQ(test::slurp(path),
             "234.568   80.0\n300.000   1.500e+21\n"
             "234.568   80.0\n300.000   1.500e+21\n");
   const std::string bad = test::tempDir() + "/no-such-folder/x.txt";
   b.dialogs->queueFile(Dialogs::kNewFile, QString::fromStdString(bad));
-  b->press("Lines", "Linelist");
+  b.drive().press("Lines", "Linelist");
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
   EXPECT_TRUE(b.dialogs->messages[0].text.contains("no-such-folder/x.txt"));
   EXPECT_FALSE(std::filesystem::exists(bad));
@@ -376,19 +376,19 @@ TEST(LineListCommands, LinelistFileLabelsToggleAndMissingItems) {
   list->setChecked(0, true);
   b->invoke("Plot_picks");
   EXPECT_TRUE(textsOnGraph(b).empty());
-  b->press("Lines", "Label");
+  b.drive().press("Lines", "Label");
   EXPECT_EQ(b->ctrl("Lines", "Label")->property("text").toString(), "Label");
   b->invoke("Plot_picks");
   const auto texts = textsOnGraph(b);
   EXPECT_EQ(texts, (std::vector<std::string>{"100.090", "234.568", "300.000"}));
-  b->press("HLines", "Label");
+  b.drive().press("HLines", "Label");
   EXPECT_EQ(b->ctrl("Lines", "Label")->property("text").toString(), "No Label");
 
   // Another producer left fewer items than the store holds: Checks and labels pass over the
   // indices the list does not have.
   list->clear();
-  b->press("Lines", "Label");
-  b->press("Lines", "TOGGLE");
+  b.drive().press("Lines", "Label");
+  b.drive().press("Lines", "TOGGLE");
   b->invoke("Plot_picks");
   EXPECT_EQ(textsOnGraph(b).size(), texts.size());
   EXPECT_FALSE(list->isChecked(3));
@@ -408,12 +408,12 @@ TEST(PeakFinder, ScanWithANegativeStepGetsAnOrderedViewAndItsLines) {
   openCatalog(b, 0, writeCatalog("falling.cat", {290.02}));
   EXPECT_LT(b.store().xlo(), b.store().xhi());
   EXPECT_EQ(b->catalogs().bySlot[0].plainInView(), 1);
-  b->commit("Analy", "THRESHOLD", 50.0);
+  b.drive().commit("Analy", "THRESHOLD", 50.0);
   const PeakStore& peaks = b.store().lineLists.peaks;
   ASSERT_EQ(peaks.size(), 1u);
   EXPECT_NEAR(peaks.frequency(0), 290.0, 0.01);
-  b->press("Analy", "ShowLines");
-  b->press("Lines", "MarkLines");
+  b.drive().press("Analy", "ShowLines");
+  b.drive().press("Lines", "MarkLines");
   EXPECT_TRUE(peakList(b, "Lines")->isChecked(0));
 }
 

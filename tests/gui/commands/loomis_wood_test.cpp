@@ -37,7 +37,7 @@ std::string writeScan(const std::string& name, int n, double start, double step,
 
 void openLoadedScan(Bench& b, const std::string& path) {
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
-  b->menu("OD");
+  b.drive().menu("OD");
   ASSERT_GT(b.store().scan.points, 0) << path;
 }
 
@@ -63,7 +63,8 @@ void clickCanvas(Bench& b, int x, int y) {
 TEST(LoomisWoodPanel, ToggleShowsAndDrawsCloseHidesAndSwitchesTheToggleOff) {
   Bench c;
   // 4000 points at 0.25 MHz with the defaults: 40 x 200 pixels.
-  openLoadedScan(c, writeScan("lm4000.dat", 4000, 1000.0, 0.25, [](int i) { return (i % 40) * 25.0; }));
+  openLoadedScan(
+      c, writeScan("lm4000.dat", 4000, 1000.0, 0.25, [](int i) { return (i % 40) * 25.0; }));
   EXPECT_FALSE(c->panelVisible("LM"));
   EXPECT_EQ(canvas(c).canvasWidth(), 0);
   lmToggle(c)->click();  // the user's click on the main panel's toggle
@@ -98,7 +99,7 @@ TEST(LoomisWoodPanel, DrawnOnlyOnReplot) {
   setCtrlValue(number(b, "LMWidth"), 20.0);
   // Open Data re-reads the loaded file, which now holds other values.
   writeScan("lm_a.dat", 4000, 1000.0, 0.25, [](int) { return -250.0; });
-  b->menu("OD");
+  b.drive().menu("OD");
   ASSERT_DOUBLE_EQ(b.store().scan.shownY()[0], -250.0);
   EXPECT_EQ(canvas(b).canvasWidth(), 40);
   EXPECT_EQ(canvas(b).pixel(0, 0), qRgb(128, 0, 0));
@@ -135,7 +136,7 @@ TEST(LoomisWoodPanel, SettingsWithoutAPictureGetAMessageAndLeaveTheCanvas) {
 TEST(LoomisWoodPanel, StepSetsTheArrowStepOfFourControls) {
   Bench b;
   EXPECT_DOUBLE_EQ(number(b, "LMWidth")->singleStep(), 100.0);
-  b->commit("LM", "LMStep", 5);
+  b.drive().commit("LM", "LMStep", 5);
   for (const char* name : {"LMWidth", "LMSkip", "LMOffset", "LMAmp"}) {
     QDoubleSpinBox* w = number(b, name);
     EXPECT_DOUBLE_EQ(w->singleStep(), 5.0) << w->objectName().toStdString();

@@ -25,9 +25,9 @@ using test::Bench;
 
 // Open Data re-reads the file loaded; after the small "x" it asks for another.
 void reopenFile(Bench& b, const std::string& path) {
-  if (b.store().scan.points > 0) b->press("Analy", "data_close");
+  if (b.store().scan.points > 0) b.drive().press("Analy", "data_close");
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
-  b->menu("OD");
+  b.drive().menu("OD");
 }
 
 // x = 100 .. 299 MHz in 1 MHz steps, y = 0 .. 1990.
@@ -88,13 +88,14 @@ TEST(Wheel, ZoomsXAboutThePointerAsOneLevelThatZoomOutUndoes) {
   EXPECT_EQ(s.ylo(), before.ylo);  // y stays
   EXPECT_EQ(s.yhi(), before.yhi);
   EXPECT_EQ(graphRange(g), s.zoom.current());
-  EXPECT_NEAR(b->val("SCALING", "X1"), s.xlo(), 1e-4);  // shown to 4 decimals
+  EXPECT_NEAR(b.drive().val("SCALING", "X1"), s.xlo(), 1e-4);  // shown to 4 decimals
   // The redraw chain ran: only the points in view are on the graph.
   const long inView = static_cast<long>(std::floor(s.xhi()) - std::floor(s.xlo())) + 1;
   EXPECT_EQ(g.plotPointCount(s.plots.scan()), inView);
   const long first = static_cast<long>(std::floor(s.xlo())) - 100;
   EXPECT_EQ(g.plotPoints(s.plots.scan()).front(), QPointF(100 + first, 10 * first));
-  EXPECT_EQ(g.plotPoints(s.plots.scan()).back(), QPointF(100 + first + inView - 1, 10 * (first + inView - 1)));
+  EXPECT_EQ(g.plotPoints(s.plots.scan()).back(),
+            QPointF(100 + first + inView - 1, 10 * (first + inView - 1)));
   // A second notch right after continues the gesture: the same level, narrower.
   const double width = s.xhi() - s.xlo();
   wheel(g, p, 120);
@@ -153,7 +154,7 @@ TEST(Pan, MiddleDragAndCtrlLeftDragMoveTheViewWithTheHand) {
     EXPECT_NEAR(s.xhi(), before.xhi - dx, 1e-6);
     EXPECT_NEAR(s.ylo(), before.ylo - dy, 1e-6);
     EXPECT_EQ(g.cursorPos(1), c1);  // a pan moves no cursor
-    b->menu("ZOP");
+    b.drive().menu("ZOP");
     EXPECT_EQ(s.zoom.current(), before);
   }
 }
@@ -197,7 +198,7 @@ TEST(Keys, ArrowsScrollByATenthWithinTheLevel) {
   EXPECT_NEAR(s.xlo(), v.xlo + tenth, 1e-9);
   EXPECT_NEAR(s.xhi(), v.xhi + tenth, 1e-9);
   EXPECT_EQ(s.ylo(), v.ylo);
-  EXPECT_NEAR(b->val("SCALING", "X2"), s.xhi(), 1e-4);
+  EXPECT_NEAR(b.drive().val("SCALING", "X2"), s.xhi(), 1e-4);
   QTest::keyClick(&g, Qt::Key_Left);
   QTest::keyClick(&g, Qt::Key_Left);
   EXPECT_NEAR(s.xlo(), v.xlo - tenth, 1e-9);
@@ -219,7 +220,7 @@ TEST(Keys, IAndOZoomWhereverTheFocusIsButInTextFields) {
   QTest::keyClick(b->panel("SCALING"), 'o');  // a secondary panel
   EXPECT_EQ(s.zoom.depth(), 0);
   // A number being typed keeps its letters; capitals are no zoom keys.
-  b->commit("SCALING", "X_Scaling", 0);
+  b.drive().commit("SCALING", "X_Scaling", 0);
   QTest::keyClick(b->ctrl("SCALING", "X1"), 'i');
   QTest::keyClick(b->mainWindow(), 'I');
   EXPECT_EQ(s.zoom.depth(), 0);
@@ -242,7 +243,7 @@ TEST(Mouse, SpecifiedClicksStay) {
   const QPointF c1 = g.cursorPos(1);
   EXPECT_NEAR(c1.x(), 130, 1);
   EXPECT_NE(s.cursorRect, 0);
-  EXPECT_NEAR(b->val("Analy", "CurX"), c1.x(), 1e-4);
+  EXPECT_NEAR(b.drive().val("Analy", "CurX"), c1.x(), 1e-4);
   // A right click zooms to the cursors, a double click zooms out.
   QTest::mouseClick(&g, Qt::RightButton, {}, pixelOf(g, 200, 1000));
   EXPECT_EQ(s.zoom.depth(), 1);
@@ -260,14 +261,13 @@ TEST(StatusBar, PointerPointsAndCatalogLinesInView) {
   StatusLine& st = b->statusLine();
   const QPoint p = pixelOf(g, 150, 1000);
   QTest::mouseMove(&g, p);
-  EXPECT_EQ(st.pointerText(),
-            QString("x = %1 MHz   y = %2")
-                .arg(QString::number(g.xAxis->pixelToCoord(p.x()), 'f', 4),
-                     QString::number(g.yAxis->pixelToCoord(p.y()), 'g', 6)));
+  EXPECT_EQ(st.pointerText(), QString("x = %1 MHz   y = %2")
+                                  .arg(QString::number(g.xAxis->pixelToCoord(p.x()), 'f', 4),
+                                       QString::number(g.yAxis->pixelToCoord(p.y()), 'g', 6)));
   EXPECT_EQ(st.countsText(), "Points in view: 200");
-  b->commit("SCALING", "X_Scaling", 0);
-  b->set("SCALING", "X1", 120);
-  b->commit("SCALING", "X2", 180);
+  b.drive().commit("SCALING", "X_Scaling", 0);
+  b.drive().set("SCALING", "X1", 120);
+  b.drive().commit("SCALING", "X2", 180);
   EXPECT_EQ(st.countsText(), "Points in view: 61");
   // A catalog in slot 3 (shown as 3 in the ring); its lines in view are counted.
   CatalogLines& c = b->catalogs().bySlot[2].lines;
@@ -279,14 +279,14 @@ TEST(StatusBar, PointerPointsAndCatalogLinesInView) {
   c.upperDegeneracy.assign(5, 1);
   c.quantumText.assign(5, QuantumText{});
   c.sortedByFrequency = true;
-  b->menu("FR");
+  b.drive().menu("FR");
   EXPECT_EQ(st.countsText(), "Points in view: 61   Catalog lines in view by slot:  3: 3");
 }
 
 TEST(StatusBar, ALineLimitThatLeftLinesUnreadIsSaid) {
   Bench b;
   b.dialogs->queuePrompt(true, "50");
-  b->menu("SM");
+  b.drive().menu("SM");
   ASSERT_EQ(b.store().maxLines, 50);
   std::string text = "ramp\n";
   for (int i = 0; i < 200; ++i) text += std::to_string(100 + i) + " 1\n";
@@ -296,7 +296,7 @@ TEST(StatusBar, ALineLimitThatLeftLinesUnreadIsSaid) {
       << b->statusLine().noticeText().toStdString();
   EXPECT_TRUE(b->statusLine().noticeText().contains("ramp.dat"));
   b.dialogs->queuePrompt(true, "1000");
-  b->menu("SM");
+  b.drive().menu("SM");
   loadRamp(b, "ramp2.dat");
   EXPECT_EQ(b->statusLine().noticeText(), "");
 }
@@ -304,13 +304,14 @@ TEST(StatusBar, ALineLimitThatLeftLinesUnreadIsSaid) {
 TEST(FitY, OffKeepsTheHalfRuleOnFitsTheData) {
   Bench b;
   std::string text;
-  for (int i = 0; i < 100; ++i) text += std::to_string(1000 + i) + " " + std::to_string(1e-4 + 2e-6 * i) + "\n";
+  for (int i = 0; i < 100; ++i)
+    text += std::to_string(1000 + i) + " " + std::to_string(1e-4 + 2e-6 * i) + "\n";
   reopenFile(b, test::writeTemp("lockin.dat", text));
   Store& s = b.store();
-  EXPECT_EQ(b->ival("SCALING", "FITYDATA"), 0);
+  EXPECT_EQ(b.drive().ival("SCALING", "FITYDATA"), 0);
   EXPECT_EQ(s.ylo(), -0.5);
   EXPECT_EQ(s.yhi(), 0.5);
-  b->commit("SCALING", "FITYDATA", 1);
+  b.drive().commit("SCALING", "FITYDATA", 1);
   const double lo = 1e-4, hi = 1e-4 + 2e-6 * 99, pad = 0.05 * (hi - lo);
   EXPECT_NEAR(s.ylo(), lo - pad, 1e-12);
   EXPECT_NEAR(s.yhi(), hi + pad, 1e-12);
@@ -322,7 +323,7 @@ TEST(FitY, OffKeepsTheHalfRuleOnFitsTheData) {
   const double vlo = 1e-4 + 2e-6 * i0, vhi = 1e-4 + 2e-6 * i1;
   EXPECT_NEAR(s.ylo(), vlo - 0.05 * (vhi - vlo), 1e-12);
   EXPECT_NEAR(s.yhi(), vhi + 0.05 * (vhi - vlo), 1e-12);
-  b->commit("SCALING", "FITYDATA", 0);
+  b.drive().commit("SCALING", "FITYDATA", 0);
   EXPECT_EQ(s.ylo(), -0.5);
   EXPECT_EQ(s.yhi(), 0.5);
 }
@@ -342,7 +343,7 @@ TEST(ScaleSticks, TheTallestStickInViewReachesTheTop) {
     c.sortedByFrequency = true;
     return c;
   }();
-  b->menu("FR");
+  b.drive().menu("FR");
   Store& s = b.store();
   auto tallest = [&] {
     double t = 0;
@@ -354,13 +355,13 @@ TEST(ScaleSticks, TheTallestStickInViewReachesTheTop) {
   const auto before = b.graph().plotPoints(s.plots.catalog(0));
   ASSERT_EQ(before.size(), 3u);
   EXPECT_LT(unscaled, 0.01 * s.yhi());  // at the default intensity: dots at the bottom
-  b->commit("CONVO", "SCALESTICKS", 1);
+  b.drive().commit("CONVO", "SCALESTICKS", 1);
   EXPECT_NEAR(tallest(), s.yhi(), 1e-9 * s.yhi());
   // The sticks keep their proportions.
   const auto pts = b.graph().plotPoints(s.plots.catalog(0));
   ASSERT_EQ(pts.size(), 3u);
   EXPECT_NEAR(pts[0].y() / pts[1].y(), before[0].y() / before[1].y(), 1e-9);
-  b->commit("CONVO", "SCALESTICKS", 0);
+  b.drive().commit("CONVO", "SCALESTICKS", 0);
   EXPECT_NEAR(tallest(), unscaled, 1e-12);
 }
 
@@ -368,27 +369,27 @@ TEST(Fixes, DataOutsideTheViewComesBackWithF12AndTypedLimits) {
   Bench b;
   loadRamp(b);
   Store& s = b.store();
-  b->commit("SCALING", "X_Scaling", 0);
+  b.drive().commit("SCALING", "X_Scaling", 0);
   // Another file far from the current range, read under manual scaling: nothing to see.
   loadRamp(b, "far.dat", 5000);
   EXPECT_EQ(s.plots.scan(), 0);
-  b->menu("SSA");  // F12
+  b.drive().menu("SSA");  // F12
   ASSERT_NE(s.plots.scan(), 0);
   EXPECT_EQ(b.graph().plotPointCount(s.plots.scan()), 200);
   EXPECT_DOUBLE_EQ(s.xlo(), 5000);
   // Away by typed limits and back by typed limits.
-  b->commit("SCALING", "X_Scaling", 0);
-  b->set("SCALING", "X1", 10);
-  b->commit("SCALING", "X2", 20);
+  b.drive().commit("SCALING", "X_Scaling", 0);
+  b.drive().set("SCALING", "X1", 10);
+  b.drive().commit("SCALING", "X2", 20);
   EXPECT_EQ(s.plots.scan(), 0);
-  b->set("SCALING", "X1", 5010);
-  b->commit("SCALING", "X2", 5019);
+  b.drive().set("SCALING", "X1", 5010);
+  b.drive().commit("SCALING", "X2", 5019);
   ASSERT_NE(s.plots.scan(), 0);
   EXPECT_EQ(b.graph().plotPointCount(s.plots.scan()), 10);
   // Erase still ends the scan's display: zooms do not bring it back.
-  b->press("Analy", "ERASER");
-  b->set("SCALING", "X1", 5000);
-  b->commit("SCALING", "X2", 5100);
+  b.drive().press("Analy", "ERASER");
+  b.drive().set("SCALING", "X1", 5000);
+  b.drive().commit("SCALING", "X2", 5100);
   EXPECT_EQ(s.plots.scan(), 0);
 }
 

@@ -17,7 +17,7 @@ void loadRamp(Bench& b) {
     text += std::to_string(100 + i) + " " + std::to_string(10 * i) + "\n";
   b.dialogs->queueFile(Dialogs::kExisting,
                        QString::fromStdString(test::writeTemp("ramp.dat", text)));
-  b->menu("OD");
+  b.drive().menu("OD");
   ASSERT_EQ(b.store().scan.points, 200);
 }
 
@@ -40,7 +40,7 @@ TEST(Zoom, CursorsMakeAnOrderedLevelWithMinimumSpan) {
   double lo, hi;
   b.graph().xRange(lo, hi);
   EXPECT_DOUBLE_EQ(lo, 120);
-  EXPECT_DOUBLE_EQ(b->val("SCALING", "X2"), 180);
+  EXPECT_DOUBLE_EQ(b.drive().val("SCALING", "X2"), 180);
   // Only the visible points are handed to the graph: 120 .. 180 inclusive.
   EXPECT_EQ(b.graph().plotPointCount(s.plots.scan()), 61);
   zoomTo(b, 150, 500, 150, 500);
@@ -70,7 +70,7 @@ TEST(Zoom, ZoomOutPopsAndStopsAtLevelZero) {
   EXPECT_DOUBLE_EQ(s.xhi(), 299);
   // At level 0 the graph's actual range is read back into the level.
   b.graph().setXRange(110, 210);
-  b->menu("ZOP");
+  b.drive().menu("ZOP");
   EXPECT_EQ(s.zoom.depth(), 0);
   EXPECT_DOUBLE_EQ(s.xlo(), 110);
   EXPECT_DOUBLE_EQ(s.xhi(), 210);
@@ -107,26 +107,26 @@ TEST(Zoom, UpDownAndTypedLimits) {
   Store& s = b.store();
   // Typing is impossible while automatic scaling is on.
   EXPECT_FALSE(b->ctrl("SCALING", "X2")->isEnabled());
-  b->commit("SCALING", "X2", 150);
+  b.drive().commit("SCALING", "X2", 150);
   EXPECT_EQ(s.zoom.depth(), 0);
-  b->menu("SSM");
+  b.drive().menu("SSM");
   EXPECT_TRUE(b->ctrl("SCALING", "X2")->isEnabled());
   EXPECT_TRUE(b->panelVisible("SCALING"));
-  b->set("SCALING", "X1", 100);
-  b->commit("SCALING", "X2", 150);
+  b.drive().set("SCALING", "X1", 100);
+  b.drive().commit("SCALING", "X2", 150);
   EXPECT_EQ(s.zoom.depth(), 1);
-  b->press("SCALING", "UP");
+  b.drive().press("SCALING", "UP");
   EXPECT_DOUBLE_EQ(s.xlo(), 150);
   EXPECT_DOUBLE_EQ(s.xhi(), 200);
   EXPECT_EQ(s.zoom.depth(), 1);
-  b->press("SCALING", "DOWN");
+  b.drive().press("SCALING", "DOWN");
   EXPECT_DOUBLE_EQ(s.xlo(), 100);
   EXPECT_DOUBLE_EQ(s.xhi(), 150);
   // The increment field sets the arrow step of its limit field.
-  b->commit("SCALING", "incX2", 25);
+  b.drive().commit("SCALING", "incX2", 25);
   EXPECT_DOUBLE_EQ(ctrlStep(b->ctrl("SCALING", "X2")), 25);
   // Auto to data: back to the whole scan, deeper levels dropped, fields dimmed.
-  b->menu("SSA");
+  b.drive().menu("SSA");
   EXPECT_EQ(s.zoom.depth(), 0);
   EXPECT_DOUBLE_EQ(s.xhi(), 299);
   EXPECT_FALSE(b->ctrl("SCALING", "UP")->isEnabled());
@@ -134,10 +134,10 @@ TEST(Zoom, UpDownAndTypedLimits) {
 
 TEST(Zoom, AutoToDataWithoutScanChangesNoRange) {
   Bench b;
-  b->menu("SSM");
-  b->set("SCALING", "X1", 10);
-  b->commit("SCALING", "X2", 20);
-  b->menu("SSA");
+  b.drive().menu("SSM");
+  b.drive().set("SCALING", "X1", 10);
+  b.drive().commit("SCALING", "X2", 20);
+  b.drive().menu("SSA");
   EXPECT_EQ(b.store().zoom.depth(), 1);
   EXPECT_DOUBLE_EQ(b.store().xlo(), 10);
 }

@@ -1,0 +1,150 @@
+#include "gui/catalog_session.h"
+
+#include <algorithm>
+
+#include "core/catalog/slot_label.h"
+#include "core/formats/format_from_path.h"
+#include "core/formats/read_catalog.h"
+#include "core/text/parse_answer.h"
+#include "gui/controls.h"
+#include "gui/data_session.h"
+#include "gui/messages.h"
+#include "gui/panels.h"
+#include "gui/platform/dialogs.h"
+#include "gui/platform/graph.h"
+#include "gui/redraw.h"
+#include "gui/status_line.h"
+#include "gui/workbench.h"
+
+namespace mw {
+namespace {
+
+const QString kOpenCatalog = "Open Catalog";
+
+void deletePlot(Workbench& wb, int& handle) {
+  if (handle) handle = wb.graph().deletePlot(handle);
+}
+
+void captureSlotSettings(Workbench& wb, CatalogSlot& s) {
+  const Ui::CONVO& c = *wb.ui.convo;
+  s.fineIntensity = c.FINEINT->value();
+  s.coarseExponent = c.COARSEINT->value();
+  s.color = c.COLORNUM_M->color();
+  setCtrlValue(wb.ui.analy->COLORNUM_M, s.color);
+  s.lineWidth = c.LINEWIDTH->value();
+  s.shift = wb.ui.analy->SHIFTER->value();
+}
+
+void setSlotLabel(Workbench& wb, int slot, const QString& name) {
+  const CatalogSlot& s = wb.catalogs().bySlot[slot];
+  const std::string label =
+      catalogRingLabel(name.toStdString(), s.fineIntensity, s.coarseExponent, s.lineWidth, s.shift);
+  setRingLabel(wb.ui.analy->CATRING, itemOfSlot(wb, slot), QString::fromStdString(label));
+}
+
+// Reads the chosen catalog file into the slot; false (slot untouched, message shown) when it
+
+// cannot be read or holds no line.
+
+bool loadCatalog(Workbench& wb, int slot, const QString& path) {
+  CatalogStore& cs = wb.catalogs();
+  const std::string p = path.toStdString();
+  const CatalogFormat fmt = catalogFormatFromPath(p);
+  if (fmt == CatalogFormat::Tolvane) {
+    QString answer;
+    // Cancelling the partition-sum prompt cancels the load.
+    if (!wb.dialogs().prompt("Tolvane Input", "Please enter Partition sum", 250, answer))
+      return false;
+    if (auto q = leadingReal(answer.toStdString())) cs.partitionSum = *q;
+    if (cs.partitionSum == 0.0) cs.partitionSum = 1.0;
+  }
+  Store& st = wb.store();
+  std::optional<FileBytes> bytes = readWholeFile(wb, p, "Open Catalog");
+  if (!bytes) return false;
+  Result<CatalogRead> read =
+      inFile(readCatalog(bytes->view(), fmt, st.maxLines,
+                         fmt == CatalogFormat::Tolvane ? cs.partitionSum : 1.0),
+             p);
+  if (!read) {
+    showMessage(wb, "Open Catalog", QString::fromStdString(read.error().text()));
+    return false;
+  }
+  CatalogRead& r = *read;
+  if (r.truncated) {
+    showLineLimitNotice(wb, p, st.maxLines);
+  } else {
+    wb.statusLine().clearNotice();
+  }
+  CatalogSlot& s = cs.bySlot[slot];
+  deletePlot(wb, st.plots.catalog(slot));
+  s.path = p;
+  s.lines = std::move(r.lines);
+  return true;
+}
+
+}  // namespace
+
+int selectedSlot(Workbench& wb) {
+  return std::clamp(ringValue(wb.ui.analy->CATRING), 0, CatalogStore::kSlots - 1);
+}
+
+int itemOfSlot(Workbench& wb, int slot) {
+  QComboBox* ring = wb.ui.analy->CATRING;
+  for (int i = 0; i < ringCount(ring); ++i)
+    if (ringValueAt(ring, i) == slot) return i;
+  return slot;
+}
+
+void showSlotColor(Workbench& wb, int color) {
+  setCtrlValue(wb.ui.convo->COLORNUM_M, color);
+  setCtrlValue(wb.ui.analy->COLORNUM_M, color);
+}
+
+void restoreSlotSettings(Workbench& wb, const CatalogSlot& s) {
+  const Ui::CONVO& c = *wb.ui.convo;
+  setCtrlValue(c.FINEINT, s.fineIntensity);
+  setCtrlValue(c.COARSEINT, s.coarseExponent);
+  setCtrlValue(c.LINEWIDTH, s.lineWidth);
+  setCtrlValue(wb.ui.analy->SHIFTER, s.shift);
+  showSlotColor(wb, s.color);
+  setCtrlValue(c.harm, wb.catalogs().measuredHarmonic);
+  setCtrlValue(c.harm_1, wb.catalogs().aliasedHarmonic);
+}
+
+bool openCatalogInSlot(Workbench& wb, int slot, const QString& path) {
+  if (!loadCatalog(wb, slot, path)) return false;
+  CatalogSlot& s = wb.catalogs().bySlot[slot];
+  wb.store().texts.catalogInfo = s.path;
+  writeComment(wb);
+  captureSlotSettings(wb, s);
+  markRedraw(wb, kRedrawCatalogs);
+  setSlotLabel(wb, slot, path);
+  setRingIndex(wb.ui.analy->CATRING, itemOfSlot(wb, slot));
+  catalogOpened(wb, path);
+  return true;
+}
+
+int firstFreeCatalogSlot(Workbench& wb) {
+  for (int slot = 0; slot < CatalogStore::kSlots; ++slot)
+    if (ringLabel(wb.ui.analy->CATRING, itemOfSlot(wb, slot)).contains(kOpenCatalog)) return slot;
+  return -1;
+}
+
+void rebuildSelectedRingLabel(Workbench& wb) {
+  const int slot = selectedSlot(wb);
+  const int item = itemOfSlot(wb, slot);
+  QComboBox* ring = wb.ui.analy->CATRING;
+  const QString current = ringLabel(ring, item);
+  if (current.contains(kOpenCatalog)) return;  // an empty slot keeps its plain label
+  const CatalogSlot& s = wb.catalogs().bySlot[slot];
+  const std::string label = rebuildRingLabel(current.toStdString(), s.fineIntensity,
+                                             s.coarseExponent, s.lineWidth, s.shift);
+  setRingLabel(ring, item, QString::fromStdString(label));
+}
+
+void catalogOpened(Workbench& wb, const QString& path) {
+  wb.session().noteCatalog(path);
+  wb.saveSession();
+}
+
+}  // namespace mw

@@ -1,0 +1,30 @@
+// The catalog session: the ten catalog slots of the catalog ring, a catalog read into a
+// slot, and the slot's settings shown on the panels.
+#pragma once
+
+#include <QString>
+
+namespace mw {
+
+struct CatalogSlot;
+class Workbench;
+
+// The slot the catalog ring has selected.
+int selectedSlot(Workbench& wb);
+// Ring items carry their slot number as value: the item of a slot.
+int itemOfSlot(Workbench& wb, int slot);
+// Both colour buttons (main panel and simulation panel) show the slot's colour.
+void showSlotColor(Workbench& wb, int color);
+// The panels show a slot's settings again (re-selecting an open slot).
+void restoreSlotSettings(Workbench& wb, const CatalogSlot& s);
+// Reads a catalog file into an empty slot and draws it, as choosing an "Open Catalog" item
+// does after its dialog; false (slot left empty, reason shown) when nothing was read.
+bool openCatalogInSlot(Workbench& wb, int slot, const QString& path);
+// The lowest-numbered slot whose ring item still offers "Open Catalog"; -1 when all are open.
+int firstFreeCatalogSlot(Workbench& wb);
+// Rebuilds the selected slot's ring label from its settings.
+void rebuildSelectedRingLabel(Workbench& wb);
+// The recent catalogs and the last catalog folder follow a catalog opened.
+void catalogOpened(Workbench& wb, const QString& path);
+
+}  // namespace mw

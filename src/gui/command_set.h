@@ -1,0 +1,15 @@
+// The program's commands, as the workbench takes them: every command file's callbacks into
+// the registry, and the graph's mouse and key gestures. Defined under commands/.
+#pragma once
+
+namespace mw {
+
+class Registry;
+class Workbench;
+
+void registerAllCommands(Registry& r);
+// The graph's gestures (wheel, drags, rubber band, arrow keys), the pointer readout and the
+// "i"/"o" keys wherever the focus is.
+void connectGraphGestures(Workbench& wb);
+
+}  // namespace mw

@@ -1,0 +1,250 @@
+#include "gui/data_session.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstdio>
+
+#include "core/formats/read_scan.h"
+#include "gui/controls.h"
+#include "gui/messages.h"
+#include "gui/panels.h"
+#include "gui/platform/dialogs.h"
+#include "gui/platform/file_watch.h"
+#include "gui/platform/graph.h"
+#include "gui/redraw.h"
+#include "gui/scan_overlays.h"
+#include "gui/status_line.h"
+#include "gui/workbench.h"
+
+namespace mw {
+namespace {
+
+const QString kOpenDataFile = "Open Data File";
+
+// The scan becomes the store's scan; scanNumber is the scan of the file it is (0 for a
+// two-column file). Another file or scan than the one shown ends the results derived from it.
+void adoptScan(Workbench& wb, Scan&& scan, int scanNumber) {
+  Store& st = wb.store();
+  LoadedScan& s = st.scan;
+  s.points = std::max(1, scan.npts);
+  s.columns = std::clamp(scan.ncols, 1, 9);
+  s.start = scan.start;
+  s.step = scan.step;
+  s.xy = std::move(scan.xy);
+  s.xLayout = xLayoutOf(std::span<const double>(
+      s.xy.data(), std::min<std::size_t>(static_cast<std::size_t>(s.points), s.xy.size())));
+  ++s.version;
+  if (s.sourcePath != st.texts.dataPath || s.sourceScan != scanNumber) {
+    s.sourcePath = st.texts.dataPath;
+    s.sourceScan = scanNumber;
+    ++s.generation;
+    forgetResultsOfOtherScan(wb);
+  }
+}
+
+// The column ring shows "1" .. "C"; hidden with column 1 selected when C = 1.
+void setColumnRing(Workbench& wb, int C) {
+  QComboBox* ring = wb.ui.analy->YCHOICE_2;
+  while (ringCount(ring) > std::max(C, 1)) removeRingItem(ring, ringCount(ring) - 1);
+  while (ringCount(ring) < C)
+    appendRingItem(ring, QString::number(ringCount(ring) + 1), ringCount(ring));
+  if (C >= 2) {
+    ring->show();
+  } else {
+    setRingIndex(ring, 0);
+    ring->hide();
+  }
+}
+
+// keepView: the file was re-read because it changed on disk; the displayed range and the
+// zoom history stay as they are, whatever the scaling mode.
+void redrawAfterRead(Workbench& wb, bool setIncrement, bool keepView) {
+  const bool autoScale = wb.ui.scaling->X_Scaling->isChecked() && !keepView;
+  if (autoScale) {
+    const QPointF c = wb.graph().cursorPos(1);
+    setCtrlValue(wb.ui.analy->CurX, c.x());
+    setCtrlValue(wb.ui.analy->CurY, c.y());
+  }
+  markRedraw(wb, (autoScale ? kRescaleScan : kRedrawScan) | kRedrawCatalogs | kRedrawPeaks);
+  if (setIncrement) setCtrlValue(wb.ui.convo->INCREMENT, wb.store().scan.step);
+}
+
+bool readTwoColumnFile(Workbench& wb, bool keepView) {
+  Store& s = wb.store();
+  DescribingTexts& t = s.texts;
+  setRingLabel(wb.ui.analy->DATARING, 0, QString::fromStdString(t.dataPath));
+  // The file named on the command line may have been read while the window was built.
+  std::optional<ScanRead> early = wb.takePreloadedScan(t.dataPath, s.maxLines);
+  Result<ScanRead> read = Result<ScanRead>(ScanRead{});
+  if (early) {
+    read = std::move(*early);
+  } else {
+    std::optional<FileBytes> bytes = readWholeFile(wb, t.dataPath, "Open Data");
+    if (!bytes) return false;
+    read = inFile(readTwoColumn(bytes->view(), s.maxLines), t.dataPath);
+  }
+  if (!read) {
+    showError(wb, "Open Data", read.error());
+    return false;
+  }
+  ScanRead& r = *read;
+  if (r.truncated) showLineLimitNotice(wb, t.dataPath, s.maxLines);
+  t.dataHeader = r.scan.header;
+  t.scanInfo.clear();  // a two-column file has no scan line; one of a file before must go
+  adoptScan(wb, std::move(r.scan), 0);
+  s.scan.columns = 1;
+  s.scan.shownColumn = 0;
+  setColumnRing(wb, 1);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, " %d pts", s.scan.points);
+  t.dataInfo = t.dataPath + buf;
+  writeComment(wb);
+  redrawAfterRead(wb, false, keepView);
+  return true;
+}
+
+}  // namespace
+
+bool readCurrentDataFile(Workbench& wb, bool keepView) {
+  RedrawBatch batch(wb);
+  const std::string& path = wb.store().texts.dataPath;
+  bool read = false;
+  wb.statusLine().clearNotice();  // a notice about the file read before
+  if (dataFormatFromPath(path) == DataFormat::TwoColumn) {
+    read = readTwoColumnFile(wb, keepView);
+  } else {
+    // Multi-scan and scaled files are read scan by scan.
+    setRingLabel(wb.ui.analy->DATARING, 0, QString::fromStdString(path));
+    read = changeScan(wb, keepView);
+  }
+  if (read && !keepView) dataFileOpened(wb);
+  return read;
+}
+
+bool changeScan(Workbench& wb, bool keepView) {
+  RedrawBatch batch(wb);
+  Store& s = wb.store();
+  DescribingTexts& t = s.texts;
+  const DataFormat f = dataFormatFromPath(t.dataPath);
+  if (f != DataFormat::TwoColumn) {
+    const int W = wb.ui.analy->SCANNUMBER->value();
+    if (W < 1) return false;  // no scan 0: nothing is read or redrawn
+    std::optional<FileBytes> bytes = readWholeFile(wb, t.dataPath, "Open Data");
+    if (!bytes) return false;
+    const std::string_view text = bytes->view();
+    Result<ScanRead> read = inFile(
+        f == DataFormat::MultiScan ? readMultiScan(text, W) : readScaled(text, W), t.dataPath);
+    if (!read && read.error().kind == ErrorKind::EndOfFile) {
+      if (f == DataFormat::MultiScan)
+        setCtrlValue(wb.ui.analy->SCANNUMBER, read.error().scansFound);
+      showMessage(wb, "EOF", "End of file reached");
+      t.scanInfo.clear();
+      writeComment(wb);
+      return false;
+    }
+    if (!read) {
+      showError(wb, "Open Data", read.error());
+      return false;
+    }
+    ScanRead& r = *read;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " # %d, ", W);
+    // A scan's file has no point-count line; one of a two-column file before must go.
+    t.dataInfo.clear();
+    if (f == DataFormat::MultiScan) {
+      setColumnRing(wb, r.scan.ncols);
+      t.scanInfo = t.dataPath + buf + r.scan.date + "\n " + r.scan.paramLine;
+      t.dataHeader = r.scan.header;
+      const int C = std::clamp(r.scan.ncols, 1, 9);
+      s.scan.shownColumn = std::min(ringValue(wb.ui.analy->YCHOICE_2), C - 1);
+    } else {
+      t.scanInfo = t.dataPath + buf + r.scan.header;
+      t.dataHeader.clear();
+      s.scan.shownColumn = 0;
+    }
+    writeComment(wb);
+    adoptScan(wb, std::move(r.scan), W);
+    if (f == DataFormat::Scaled) s.scan.columns = 1;
+  }
+  redrawAfterRead(wb, true, keepView);
+  return true;
+}
+
+bool askForDataFile(Workbench& wb, QString& path) {
+  const std::string& current = wb.store().texts.dataPath;
+  FileRequest req;
+  // The current file's folder, or the folder the last run opened a file from.
+  req.startPath = current.empty() ? wb.session().dataFolder : QString::fromStdString(current);
+  req.pattern = "*.hp";
+  req.typeList = "*.lwa; *.bwo; *.hp; *.dat";
+  req.title = "Select a Data File to Graph";
+  return wb.dialogs().selectFile(req, path) == Dialogs::kExisting;
+}
+
+void closeDataFile(Workbench& wb) {
+  Store& s = wb.store();
+  setRingLabel(wb.ui.analy->DATARING, 0, kOpenDataFile);
+  s.texts.scanInfo.clear();
+  s.texts.dataInfo.clear();
+  s.texts.dataHeader.clear();
+  writeComment(wb);
+  if (s.plots.scan()) s.plots.scan() = wb.graph().deletePlot(s.plots.scan());
+  dataFileClosed(wb);
+  s.scanOutOfView = false;
+}
+
+std::optional<FileBytes> readWholeFile(Workbench& wb, const std::string& path,
+                                       const QString& title) {
+  // Read whole (see readFileBytes: not mapped, so another program rewriting it cannot end us).
+  // A named pipe or device is refused before anything could wait for it.
+  Result<FileBytes> read = readFileBytes(path);
+  if (!read) {
+    showError(wb, title, read.error());
+    return std::nullopt;
+  }
+  return std::move(*read);
+}
+
+bool openDataPath(Workbench& wb, const QString& path) {
+  wb.store().texts.dataPath = path.toStdString();
+  return readCurrentDataFile(wb, false);
+}
+
+void writeComment(Workbench& wb) {
+  DescribingTexts& t = wb.store().texts;
+  t.comment = t.scanInfo + "\n" + t.catalogInfo + "\n" + t.dataInfo + ",  " + t.dataHeader;
+  wb.ui.analy->dfname_4->setPlainText(QString::fromStdString(t.comment));
+  Graph& g = wb.graph();
+  if (g.titleVisible())
+    g.setTitleText(QString::fromStdString(t.commentMode == 1 ? t.comment : t.dataHeader));
+}
+
+void dataFileOpened(Workbench& wb) {
+  wb.session().noteData(QString::fromStdString(wb.store().texts.dataPath));
+  wb.saveSession();
+  followDataFile(wb);
+}
+
+void dataFileClosed(Workbench& wb) { wb.fileWatch().stop(); }
+
+bool watchingDataFile(Workbench& wb) {
+  const QAction* a = wb.menuItem("WatchDataFile");
+  return a && a->isChecked();
+}
+
+bool dataFileLoaded(Workbench& wb) {
+  return !ringLabel(wb.ui.analy->DATARING, 0).contains(kOpenDataFile);
+}
+
+void followDataFile(Workbench& wb) {
+  FileWatch& w = wb.fileWatch();
+  const QString path = QString::fromStdString(wb.store().texts.dataPath);
+  if (watchingDataFile(wb) && dataFileLoaded(wb) && !path.isEmpty()) {
+    if (w.path() != QFileInfo(path).absoluteFilePath()) w.watch(path);
+  } else {
+    w.stop();
+  }
+}
+
+}  // namespace mw

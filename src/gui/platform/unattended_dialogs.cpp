@@ -1,0 +1,28 @@
+#include "gui/platform/unattended_dialogs.h"
+
+#include <cstdio>
+
+namespace mw {
+
+int UnattendedDialogs::selectFile(const FileRequest&, QString&) { return kCancelled; }
+
+bool UnattendedDialogs::prompt(const QString&, const QString&, int, QString&) { return false; }
+
+int UnattendedDialogs::yesNo(const QString&, const QString&) { return 0; }
+
+void UnattendedDialogs::message(const QString& title, const QString& text) {
+  ++messages_;
+  std::fprintf(stderr, "mwbench: %s: %s\n", title.toLocal8Bit().constData(),
+               text.toLocal8Bit().constData());
+}
+
+int UnattendedDialogs::threeButton(const QString&, const QString&, const QString&, const QString&,
+                                   const QString&, int, QString&) {
+  return 3;
+}
+
+bool UnattendedDialogs::chooseFont(const QString&, const QString&, FontChoice&) { return false; }
+
+bool UnattendedDialogs::confirmPrint(const QString&, QPrinter&) { return false; }
+
+}  // namespace mw

@@ -1,0 +1,40 @@
+#include "gui/scan_overlays.h"
+
+#include <QFileInfo>
+
+#include "gui/panels.h"
+#include "gui/platform/graph.h"
+#include "gui/workbench.h"
+
+namespace mw {
+namespace {
+
+void deletePlot(Workbench& wb, int& handle) {
+  if (handle) handle = wb.graph().deletePlot(handle);
+}
+
+}  // namespace
+
+void removeLineLabels(Workbench& wb) {
+  std::vector<int>& labels = wb.store().lineLists.labelPlots;
+  for (int& h : labels) deletePlot(wb, h);
+  labels.clear();
+}
+
+void forgetResultsOfOtherScan(Workbench& wb) {
+  Store& s = wb.store();
+  deletePlot(wb, s.plots.fit());
+  deletePlot(wb, s.plots.fit2());
+  deletePlot(wb, s.plots.math());
+  s.overlays = OverlayCurves{};
+  removeLineLabels(wb);
+  if (s.fit.generation >= 0 && s.fit.generation != s.scan.generation) {
+    const QString file = QFileInfo(QString::fromStdString(s.fit.fittedPath)).fileName();
+    const QString where =
+        s.fit.fittedScan > 0 ? QString("scan %1 of %2").arg(s.fit.fittedScan).arg(file) : file;
+    wb.ui.fitLines->FitProgress->setText("The values below were fitted on " + where +
+                                         ", not on the scan now shown.");
+  }
+}
+
+}  // namespace mw

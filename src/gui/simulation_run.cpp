@@ -1,0 +1,150 @@
+// The simulated spectrum on the worker thread: a snapshot of the lines in view and the
+// settings is taken when a run is scheduled, the interface controls that would change the
+// grid, the scaling or the open catalogs are dimmed while it runs, and the result is drawn
+// on the GUI thread when it ends.
+#include "gui/simulation_run.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <array>
+#include <memory>
+
+#include "core/catalog/line_sets.h"
+#include "core/catalog/simulation.h"
+#include "gui/controls.h"
+#include "gui/panel_settings.h"
+#include "gui/panels.h"
+#include "gui/platform/dialogs.h"
+#include "gui/platform/graph.h"
+#include "gui/platform/worker.h"
+#include "gui/workbench.h"
+
+namespace mw {
+namespace {
+
+// Dimmed while a run is active.
+std::vector<QWidget*> lockedControls(Workbench& wb) {
+  const Ui::SCALING& sc = *wb.ui.scaling;
+  const Ui::CONVO& c = *wb.ui.convo;
+  return {
+      sc.DOWN,    sc.UP,  sc.Y2,       sc.Y1,       sc.X2,       sc.X1,     sc.X_Scaling,
+      c.CatStyle, c.TYPE, c.LINEWIDTH, c.INCREMENT, c.COARSEINT, c.FINEINT, wb.ui.analy->CATRING};
+}
+
+struct Run {
+  SimParams params;
+  std::vector<SimLineSet> sets;
+  std::vector<double> simy;
+  long generation = 0;
+};
+
+void beginRun(Workbench& wb, std::vector<bool>& wasEnabled) {
+  wb.showPanel("SIMWORK", true);
+  wb.ui.simwork->CANCELSIM->show();
+  wb.graph().setHot(false);
+  wasEnabled.clear();
+  for (QWidget* w : lockedControls(wb)) {
+    wasEnabled.push_back(w->isEnabled());
+    setDimmed(w, true);
+  }
+}
+
+void endRun(Workbench& wb, const std::vector<bool>& wasEnabled, QWidget* activeBefore) {
+  wb.graph().setHot(true);
+  wb.ui.simwork->CANCELSIM->hide();
+  // Restore exactly what the begin dimmed: a control that was dimmed for another reason
+  // (automatic scaling, no simulation mode) stays dimmed.
+  const std::vector<QWidget*> locked = lockedControls(wb);
+  for (std::size_t i = 0; i < locked.size() && i < wasEnabled.size(); ++i)
+    if (wasEnabled[i]) setDimmed(locked[i], false);
+  wb.showPanel("SIMWORK", false);
+  setCtrlValue(wb.ui.simwork->SIMPCT, 0);
+  if (activeBefore) activeBefore->activateWindow();
+}
+
+void drawSimulation(Workbench& wb) {
+  SimulationResult& sim = wb.simulation();
+  Store& st = wb.store();
+  int& h = st.plots.simulation();
+  if (h) h = wb.graph().deletePlot(h);
+  const int plotType = st.look.plotType;
+  const int type = plotType == kPoints || plotType == 0 ? kThinLine : plotType;
+  h = wb.graph().plotWaveform(sim.y.data(), sim.points(), sim.start, sim.increment, type, false,
+                              st.look.simColor);
+}
+
+}  // namespace
+
+void startSimulation(Workbench& wb) {
+  CatalogStore& cs = wb.catalogs();
+  Store& st = wb.store();
+  const Ui::CONVO& c = *wb.ui.convo;
+  auto run = std::make_shared<Run>();
+  SimParams& p = run->params;
+  p.x1 = st.xlo();
+  p.increment = c.INCREMENT->value();
+  Result<int> points = checkedSimulationPoints(st.xhi() - st.xlo(), p.increment);
+  if (!points) {
+    // Nothing is scheduled or allocated; an older simulation would no longer match the view.
+    if (wb.worker().busy()) wb.worker().cancel();
+    ++cs.simGeneration;
+    int& h = st.plots.simulation();
+    if (h) h = wb.graph().deletePlot(h);
+    std::vector<double>().swap(wb.simulation().y);
+    if (cs.refusedIncrement != p.increment) {
+      cs.refusedIncrement = p.increment;
+      wb.dialogs().message("Simulation", QString::fromStdString(points.error().message));
+    }
+    return;
+  }
+  cs.refusedIncrement = 0.0;
+  p.npts = *points;
+  const ViewSettings v = readViewSettings(wb);
+  p.shape = v.shape;
+  p.mode = v.simulation == SimMode::Cutoff ? SimMode::Cutoff : SimMode::Full;
+  p.deriv = v.conditioning.derivative;
+  p.smooth = v.conditioning.smoothing;
+  // The 20 line sets: the plain lines of slots 0..9, then their harmonic lines.
+  std::array<SlotLinesInView, CatalogStore::kSlots> perSlot;
+  for (int k = 0; k < CatalogStore::kSlots; ++k) {
+    const CatalogSlot& s = cs.bySlot[k];
+    perSlot[k] = {&s.view, &s.harmonicView, s.scale(), s.lineWidth};
+  }
+  run->sets = buildLineSets(perSlot, cs.harmonicPercent);
+  run->generation = ++cs.simGeneration;
+
+  Worker& worker = wb.worker();
+  // A newer view makes a running simulation pointless: stop it, the new run follows.
+  if (worker.busy()) worker.cancel();
+
+  QPointer<QSlider> progress = wb.ui.simwork->SIMPCT;
+  auto enabled = std::make_shared<std::vector<bool>>();
+  QPointer<QWidget> activeBefore = QApplication::activeWindow();
+  Workbench* wbp = &wb;
+  Worker* workerp = &worker;
+  worker.schedule(
+      [run, progress, workerp](const std::atomic<bool>& cancel) {
+        SimProgress pr;
+        pr.cancel = &cancel;
+        pr.onPercent = [progress, workerp](int pct) {
+          workerp->post([progress, pct] {
+            if (progress) setCtrlValue(progress.data(), pct);
+          });
+        };
+        simulate(run->params, run->sets, run->simy, pr);
+      },
+      [wbp, enabled] { beginRun(*wbp, *enabled); },
+      [wbp, run, enabled, activeBefore] {
+        Workbench& w = *wbp;
+        endRun(w, *enabled, activeBefore);
+        // Only the newest run's result is shown; an older one was cancelled for it.
+        if (run->generation != w.catalogs().simGeneration) return;
+        SimulationResult& sim = w.simulation();
+        sim.y = std::move(run->simy);
+        sim.increment = run->params.increment;
+        sim.start = run->params.x1;
+        drawSimulation(w);
+      });
+}
+
+}  // namespace mw

@@ -1,0 +1,13 @@
+// The simulated spectrum of the lines in view, computed on the worker: the last step of the
+// catalog part of the redraw when a simulation mode is chosen.
+#pragma once
+
+namespace mw {
+
+class Workbench;
+
+// Schedules a simulated spectrum of the lines in view (superseding a queued or running one);
+// a grid over the point limit is refused with a message and clears the old simulation.
+void startSimulation(Workbench& wb);
+
+}  // namespace mw

@@ -1,0 +1,55 @@
+#include "gui/zoom_control.h"
+
+#include "gui/controls.h"
+#include "gui/panels.h"
+#include "gui/platform/graph.h"
+#include "gui/redraw.h"
+#include "gui/workbench.h"
+
+namespace mw {
+
+void applyLevel(Workbench& wb) {
+  Store& s = wb.store();
+  wb.graph().setXRange(s.xlo(), s.xhi());
+  wb.graph().setYRange(s.ylo(), s.yhi());
+}
+
+// A new level shown: the graph's ranges and the threshold's range follow.
+void applyNewLevel(Workbench& wb) {
+  Store& s = wb.store();
+  applyLevel(wb);
+  setCtrlRange(wb.ui.analy->THRESHOLD, s.ylo(), s.yhi());
+}
+
+// A range changed by other means is remembered before the level changes.
+void readBackLevel(Workbench& wb) {
+  ViewRange& v = wb.store().zoom.current();
+  wb.graph().xRange(v.xlo, v.xhi);
+  wb.graph().yRange(v.ylo, v.yhi);
+}
+
+void setAutoScalingDimming(Workbench& wb, bool autoOn) {
+  const Ui::SCALING& sc = *wb.ui.scaling;
+  for (QWidget* w : std::initializer_list<QWidget*>{sc.X1, sc.X2, sc.Y1, sc.Y2, sc.incX1, sc.incX2,
+                                                    sc.incY1, sc.incY2, sc.UP, sc.DOWN})
+    setDimmed(w, autoOn);
+}
+
+void zoomIn(Workbench& wb) {
+  readBackLevel(wb);
+  const QPointF c1 = wb.graph().cursorPos(1), c2 = wb.graph().cursorPos(2);
+  wb.store().zoom.push({c1.x(), c2.x(), c1.y(), c2.y()});
+  applyNewLevel(wb);
+  showLimits(wb);
+  markRedraw(wb, kRedrawView);
+}
+
+void zoomOut(Workbench& wb, bool popLevel) {
+  readBackLevel(wb);
+  if (popLevel) wb.store().zoom.back();
+  applyLevel(wb);
+  showLimits(wb);
+  markRedraw(wb, kRedrawView);
+}
+
+}  // namespace mw
