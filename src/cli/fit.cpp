@@ -10,12 +10,12 @@
 
 #include "cli/commands.h"
 #include "cli/fail.h"
-#include "cli/noise_threshold.h"
 #include "cli/output.h"
 #include "cli/plotted_column.h"
 #include "core/fit/baseline_fit.h"
 #include "core/fit/fit_window.h"
 #include "core/fit/line_fit.h"
+#include "core/lines/noise_threshold.h"
 
 namespace mw::cli {
 

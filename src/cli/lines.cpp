@@ -11,12 +11,12 @@
 
 #include "cli/commands.h"
 #include "cli/fail.h"
-#include "cli/noise_threshold.h"
 #include "cli/output.h"
 #include "cli/plotted_column.h"
 #include "core/formats/read_catalog.h"
 #include "core/lines/assignments.h"
 #include "core/lines/catalog_candidates.h"
+#include "core/lines/noise_threshold.h"
 #include "core/lines/peak_finder.h"
 #include "core/text/file_bytes.h"
 

@@ -109,6 +109,9 @@ bool readTwoColumnFile(Workbench& wb, bool keepView) {
 bool readCurrentDataFile(Workbench& wb, bool keepView) {
   RedrawBatch batch(wb);
   const std::string& path = wb.store().texts.dataPath;
+  // What is loaded now: a file that cannot be read leaves it named where it was.
+  const std::string loadedPath = wb.store().scan.sourcePath;
+  const QString loadedLabel = ringLabel(wb.ui.analy->DATARING, 0);
   bool read = false;
   wb.statusLine().clearNotice();  // a notice about the file read before
   if (dataFormatFromPath(path) == DataFormat::TwoColumn) {
@@ -119,6 +122,10 @@ bool readCurrentDataFile(Workbench& wb, bool keepView) {
     read = changeScan(wb, keepView);
   }
   if (read && !keepView) dataFileOpened(wb);
+  if (!read && wb.store().scan.sourcePath == loadedPath) {
+    wb.store().texts.dataPath = loadedPath;
+    setRingLabel(wb.ui.analy->DATARING, 0, loadedLabel);
+  }
   return read;
 }
 
@@ -177,7 +184,8 @@ bool askForDataFile(Workbench& wb, QString& path) {
   // The current file's folder, or the folder the last run opened a file from.
   req.startPath = current.empty() ? wb.session().dataFolder : QString::fromStdString(current);
   req.pattern = "*.hp";
-  req.typeList = "*.lwa; *.bwo; *.hp; *.dat";
+  req.typeList =
+      "*.lwa; *.bwo; *.hp; *.dat; All spectra (*.hp *.lwa *.bwo *.dat *.txt *.csv *.xsc)";
   req.title = "Select a Data File to Graph";
   return wb.dialogs().selectFile(req, path) == Dialogs::kExisting;
 }

@@ -25,6 +25,7 @@ ViewSettings readViewSettings(Workbench& wb) {
   v.threshold = ui.analy->THRESHOLD->value();
   v.polarity = ui.settings->PEAKVALLEY->isChecked() ? PeakPolarity::Valleys : PeakPolarity::Peaks;
   v.fitYToData = ui.scaling->FITYDATA->isChecked();
+  v.autoThreshold = ui.analy->AutoThreshold->isChecked();
   return v;
 }
 

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "core/lines/line_list.h"
+#include "core/lines/noise_threshold.h"
 #include "core/lines/peak_finder.h"
 #include "core/spectrum/conditioning.h"
 #include "core/text/memory.h"
@@ -149,7 +150,7 @@ void drawScan(Workbench& wb, const ViewSettings& v, bool rescale) {
   }
   g.setXRange(s.xlo(), s.xhi());
   g.setYRange(s.ylo(), s.yhi());
-  setCtrlRange(wb.ui.analy->THRESHOLD, s.ylo(), s.yhi());
+  followThresholdRange(wb);
   const double w = s.xhi() - s.xlo();
   setCtrlRange(wb.ui.analy->SHIFTER, -w, w);
   showLimits(wb);
@@ -208,8 +209,19 @@ void findPeaksInView(Workbench& wb, const ViewSettings& v) {
     x = {scan.x(), n};
     processed = {values, n};
   }
+  PeakSearchSettings search = v.peakSearch();
+  if (v.autoThreshold && !processed.empty()) {
+    const IndexRange r = visibleIndices(x, scan.xLayout, st.xlo(), st.xhi());
+    if (!r.empty()) {
+      setCtrlValue(wb.ui.analy->THRESHOLD,
+                   noiseThreshold(processed.subspan(static_cast<std::size_t>(r.i0),
+                                                    static_cast<std::size_t>(r.i1 - r.i0 + 1)),
+                                  v.polarity == PeakPolarity::Valleys));
+      search.threshold = wb.ui.analy->THRESHOLD->value();  // as the slide holds it
+    }
+  }
   const Result<PeakSearchOutcome> found =
-      findPeaks(x, processed, v.peakSearch(), st.xlo(), st.xhi(), peaks);
+      findPeaks(x, processed, search, st.xlo(), st.xhi(), peaks);
   if (found && found->detected != 0) setDimmed(wb.ui.lines->Linelist, false);
 
   CheckList* plain = wb.ui.lines->PEAKLIST;
@@ -296,13 +308,15 @@ void flushRedraw(Workbench& wb) {
   ++r.counts.flushes;
   Store& s = wb.store();
   // The settings as the panels hold them now, read once for every step.
-  const ViewSettings v = readViewSettings(wb);
+  ViewSettings v = readViewSettings(wb);
   keepSettings(wb, v);
   if (m & kRescaleScan) {
     drawScan(wb, v, true);
   } else if ((m & kRedrawScan) || ((m & kRedrawScanIfShown) && s.scanShown())) {
     drawScan(wb, v, false);
   }
+  // The scan step fits the threshold slide to the new y range, which may move its value.
+  v.threshold = wb.ui.analy->THRESHOLD->value();
   if (m & kRedrawCatalogs) {
     findLines(wb, v);
     // No line in view: the sticks went with the search; an old simulation goes too.
@@ -321,6 +335,24 @@ RedrawBatch::RedrawBatch(Workbench& wb) : wb_(wb) { ++wb.store().redraw.batchDep
 RedrawBatch::~RedrawBatch() {
   RedrawState& r = wb_.store().redraw;
   if (--r.batchDepth == 0) flushRedraw(wb_);
+}
+
+void followThresholdRange(Workbench& wb) {
+  Store& s = wb.store();
+  setCtrlRange(wb.ui.analy->THRESHOLD, s.ylo(), s.yhi());
+  const double wanted = s.wantedThreshold;
+  if (!std::isfinite(wanted) || wb.ui.analy->AutoThreshold->isChecked()) return;
+  if (wanted >= s.ylo() && wanted <= s.yhi()) {
+    setCtrlValue(wb.ui.analy->THRESHOLD, wanted);
+    if (s.thresholdNoticeShown) wb.statusLine().clearNotice();
+    s.thresholdNoticeShown = false;
+  } else {
+    wb.statusLine().showNotice(
+        QStringLiteral("The threshold %1 lies outside this view's y range; the peak finder uses %2")
+            .arg(wanted, 0, 'g', 6)
+            .arg(wb.ui.analy->THRESHOLD->value(), 0, 'g', 6));
+    s.thresholdNoticeShown = true;
+  }
 }
 
 void showCursorReadouts(Workbench& wb) {

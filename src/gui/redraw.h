@@ -68,6 +68,10 @@ void refreshPeakLists(Workbench& wb);
 // slot, on the status line after any redraw.
 void showViewCounts(Workbench& wb);
 
+// The threshold slide's range follows the view's y range; the threshold the user set comes
+// back when the range holds it, and the status line says when it does not.
+void followThresholdRange(Workbench& wb);
+
 // Readouts that follow the view: both cursors' positions and differences, and the current
 // level's limits in the scaling panel.
 void showCursorReadouts(Workbench& wb);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,10 @@ struct Store {
   LineListState lineLists;
   FitState fit;
   RedrawState redraw;
+  // The peak threshold the user set (NaN until then): a view whose y range holds it shows it
+  // again, one that does not says so on the status line.
+  double wantedThreshold = std::numeric_limits<double>::quiet_NaN();
+  bool thresholdNoticeShown = false;
 
   double xlo() const { return zoom.current().xlo; }
   double xhi() const { return zoom.current().xhi; }

@@ -16,9 +16,8 @@ void applyLevel(Workbench& wb) {
 
 // A new level shown: the graph's ranges and the threshold's range follow.
 void applyNewLevel(Workbench& wb) {
-  Store& s = wb.store();
   applyLevel(wb);
-  setCtrlRange(wb.ui.analy->THRESHOLD, s.ylo(), s.yhi());
+  followThresholdRange(wb);
 }
 
 // A range changed by other means is remembered before the level changes.

@@ -35,6 +35,9 @@ struct ViewSettings {
   int peakWidth = 5;       // points the peak detector fits (3..99, odd)
   double threshold = 0.0;  // in units of the conditioned values
   PeakPolarity polarity = PeakPolarity::Peaks;
+  // The threshold follows every view: median + 5 robust standard deviations of the
+  // conditioned values in view (minus for valleys), as the CLI's default.
+  bool autoThreshold = false;
   bool fitYToData = false;  // a rescale shows the data's own extremes
 
   // The harmonic factor aliased / measured.

@@ -43,7 +43,7 @@ void openCatalog(Workbench& wb, const Event&) {
   // The slot's last catalog, or the folder the last catalog of any slot came from.
   req.startPath = s.path.empty() ? wb.session().catalogFolder : QString::fromStdString(s.path);
   req.pattern = "*.cat";
-  req.typeList = "*.cat; *.mrg; *.par; *.out";
+  req.typeList = "*.cat; *.mrg; *.par; *.out; All catalogs (*.cat *.mrg *.par *.out)";
   req.title = "Select a Catalog File to Graph";
   QString path;
   if (wb.dialogs().selectFile(req, path) != Dialogs::kExisting) return;

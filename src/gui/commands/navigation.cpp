@@ -66,7 +66,7 @@ void showView(Workbench& wb, const ViewRange& r, bool newLevel) {
   }
   wb.graph().setXRange(s.xlo(), s.xhi());
   wb.graph().setYRange(s.ylo(), s.yhi());
-  setCtrlRange(wb.ui.analy->THRESHOLD, s.ylo(), s.yhi());
+  followThresholdRange(wb);
   showLimits(wb);
   markRedraw(wb, kRedrawView);
 }

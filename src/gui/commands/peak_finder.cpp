@@ -48,8 +48,11 @@ void askThreshold(Workbench& wb, const Event&) {
                            reply))
     return;
   // Read as a single-precision real, then widened.
-  if (auto t = leadingReal(reply.toStdString()))
-    setCtrlValue(wb.ui.analy->THRESHOLD, static_cast<double>(static_cast<float>(*t)));
+  if (auto t = leadingReal(reply.toStdString())) {
+    const double wanted = static_cast<double>(static_cast<float>(*t));
+    setCtrlValue(wb.ui.analy->THRESHOLD, wanted);
+    wb.store().wantedThreshold = wanted;
+  }
 }
 
 void switchPeakValley(Workbench& wb, const Event&) {
@@ -59,10 +62,17 @@ void switchPeakValley(Workbench& wb, const Event&) {
 
 void search(Workbench& wb, const Event&) { markRedraw(wb, kRedrawPeaks); }
 
+// The user moved the threshold: it stays there through later views that include it.
+void thresholdChanged(Workbench& wb, const Event&) {
+  wb.store().wantedThreshold = wb.ui.analy->THRESHOLD->value();
+  markRedraw(wb, kRedrawPeaks);
+}
+
 }  // namespace
 
 void registerPeakFinderCommands(Registry& r) {
-  r.add("Threshold", search);
+  r.add("Threshold", thresholdChanged);
+  r.add("AutoThreshold", search);
   r.add("SDPF", search);
   r.add("SDD2", askDerivativeSpacing);
   r.add("SDDS", askSmoothingWindow);

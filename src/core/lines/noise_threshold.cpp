@@ -1,11 +1,11 @@
-#include "cli/noise_threshold.h"
+#include "core/lines/noise_threshold.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
 
-namespace mw::cli {
+namespace mw {
 
 namespace {
 
@@ -31,4 +31,4 @@ double noiseThreshold(std::span<const double> y, bool valleys) {
   return valleys ? median - kNoiseSigmas * sigma : median + kNoiseSigmas * sigma;
 }
 
-}  // namespace mw::cli
+}  // namespace mw
