@@ -98,14 +98,6 @@ void addGaussian(const Grid& g, const LineJob& L, long lo, long hi, double* y) {
     }
     return;
   }
-  const auto add = [&](long i, double e) {
-    if (d2) {
-      const double x = (gridX(x1, inc, i) - p) / w;
-      y[i] += SI * ((1.0 - 2.0 * x * x) * e);
-    } else {
-      y[i] += SI * e;
-    }
-  };
   const double c = std::exp(-2.0 * dx * dx);
   const double centre = (p - x1) / inc;  // the centre's place on the grid, points
   for (long b0 = lo & ~kBlockMask; b0 <= hi; b0 += kBlockMask + 1) {
@@ -118,23 +110,36 @@ void addGaussian(const Grid& g, const LineJob& L, long lo, long hi, double* y) {
     // Every value of the block is ea times factors of at most ~1: all exactly 0.
     if (ea == 0.0 && g.skipZeroTails) continue;
     const long from = std::max(lo, b0), to = std::min(hi, b1);
-    if (a <= to) {
-      double e = ea, r = std::exp(-(2.0 * xa * dx + dx * dx));
-      for (long i = a;; ++i) {
-        if (i >= from) add(i, e);
-        if (i == to) break;
-        e *= r;
-        r *= c;
+    // The block's values, walked out from the anchor into ev, then added in ascending order
+    // (the grid is visited forwards, as the memory prefetch expects).
+    double ev[kBlockMask + 1];
+    if (a <= to) {  // a, a + 1, ..., to
+      double e = ea;
+      ev[a - b0] = e;
+      if (a < to) {
+        double r = std::exp(-(2.0 * xa * dx + dx * dx));
+        for (long i = a + 1; i <= to; ++i) {
+          e *= r;
+          r *= c;
+          ev[i - b0] = e;
+        }
       }
     }
-    if (a - 1 >= from) {
+    if (a - 1 >= from) {  // a - 1, a - 2, ..., from
       double e = ea, r = std::exp(2.0 * xa * dx - dx * dx);
-      for (long i = a - 1;; --i) {
+      for (long i = a - 1; i >= from; --i) {
         e *= r;
         r *= c;
-        if (i <= to) add(i, e);
-        if (i == from) break;
+        ev[i - b0] = e;
       }
+    }
+    if (d2) {
+      for (long i = from; i <= to; ++i) {
+        const double x = (gridX(x1, inc, i) - p) / w;
+        y[i] += SI * ((1.0 - 2.0 * x * x) * ev[i - b0]);
+      }
+    } else {
+      for (long i = from; i <= to; ++i) y[i] += SI * ev[i - b0];
     }
   }
 }
