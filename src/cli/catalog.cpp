@@ -13,6 +13,7 @@
 
 #include "cli/commands.h"
 #include "cli/fail.h"
+#include "cli/long_job.h"
 #include "cli/output.h"
 #include "core/catalog/intensity.h"
 #include "core/catalog/line_sets.h"
@@ -353,7 +354,20 @@ void runSimulate(const CatalogOptions& o, SimOptions s) {
   const std::vector<SimLineSet> sets = buildLineSets(inView, s.harmPct);
 
   std::vector<double> y;
-  simulate(p, sets, y);
+  {
+    // Full mode over a wide range with many lines can take minutes: progress, and Ctrl+C stops.
+    StopOnInterrupt stop;
+    ProgressLine progressLine("simulate");
+    SimProgress progress;
+    progress.onPercent = [&](int percent) { progressLine.set(percent); };
+    progress.cancel = &stop.flag();
+    const bool complete = simulate(p, sets, y, progress);
+    progressLine.finish();
+    if (!complete)
+      failInterrupted(s.output.empty() || s.summary
+                          ? "simulate stopped by Ctrl+C; nothing printed"
+                          : "simulate stopped by Ctrl+C; " + s.output + " not written");
+  }
 
   const auto xAt = [&](long i) { return p.x1 + static_cast<double>(i) * p.increment; };
   if (s.summary) {

@@ -11,6 +11,8 @@ void failInput(const Error& e) { failInput(e.text()); }
 
 void failUsage(std::string message) { throw Failure{kExitBadUsage, std::move(message)}; }
 
+void failInterrupted(std::string message) { throw Failure{kExitInterrupted, std::move(message)}; }
+
 void failReported() { throw Failure{kExitBadInput, {}}; }
 
 int reportFailure(const Failure& f) {

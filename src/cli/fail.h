@@ -1,5 +1,6 @@
 // The one way mwbench-cli fails: a command throws a Failure, main prints its message on
-// stderr as "mwbench-cli: MESSAGE" and exits with its status (1 bad input, 2 bad usage).
+// stderr as "mwbench-cli: MESSAGE" and exits with its status (1 bad input, 2 bad usage, 130
+// stopped by Ctrl+C).
 #pragma once
 
 #include <string>
@@ -10,6 +11,7 @@ namespace mw::cli {
 
 inline constexpr int kExitBadInput = 1;  // a file that cannot be read, written or understood
 inline constexpr int kExitBadUsage = 2;  // options that make no sense (CLI11 errors too)
+inline constexpr int kExitInterrupted = 130;  // stopped by Ctrl+C (128 + SIGINT, as shells say)
 
 struct Failure {
   int status = kExitBadInput;
@@ -22,6 +24,8 @@ struct Failure {
 [[noreturn]] void failInput(const Error& e);
 // Bad usage: message names the option.
 [[noreturn]] void failUsage(std::string message);
+// A job stopped by Ctrl+C: message says what was (not) written.
+[[noreturn]] void failInterrupted(std::string message);
 // Bad input whose messages were already written.
 [[noreturn]] void failReported();
 

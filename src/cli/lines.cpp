@@ -178,8 +178,10 @@ void runAssign(const PeakOptions& o, const AssignOptions& a) {
     slots.push_back({&cats[k].lines, 0.0, cats[k].tagless, static_cast<int>(k)});
   const CandidateList list = catalogCandidatesInView(slots, r.low, r.high, LineScale::Plain, {});
   const std::span<const double> measured = r.store.frequencies();
-  const auto matches =
-      matchAssignments(measured, list.candidates, {a.error, a.minIntensity}, LineScale::Plain, {});
+  const auto found = matchAssignmentsWithin(measured, list.candidates, {a.error, a.minIntensity},
+                                            LineScale::Plain, {});
+  if (!found) failInput(o.file + ": " + found.error().message);
+  const std::vector<AssignmentMatch>& matches = *found;
   const auto rows = assignmentRows(measured, list.candidates, matches, a.error, LineScale::Plain);
   if (o.json) {
     Json doc;

@@ -1,7 +1,9 @@
 // mwbench-cli catalog / simulate, run as a user would.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -130,6 +132,36 @@ TEST_F(CliCatalog, BadInputFailsWithAMessage) {
     EXPECT_NE(run(c.args + " 2>&1", out), 0) << c.args;
     EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
   }
+}
+
+// Ctrl+C during a long simulation: the run stops with status 130 and a message, writes no
+// output file, and shows no progress line when standard error is not a terminal.
+TEST_F(CliCatalog, InterruptedSimulationStopsAndWritesNothing) {
+  // 2,000 lines, each summed over all 2,000,000 points of the grid (Lorentzian, Full mode):
+  // many seconds of work.
+  std::string cat;
+  char row[128];
+  for (int k = 0; k < 2000; ++k) {
+    std::snprintf(row, sizeof row,
+                  "%13.4f  0.0100 -4.2973 3  152.7000 37 999001140417 51318    16 51217    \n",
+                  240000.0 + 0.1 * k);
+    cat += row;
+  }
+  const std::string path = test::writeTemp("interrupt.cat", cat);
+  const std::string output = test::tempDir() + "/interrupted.txt";
+  const std::string err = test::tempDir() + "/interrupted.err";
+  std::remove(output.c_str());
+  std::string out;
+  ASSERT_EQ(test::run("sh -c '" + cli() + " simulate " + path +
+                          " --range 240000 240200 --increment 0.0001 --shape lorentz -o " + output +
+                          " 2>" + err +
+                          " & pid=$!; sleep 1.5; kill -INT $pid; wait $pid; echo status=$?'",
+                      out),
+            0);
+  EXPECT_EQ(out, "status=130\n");
+  const std::string said = test::slurp(err);
+  EXPECT_EQ(said, "mwbench-cli: simulate stopped by Ctrl+C; " + output + " not written\n");
+  EXPECT_NE(access(output.c_str(), F_OK), 0) << output << " exists";
 }
 
 TEST_F(CliCatalog, Help) {

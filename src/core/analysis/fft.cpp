@@ -6,7 +6,10 @@
 // FFTW's split-array interface on the caller's arrays, copies included, because FFTW's SIMD
 // kernels for interleaved data are its best.
 //
-// Plans are made once per (length, direction) and kept for the run. FFTW's planner is not
+// Plans are made once per (length, direction) and kept for the run, with FFTW_ESTIMATE: a
+// measured plan costs far more than the transforms of a one-shot run (~1 s of planning for a
+// 4,000-point scan whose filter takes microseconds), and for the long scans where a transform
+// is costly, measuring found nothing faster than the estimate. FFTW's planner is not
 // thread-safe, so planning happens under one mutex; executing a finished plan on new arrays
 // is, so transforms in different threads run concurrently, each in its own buffer.
 #include <fftw3.h>
@@ -23,11 +26,6 @@
 namespace mw {
 
 namespace {
-
-// Lengths up to this are planned with FFTW_MEASURE (FFTW times candidate algorithms, a few ms
-// at most). Longer ones use FFTW_ESTIMATE: measuring a 4M-point plan takes seconds and, on the
-// machines tried, found nothing faster than the estimate.
-constexpr long kMeasureMaxLength = 65536;
 
 std::mutex gPlanMutex;
 std::map<std::pair<long, int>, fftw_plan>* gPlans = nullptr;  // kept for the whole run
@@ -59,15 +57,8 @@ fftw_plan planFor(long n, int sign, fftw_complex* buf) {
   auto it = gPlans->find(key);
   if (it != gPlans->end()) return it->second;
   const auto t0 = std::chrono::steady_clock::now();
-  fftw_plan plan = nullptr;
-  if (n <= kMeasureMaxLength) {
-    // FFTW_MEASURE overwrites its array: plan on scratch so the caller's data survives.
-    fftw_complex* scratch = fftw_alloc_complex(static_cast<std::size_t>(n));
-    if (scratch) plan = fftw_plan_dft_1d(static_cast<int>(n), scratch, scratch, sign, FFTW_MEASURE);
-    fftw_free(scratch);
-  } else {
-    plan = fftw_plan_dft_1d(static_cast<int>(n), buf, buf, sign, FFTW_ESTIMATE);
-  }
+  // FFTW_ESTIMATE leaves the array alone, so the caller's buffer serves for planning.
+  fftw_plan plan = fftw_plan_dft_1d(static_cast<int>(n), buf, buf, sign, FFTW_ESTIMATE);
   gPlanSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   if (plan) (*gPlans)[key] = plan;
   return plan;
@@ -91,14 +82,7 @@ fftw_plan realPlanFor(long n, int kind, fftw_complex* buf) {
     return kind == kRealForward ? fftw_plan_dft_r2c_1d(static_cast<int>(n), r, z, flags)
                                 : fftw_plan_dft_c2r_1d(static_cast<int>(n), z, r, flags);
   };
-  fftw_plan plan = nullptr;
-  if (n <= kMeasureMaxLength) {
-    fftw_complex* scratch = fftw_alloc_complex(static_cast<std::size_t>(n / 2 + 1));
-    if (scratch) plan = make(scratch, FFTW_MEASURE);
-    fftw_free(scratch);
-  } else {
-    plan = make(buf, FFTW_ESTIMATE);
-  }
+  fftw_plan plan = make(buf, FFTW_ESTIMATE);
   gPlanSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   if (plan) (*gPlans)[key] = plan;
   return plan;

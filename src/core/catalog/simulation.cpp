@@ -3,10 +3,12 @@
 // the line position, and inside it every point gets what a visit of the whole grid would give
 // it — the same points are included (the ten-width test is made per point), Lorentzians are
 // evaluated identically, and the Gaussian exponentials, which follow the grid by a
-// recurrence, agree to ~1e-14 relative. Beyond 28 widths a Gaussian is exactly 0 in double,
-// so Full mode skips nothing that counts. Contributions are added per grid point in set and
-// line order; the two halves of a large grid run on two threads, which changes nothing in the
-// result.
+// recurrence, agree to ~1e-14 relative. In Full mode a Gaussian line skips the 16-point blocks
+// of the grid more than 28 widths from its centre: there exp(-x^2) (x^2 > 745.2) is exactly 0
+// in double, so each term it would add is 0 and the sum is the same bit for bit. Lorentzian
+// tails never vanish and are summed over the whole grid. Contributions are added per grid
+// point in set and line order; the two halves of a large grid run on two threads, which
+// changes nothing in the result.
 #include "core/catalog/simulation.h"
 
 #include <algorithm>
@@ -24,8 +26,8 @@ namespace mw {
 
 namespace {
 
-// Beyond this many widths exp(-x^2) is exactly 0 in double (x^2 > 745.2 underflows to zero),
-// so the Gaussian shapes contribute nothing there even in Full mode.
+// Beyond this many widths exp(-x^2) is exactly 0 in double (x^2 > 745.2 underflows to zero:
+// 28^2 = 784), so the Gaussian shapes contribute nothing there even in Full mode.
 constexpr double kGaussZeroWidths = 28.0;
 constexpr double kCutoffWidths = 10.0;
 
@@ -42,7 +44,12 @@ struct Grid {
   long n;
   SimShape shape;
   SimMode mode;
+  bool skipZeroTails;  // see SimParams
 };
+
+// Grid points are taken in blocks of 16 for the Gaussian recurrence: block k holds the points
+// 16k .. 16k + 15 of the whole grid, whatever part of it a thread sums.
+constexpr long kBlockMask = 15;
 
 // [lo, hi] of the points that can lie within radius R (MHz) of p, a superset with a margin for
 // the rounding of the index arithmetic; clamped to [0, n-1] (lo > hi when the grid is missed).
@@ -66,9 +73,12 @@ void window(const Grid& g, double p, double R, long& lo, long& hi) {
 }
 
 // Gaussian shapes over [lo, hi]. On a grid finer than a quarter width the exponential follows
-// the grid by a recurrence, exp(-(x+dx)^2) = exp(-x^2) * r, r *= exp(-2 dx^2), re-anchored with
-// an exact exp at every 16-point boundary of the grid (so a point's value does not depend on
-// how the grid is split between threads); relative error ~1e-14 against exp at every point.
+// the grid by a recurrence within each 16-point block: anchored with an exact exp at the
+// block's point nearest the line centre, it walks outwards, exp(-(x + s dx)^2) = exp(-x^2) * r
+// with r *= exp(-2 dx^2) at each step (s = +1 to the right, -1 to the left), so every factor
+// is at most ~1: no overflow, and a value that reaches 0 stays 0. A point's value depends only
+// on its block and the line, not on which of the block's points are added nor on how the grid
+// is split between threads; relative error ~1e-14 against exp at every point.
 void addGaussian(const Grid& g, const LineJob& L, long lo, long hi, double* y) {
   const double x1 = g.x1, inc = g.inc, p = L.p, w = L.w, SI = L.SI;
   const bool d2 = g.shape == SimShape::SecondDerivative;
@@ -89,27 +99,47 @@ void addGaussian(const Grid& g, const LineJob& L, long lo, long hi, double* y) {
     return;
   }
   const double c = std::exp(-2.0 * dx * dx);
-  long i = lo;
-  while (i <= hi) {
-    const long end = std::min(hi, i | 15L);
-    const double x0 = (gridX(x1, inc, i) - p) / w;
-    double e = std::exp(-x0 * x0);
-    double r = std::exp(-(2.0 * x0 * dx + dx * dx));
-    if (d2) {
-      for (;;) {
-        const double x = (gridX(x1, inc, i) - p) / w;
-        y[i] += SI * ((1.0 - 2.0 * x * x) * e);
-        if (++i > end) break;
+  const double centre = (p - x1) / inc;  // the centre's place on the grid, points
+  for (long b0 = lo & ~kBlockMask; b0 <= hi; b0 += kBlockMask + 1) {
+    const long b1 = b0 + kBlockMask;
+    const long a = centre <= static_cast<double>(b0)   ? b0
+                   : centre >= static_cast<double>(b1) ? b1
+                                                       : std::lround(centre);
+    const double xa = (gridX(x1, inc, a) - p) / w;
+    const double ea = std::exp(-xa * xa);
+    // Every value of the block is ea times factors of at most ~1: all exactly 0.
+    if (ea == 0.0 && g.skipZeroTails) continue;
+    const long from = std::max(lo, b0), to = std::min(hi, b1);
+    // The block's values, walked out from the anchor into ev, then added in ascending order
+    // (the grid is visited forwards, as the memory prefetch expects).
+    double ev[kBlockMask + 1];
+    if (a <= to) {  // a, a + 1, ..., to
+      double e = ea;
+      ev[a - b0] = e;
+      if (a < to) {
+        double r = std::exp(-(2.0 * xa * dx + dx * dx));
+        for (long i = a + 1; i <= to; ++i) {
+          e *= r;
+          r *= c;
+          ev[i - b0] = e;
+        }
+      }
+    }
+    if (a - 1 >= from) {  // a - 1, a - 2, ..., from
+      double e = ea, r = std::exp(2.0 * xa * dx - dx * dx);
+      for (long i = a - 1; i >= from; --i) {
         e *= r;
         r *= c;
+        ev[i - b0] = e;
+      }
+    }
+    if (d2) {
+      for (long i = from; i <= to; ++i) {
+        const double x = (gridX(x1, inc, i) - p) / w;
+        y[i] += SI * ((1.0 - 2.0 * x * x) * ev[i - b0]);
       }
     } else {
-      for (;;) {
-        y[i] += SI * e;
-        if (++i > end) break;
-        e *= r;
-        r *= c;
-      }
+      for (long i = from; i <= to; ++i) y[i] += SI * ev[i - b0];
     }
   }
 }
@@ -146,7 +176,7 @@ void addLine(const Grid& g, const LineJob& L, long lo, long hi, double* y) {
 
 double radius(const Grid& g, double w) {
   if (g.mode == SimMode::Cutoff) return kCutoffWidths * w;
-  if (g.shape == SimShape::Lorentzian) return INFINITY;
+  if (g.shape == SimShape::Lorentzian || !g.skipZeroTails) return INFINITY;
   return kGaussZeroWidths * w;
 }
 
@@ -163,6 +193,12 @@ bool sumPart(const Grid& g, const std::vector<LineJob>& jobs, long part0, long p
     window(g, L.p, radius(g, L.w), lo, hi);
     lo = std::max(lo, part0);
     hi = std::min(hi, part1 - 1);
+    if (g.mode == SimMode::Full && g.shape != SimShape::Lorentzian && lo <= hi) {
+      // Whole blocks (a part starts on a block): the points of a block beyond 28 widths are
+      // not known to be 0 one by one, only a whole block whose nearest point is beyond.
+      lo &= ~kBlockMask;
+      hi = std::min(hi | kBlockMask, part1 - 1);
+    }
     if (lo <= hi) addLine(g, L, lo, hi, y);
     if (progress && progress->onPercent) {
       const int pct = static_cast<int>((k + 1) * 100 / total);
@@ -233,7 +269,7 @@ bool simulate(const SimParams& params, std::span<const SimLineSet> sets, std::ve
   zeroed(simy, static_cast<std::size_t>(n));
   if (n == 0) return !(progress.cancel && progress.cancel->load());
 
-  Grid g{params.x1, params.increment, n, params.shape, params.mode};
+  Grid g{params.x1, params.increment, n, params.shape, params.mode, params.skipZeroTails};
   std::vector<LineJob> jobs;
   bool ok = true;
   if (params.mode != SimMode::None && std::isfinite(g.x1) && std::isfinite(g.inc)) {
@@ -261,7 +297,7 @@ bool simulate(const SimParams& params, std::span<const SimLineSet> sets, std::ve
     const bool twoThreads = work > 4.0e5 && n >= 256 && std::thread::hardware_concurrency() > 1;
     double* y = simy.data();
     if (twoThreads) {
-      const long mid = (n / 2) & ~15L;  // a 16-point boundary: see addGaussian
+      const long mid = (n / 2) & ~kBlockMask;  // a block boundary: see addGaussian
       bool ok2 = true;
       std::thread other([&] {
         SimProgress quiet;

@@ -44,6 +44,10 @@ struct SimParams {
   SimMode mode = SimMode::Full;
   int deriv = 0;   // second-difference distance, points
   int smooth = 1;  // moving-average width, points
+  // Full-mode Gaussians: leave out, per line, the grid points whose terms are exactly 0 in
+  // double (beyond 28 widths, exp(-x^2) underflows). The sum is the same bit for bit; false
+  // sums every point, which only shows that.
+  bool skipZeroTails = true;
 };
 
 // Profile value of one line at offset d (MHz) from its centre, height S*I at d = 0.

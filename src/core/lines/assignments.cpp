@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "core/text/lines.h"
 
@@ -16,34 +17,125 @@ double catalogPosition(const CatalogCandidate& c, LineScale scale, HarmonicPair 
   return c.frequency + c.offset * harmonics.measured / harmonics.aliased;
 }
 
+namespace {
+
+// Candidate positions on the list's scale, ascending (ties in candidate order), with the
+// candidate each came from. NaN positions lie in no window and are left out, so the order is a
+// strict weak one and a window's candidates are one run of it.
+struct PlacedCandidates {
+  std::vector<double> position;
+  std::vector<std::size_t> index;
+
+  // The run of positions strictly inside (value - error, value + error): the same two bounds
+  // and the same comparisons as withinWindow, so a search finds exactly what a visit finds.
+  std::pair<std::size_t, std::size_t> window(double value, double error) const {
+    const double lo = value - error, hi = value + error;
+    if (!(lo < hi)) return {0, 0};  // NaN or no room: no position can lie inside
+    const auto first = std::upper_bound(position.begin(), position.end(), lo);
+    const auto last = std::lower_bound(first, position.end(), hi);
+    return {static_cast<std::size_t>(first - position.begin()),
+            static_cast<std::size_t>(last - position.begin())};
+  }
+};
+
+template <class Keep>
+PlacedCandidates placeCandidates(std::span<const CatalogCandidate> candidates, LineScale scale,
+                                 HarmonicPair harmonics, Keep keep) {
+  std::vector<std::pair<double, std::size_t>> placed;
+  placed.reserve(candidates.size());
+  for (std::size_t r = 0; r < candidates.size(); ++r) {
+    if (!keep(candidates[r])) continue;
+    const double pos = catalogPosition(candidates[r], scale, harmonics);
+    if (!std::isnan(pos)) placed.emplace_back(pos, r);
+  }
+  // Candidates come sorted by catalog frequency and with one shift per slot, so this is
+  // usually sorted already or nearly so.
+  if (!std::is_sorted(placed.begin(), placed.end())) std::sort(placed.begin(), placed.end());
+  PlacedCandidates out;
+  out.position.reserve(placed.size());
+  out.index.reserve(placed.size());
+  for (const auto& [pos, r] : placed) {
+    out.position.push_back(pos);
+    out.index.push_back(r);
+  }
+  return out;
+}
+
+PlacedCandidates assignableCandidates(std::span<const CatalogCandidate> candidates,
+                                      const AssignmentSettings& settings, LineScale scale,
+                                      HarmonicPair harmonics) {
+  return placeCandidates(candidates, scale, harmonics, [&](const CatalogCandidate& c) {
+    return !(c.logIntensity < settings.minLogIntensity) && tagAllows(c);
+  });
+}
+
+// The pairs of the search, measured values in order and each one's candidates in candidate
+// order (a window's run is in position order, which differs where slots have other shifts).
+std::vector<AssignmentMatch> pairsOf(std::span<const double> measured,
+                                     const PlacedCandidates& placed, double error,
+                                     std::size_t total) {
+  std::vector<AssignmentMatch> out;
+  out.reserve(total);
+  for (std::size_t j = 0; j < measured.size(); ++j) {
+    const auto [first, last] = placed.window(measured[j], error);
+    const std::size_t start = out.size();
+    for (std::size_t k = first; k < last; ++k) out.push_back({j, placed.index[k]});
+    const auto byCandidate = [](const AssignmentMatch& a, const AssignmentMatch& b) {
+      return a.candidate < b.candidate;
+    };
+    if (!std::is_sorted(out.begin() + start, out.end(), byCandidate))
+      std::sort(out.begin() + start, out.end(), byCandidate);
+  }
+  return out;
+}
+
+std::size_t countPairs(std::span<const double> measured, const PlacedCandidates& placed,
+                       double error) {
+  std::size_t total = 0;
+  for (const double v : measured) {
+    const auto [first, last] = placed.window(v, error);
+    total += last - first;
+  }
+  return total;
+}
+
+}  // namespace
+
 std::vector<AssignmentMatch> matchAssignments(std::span<const double> measured,
                                               std::span<const CatalogCandidate> candidates,
                                               const AssignmentSettings& settings, LineScale scale,
                                               HarmonicPair harmonics) {
-  std::vector<AssignmentMatch> out;
-  for (std::size_t j = 0; j < measured.size(); ++j) {
-    const double v = measured[j];
-    for (std::size_t r = 0; r < candidates.size(); ++r) {
-      const CatalogCandidate& c = candidates[r];
-      if (c.logIntensity < settings.minLogIntensity) continue;
-      if (!tagAllows(c)) continue;
-      if (withinWindow(v, catalogPosition(c, scale, harmonics), settings.error)) {
-        out.push_back({j, r});
-      }
-    }
+  const PlacedCandidates placed = assignableCandidates(candidates, settings, scale, harmonics);
+  return pairsOf(measured, placed, settings.error, countPairs(measured, placed, settings.error));
+}
+
+Result<std::vector<AssignmentMatch>> matchAssignmentsWithin(
+    std::span<const double> measured, std::span<const CatalogCandidate> candidates,
+    const AssignmentSettings& settings, LineScale scale, HarmonicPair harmonics,
+    std::size_t maxPairs) {
+  const PlacedCandidates placed = assignableCandidates(candidates, settings, scale, harmonics);
+  const std::size_t total = countPairs(measured, placed, settings.error);
+  if (total > maxPairs) {
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "%zu measured lines and %zu catalog lines would give %zu assignment rows, more "
+                  "than the %zu allowed: use a smaller matching window, a higher intensity "
+                  "threshold or fewer measured lines",
+                  measured.size(), candidates.size(), total, maxPairs);
+    return fail(ErrorKind::TooLarge, text);
   }
-  return out;
+  return pairsOf(measured, placed, settings.error, total);
 }
 
 void markMatchingLines(std::span<const double> measured,
                        std::span<const CatalogCandidate> candidates, double error, LineScale scale,
                        HarmonicPair harmonics, std::span<char> checked) {
   const std::size_t n = std::min(measured.size(), checked.size());
-  for (const CatalogCandidate& c : candidates) {
-    const double pos = catalogPosition(c, scale, harmonics);
-    for (std::size_t j = 0; j < n; ++j) {
-      if (withinWindow(measured[j], pos, error)) checked[j] = 1;
-    }
+  const PlacedCandidates placed =
+      placeCandidates(candidates, scale, harmonics, [](const CatalogCandidate&) { return true; });
+  for (std::size_t j = 0; j < n; ++j) {
+    const auto [first, last] = placed.window(measured[j], error);
+    if (first < last) checked[j] = 1;
   }
 }
 

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/result.h"
+
 namespace mw {
 
 // One catalog line in view as matching and row formatting need it.
@@ -67,11 +69,24 @@ struct AssignmentMatch {
 // Every pair, measured values in their order and for each the candidates in their order
 // (ascending frequency when the caller sorted them): candidates below the intensity threshold
 // or refused by the tag rule are skipped; every candidate within the window gives one pair (no
-// tie-break, no de-duplication).
+// tie-break, no de-duplication). Found by binary search over the candidates sorted by
+// position, O((P + L) log L + pairs) for P measured values and L candidates; the pairs are
+// exactly those of testing every value against every candidate.
 std::vector<AssignmentMatch> matchAssignments(std::span<const double> measured,
                                               std::span<const CatalogCandidate> candidates,
                                               const AssignmentSettings& settings, LineScale scale,
                                               HarmonicPair harmonics);
+
+// The most pairs an assignment run builds: 10,000,000 rows of ~100 characters are 1 GB of text.
+inline constexpr std::size_t kMaxAssignmentPairs = 10'000'000;
+
+// matchAssignments, or TooLarge (naming the limit, the number of pairs and the counts of
+// measured values and candidates) when there would be more than maxPairs pairs: they are
+// counted first, so nothing is allocated for a list that is refused.
+Result<std::vector<AssignmentMatch>> matchAssignmentsWithin(
+    std::span<const double> measured, std::span<const CatalogCandidate> candidates,
+    const AssignmentSettings& settings, LineScale scale, HarmonicPair harmonics,
+    std::size_t maxPairs = kMaxAssignmentPairs);
 
 // "Mark Lines": sets checked[j] for every measured value j that lies within the window of at
 // least one candidate's position (each candidate with its own slot shift). Never clears a

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -159,6 +160,60 @@ TEST(Simulate, WindowedSumEqualsTheAllPointsSum) {
           ASSERT_NEAR(y[i], want[i], rel * std::fabs(want[i]) + abs)
               << "shape " << int(shape) << " mode " << int(mode) << " i " << i;
       }
+    }
+}
+
+// Full-mode Gaussians leave out the points where exp(-x^2) underflows to 0; the sum must be
+// the one of every point, bit for bit. Narrow lines on a wide grid (most of each line's points
+// left out), lines just outside both edges, fine grids (the recurrence) and coarse ones (exp at
+// each point), and lines alone far enough out that their tails at 27 widths, where the terms
+// are subnormal but not 0, are the only thing at some points: those must be kept.
+TEST(Simulate, FullGaussianSkipsOnlyWhatIsExactlyZero) {
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  for (SimShape shape : {SimShape::Gaussian, SimShape::SecondDerivative})
+    for (double width : {0.7, 0.02}) {  // 0.7 MHz: 0.05/0.7 < 0.25, recurrence; 0.02: exp
+      SimParams p;
+      p.x1 = 250000.0;
+      p.increment = 0.05;
+      p.npts = 30000;  // 1.5 GHz
+      p.shape = shape;
+      p.mode = SimMode::Full;
+      std::vector<double> pos, inten;
+      for (int k = 0; k < 300; ++k) {
+        pos.push_back(p.x1 - 30.0 * width + u(rng) * (p.npts * p.increment + 60.0 * width));
+        inten.push_back(std::exp(-20.0 * u(rng)));
+      }
+      // A line with a grid point 27.1 widths from it, where its term is subnormal, not 0; no
+      // other line within 100 widths, so that point holds its term alone.
+      const double lone = p.x1 + 1400.0 + 27.1 * width;
+      for (double& x : pos)
+        if (std::fabs(x - lone) < 100.0 * width) x = lone - 150.0 * width;
+      pos.push_back(lone);
+      inten.push_back(1.0);
+      std::vector<SimLineSet> sets = {set(pos, inten, 2.0, width)};
+
+      std::vector<double> skipped, everyPoint;
+      ASSERT_TRUE(simulate(p, sets, skipped));
+      p.skipZeroTails = false;
+      ASSERT_TRUE(simulate(p, sets, everyPoint));
+      ASSERT_EQ(skipped.size(), everyPoint.size());
+      for (int i = 0; i < p.npts; ++i)
+        ASSERT_EQ(std::memcmp(&skipped[i], &everyPoint[i], sizeof(double)), 0)
+            << "shape " << int(shape) << " width " << width << " i " << i << ": " << skipped[i]
+            << " vs " << everyPoint[i];
+
+      // The subnormal tail of the lone line is there, and nothing beyond where exp is 0.
+      int subnormal = 0, zeroBeyond = 0;
+      for (int i = 0; i < p.npts; ++i) {
+        const double x = (p.x1 + i * p.increment - lone) / width;
+        if (std::fabs(x) > 27.0 && std::fabs(x) < 27.25 && skipped[i] != 0.0 &&
+            std::fpclassify(skipped[i]) == FP_SUBNORMAL)
+          ++subnormal;
+        if (std::fabs(x) > 27.5 && std::fabs(x) < 40.0) zeroBeyond += skipped[i] == 0.0;
+      }
+      EXPECT_GT(subnormal, 0) << "shape " << int(shape) << " width " << width;
+      EXPECT_GT(zeroBeyond, 0) << "shape " << int(shape) << " width " << width;
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -89,6 +92,82 @@ TEST(MarkLines, StrictWindowOwnShiftsAndNeverUnchecks) {
   std::vector<char> again(4, 0);
   markMatchingLines(measured, cat, 0.1, LineScale::Plain, {}, again);
   EXPECT_EQ(again[1], 1);
+}
+
+// Every value against every candidate: what the search must find, pair for pair.
+std::vector<AssignmentMatch> everyPair(const std::vector<double>& measured,
+                                       const std::vector<CatalogCandidate>& cand,
+                                       const AssignmentSettings& s, LineScale scale,
+                                       HarmonicPair h) {
+  std::vector<AssignmentMatch> out;
+  for (std::size_t j = 0; j < measured.size(); ++j)
+    for (std::size_t r = 0; r < cand.size(); ++r)
+      if (!(cand[r].logIntensity < s.minLogIntensity) && tagAllows(cand[r]) &&
+          withinWindow(measured[j], catalogPosition(cand[r], scale, h), s.error))
+        out.push_back({j, r});
+  return out;
+}
+
+// Random tables on a 0.05 MHz lattice, so values sit exactly one window away from candidates
+// (the strict ends), with slots of different shifts (positions out of frequency order),
+// repeated frequencies, refused tags, intensities around the threshold, unsorted measured
+// values with repeats, NaN and infinite values, on both scales.
+TEST(Matching, SearchFindsExactlyThePairsOfTheProduct) {
+  std::mt19937_64 rng(7);
+  const auto uniform = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const double shifts[] = {0.0, 0.05, -0.35, 1.0};
+  for (int round = 0; round < 200; ++round) {
+    std::vector<CatalogCandidate> cand;
+    const int lines = uniform(60);
+    for (int r = 0; r < lines; ++r) {
+      CatalogCandidate c = line(100.0 + 0.05 * uniform(80), -7.0 + 0.5 * (uniform(5) - 2),
+                                uniform(6) == 0 ? -1 : 5, shifts[uniform(4)]);
+      c.tagless = uniform(10) == 0;
+      cand.push_back(c);
+    }
+    std::stable_sort(cand.begin(), cand.end(),
+                     [](const auto& a, const auto& b) { return a.frequency < b.frequency; });
+    for (CatalogCandidate& c : cand)
+      if (uniform(40) == 0) c.frequency = uniform(2) ? NAN : INFINITY;
+    std::vector<double> measured;
+    const int values = uniform(40);
+    for (int j = 0; j < values; ++j) measured.push_back(99.0 + 0.05 * uniform(120));
+    if (round % 7 == 0) measured.insert(measured.end(), {NAN, -INFINITY, INFINITY});
+    const AssignmentSettings s{0.05 * (1 + uniform(4)), -7.0};
+    const HarmonicPair h{1 + uniform(3), 1 + uniform(3)};
+    for (LineScale scale : {LineScale::Plain, LineScale::Harmonic}) {
+      const auto want = everyPair(measured, cand, s, scale, h);
+      const auto got = matchAssignments(measured, cand, s, scale, h);
+      ASSERT_EQ(got.size(), want.size()) << "round " << round;
+      for (std::size_t k = 0; k < want.size(); ++k) {
+        ASSERT_EQ(got[k].measured, want[k].measured) << "round " << round << " pair " << k;
+        ASSERT_EQ(got[k].candidate, want[k].candidate) << "round " << round << " pair " << k;
+      }
+      // Marking is the same search without the intensity and tag rules.
+      std::vector<char> marked(measured.size(), 0), wantMarked(measured.size(), 0);
+      markMatchingLines(measured, cand, s.error, scale, h, marked);
+      for (std::size_t j = 0; j < measured.size(); ++j)
+        for (const CatalogCandidate& c : cand)
+          if (withinWindow(measured[j], catalogPosition(c, scale, h), s.error)) wantMarked[j] = 1;
+      ASSERT_EQ(marked, wantMarked) << "round " << round;
+    }
+  }
+}
+
+TEST(Matching, TooManyPairsAreRefusedBeforeTheyAreBuilt) {
+  // 300 peaks, each within the window of all 40 lines: 12,000 pairs.
+  std::vector<double> measured(300, 100.0);
+  std::vector<CatalogCandidate> cand(40, line(100.01));
+  const auto within = matchAssignmentsWithin(measured, cand, {}, LineScale::Plain, {}, 12000);
+  ASSERT_TRUE(within.has_value());
+  EXPECT_EQ(within->size(), 12000u);
+  const auto refused = matchAssignmentsWithin(measured, cand, {}, LineScale::Plain, {}, 11999);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().kind, ErrorKind::TooLarge);
+  const std::string& text = refused.error().message;
+  for (const char* number :
+       {"300 measured lines", "40 catalog lines", "12000 assignment rows", "the 11999 allowed"})
+    EXPECT_NE(text.find(number), std::string::npos) << text;
 }
 
 TEST(AssignmentRows, PlainRowLayout) {
