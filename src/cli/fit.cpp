@@ -13,6 +13,7 @@
 #include "cli/noise_threshold.h"
 #include "cli/output.h"
 #include "cli/plotted_column.h"
+#include "cli/progress.h"
 #include "core/fit/baseline_fit.h"
 #include "core/fit/fit_window.h"
 #include "core/fit/line_fit.h"
@@ -40,6 +41,11 @@ struct FitOptions {
 
 [[noreturn]] void fail(const std::string& file, const std::string& what) {
   failInput(file + ": " + what);
+}
+
+// A fit stopped by Ctrl+C has printed its last iterate; the exit status says it did not finish.
+void stoppedByUser(bool stopped) {
+  if (stopped) throw Failure{kExitInterrupted, ""};
 }
 
 const char* shapeLabel(LineShape s) {
@@ -88,7 +94,21 @@ void runFit(const FitOptions& o) {
   settings.shape = o.shape == "gauss" ? LineShape::Gaussian : LineShape::SecondDerivativeGaussian;
   settings.lines = {o.linewidth, o.smooth, spacing};
   settings.maxIters = o.maxIters;
-  Result<LineFit> fit = fitLines(y, *found, settings);
+  Result<LineFit> fit = LineFit{};
+  {
+    // Hundreds of lines at the default limit take seconds: progress on a terminal, and
+    // Ctrl+C reports the last accepted iterate as stopped.
+    LongJob job;
+    const std::string of = " of " + std::to_string(settings.maxIters) + " (" +
+                           std::to_string(found->peaks.count()) + " lines); Ctrl+C stops";
+    fit = fitLines(
+        y, *found, settings,
+        [&job, &of](int done) {
+          job.show("fit: iteration " + std::to_string(done) + of);
+          return !job.stopRequested();
+        },
+        [&job] { return job.stopRequested(); });
+  }
   if (!fit) fail(o.file, fit.error().message);
 
   // Centre in MHz: the x of the first window point plus the fitted offset in points.
@@ -128,7 +148,9 @@ void runFit(const FitOptions& o) {
     doc["residual_std_dev"] = fit->residualDeviation;
     doc["mse"] = fit->mse;
     doc["iteration_limit_reached"] = fit->iterationLimitReached;
+    doc["stopped"] = fit->cancelled;
     printJson(doc);
+    stoppedByUser(fit->cancelled);
     return;
   }
 
@@ -158,6 +180,9 @@ void runFit(const FitOptions& o) {
   if (fit->iterationLimitReached)
     std::printf("note: Maximum number of iterations reached; the values above are the last "
                 "iterate\n");
+  if (fit->cancelled)
+    std::printf("note: stopped (Ctrl+C); the values above are the last accepted iterate\n");
+  stoppedByUser(fit->cancelled);
 }
 
 }  // namespace

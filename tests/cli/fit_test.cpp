@@ -105,6 +105,35 @@ TEST(CliFit, BaselineFitAndNotes) {
   EXPECT_TRUE(has(out, "note: Maximum number of iterations reached")) << out;
 }
 
+// Ctrl+C during a long fit (noise, every local maximum a line, no iteration limit to speak of):
+// the fit stops at once and prints the last accepted iterate, marked stopped, with the exit
+// status of an interrupted command; nothing goes to standard error when it is not a terminal.
+TEST(CliFit, CtrlCReportsTheLastIterateAsStopped) {
+  std::string text = "noise\n";
+  unsigned state = 12345;
+  char line[80];
+  for (int j = 0; j < 12000; ++j) {
+    state = state * 1103515245u + 12345u;
+    std::snprintf(line, sizeof line, "%.2f %.6f\n", 5000.0 + 0.05 * j, (state >> 8) / 16777216.0);
+    text += line;
+  }
+  const std::string file = test::writeTemp("fit_noise.dat", text);
+  const std::string dir = test::tempDir();
+  const std::string cmd = "'" + test::cliPath() + "' fit '" + file +
+                          "' --range 5000 5600 --threshold -1e9 --max-iter 100000000 --json >'" +
+                          dir + "/stopped.json' 2>'" + dir + "/stopped.err' & pid=$!; sleep 1.5; " +
+                          "kill -INT $pid; wait $pid; echo $?";
+  std::string out;
+  ASSERT_EQ(test::run(cmd, out), 0) << out;
+  EXPECT_EQ(out, "130\n");
+  const nlohmann::json doc = nlohmann::json::parse(test::slurp(dir + "/stopped.json"));
+  EXPECT_TRUE(doc["stopped"].get<bool>());
+  EXPECT_FALSE(doc["iteration_limit_reached"].get<bool>());
+  EXPECT_GT(doc["lines"].size(), 1000u);
+  EXPECT_GT(doc["mse"].get<double>(), 0.0);
+  EXPECT_EQ(test::slurp(dir + "/stopped.err"), "");
+}
+
 TEST(CliFit, RefusesWithAMessageNamingTheFile) {
   const std::string file = lineFile();
   struct Case {

@@ -90,13 +90,10 @@ Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
                          progress, stopRequested);
     }
     if (!run) return Failed(run.error());
-    if (run->stopped) {
-      out.cancelled = true;
-      return out;
-    }
+    out.cancelled = run->stopped;  // the values below are then the last accepted iterate
     coef = std::move(run->coef);
     out.lines = std::move(run->fit);
-    out.iterationLimitReached = !run->converged;
+    out.iterationLimitReached = !run->converged && !run->stopped;
     mse = run->mse;
   } else {
     for (long j = 0; j < m; ++j)

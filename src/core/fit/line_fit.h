@@ -41,7 +41,9 @@ struct LineFit {
   double residualDeviation = 0.0;  // its standard deviation (divisor m)
   double mse = 0.0;                // mean of (f_j - d_j)^2
   bool iterationLimitReached = false;
-  bool cancelled = false;  // progress returned false: nothing here should be used
+  // Stopped on request (progress returned false or stopRequested true): the values above
+  // are those of the last accepted iterate, not a converged fit.
+  bool cancelled = false;
 };
 
 // Fits the lines of `search` (start values: detected locations and amplitudes) to its

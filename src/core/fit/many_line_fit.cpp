@@ -1,6 +1,7 @@
 #include "core/fit/many_line_fit.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -99,12 +100,17 @@ bool sweep(Problem& pb, const std::vector<double>& coef, Sweep& s) {
   return true;
 }
 
-// J^T J as a band (half bandwidth bw, lower band by rows) and the gradient half J^T r.
+// J^T J (lower profile) and the gradient half J^T r. The lines are taken in order of the first
+// point they reach, so that each line's partners (the lines whose reaches overlap its own) are
+// its nearest predecessors in that order, however far a line wandered from where it started:
+// row lengths then follow the lines near each point, and a crowded stretch costs only there.
+// Coefficient row 2q is the centre and 2q + 1 the amplitude of line order[q].
 struct Normal {
-  int bw = 0;
-  std::vector<double> band;
-  std::vector<double> gradient;
-  std::vector<int> firstPartner;  // per line: the lowest line index whose reach overlaps
+  ProfileMatrix matrix;
+  std::vector<double> gradient;   // by coefficient, in the caller's order
+  std::vector<int> order;         // lines by first point reached; lines reaching none last
+  std::vector<int> firstPartner;  // per position: the first position whose reach overlaps
+  std::vector<int> rowStart;
 };
 
 bool overlap(const Sweep& s, int k, int l) {
@@ -112,44 +118,41 @@ bool overlap(const Sweep& s, int k, int l) {
          s.first[l] < s.first[k] + s.count[k];
 }
 
+// The coefficient (in the caller's order) at row i of the normal matrix.
+long coefficientAt(const Normal& ne, long i) { return 2L * ne.order[i / 2] + i % 2; }
+
 // Fills the normal equations at s. False when a stop was requested.
 bool assemble(Problem& pb, const Sweep& s, Normal& ne) {
   const int lines = pb.lines;
   const int n = 2 * lines;
-  // Lines usually stay in order of centre: then the reaches' ends rise with the index too and
-  // the search for overlapping partners stops at the first line that ends before this one.
-  bool ordered = true;
-  long lastFirst = -1, lastEnd = -1;
-  for (int k = 0; k < lines && ordered; ++k) {
-    if (s.count[k] == 0) continue;
-    const long end = s.first[k] + s.count[k];
-    ordered = s.first[k] >= lastFirst && end >= lastEnd;
-    lastFirst = s.first[k];
-    lastEnd = end;
-  }
+  ne.order.resize(lines);
+  for (int k = 0; k < lines; ++k) ne.order[k] = k;
+  auto key = [&s](int k) { return s.count[k] > 0 ? s.first[k] : LONG_MAX; };
+  std::stable_sort(ne.order.begin(), ne.order.end(), [&](int a, int b) { return key(a) < key(b); });
+  // In that order every earlier line starts no later, so it overlaps line q exactly when it
+  // ends after q's first point; the earliest such line only moves forward with q.
   ne.firstPartner.resize(lines);
-  int bwLines = 0;
-  for (int l = 0; l < lines; ++l) {
-    int partner = l;
-    for (int k = l - 1; k >= 0; --k) {
-      if (overlap(s, k, l))
-        partner = k;
-      else if (ordered && s.count[k] > 0 && s.first[k] + s.count[k] <= s.first[l])
-        break;
+  int partner = 0;
+  for (int q = 0; q < lines; ++q) {
+    const int l = ne.order[q];
+    if (s.count[l] == 0) {
+      ne.firstPartner[q] = q;
+      continue;
     }
-    ne.firstPartner[l] = partner;
-    bwLines = std::max(bwLines, l - partner);
+    while (partner < q && s.first[ne.order[partner]] + s.count[ne.order[partner]] <= s.first[l])
+      ++partner;
+    ne.firstPartner[q] = partner;
   }
-  // Coefficients 2k (centre) and 2k+1 (amplitude): partners l - bwLines .. l reach back to
-  // 2 (l - bwLines), one further than 2 bwLines from 2l + 1.
-  ne.bw = std::min(n - 1, 2 * bwLines + 1);
-  const long w = ne.bw + 1;
-  ne.band.assign(static_cast<std::size_t>(n) * w, 0.0);
+  ne.rowStart.resize(n);
+  for (int q = 0; q < lines; ++q)
+    ne.rowStart[2 * q] = ne.rowStart[2 * q + 1] = 2 * ne.firstPartner[q];
+  ne.matrix.shape(ne.rowStart);
   ne.gradient.assign(static_cast<std::size_t>(n), 0.0);
-  auto at = [&](int i, int j) -> double& { return ne.band[i * w + (i - j)]; };
+  ProfileMatrix& a = ne.matrix;
 
-  for (int l = 0; l < lines; ++l) {
-    if (l % kPollLines == 0 && pb.stopNow()) return false;
+  for (int q = 0; q < lines; ++q) {
+    if (q % kPollLines == 0 && pb.stopNow()) return false;
+    const int l = ne.order[q];
     const double* vl = s.value.data() + s.at[l];
     const double* sl = s.slope.data() + s.at[l];
     double gc = 0.0, ga = 0.0;
@@ -160,7 +163,8 @@ bool assemble(Problem& pb, const Sweep& s, Normal& ne) {
     }
     ne.gradient[2 * l] = gc;
     ne.gradient[2 * l + 1] = ga;
-    for (int k = ne.firstPartner[l]; k <= l; ++k) {
+    for (int p = ne.firstPartner[q]; p <= q; ++p) {
+      const int k = ne.order[p];
       if (!overlap(s, k, l)) continue;
       const long lo = std::max(s.first[k], s.first[l]);
       const long hi = std::min(s.first[k] + s.count[k], s.first[l] + s.count[l]);
@@ -175,10 +179,10 @@ bool assemble(Problem& pb, const Sweep& s, Normal& ne) {
         vs += vl0[i] * sk[i];
         vv += vl0[i] * vk[i];
       }
-      at(2 * l, 2 * k) = ss;
-      at(2 * l + 1, 2 * k) = vs;
-      at(2 * l + 1, 2 * k + 1) = vv;
-      if (k < l) at(2 * l, 2 * k + 1) = sv;  // for k == l this is the upper triangle
+      a.at(2 * q, 2 * p) = ss;
+      a.at(2 * q + 1, 2 * p) = vs;
+      a.at(2 * q + 1, 2 * p + 1) = vv;
+      if (p < q) a.at(2 * q, 2 * p + 1) = sv;  // for p == q this is the upper triangle
     }
   }
   return true;
@@ -237,21 +241,23 @@ Result<FitRun> fitManyLines(std::span<const double> d, LineShape shape,
 
   Normal ne;
   std::vector<double> scale2(static_cast<std::size_t>(n), 0.0);  // D^2, Marquardt's scaling
-  std::vector<double> factor, step(static_cast<std::size_t>(n)), next(static_cast<std::size_t>(n));
+  std::vector<double> step(static_cast<std::size_t>(n)), next(static_cast<std::size_t>(n));
+  std::vector<double> rhs(static_cast<std::size_t>(n));
+  ProfileMatrix factor;
   double damping = 1e-3;
   double growth = 2.0;
 
   for (int iter = 0; iter < maxIters; ++iter) {
     if (!assemble(pb, now, ne)) return finish(now, false, true);
-    if (!allFinite(ne.band) || !allFinite(ne.gradient))
+    if (!allFinite(ne.matrix.values) || !allFinite(ne.gradient))
       return fail(ErrorKind::NotFinite,
                   "the model's derivatives are not finite numbers at an accepted point");
-    const long w = ne.bw + 1;
     // Scaled gradient test, as GSL's: max |g_i| max(|c_i|, 1) <= gtol max(cost / 2, 1).
     double gmax = 0.0;
     for (long i = 0; i < n; ++i) {
-      scale2[i] = std::max(scale2[i], ne.band[i * w]);
-      gmax = std::max(gmax, std::fabs(ne.gradient[i]) * std::max(std::fabs(now.coef[i]), 1.0));
+      const long c = coefficientAt(ne, i);
+      scale2[c] = std::max(scale2[c], ne.matrix.at(static_cast<int>(i), static_cast<int>(i)));
+      gmax = std::max(gmax, std::fabs(ne.gradient[c]) * std::max(std::fabs(now.coef[c]), 1.0));
     }
     if (gmax <= kGtol * std::max(0.5 * now.cost, 1.0)) return finish(now, true, false);
 
@@ -259,15 +265,20 @@ Result<FitRun> fitManyLines(std::span<const double> d, LineShape shape,
     bool accepted = false;
     while (!accepted) {
       if (damping > kMaxDamping) return finish(now, true, false);  // no progress possible
-      factor = ne.band;
-      for (long i = 0; i < n; ++i) factor[i * w] += damping * (scale2[i] > 0.0 ? scale2[i] : 1.0);
-      if (!factorBandedCholesky(factor, static_cast<int>(n), ne.bw)) {
+      factor = ne.matrix;
+      for (long i = 0; i < n; ++i) {
+        const long c = coefficientAt(ne, i);
+        factor.at(static_cast<int>(i), static_cast<int>(i)) +=
+            damping * (scale2[c] > 0.0 ? scale2[c] : 1.0);
+      }
+      if (!factorProfileCholesky(factor)) {
         damping *= growth;
         growth *= 2.0;
         continue;
       }
-      for (long i = 0; i < n; ++i) step[i] = -ne.gradient[i];
-      solveBandedCholesky(factor, static_cast<int>(n), ne.bw, step);
+      for (long i = 0; i < n; ++i) rhs[i] = -ne.gradient[coefficientAt(ne, i)];
+      solveProfileCholesky(factor, rhs);
+      for (long i = 0; i < n; ++i) step[coefficientAt(ne, i)] = rhs[i];
       double predicted = 0.0;  // cost decrease of the linear model: -g.step + damping step.D^2.step
       for (long i = 0; i < n; ++i) {
         next[i] = now.coef[i] + step[i];

@@ -1,9 +1,12 @@
-// Least squares for many lines at once (hundreds of lines over thousands of points). Each line
-// reaches only the points within lineReachInPoints of its centre, so every column pair of the
-// Jacobian that is not zero belongs to two lines whose reaches overlap: with the lines in
-// order of centre the normal matrix J^T J is banded. An iteration here costs about
-// (points x lines reaching each point) for the model and Jacobian and coefficients x band^2
-// for the solve, where a general solver pays points x coefficients^2.
+// Least squares for many lines at once (hundreds or thousands of lines over thousands of
+// points). Each line reaches only the points within lineReachInPoints of its centre, so every
+// column pair of the Jacobian that is not zero belongs to two lines whose reaches overlap:
+// with the lines taken in order of centre (re-sorted at every iteration, since lines fitted
+// to noise wander past each other) the normal matrix J^T J has a narrow profile, each row
+// reaching back only over the lines that overlap its own. An iteration costs about points x
+// (lines reaching each point) for the model and Jacobian and coefficients x (overlapping
+// lines)^2 for the solve: linear in the number of lines, where a fixed band would pay for the
+// widest crowd everywhere and a general solver pays points x coefficients^2.
 #pragma once
 
 #include <span>
