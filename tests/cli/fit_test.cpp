@@ -105,6 +105,46 @@ TEST(CliFit, BaselineFitAndNotes) {
   EXPECT_TRUE(has(out, "note: Maximum number of iterations reached")) << out;
 }
 
+// --fit-width: the width found from a wrong start, every line with its standard errors and
+// the shared width, in --json and in the text table; without it the width is held and has no
+// error.
+TEST(CliFit, FitsTheWidthAndReportsStandardErrors) {
+  std::string out;
+  const std::string args =
+      lineFile() + " --range 4990 5040 --smooth 3 --threshold 10 --baseline 7 0.01 0 0 0";
+  ASSERT_EQ(runCli(args + " --fit-width --linewidth 0.3 --json", out), 0) << out;
+  nlohmann::json doc = nlohmann::json::parse(out);
+  EXPECT_TRUE(doc["linewidth_fitted"].get<bool>());
+  EXPECT_NEAR(doc["linewidth_mhz"].get<double>(), 0.4, 1e-6) << out;
+  EXPECT_GE(doc["linewidth_mhz_error"].get<double>(), 0.0);
+  EXPECT_LT(doc["linewidth_mhz_error"].get<double>(), 1e-6);
+  ASSERT_EQ(doc["lines"].size(), 3u) << out;
+  for (const auto& line : doc["lines"]) {
+    EXPECT_EQ(line["width_mhz"], doc["linewidth_mhz"]);
+    EXPECT_EQ(line["width_mhz_error"], doc["linewidth_mhz_error"]);
+    EXPECT_GE(line["centre_mhz_error"].get<double>(), 0.0);
+    EXPECT_LT(line["centre_mhz_error"].get<double>(), 1e-6);
+    EXPECT_GE(line["amplitude_error"].get<double>(), 0.0);
+  }
+
+  ASSERT_EQ(runCli(args + " --fit-width --linewidth 0.3", out), 0) << out;
+  EXPECT_TRUE(has(out, "3 lines, 2nd Der Gauss, line width 0.4")) << out;
+  EXPECT_TRUE(has(out, "MHz (fitted)")) << out;
+  EXPECT_TRUE(has(out, "centre (MHz)       +-         amplitude")) << out;
+
+  // Held fixed at 0.3 MHz: the width stays and has no error; the lines still have theirs,
+  // larger since the model no longer matches the data.
+  ASSERT_EQ(runCli(args + " --linewidth 0.3 --json", out), 0) << out;
+  doc = nlohmann::json::parse(out);
+  EXPECT_FALSE(doc["linewidth_fitted"].get<bool>());
+  EXPECT_EQ(doc["linewidth_mhz"].get<double>(), 0.3);
+  EXPECT_TRUE(doc["linewidth_mhz_error"].is_null());
+  EXPECT_TRUE(doc["lines"][0]["width_mhz_error"].is_null());
+  EXPECT_GT(doc["lines"][0]["centre_mhz_error"].get<double>(), 1e-6);
+  ASSERT_EQ(runCli(args + " --linewidth 0.3", out), 0) << out;
+  EXPECT_TRUE(has(out, "fixed")) << out;
+}
+
 // Ctrl+C during a long fit (noise, every local maximum a line, no iteration limit to speak of):
 // the fit stops at once and prints the last accepted iterate, marked stopped, with the exit
 // status of an interrupted command; nothing goes to standard error when it is not a terminal.

@@ -30,7 +30,9 @@ struct Sweep {
   std::vector<double> coef;
   std::vector<long> first, count, at;
   std::vector<double> value, slope;
-  std::vector<double> model;  // at every window point
+  std::vector<double> model;        // at every window point
+  std::vector<double> widthColumn;  // d model / d linewidth at every point (width fitted only)
+  LineShapeParameters p;            // with the width of coef when the width is fitted
   double cost = 0.0;          // sum of squared residuals; infinity where the model breaks down
 };
 
@@ -38,8 +40,8 @@ struct Problem {
   std::span<const double> d;
   LineShape shape;
   LineShapeParameters p;
-  double reach;  // points
   int lines;
+  bool fitWidth;  // the coefficient after the pairs is the shared width, MHz
   const FitStopRequested* stopRequested;  // null: never polled
   bool stopped = false;
 
@@ -56,14 +58,23 @@ bool sweep(Problem& pb, const std::vector<double>& coef, Sweep& s) {
   s.first.resize(pb.lines);
   s.count.resize(pb.lines);
   s.at.resize(pb.lines);
-  long total = 0;
+  s.p = pb.p;
   bool finite = true;
+  if (pb.fitWidth) {
+    s.p.linewidth = coef[2 * pb.lines];
+    // A width that is not positive has no model: such a step is rejected.
+    finite = s.p.linewidth > 0.0 && std::isfinite(s.p.linewidth) &&
+             std::isfinite(lineReachInPoints(s.p));
+    if (!finite) s.p.linewidth = pb.p.linewidth;  // only so the reaches below stay defined
+  }
+  const double reach = lineReachInPoints(s.p);
+  long total = 0;
   for (int k = 0; k < pb.lines; ++k) {
     const double c = coef[2 * k];
     finite = finite && std::isfinite(c) && std::isfinite(coef[2 * k + 1]);
     // Points j with |c - j| <= reach, clamped to the window (in doubles first: c may be huge).
-    const double lo = std::max(0.0, std::ceil(c - pb.reach));
-    const double hi = std::min(static_cast<double>(m - 1), std::floor(c + pb.reach));
+    const double lo = std::max(0.0, std::ceil(c - reach));
+    const double hi = std::min(static_cast<double>(m - 1), std::floor(c + reach));
     s.first[k] = lo <= hi ? static_cast<long>(lo) : 0;
     s.count[k] = lo <= hi ? static_cast<long>(hi) - static_cast<long>(lo) + 1 : 0;
     s.at[k] = total;
@@ -72,6 +83,7 @@ bool sweep(Problem& pb, const std::vector<double>& coef, Sweep& s) {
   s.value.resize(static_cast<std::size_t>(total));
   s.slope.resize(static_cast<std::size_t>(total));
   s.model.assign(static_cast<std::size_t>(m), 0.0);
+  s.widthColumn.assign(pb.fitWidth ? static_cast<std::size_t>(m) : 0, 0.0);
   if (!finite) {
     s.cost = INFINITY;
     return true;
@@ -85,10 +97,11 @@ bool sweep(Problem& pb, const std::vector<double>& coef, Sweep& s) {
     double* slope = s.slope.data() + s.at[k];
     for (long i = 0; i < s.count[k]; ++i) {
       const long j = s.first[k] + i;
-      const LineProfile lp = lineProfile(pb.shape, c - static_cast<double>(j), pb.p);
+      const LineProfile lp = lineProfile(pb.shape, c - static_cast<double>(j), s.p);
       value[i] = lp.value;
       slope[i] = a * lp.slope;
       s.model[j] += a * lp.value;
+      if (pb.fitWidth) s.widthColumn[j] += a * lp.widthSlope;
     }
   }
   double cost = 0.0;
@@ -104,7 +117,8 @@ bool sweep(Problem& pb, const std::vector<double>& coef, Sweep& s) {
 // point they reach, so that each line's partners (the lines whose reaches overlap its own) are
 // its nearest predecessors in that order, however far a line wandered from where it started:
 // row lengths then follow the lines near each point, and a crowded stretch costs only there.
-// Coefficient row 2q is the centre and 2q + 1 the amplitude of line order[q].
+// Coefficient row 2q is the centre and 2q + 1 the amplitude of line order[q]; a fitted width
+// is the last row, which reaches every column (it changes every line).
 struct Normal {
   ProfileMatrix matrix;
   std::vector<double> gradient;   // by coefficient, in the caller's order
@@ -119,12 +133,14 @@ bool overlap(const Sweep& s, int k, int l) {
 }
 
 // The coefficient (in the caller's order) at row i of the normal matrix.
-long coefficientAt(const Normal& ne, long i) { return 2L * ne.order[i / 2] + i % 2; }
+long coefficientAt(const Normal& ne, long i) {
+  return i < 2L * static_cast<long>(ne.order.size()) ? 2L * ne.order[i / 2] + i % 2 : i;
+}
 
 // Fills the normal equations at s. False when a stop was requested.
 bool assemble(Problem& pb, const Sweep& s, Normal& ne) {
   const int lines = pb.lines;
-  const int n = 2 * lines;
+  const int n = 2 * lines + (pb.fitWidth ? 1 : 0);
   ne.order.resize(lines);
   for (int k = 0; k < lines; ++k) ne.order[k] = k;
   auto key = [&s](int k) { return s.count[k] > 0 ? s.first[k] : LONG_MAX; };
@@ -146,6 +162,7 @@ bool assemble(Problem& pb, const Sweep& s, Normal& ne) {
   ne.rowStart.resize(n);
   for (int q = 0; q < lines; ++q)
     ne.rowStart[2 * q] = ne.rowStart[2 * q + 1] = 2 * ne.firstPartner[q];
+  if (pb.fitWidth) ne.rowStart[n - 1] = 0;
   ne.matrix.shape(ne.rowStart);
   ne.gradient.assign(static_cast<std::size_t>(n), 0.0);
   ProfileMatrix& a = ne.matrix;
@@ -163,6 +180,16 @@ bool assemble(Problem& pb, const Sweep& s, Normal& ne) {
     }
     ne.gradient[2 * l] = gc;
     ne.gradient[2 * l + 1] = ga;
+    if (pb.fitWidth) {  // the width row against this line's two columns
+      const double* wl = s.widthColumn.data() + s.first[l];
+      double ws = 0.0, wv = 0.0;
+      for (long i = 0; i < s.count[l]; ++i) {
+        ws += wl[i] * sl[i];
+        wv += wl[i] * vl[i];
+      }
+      a.at(n - 1, 2 * q) = ws;
+      a.at(n - 1, 2 * q + 1) = wv;
+    }
     for (int p = ne.firstPartner[q]; p <= q; ++p) {
       const int k = ne.order[p];
       if (!overlap(s, k, l)) continue;
@@ -185,6 +212,15 @@ bool assemble(Problem& pb, const Sweep& s, Normal& ne) {
       if (p < q) a.at(2 * q, 2 * p + 1) = sv;  // for p == q this is the upper triangle
     }
   }
+  if (pb.fitWidth) {
+    double ww = 0.0, gw = 0.0;
+    for (std::size_t j = 0; j < s.widthColumn.size(); ++j) {
+      ww += s.widthColumn[j] * s.widthColumn[j];
+      gw += s.widthColumn[j] * (s.model[j] - pb.d[j]);
+    }
+    a.at(n - 1, n - 1) = ww;
+    ne.gradient[n - 1] = gw;
+  }
   return true;
 }
 
@@ -194,14 +230,18 @@ bool allFinite(const std::vector<double>& v) {
 
 }  // namespace
 
-Result<FitRun> fitManyLines(std::span<const double> d, LineShape shape,
-                            const LineShapeParameters& p, std::span<const double> initial,
-                            int maxIters, const FitProgress& progress,
-                            const FitStopRequested& stopRequested) {
+namespace {
+
+Result<FitRun> fit(std::span<const double> d, LineShape shape, const LineShapeParameters& p,
+                   bool fitWidth, std::span<const double> initial, int maxIters,
+                   const FitProgress& progress, const FitStopRequested& stopRequested) {
   const long m = static_cast<long>(d.size());
   const long n = static_cast<long>(initial.size());
-  if (n < 2 || n % 2 != 0)
+  const long pairs = fitWidth ? n - 1 : n;
+  if (pairs < 2 || pairs % 2 != 0)
     return fail(ErrorKind::BadCoefCount, "the coefficients must be (centre, amplitude) pairs");
+  if (fitWidth && !(initial[n - 1] > 0.0))
+    return fail(ErrorKind::BadArgument, "the line width to start from is not positive");
   if (m < n) return fail(ErrorKind::TooFewPoints, "fewer points than coefficients to fit");
   if (n > (1L << 28)) return fail(ErrorKind::BadCoefCount, "too many lines to fit at once");
   if (maxIters < 1) return fail(ErrorKind::BadArgument, "the iteration limit is below 1");
@@ -212,12 +252,8 @@ Result<FitRun> fitManyLines(std::span<const double> d, LineShape shape,
       !std::all_of(initial.begin(), initial.end(), [](double v) { return std::isfinite(v); }))
     return fail(ErrorKind::BadArgument, "a point or an initial guess is not finite");
 
-  Problem pb{d,
-             shape,
-             p,
-             lineReachInPoints(p),
-             static_cast<int>(n / 2),
-             stopRequested ? &stopRequested : nullptr};
+  Problem pb{
+      d, shape, p, static_cast<int>(pairs / 2), fitWidth, stopRequested ? &stopRequested : nullptr};
   FitRun run;
   Sweep now, trial;
   auto finish = [&](Sweep& s, bool converged, bool stopped) -> Result<FitRun> {
@@ -299,7 +335,7 @@ Result<FitRun> fitManyLines(std::span<const double> d, LineShape shape,
       }
     }
     std::swap(now, trial);
-    if (!allFinite(now.slope))
+    if (!allFinite(now.slope) || !allFinite(now.widthColumn))
       return fail(ErrorKind::NotFinite,
                   "the model's derivatives are not finite numbers at an accepted point");
     if (progress && !progress(iter + 1)) return finish(now, false, true);
@@ -309,6 +345,54 @@ Result<FitRun> fitManyLines(std::span<const double> d, LineShape shape,
     if (small) return finish(now, true, false);
   }
   return finish(now, false, false);
+}
+
+}  // namespace
+
+Result<FitRun> fitManyLines(std::span<const double> d, LineShape shape,
+                            const LineShapeParameters& p, std::span<const double> initial,
+                            int maxIters, const FitProgress& progress,
+                            const FitStopRequested& stopRequested) {
+  return fit(d, shape, p, false, initial, maxIters, progress, stopRequested);
+}
+
+Result<FitRun> fitManyLinesAndWidth(std::span<const double> d, LineShape shape,
+                                    const LineShapeParameters& p, std::span<const double> initial,
+                                    int maxIters, const FitProgress& progress,
+                                    const FitStopRequested& stopRequested) {
+  return fit(d, shape, p, true, initial, maxIters, progress, stopRequested);
+}
+
+std::vector<double> lineStandardErrors(std::span<const double> d, LineShape shape,
+                                       const LineShapeParameters& p, bool fitWidth,
+                                       std::span<const double> coef) {
+  const long m = static_cast<long>(d.size());
+  const long n = static_cast<long>(coef.size());
+  std::vector<double> sigma(static_cast<std::size_t>(n), NAN);
+  const long pairs = fitWidth ? n - 1 : n;
+  if (pairs < 2 || pairs % 2 != 0 || m <= n) return sigma;
+  Problem pb{d, shape, p, static_cast<int>(pairs / 2), fitWidth, nullptr};
+  Sweep s;
+  Normal ne;
+  sweep(pb, std::vector<double>(coef.begin(), coef.end()), s);
+  if (!std::isfinite(s.cost) || !assemble(pb, s, ne) || !allFinite(ne.matrix.values)) return sigma;
+  // A coefficient no point depends on (a line outside the window) has no error to give: its
+  // row is set apart so that it does not make the rest singular.
+  ProfileMatrix& a = ne.matrix;
+  std::vector<bool> unconstrained(static_cast<std::size_t>(n), false);
+  for (int i = 0; i < n; ++i) {
+    if (a.at(i, i) > 0.0) continue;
+    unconstrained[i] = true;
+    for (int j = a.start[i]; j < i; ++j) a.at(i, j) = 0.0;
+    a.at(i, i) = 1.0;
+  }
+  if (!factorProfileCholesky(a)) return sigma;
+  const std::vector<double> diag = inverseDiagonal(a);
+  const double variance = s.cost / static_cast<double>(m - n);  // residual variance
+  for (int i = 0; i < n; ++i)
+    if (!unconstrained[i] && diag[i] >= 0.0)
+      sigma[coefficientAt(ne, i)] = std::sqrt(diag[i] * variance);
+  return sigma;
 }
 
 }  // namespace mw
