@@ -10,6 +10,12 @@
 # and two iterations only (REPS 1), since a build without the banded solver needs about a
 # minute per iteration here.
 #
+# Then the growth with the number of lines: `fit` at the default 100 iterations of a window of
+# pure noise (bench/fit_noise_data.py) with the threshold below it, so every local maximum is
+# a line: about 100 lines (600 points) against about 1,000 (6,000 points) and 3,000 (18,000
+# points). A fit whose cost is linear in the lines takes about 10x and 30x; the goal for the
+# second is at most 12x.
+#
 # Usage: bench/fit_many.sh       (env: MW_CLI, MW_CLI_BEFORE, REPS, ITERS, BATCH)
 set -euo pipefail
 
@@ -51,4 +57,22 @@ if [ -n "${MW_CLI_BEFORE:-}" ]; then
   printf '%-34s wall %8.3f s  cpu %8.3f s   ratio wall %.0fx  cpu %.0fx\n' \
     "before, one iteration" "$bpw" "$bpc" "$(ratio "$bpw" "$pw")" "$(ratio "$bpc" "$pc")"
 fi
+
+NOISE=$TMP/noise.dat
+$PY "$ROOT/bench/fit_noise_data.py" "$NOISE"
+NARGS=(--threshold -1e9)
+noise_lines() {  # hi: "lines limit-reached"
+  "$CLI" fit "$NOISE" --range 10000 "$1" "${NARGS[@]}" --json |
+    $PY -c 'import json,sys; d=json.load(sys.stdin); print(len(d["lines"]), d["iteration_limit_reached"])'
+}
+echo "noise, every local maximum a line, default iteration limit:"
+read -r l100 _ < <(noise_lines 10030)
+read -r w100 c100 < <(timed_batch "$REPS" 10 "$CLI" fit "$NOISE" --range 10000 10030 "${NARGS[@]}")
+printf '%6d lines %-19s wall %8.3f s  cpu %8.3f s\n' "$l100" "" "$w100" "$c100"
+for hi in 10300 10900; do
+  read -r ln _ < <(noise_lines "$hi")
+  read -r wn cn < <(timed "$REPS" "$CLI" fit "$NOISE" --range 10000 "$hi" "${NARGS[@]}")
+  printf '%6d lines (%5.1fx the lines) wall %8.3f s  cpu %8.3f s   ratio wall %.1fx  cpu %.1fx\n' \
+    "$ln" "$(ratio "$ln" "$l100")" "$wn" "$cn" "$(ratio "$wn" "$w100")" "$(ratio "$cn" "$c100")"
+done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

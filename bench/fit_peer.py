@@ -9,7 +9,14 @@ scipy.optimize.least_squares: the same second-derivative Gaussian summed over th
 the moving average, width 0.4 MHz, the same start values (detected centre and amplitude).
 Prints the number of lines, the mse and the fit time.
 
-Usage: python3 bench/fit_peer.py FILE LO HI THRESHOLD BASELINE [2-point|analytic]"""
+Modes "errors" and "errors-width" fit with scipy.optimize.curve_fit instead (method "lm", the
+analytic Jacobian; "errors-width" with the shared width free as well, from 0.4 MHz) and print
+as JSON each line's centre (MHz), amplitude and their standard errors sqrt(diag(pcov)) (the
+covariance scaled by the residual variance, curve_fit's default), the width and its error, and
+the mse, for bench/fit_errors.sh to compare.
+
+Usage: python3 bench/fit_peer.py FILE LO HI THRESHOLD BASELINE [2-point|analytic|errors|errors-width]"""
+import json
 import sys
 import time
 
@@ -69,6 +76,47 @@ def jacobian(c):
     J[:, 1::2] = ((1 - 2 * e * e) * g).sum(1).T
     return J
 
+
+if jac.startswith("errors"):
+    from scipy.optimize import curve_fit
+
+    free_width = jac == "errors-width"
+
+    def terms(c):
+        w = c[-1] if free_width else W_L
+        cen, A = c[0:2 * len(loc):2], c[1:2 * len(loc):2]
+        e = (cen[:, None, None] - (j[None, None, :] - shifts[None, :, None])) * dx / w
+        return w, A, e, np.exp(-e * e)
+
+    def f(_, *c):
+        w, A, e, g = terms(np.asarray(c))
+        return (A[:, None] * ((1 - 2 * e * e) * g).sum(1)).sum(0)
+
+    def fjac(_, *c):
+        w, A, e, g = terms(np.asarray(c))
+        slope = (4 * e * e - 6) * e * g  # d profile / de
+        J = np.empty((m, len(c)))
+        J[:, 0:2 * len(loc):2] = (A[:, None] * slope.sum(1) * dx / w).T
+        J[:, 1:2 * len(loc):2] = ((1 - 2 * e * e) * g).sum(1).T
+        if free_width:  # de/dw = -e / w
+            J[:, -1] = (A[:, None] * (slope * -e / w).sum(1)).sum(0)
+        return J
+
+    p0 = np.append(coef0, W_L) if free_width else coef0
+    popt, pcov = curve_fit(f, j, d, p0=p0, jac=fjac, method="lm", xtol=1e-12, ftol=1e-12)
+    perr = np.sqrt(np.diag(pcov))
+    nl = len(loc)
+    out = {
+        "lines": [{"centre_mhz": x[start] + dx * popt[2 * k],
+                   "centre_mhz_error": abs(dx) * perr[2 * k],
+                   "amplitude": popt[2 * k + 1], "amplitude_error": perr[2 * k + 1]}
+                  for k in range(nl)],
+        "linewidth_mhz": popt[-1] if free_width else W_L,
+        "linewidth_mhz_error": perr[-1] if free_width else None,
+        "mse": float(np.mean((f(j, *popt) - d) ** 2)),
+    }
+    print(json.dumps(out))
+    sys.exit(0)
 
 r = least_squares(lambda c: model(c) - d, coef0, method="lm",
                   jac=jacobian if jac == "analytic" else "2-point")

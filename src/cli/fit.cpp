@@ -12,6 +12,7 @@
 #include "cli/fail.h"
 #include "cli/output.h"
 #include "cli/plotted_column.h"
+#include "cli/progress.h"
 #include "core/fit/baseline_fit.h"
 #include "core/fit/fit_window.h"
 #include "core/fit/line_fit.h"
@@ -35,11 +36,28 @@ struct FitOptions {
   int maxIters = 100;
   std::vector<double> baseline = {0, 0, 0, 0, 0};
   int fitBaselineCount = -1;  // -1: use the baseline as given
+  bool fitWidth = false;      // the shared line width free, from `linewidth`
   bool json = false;
 };
 
 [[noreturn]] void fail(const std::string& file, const std::string& what) {
   failInput(file + ": " + what);
+}
+
+// A fit stopped by Ctrl+C has printed its last iterate; the exit status says it did not finish.
+void stoppedByUser(bool stopped) {
+  if (stopped) throw Failure{kExitInterrupted, ""};
+}
+
+// A standard error for --json: null where the data do not determine the value.
+Json orNull(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+
+// A standard error in the text table, to 2 significant digits.
+std::string errorText(double v) {
+  if (!std::isfinite(v)) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2g", v);
+  return text;
 }
 
 const char* shapeLabel(LineShape s) {
@@ -88,7 +106,22 @@ void runFit(const FitOptions& o) {
   settings.shape = o.shape == "gauss" ? LineShape::Gaussian : LineShape::SecondDerivativeGaussian;
   settings.lines = {o.linewidth, o.smooth, spacing};
   settings.maxIters = o.maxIters;
-  Result<LineFit> fit = fitLines(y, *found, settings);
+  settings.fitWidth = o.fitWidth;
+  Result<LineFit> fit = LineFit{};
+  {
+    // Hundreds of lines at the default limit take seconds: progress on a terminal, and
+    // Ctrl+C reports the last accepted iterate as stopped.
+    LongJob job;
+    const std::string of = " of " + std::to_string(settings.maxIters) + " (" +
+                           std::to_string(found->peaks.count()) + " lines); Ctrl+C stops";
+    fit = fitLines(
+        y, *found, settings,
+        [&job, &of](int done) {
+          job.show("fit: iteration " + std::to_string(done) + of);
+          return !job.stopRequested();
+        },
+        [&job] { return job.stopRequested(); });
+  }
   if (!fit) fail(o.file, fit.error().message);
 
   // Centre in MHz: the x of the first window point plus the fitted offset in points.
@@ -117,18 +150,26 @@ void runFit(const FitOptions& o) {
     doc["baseline"] = b;
     doc["threshold"] = search.threshold;
     doc["shape"] = shapeLabel(settings.shape);
-    doc["linewidth_mhz"] = o.linewidth;
+    doc["linewidth_mhz"] = fit->linewidth;
+    doc["linewidth_fitted"] = fit->widthFitted;
+    doc["linewidth_mhz_error"] = orNull(fit->widthFitted ? fit->linewidthError : NAN);
     Json list = Json::array();
     for (std::size_t k = 0; k < lines; ++k)
       list.push_back({{"centre_mhz", xStart + spacing * fit->centres[k]},
+                      {"centre_mhz_error", orNull(std::fabs(spacing) * fit->centreErrors[k])},
                       {"centre_point", fit->centres[k]},
-                      {"amplitude", fit->amplitudes[k]}});
+                      {"amplitude", fit->amplitudes[k]},
+                      {"amplitude_error", orNull(fit->amplitudeErrors[k])},
+                      {"width_mhz", fit->linewidth},
+                      {"width_mhz_error", orNull(fit->widthFitted ? fit->linewidthError : NAN)}});
     doc["lines"] = list;
     doc["residual_mean"] = fit->residualMean;
     doc["residual_std_dev"] = fit->residualDeviation;
     doc["mse"] = fit->mse;
     doc["iteration_limit_reached"] = fit->iterationLimitReached;
+    doc["stopped"] = fit->cancelled;
     printJson(doc);
+    stoppedByUser(fit->cancelled);
     return;
   }
 
@@ -147,17 +188,28 @@ void runFit(const FitOptions& o) {
         "b0 to b3 were fitted\n");
   if (fittedBaseline && bfit->iterationLimitReached)
     std::printf("note: baseline fit: Maximum number of iterations reached\n");
-  std::printf("%zu %s, %s, line width %s MHz, threshold %s\n", lines,
+  std::printf("%zu %s, %s, line width %s MHz%s, threshold %s\n", lines,
               lines == 1 ? "line" : "lines", shapeLabel(settings.shape),
-              shortest(o.linewidth).c_str(), shortest(search.threshold).c_str());
-  std::printf("%-18s %s\n", "centre (MHz)", "amplitude");
+              shortest(fit->linewidth).c_str(), fit->widthFitted ? " (fitted)" : "",
+              shortest(search.threshold).c_str());
+  // Each value with its standard error ("-" where the data do not determine it); the width is
+  // shared by all lines, and has no error when held fixed.
+  std::printf("%-18s %-10s %-14s %-10s %-12s %s\n", "centre (MHz)", "+-", "amplitude", "+-",
+              "width (MHz)", "+-");
+  const std::string widthError =
+      fit->widthFitted ? errorText(fit->linewidthError) : std::string("fixed");
   for (std::size_t k = 0; k < lines; ++k)
-    std::printf("%-18.6f %.6g\n", xStart + spacing * fit->centres[k], fit->amplitudes[k]);
+    std::printf("%-18.6f %-10s %-14.6g %-10s %-12.6g %s\n", xStart + spacing * fit->centres[k],
+                errorText(std::fabs(spacing) * fit->centreErrors[k]).c_str(), fit->amplitudes[k],
+                errorText(fit->amplitudeErrors[k]).c_str(), fit->linewidth, widthError.c_str());
   std::printf("Std. Dev. %s\nMSE %s\n", shortest(fit->residualDeviation).c_str(),
               shortest(fit->mse).c_str());
   if (fit->iterationLimitReached)
     std::printf("note: Maximum number of iterations reached; the values above are the last "
                 "iterate\n");
+  if (fit->cancelled)
+    std::printf("note: stopped (Ctrl+C); the values above are the last accepted iterate\n");
+  stoppedByUser(fit->cancelled);
 }
 
 }  // namespace
@@ -169,7 +221,8 @@ void addFitCommand(CLI::App& app) {
       "fit",
       "Fit the lines of a range of a scan's processed values, as the workbench's Fit "
       "Lineshapes panel does: optionally a cubic baseline, then every line the peak finder "
-      "sees above it, at once, with one line shape and a fixed width");
+      "sees above it, at once, with one line shape and a fixed (or, with --fit-width, fitted) "
+      "width, each value with its standard error");
   fit->add_option("FILE", opt->file, "Data file")->required();
   fit->add_option("--range", opt->range, "Visible range LO HI in MHz")
       ->required()
@@ -188,8 +241,11 @@ void addFitCommand(CLI::App& app) {
   fit->add_flag("--valley", opt->search.valleys, "Find valleys below the threshold instead of peaks");
   fit->add_option("--shape", opt->shape, "Line shape: gauss or d2gauss (default d2gauss)")
       ->check(CLI::IsMember({"gauss", "d2gauss"}));
-  fit->add_option("--linewidth", opt->linewidth, "Line width in MHz (default 0.4)")
+  fit->add_option("--linewidth", opt->linewidth,
+                  "Line width in MHz (default 0.4; with --fit-width the start value)")
       ->check(CLI::Range(0.001, 1e6));
+  fit->add_flag("--fit-width", opt->fitWidth,
+                "Fit the shared line width too, starting from --linewidth (default: held fixed)");
   fit->add_option("--max-iter", opt->maxIters, "Iteration limit of each fit (default 100)")
       ->check(CLI::Range(0, 2147483647));
   fit->add_option("--baseline", opt->baseline,

@@ -105,6 +105,75 @@ TEST(CliFit, BaselineFitAndNotes) {
   EXPECT_TRUE(has(out, "note: Maximum number of iterations reached")) << out;
 }
 
+// --fit-width: the width found from a wrong start, every line with its standard errors and
+// the shared width, in --json and in the text table; without it the width is held and has no
+// error.
+TEST(CliFit, FitsTheWidthAndReportsStandardErrors) {
+  std::string out;
+  const std::string args =
+      lineFile() + " --range 4990 5040 --smooth 3 --threshold 10 --baseline 7 0.01 0 0 0";
+  ASSERT_EQ(runCli(args + " --fit-width --linewidth 0.3 --json", out), 0) << out;
+  nlohmann::json doc = nlohmann::json::parse(out);
+  EXPECT_TRUE(doc["linewidth_fitted"].get<bool>());
+  EXPECT_NEAR(doc["linewidth_mhz"].get<double>(), 0.4, 1e-6) << out;
+  EXPECT_GE(doc["linewidth_mhz_error"].get<double>(), 0.0);
+  EXPECT_LT(doc["linewidth_mhz_error"].get<double>(), 1e-6);
+  ASSERT_EQ(doc["lines"].size(), 3u) << out;
+  for (const auto& line : doc["lines"]) {
+    EXPECT_EQ(line["width_mhz"], doc["linewidth_mhz"]);
+    EXPECT_EQ(line["width_mhz_error"], doc["linewidth_mhz_error"]);
+    EXPECT_GE(line["centre_mhz_error"].get<double>(), 0.0);
+    EXPECT_LT(line["centre_mhz_error"].get<double>(), 1e-6);
+    EXPECT_GE(line["amplitude_error"].get<double>(), 0.0);
+  }
+
+  ASSERT_EQ(runCli(args + " --fit-width --linewidth 0.3", out), 0) << out;
+  EXPECT_TRUE(has(out, "3 lines, 2nd Der Gauss, line width 0.4")) << out;
+  EXPECT_TRUE(has(out, "MHz (fitted)")) << out;
+  EXPECT_TRUE(has(out, "centre (MHz)       +-         amplitude")) << out;
+
+  // Held fixed at 0.3 MHz: the width stays and has no error; the lines still have theirs,
+  // larger since the model no longer matches the data.
+  ASSERT_EQ(runCli(args + " --linewidth 0.3 --json", out), 0) << out;
+  doc = nlohmann::json::parse(out);
+  EXPECT_FALSE(doc["linewidth_fitted"].get<bool>());
+  EXPECT_EQ(doc["linewidth_mhz"].get<double>(), 0.3);
+  EXPECT_TRUE(doc["linewidth_mhz_error"].is_null());
+  EXPECT_TRUE(doc["lines"][0]["width_mhz_error"].is_null());
+  EXPECT_GT(doc["lines"][0]["centre_mhz_error"].get<double>(), 1e-6);
+  ASSERT_EQ(runCli(args + " --linewidth 0.3", out), 0) << out;
+  EXPECT_TRUE(has(out, "fixed")) << out;
+}
+
+// Ctrl+C during a long fit (noise, every local maximum a line, no iteration limit to speak of):
+// the fit stops at once and prints the last accepted iterate, marked stopped, with the exit
+// status of an interrupted command; nothing goes to standard error when it is not a terminal.
+TEST(CliFit, CtrlCReportsTheLastIterateAsStopped) {
+  std::string text = "noise\n";
+  unsigned state = 12345;
+  char line[80];
+  for (int j = 0; j < 12000; ++j) {
+    state = state * 1103515245u + 12345u;
+    std::snprintf(line, sizeof line, "%.2f %.6f\n", 5000.0 + 0.05 * j, (state >> 8) / 16777216.0);
+    text += line;
+  }
+  const std::string file = test::writeTemp("fit_noise.dat", text);
+  const std::string dir = test::tempDir();
+  const std::string cmd = "'" + test::cliPath() + "' fit '" + file +
+                          "' --range 5000 5600 --threshold -1e9 --max-iter 100000000 --json >'" +
+                          dir + "/stopped.json' 2>'" + dir + "/stopped.err' & pid=$!; sleep 1.5; " +
+                          "kill -INT $pid; wait $pid; echo $?";
+  std::string out;
+  ASSERT_EQ(test::run(cmd, out), 0) << out;
+  EXPECT_EQ(out, "130\n");
+  const nlohmann::json doc = nlohmann::json::parse(test::slurp(dir + "/stopped.json"));
+  EXPECT_TRUE(doc["stopped"].get<bool>());
+  EXPECT_FALSE(doc["iteration_limit_reached"].get<bool>());
+  EXPECT_GT(doc["lines"].size(), 1000u);
+  EXPECT_GT(doc["mse"].get<double>(), 0.0);
+  EXPECT_EQ(test::slurp(dir + "/stopped.err"), "");
+}
+
 TEST(CliFit, RefusesWithAMessageNamingTheFile) {
   const std::string file = lineFile();
   struct Case {

@@ -55,33 +55,48 @@ Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
     return fail(ErrorKind::BadArgument, "the smoothing width must be at least 1 point");
   if (settings.maxIters < 0)
     return fail(ErrorKind::BadArgument, "the iteration limit must not be negative");
-  const long ncoef = 2 * lines;
+  const bool fitWidth = settings.fitWidth;
+  const long ncoef = 2 * lines + (fitWidth ? 1 : 0);
   if (m < ncoef || m > (1L << 30))
-    return fail(ErrorKind::TooFewPoints,
-                "the fit window holds " + points(m) + ", fewer than the " + std::to_string(ncoef) +
-                    " coefficients of the " + std::to_string(lines) + " lines found");
+    return fail(ErrorKind::TooFewPoints, "the fit window holds " + points(m) + ", fewer than the " +
+                                             std::to_string(ncoef) + " coefficients of the " +
+                                             std::to_string(lines) + " lines found" +
+                                             (fitWidth ? " and their width" : ""));
 
   std::vector<double> coef(static_cast<std::size_t>(ncoef));
   for (long k = 0; k < lines; ++k) {
     coef[2 * k] = search.peaks.loc[k];
     coef[2 * k + 1] = search.peaks.amp[k];
   }
+  if (fitWidth) coef[2 * lines] = p.linewidth;
   const LineShape shape = settings.shape;
-  const FitModelFunction model = [shape, p](double x, const double* c, int n) {
-    return lineModel(shape, x, c, n, p);
+  // With the width fitted it is the last coefficient; a width that is not positive has no
+  // model (NaN makes the solver reject the step).
+  const FitModelFunction model = [shape, p, fitWidth](double x, const double* c, int n) {
+    if (!fitWidth) return lineModel(shape, x, c, n, p);
+    LineShapeParameters q = p;
+    q.linewidth = c[n - 1];
+    return q.linewidth > 0.0 ? lineModel(shape, x, c, n - 1, q) : NAN;
   };
 
   LineFit out;
   out.lines.resize(static_cast<std::size_t>(m));
   double mse = 0.0;
   if (settings.maxIters > 0) {
-    const FitJacobianFunction jac = [shape, p](double x, const double* c, int n, double* d) {
-      lineModelDerivatives(shape, x, c, n, p, d);
+    const FitJacobianFunction jac = [shape, p, fitWidth](double x, const double* c, int n,
+                                                         double* d) {
+      if (!fitWidth) return lineModelDerivatives(shape, x, c, n, p, d);
+      LineShapeParameters q = p;
+      q.linewidth = c[n - 1];
+      lineModelDerivatives(shape, x, c, n - 1, q, d);
+      d[n - 1] = lineModelWidthDerivative(shape, x, c, n - 1, q);
     };
     Result<FitRun> run = FitRun{};
     if (ncoef > kManyLineCoefficients) {
-      run = fitManyLines(search.corrected, shape, p, coef, settings.maxIters, progress,
-                         stopRequested);
+      run = fitWidth ? fitManyLinesAndWidth(search.corrected, shape, p, coef, settings.maxIters,
+                                            progress, stopRequested)
+                     : fitManyLines(search.corrected, shape, p, coef, settings.maxIters, progress,
+                                    stopRequested);
     } else {
       std::vector<double> x(static_cast<std::size_t>(m));
       for (long j = 0; j < m; ++j) x[j] = static_cast<double>(j);
@@ -90,13 +105,10 @@ Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
                          progress, stopRequested);
     }
     if (!run) return Failed(run.error());
-    if (run->stopped) {
-      out.cancelled = true;
-      return out;
-    }
+    out.cancelled = run->stopped;  // the values below are then the last accepted iterate
     coef = std::move(run->coef);
     out.lines = std::move(run->fit);
-    out.iterationLimitReached = !run->converged;
+    out.iterationLimitReached = !run->converged && !run->stopped;
     mse = run->mse;
   } else {
     for (long j = 0; j < m; ++j)
@@ -110,6 +122,18 @@ Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
     out.centres[k] = coef[2 * k];
     out.amplitudes[k] = coef[2 * k + 1];
   }
+  out.widthFitted = fitWidth;
+  out.linewidth = fitWidth ? coef[2 * lines] : p.linewidth;
+  LineShapeParameters at = p;
+  at.linewidth = out.linewidth;
+  const std::vector<double> sigma = lineStandardErrors(search.corrected, shape, at, fitWidth, coef);
+  out.centreErrors.resize(static_cast<std::size_t>(lines));
+  out.amplitudeErrors.resize(static_cast<std::size_t>(lines));
+  for (long k = 0; k < lines; ++k) {
+    out.centreErrors[k] = sigma[2 * k];
+    out.amplitudeErrors[k] = sigma[2 * k + 1];
+  }
+  out.linewidthError = fitWidth ? sigma[2 * lines] : 0.0;
   out.remaining.resize(static_cast<std::size_t>(m));
   std::vector<double> residual(static_cast<std::size_t>(m));
   double ss = 0.0;
@@ -125,6 +149,8 @@ Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
   for (long k = 0; k < lines; ++k)
     if (!std::isfinite(out.centres[k]) || !std::isfinite(out.amplitudes[k]))
       return fail(ErrorKind::NotFinite, "a fitted line is not a finite number");
+  if (!std::isfinite(out.linewidth))
+    return fail(ErrorKind::NotFinite, "the fitted line width is not a finite number");
   out.residualMean = md->mean;
   out.residualDeviation = md->deviation;
   out.mse = mse;

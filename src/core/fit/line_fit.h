@@ -28,20 +28,31 @@ Result<LineSearch> findLinesToFit(std::span<const double> y, const BaselineCoeff
 
 struct LineFitSettings {
   LineShape shape = LineShape::SecondDerivativeGaussian;
-  LineShapeParameters lines;
+  LineShapeParameters lines;  // lines.linewidth: the fixed width, or the start of a fitted one
   int maxIters = 100;
+  bool fitWidth = false;  // the shared width becomes a free coefficient
 };
 
 struct LineFit {
   std::vector<double> centres;     // fitted centres, fractional window points, as detected
   std::vector<double> amplitudes;  // fitted amplitudes, processed-spectrum units
+  // Standard errors of the above (points, processed-spectrum units), from the covariance at
+  // the result scaled by the residual variance: sqrt(diag((J^T J)^-1) SSR / (m - n)). NaN
+  // where the data say nothing of a value (see lineStandardErrors), the one place NaN appears.
+  std::vector<double> centreErrors;
+  std::vector<double> amplitudeErrors;
+  double linewidth = 0.0;       // MHz: the fitted width, or the fixed one
+  double linewidthError = 0.0;  // MHz: its standard error; 0 when the width was held fixed
+  bool widthFitted = false;
   std::vector<double> lines;       // f_j: the sum of the fitted lines, without baseline
   std::vector<double> remaining;   // y_j - f_j: the data with the lines removed, baseline kept
   double residualMean = 0.0;       // mean of f_j - d_j
   double residualDeviation = 0.0;  // its standard deviation (divisor m)
   double mse = 0.0;                // mean of (f_j - d_j)^2
   bool iterationLimitReached = false;
-  bool cancelled = false;  // progress returned false: nothing here should be used
+  // Stopped on request (progress returned false or stopRequested true): the values above
+  // are those of the last accepted iterate, not a converged fit.
+  bool cancelled = false;
 };
 
 // Fits the lines of `search` (start values: detected locations and amplitudes) to its
@@ -55,7 +66,9 @@ struct LineFit {
 // Errors, each with a message for the user: no line found (BadCoefCount); fewer window points
 // than the 2 coefficients of each line (TooFewPoints); a line width that is not positive or a
 // point spacing of zero (BadArgument); the fitter's failures other than the iteration limit
-// (NotFinite, SolverFailed). The results never hold NaN or infinity.
+// (NotFinite, SolverFailed). The results never hold NaN or infinity, but for the standard
+// errors of values the data do not determine. With settings.fitWidth the width is fitted
+// along with the lines (one more coefficient) from settings.lines.linewidth.
 inline constexpr int kManyLineCoefficients = 64;
 Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
                          const LineFitSettings& settings, const FitProgress& progress = {},

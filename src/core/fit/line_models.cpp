@@ -108,14 +108,26 @@ LineProfile lineProfile(LineShape shape, double offset, const LineShapeParameter
   if (!(std::fabs(offset) <= reachInPoints(p, s))) return out;
   const bool gauss = shape == LineShape::Gaussian;
   double dshape = 0.0;
+  double edshape = 0.0;  // sum of e * d profile / de: e = (...) / linewidth, de/dw = -e / w
   for (int t = s.tMin; t <= s.tMax; ++t) {
     const double e = (offset + t) * scale;
     const double g = std::exp(-e * e);
     out.value += gauss ? gaussian(e, g) : secondDerivative(e, g);
-    dshape += gauss ? gaussianSlope(e, g) : secondDerivativeSlope(e, g);
+    const double d = gauss ? gaussianSlope(e, g) : secondDerivativeSlope(e, g);
+    dshape += d;
+    edshape += e * d;
   }
   out.slope = dshape * scale;
+  out.widthSlope = -edshape / p.linewidth;
   return out;
+}
+
+double lineModelWidthDerivative(LineShape shape, double x, const double* coef, int ncoef,
+                                const LineShapeParameters& p) {
+  double sum = 0.0;
+  for (int k = 0; k + 1 < ncoef; k += 2)
+    sum += coef[k + 1] * lineProfile(shape, coef[k] - x, p).widthSlope;
+  return sum;
 }
 
 double lineModel(LineShape shape, double x, const double* coef, int ncoef,

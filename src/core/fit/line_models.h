@@ -45,10 +45,12 @@ void secondDerivativeGaussianLinesDerivatives(double x, const double* coef, int 
 
 // One line of unit amplitude whose centre lies `offset` points from x (offset = c - x), as the
 // models above sum it: its value over the shifts, and that value's derivative by the centre
-// (per point). A line further than lineReachInPoints(p) from x gives {0, 0}, as in the sums.
+// (per point) and by the line width (per MHz). A line further than lineReachInPoints(p) from x
+// gives zeros, as in the sums.
 struct LineProfile {
   double value = 0.0;
   double slope = 0.0;
+  double widthSlope = 0.0;  // d value / d linewidth, per MHz: for fits of the width
 };
 LineProfile lineProfile(LineShape shape, double offset, const LineShapeParameters& p);
 // The distance in points beyond which the models skip a line: kLineReach widths plus the
@@ -60,6 +62,10 @@ double lineModel(LineShape shape, double x, const double* coef, int ncoef,
                  const LineShapeParameters& p);
 void lineModelDerivatives(LineShape shape, double x, const double* coef, int ncoef,
                           const LineShapeParameters& p, double* dfdc);
+
+// The derivative of the chosen shape's sum by the shared line width p.linewidth (per MHz).
+double lineModelWidthDerivative(LineShape shape, double x, const double* coef, int ncoef,
+                                const LineShapeParameters& p);
 
 // Baseline coefficients, in this order: b0 constant, b1 linear, b2 quadratic, b3 cubic, and
 // s the origin shift in points.

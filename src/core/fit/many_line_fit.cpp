@@ -1,6 +1,7 @@
 #include "core/fit/many_line_fit.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -29,7 +30,9 @@ struct Sweep {
   std::vector<double> coef;
   std::vector<long> first, count, at;
   std::vector<double> value, slope;
-  std::vector<double> model;  // at every window point
+  std::vector<double> model;        // at every window point
+  std::vector<double> widthColumn;  // d model / d linewidth at every point (width fitted only)
+  LineShapeParameters p;            // with the width of coef when the width is fitted
   double cost = 0.0;          // sum of squared residuals; infinity where the model breaks down
 };
 
@@ -37,8 +40,8 @@ struct Problem {
   std::span<const double> d;
   LineShape shape;
   LineShapeParameters p;
-  double reach;  // points
   int lines;
+  bool fitWidth;  // the coefficient after the pairs is the shared width, MHz
   const FitStopRequested* stopRequested;  // null: never polled
   bool stopped = false;
 
@@ -55,14 +58,23 @@ bool sweep(Problem& pb, const std::vector<double>& coef, Sweep& s) {
   s.first.resize(pb.lines);
   s.count.resize(pb.lines);
   s.at.resize(pb.lines);
-  long total = 0;
+  s.p = pb.p;
   bool finite = true;
+  if (pb.fitWidth) {
+    s.p.linewidth = coef[2 * pb.lines];
+    // A width that is not positive has no model: such a step is rejected.
+    finite = s.p.linewidth > 0.0 && std::isfinite(s.p.linewidth) &&
+             std::isfinite(lineReachInPoints(s.p));
+    if (!finite) s.p.linewidth = pb.p.linewidth;  // only so the reaches below stay defined
+  }
+  const double reach = lineReachInPoints(s.p);
+  long total = 0;
   for (int k = 0; k < pb.lines; ++k) {
     const double c = coef[2 * k];
     finite = finite && std::isfinite(c) && std::isfinite(coef[2 * k + 1]);
     // Points j with |c - j| <= reach, clamped to the window (in doubles first: c may be huge).
-    const double lo = std::max(0.0, std::ceil(c - pb.reach));
-    const double hi = std::min(static_cast<double>(m - 1), std::floor(c + pb.reach));
+    const double lo = std::max(0.0, std::ceil(c - reach));
+    const double hi = std::min(static_cast<double>(m - 1), std::floor(c + reach));
     s.first[k] = lo <= hi ? static_cast<long>(lo) : 0;
     s.count[k] = lo <= hi ? static_cast<long>(hi) - static_cast<long>(lo) + 1 : 0;
     s.at[k] = total;
@@ -71,6 +83,7 @@ bool sweep(Problem& pb, const std::vector<double>& coef, Sweep& s) {
   s.value.resize(static_cast<std::size_t>(total));
   s.slope.resize(static_cast<std::size_t>(total));
   s.model.assign(static_cast<std::size_t>(m), 0.0);
+  s.widthColumn.assign(pb.fitWidth ? static_cast<std::size_t>(m) : 0, 0.0);
   if (!finite) {
     s.cost = INFINITY;
     return true;
@@ -84,10 +97,11 @@ bool sweep(Problem& pb, const std::vector<double>& coef, Sweep& s) {
     double* slope = s.slope.data() + s.at[k];
     for (long i = 0; i < s.count[k]; ++i) {
       const long j = s.first[k] + i;
-      const LineProfile lp = lineProfile(pb.shape, c - static_cast<double>(j), pb.p);
+      const LineProfile lp = lineProfile(pb.shape, c - static_cast<double>(j), s.p);
       value[i] = lp.value;
       slope[i] = a * lp.slope;
       s.model[j] += a * lp.value;
+      if (pb.fitWidth) s.widthColumn[j] += a * lp.widthSlope;
     }
   }
   double cost = 0.0;
@@ -99,12 +113,18 @@ bool sweep(Problem& pb, const std::vector<double>& coef, Sweep& s) {
   return true;
 }
 
-// J^T J as a band (half bandwidth bw, lower band by rows) and the gradient half J^T r.
+// J^T J (lower profile) and the gradient half J^T r. The lines are taken in order of the first
+// point they reach, so that each line's partners (the lines whose reaches overlap its own) are
+// its nearest predecessors in that order, however far a line wandered from where it started:
+// row lengths then follow the lines near each point, and a crowded stretch costs only there.
+// Coefficient row 2q is the centre and 2q + 1 the amplitude of line order[q]; a fitted width
+// is the last row, which reaches every column (it changes every line).
 struct Normal {
-  int bw = 0;
-  std::vector<double> band;
-  std::vector<double> gradient;
-  std::vector<int> firstPartner;  // per line: the lowest line index whose reach overlaps
+  ProfileMatrix matrix;
+  std::vector<double> gradient;   // by coefficient, in the caller's order
+  std::vector<int> order;         // lines by first point reached; lines reaching none last
+  std::vector<int> firstPartner;  // per position: the first position whose reach overlaps
+  std::vector<int> rowStart;
 };
 
 bool overlap(const Sweep& s, int k, int l) {
@@ -112,44 +132,44 @@ bool overlap(const Sweep& s, int k, int l) {
          s.first[l] < s.first[k] + s.count[k];
 }
 
+// The coefficient (in the caller's order) at row i of the normal matrix.
+long coefficientAt(const Normal& ne, long i) {
+  return i < 2L * static_cast<long>(ne.order.size()) ? 2L * ne.order[i / 2] + i % 2 : i;
+}
+
 // Fills the normal equations at s. False when a stop was requested.
 bool assemble(Problem& pb, const Sweep& s, Normal& ne) {
   const int lines = pb.lines;
-  const int n = 2 * lines;
-  // Lines usually stay in order of centre: then the reaches' ends rise with the index too and
-  // the search for overlapping partners stops at the first line that ends before this one.
-  bool ordered = true;
-  long lastFirst = -1, lastEnd = -1;
-  for (int k = 0; k < lines && ordered; ++k) {
-    if (s.count[k] == 0) continue;
-    const long end = s.first[k] + s.count[k];
-    ordered = s.first[k] >= lastFirst && end >= lastEnd;
-    lastFirst = s.first[k];
-    lastEnd = end;
-  }
+  const int n = 2 * lines + (pb.fitWidth ? 1 : 0);
+  ne.order.resize(lines);
+  for (int k = 0; k < lines; ++k) ne.order[k] = k;
+  auto key = [&s](int k) { return s.count[k] > 0 ? s.first[k] : LONG_MAX; };
+  std::stable_sort(ne.order.begin(), ne.order.end(), [&](int a, int b) { return key(a) < key(b); });
+  // In that order every earlier line starts no later, so it overlaps line q exactly when it
+  // ends after q's first point; the earliest such line only moves forward with q.
   ne.firstPartner.resize(lines);
-  int bwLines = 0;
-  for (int l = 0; l < lines; ++l) {
-    int partner = l;
-    for (int k = l - 1; k >= 0; --k) {
-      if (overlap(s, k, l))
-        partner = k;
-      else if (ordered && s.count[k] > 0 && s.first[k] + s.count[k] <= s.first[l])
-        break;
+  int partner = 0;
+  for (int q = 0; q < lines; ++q) {
+    const int l = ne.order[q];
+    if (s.count[l] == 0) {
+      ne.firstPartner[q] = q;
+      continue;
     }
-    ne.firstPartner[l] = partner;
-    bwLines = std::max(bwLines, l - partner);
+    while (partner < q && s.first[ne.order[partner]] + s.count[ne.order[partner]] <= s.first[l])
+      ++partner;
+    ne.firstPartner[q] = partner;
   }
-  // Coefficients 2k (centre) and 2k+1 (amplitude): partners l - bwLines .. l reach back to
-  // 2 (l - bwLines), one further than 2 bwLines from 2l + 1.
-  ne.bw = std::min(n - 1, 2 * bwLines + 1);
-  const long w = ne.bw + 1;
-  ne.band.assign(static_cast<std::size_t>(n) * w, 0.0);
+  ne.rowStart.resize(n);
+  for (int q = 0; q < lines; ++q)
+    ne.rowStart[2 * q] = ne.rowStart[2 * q + 1] = 2 * ne.firstPartner[q];
+  if (pb.fitWidth) ne.rowStart[n - 1] = 0;
+  ne.matrix.shape(ne.rowStart);
   ne.gradient.assign(static_cast<std::size_t>(n), 0.0);
-  auto at = [&](int i, int j) -> double& { return ne.band[i * w + (i - j)]; };
+  ProfileMatrix& a = ne.matrix;
 
-  for (int l = 0; l < lines; ++l) {
-    if (l % kPollLines == 0 && pb.stopNow()) return false;
+  for (int q = 0; q < lines; ++q) {
+    if (q % kPollLines == 0 && pb.stopNow()) return false;
+    const int l = ne.order[q];
     const double* vl = s.value.data() + s.at[l];
     const double* sl = s.slope.data() + s.at[l];
     double gc = 0.0, ga = 0.0;
@@ -160,7 +180,18 @@ bool assemble(Problem& pb, const Sweep& s, Normal& ne) {
     }
     ne.gradient[2 * l] = gc;
     ne.gradient[2 * l + 1] = ga;
-    for (int k = ne.firstPartner[l]; k <= l; ++k) {
+    if (pb.fitWidth) {  // the width row against this line's two columns
+      const double* wl = s.widthColumn.data() + s.first[l];
+      double ws = 0.0, wv = 0.0;
+      for (long i = 0; i < s.count[l]; ++i) {
+        ws += wl[i] * sl[i];
+        wv += wl[i] * vl[i];
+      }
+      a.at(n - 1, 2 * q) = ws;
+      a.at(n - 1, 2 * q + 1) = wv;
+    }
+    for (int p = ne.firstPartner[q]; p <= q; ++p) {
+      const int k = ne.order[p];
       if (!overlap(s, k, l)) continue;
       const long lo = std::max(s.first[k], s.first[l]);
       const long hi = std::min(s.first[k] + s.count[k], s.first[l] + s.count[l]);
@@ -175,11 +206,20 @@ bool assemble(Problem& pb, const Sweep& s, Normal& ne) {
         vs += vl0[i] * sk[i];
         vv += vl0[i] * vk[i];
       }
-      at(2 * l, 2 * k) = ss;
-      at(2 * l + 1, 2 * k) = vs;
-      at(2 * l + 1, 2 * k + 1) = vv;
-      if (k < l) at(2 * l, 2 * k + 1) = sv;  // for k == l this is the upper triangle
+      a.at(2 * q, 2 * p) = ss;
+      a.at(2 * q + 1, 2 * p) = vs;
+      a.at(2 * q + 1, 2 * p + 1) = vv;
+      if (p < q) a.at(2 * q, 2 * p + 1) = sv;  // for p == q this is the upper triangle
     }
+  }
+  if (pb.fitWidth) {
+    double ww = 0.0, gw = 0.0;
+    for (std::size_t j = 0; j < s.widthColumn.size(); ++j) {
+      ww += s.widthColumn[j] * s.widthColumn[j];
+      gw += s.widthColumn[j] * (s.model[j] - pb.d[j]);
+    }
+    a.at(n - 1, n - 1) = ww;
+    ne.gradient[n - 1] = gw;
   }
   return true;
 }
@@ -190,14 +230,18 @@ bool allFinite(const std::vector<double>& v) {
 
 }  // namespace
 
-Result<FitRun> fitManyLines(std::span<const double> d, LineShape shape,
-                            const LineShapeParameters& p, std::span<const double> initial,
-                            int maxIters, const FitProgress& progress,
-                            const FitStopRequested& stopRequested) {
+namespace {
+
+Result<FitRun> fit(std::span<const double> d, LineShape shape, const LineShapeParameters& p,
+                   bool fitWidth, std::span<const double> initial, int maxIters,
+                   const FitProgress& progress, const FitStopRequested& stopRequested) {
   const long m = static_cast<long>(d.size());
   const long n = static_cast<long>(initial.size());
-  if (n < 2 || n % 2 != 0)
+  const long pairs = fitWidth ? n - 1 : n;
+  if (pairs < 2 || pairs % 2 != 0)
     return fail(ErrorKind::BadCoefCount, "the coefficients must be (centre, amplitude) pairs");
+  if (fitWidth && !(initial[n - 1] > 0.0))
+    return fail(ErrorKind::BadArgument, "the line width to start from is not positive");
   if (m < n) return fail(ErrorKind::TooFewPoints, "fewer points than coefficients to fit");
   if (n > (1L << 28)) return fail(ErrorKind::BadCoefCount, "too many lines to fit at once");
   if (maxIters < 1) return fail(ErrorKind::BadArgument, "the iteration limit is below 1");
@@ -208,12 +252,8 @@ Result<FitRun> fitManyLines(std::span<const double> d, LineShape shape,
       !std::all_of(initial.begin(), initial.end(), [](double v) { return std::isfinite(v); }))
     return fail(ErrorKind::BadArgument, "a point or an initial guess is not finite");
 
-  Problem pb{d,
-             shape,
-             p,
-             lineReachInPoints(p),
-             static_cast<int>(n / 2),
-             stopRequested ? &stopRequested : nullptr};
+  Problem pb{
+      d, shape, p, static_cast<int>(pairs / 2), fitWidth, stopRequested ? &stopRequested : nullptr};
   FitRun run;
   Sweep now, trial;
   auto finish = [&](Sweep& s, bool converged, bool stopped) -> Result<FitRun> {
@@ -237,21 +277,23 @@ Result<FitRun> fitManyLines(std::span<const double> d, LineShape shape,
 
   Normal ne;
   std::vector<double> scale2(static_cast<std::size_t>(n), 0.0);  // D^2, Marquardt's scaling
-  std::vector<double> factor, step(static_cast<std::size_t>(n)), next(static_cast<std::size_t>(n));
+  std::vector<double> step(static_cast<std::size_t>(n)), next(static_cast<std::size_t>(n));
+  std::vector<double> rhs(static_cast<std::size_t>(n));
+  ProfileMatrix factor;
   double damping = 1e-3;
   double growth = 2.0;
 
   for (int iter = 0; iter < maxIters; ++iter) {
     if (!assemble(pb, now, ne)) return finish(now, false, true);
-    if (!allFinite(ne.band) || !allFinite(ne.gradient))
+    if (!allFinite(ne.matrix.values) || !allFinite(ne.gradient))
       return fail(ErrorKind::NotFinite,
                   "the model's derivatives are not finite numbers at an accepted point");
-    const long w = ne.bw + 1;
     // Scaled gradient test, as GSL's: max |g_i| max(|c_i|, 1) <= gtol max(cost / 2, 1).
     double gmax = 0.0;
     for (long i = 0; i < n; ++i) {
-      scale2[i] = std::max(scale2[i], ne.band[i * w]);
-      gmax = std::max(gmax, std::fabs(ne.gradient[i]) * std::max(std::fabs(now.coef[i]), 1.0));
+      const long c = coefficientAt(ne, i);
+      scale2[c] = std::max(scale2[c], ne.matrix.at(static_cast<int>(i), static_cast<int>(i)));
+      gmax = std::max(gmax, std::fabs(ne.gradient[c]) * std::max(std::fabs(now.coef[c]), 1.0));
     }
     if (gmax <= kGtol * std::max(0.5 * now.cost, 1.0)) return finish(now, true, false);
 
@@ -259,15 +301,20 @@ Result<FitRun> fitManyLines(std::span<const double> d, LineShape shape,
     bool accepted = false;
     while (!accepted) {
       if (damping > kMaxDamping) return finish(now, true, false);  // no progress possible
-      factor = ne.band;
-      for (long i = 0; i < n; ++i) factor[i * w] += damping * (scale2[i] > 0.0 ? scale2[i] : 1.0);
-      if (!factorBandedCholesky(factor, static_cast<int>(n), ne.bw)) {
+      factor = ne.matrix;
+      for (long i = 0; i < n; ++i) {
+        const long c = coefficientAt(ne, i);
+        factor.at(static_cast<int>(i), static_cast<int>(i)) +=
+            damping * (scale2[c] > 0.0 ? scale2[c] : 1.0);
+      }
+      if (!factorProfileCholesky(factor)) {
         damping *= growth;
         growth *= 2.0;
         continue;
       }
-      for (long i = 0; i < n; ++i) step[i] = -ne.gradient[i];
-      solveBandedCholesky(factor, static_cast<int>(n), ne.bw, step);
+      for (long i = 0; i < n; ++i) rhs[i] = -ne.gradient[coefficientAt(ne, i)];
+      solveProfileCholesky(factor, rhs);
+      for (long i = 0; i < n; ++i) step[coefficientAt(ne, i)] = rhs[i];
       double predicted = 0.0;  // cost decrease of the linear model: -g.step + damping step.D^2.step
       for (long i = 0; i < n; ++i) {
         next[i] = now.coef[i] + step[i];
@@ -288,7 +335,7 @@ Result<FitRun> fitManyLines(std::span<const double> d, LineShape shape,
       }
     }
     std::swap(now, trial);
-    if (!allFinite(now.slope))
+    if (!allFinite(now.slope) || !allFinite(now.widthColumn))
       return fail(ErrorKind::NotFinite,
                   "the model's derivatives are not finite numbers at an accepted point");
     if (progress && !progress(iter + 1)) return finish(now, false, true);
@@ -298,6 +345,54 @@ Result<FitRun> fitManyLines(std::span<const double> d, LineShape shape,
     if (small) return finish(now, true, false);
   }
   return finish(now, false, false);
+}
+
+}  // namespace
+
+Result<FitRun> fitManyLines(std::span<const double> d, LineShape shape,
+                            const LineShapeParameters& p, std::span<const double> initial,
+                            int maxIters, const FitProgress& progress,
+                            const FitStopRequested& stopRequested) {
+  return fit(d, shape, p, false, initial, maxIters, progress, stopRequested);
+}
+
+Result<FitRun> fitManyLinesAndWidth(std::span<const double> d, LineShape shape,
+                                    const LineShapeParameters& p, std::span<const double> initial,
+                                    int maxIters, const FitProgress& progress,
+                                    const FitStopRequested& stopRequested) {
+  return fit(d, shape, p, true, initial, maxIters, progress, stopRequested);
+}
+
+std::vector<double> lineStandardErrors(std::span<const double> d, LineShape shape,
+                                       const LineShapeParameters& p, bool fitWidth,
+                                       std::span<const double> coef) {
+  const long m = static_cast<long>(d.size());
+  const long n = static_cast<long>(coef.size());
+  std::vector<double> sigma(static_cast<std::size_t>(n), NAN);
+  const long pairs = fitWidth ? n - 1 : n;
+  if (pairs < 2 || pairs % 2 != 0 || m <= n) return sigma;
+  Problem pb{d, shape, p, static_cast<int>(pairs / 2), fitWidth, nullptr};
+  Sweep s;
+  Normal ne;
+  sweep(pb, std::vector<double>(coef.begin(), coef.end()), s);
+  if (!std::isfinite(s.cost) || !assemble(pb, s, ne) || !allFinite(ne.matrix.values)) return sigma;
+  // A coefficient no point depends on (a line outside the window) has no error to give: its
+  // row is set apart so that it does not make the rest singular.
+  ProfileMatrix& a = ne.matrix;
+  std::vector<bool> unconstrained(static_cast<std::size_t>(n), false);
+  for (int i = 0; i < n; ++i) {
+    if (a.at(i, i) > 0.0) continue;
+    unconstrained[i] = true;
+    for (int j = a.start[i]; j < i; ++j) a.at(i, j) = 0.0;
+    a.at(i, i) = 1.0;
+  }
+  if (!factorProfileCholesky(a)) return sigma;
+  const std::vector<double> diag = inverseDiagonal(a);
+  const double variance = s.cost / static_cast<double>(m - n);  // residual variance
+  for (int i = 0; i < n; ++i)
+    if (!unconstrained[i] && diag[i] >= 0.0)
+      sigma[coefficientAt(ne, i)] = std::sqrt(diag[i] * variance);
+  return sigma;
 }
 
 }  // namespace mw

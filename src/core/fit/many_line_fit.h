@@ -1,12 +1,16 @@
-// Least squares for many lines at once (hundreds of lines over thousands of points). Each line
-// reaches only the points within lineReachInPoints of its centre, so every column pair of the
-// Jacobian that is not zero belongs to two lines whose reaches overlap: with the lines in
-// order of centre the normal matrix J^T J is banded. An iteration here costs about
-// (points x lines reaching each point) for the model and Jacobian and coefficients x band^2
-// for the solve, where a general solver pays points x coefficients^2.
+// Least squares for many lines at once (hundreds or thousands of lines over thousands of
+// points). Each line reaches only the points within lineReachInPoints of its centre, so every
+// column pair of the Jacobian that is not zero belongs to two lines whose reaches overlap:
+// with the lines taken in order of centre (re-sorted at every iteration, since lines fitted
+// to noise wander past each other) the normal matrix J^T J has a narrow profile, each row
+// reaching back only over the lines that overlap its own. An iteration costs about points x
+// (lines reaching each point) for the model and Jacobian and coefficients x (overlapping
+// lines)^2 for the solve: linear in the number of lines, where a fixed band would pay for the
+// widest crowd everywhere and a general solver pays points x coefficients^2.
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "core/analysis/analysis.h"
 #include "core/fit/line_models.h"
@@ -33,5 +37,26 @@ Result<FitRun> fitManyLines(std::span<const double> d, LineShape shape,
                             const LineShapeParameters& p, std::span<const double> initial,
                             int maxIters, const FitProgress& progress = {},
                             const FitStopRequested& stopRequested = {});
+
+// The same with the shared line width free as well: initial holds the (centre, amplitude)
+// pairs and then the width to start from (MHz, positive), and so do the result's coefficients;
+// p.linewidth is not used. A step to a width that is not positive is rejected like any step
+// that raises the cost. The width row of J^T J reaches every line, which the profile form
+// stores in one row: the cost per iteration stays linear in the lines.
+Result<FitRun> fitManyLinesAndWidth(std::span<const double> d, LineShape shape,
+                                    const LineShapeParameters& p, std::span<const double> initial,
+                                    int maxIters, const FitProgress& progress = {},
+                                    const FitStopRequested& stopRequested = {});
+
+// Standard errors of the coefficients of a line fit at coef (pairs, then the width if
+// fitWidth): sqrt(diag((J^T J)^-1) * SSR / (m - n)), the covariance at that point scaled by the
+// residual variance, as least-squares programs report them (scipy's curve_fit among them).
+// Only the diagonal of the inverse is formed, in the time of one iteration. NaN for a
+// coefficient no point depends on (a line outside the window, or of amplitude 0 for its
+// centre), and for all when m <= n, when the model is not finite at coef or when J^T J is
+// singular.
+std::vector<double> lineStandardErrors(std::span<const double> d, LineShape shape,
+                                       const LineShapeParameters& p, bool fitWidth,
+                                       std::span<const double> coef);
 
 }  // namespace mw

@@ -100,6 +100,14 @@ TEST(LineFit, ProgressCanCancel) {
   ASSERT_TRUE(fit) << messageOf(fit);
   EXPECT_TRUE(fit->cancelled);
   EXPECT_EQ(calls, 2);
+  // What a stopped fit holds is its last accepted iterate: the fit limited to 2 iterations.
+  Result<LineFit> two = fitLines(s.y, *found, {LineShape::SecondDerivativeGaussian, s.p, 2});
+  ASSERT_TRUE(two) << messageOf(two);
+  EXPECT_FALSE(fit->iterationLimitReached);
+  EXPECT_EQ(fit->centres, two->centres);
+  EXPECT_EQ(fit->amplitudes, two->amplitudes);
+  EXPECT_EQ(fit->lines, two->lines);
+  EXPECT_EQ(fit->mse, two->mse);
 }
 
 TEST(LineFit, DefinedFailures) {

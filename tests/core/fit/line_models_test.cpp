@@ -102,6 +102,15 @@ TEST(LineModels, DerivativesMatchCentralDifferences) {
           EXPECT_NEAR(d[k], fd, 1e-6 * (1.0 + std::fabs(fd)))
               << "W " << w << " shape " << int(shape) << " x " << x << " coef " << k;
         }
+        // By the shared width, for fits of the width.
+        LineShapeParameters up = p, down = p;
+        up.linewidth += 1e-7;
+        down.linewidth -= 1e-7;
+        const double fd =
+            (lineModel(shape, x, lines, 6, up) - lineModel(shape, x, lines, 6, down)) / 2e-7;
+        EXPECT_NEAR(lineModelWidthDerivative(shape, x, lines, 6, p), fd,
+                    1e-5 * (1.0 + std::fabs(fd)))
+            << "W " << w << " shape " << int(shape) << " x " << x << " width";
       }
     }
   }

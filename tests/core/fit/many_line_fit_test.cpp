@@ -175,6 +175,50 @@ TEST(ManyLineFit, StopsWhenAnotherThreadSetsTheFlag) {
       std::all_of(fit->coef.begin(), fit->coef.end(), [](double v) { return std::isfinite(v); }));
 }
 
+TEST(ManyLineFit, FitOfNoiseDoesNotDependOnTheOrderOfTheLines) {
+  // Every local maximum of noise is a line, as with the threshold below the noise: lines cross
+  // and crowd as they wander. The normal equations follow the lines in order of centre
+  // whatever order they come in, so a shuffled start gives the same iterates to rounding.
+  std::mt19937 gen(4242);
+  std::normal_distribution<double> noise(0.0, 1.0);
+  std::vector<double> d(2000);
+  for (double& v : d) v = noise(gen);
+  Result<Peaks> peaks = detectPeaks(d.data(), 2000, -1e9, 5, kPeakPolarityPeaks);
+  ASSERT_TRUE(peaks);
+  const int lines = static_cast<int>(peaks->count());
+  ASSERT_GT(lines, 250);
+  std::vector<int> perm(lines);
+  for (int k = 0; k < lines; ++k) perm[k] = k;
+  std::shuffle(perm.begin(), perm.end(), gen);
+  std::vector<double> start, shuffled;
+  for (int k = 0; k < lines; ++k) {
+    start.insert(start.end(), {peaks->loc[k], peaks->amp[k]});
+    shuffled.insert(shuffled.end(), {peaks->loc[perm[k]], peaks->amp[perm[k]]});
+  }
+  double startCost = 0.0;
+  for (int j = 0; j < 2000; ++j) {
+    const double r =
+        lineModel(LineShape::SecondDerivativeGaussian, j, start.data(), 2 * lines, kParams) - d[j];
+    startCost += r * r;
+  }
+  const Result<FitRun> a = fitManyLines(d, LineShape::SecondDerivativeGaussian, kParams, start, 15);
+  const Result<FitRun> b =
+      fitManyLines(d, LineShape::SecondDerivativeGaussian, kParams, shuffled, 15);
+  ASSERT_TRUE(a) << messageOf(a);
+  ASSERT_TRUE(b) << messageOf(b);
+  EXPECT_LT(a->mse, 0.9 * startCost / 2000);
+  EXPECT_NEAR(a->mse, b->mse, 1e-9 * a->mse);
+  int crossed = 0;  // lines that ended up out of their starting order
+  for (int k = 0; k < lines; ++k) {
+    EXPECT_NEAR(b->coef[2 * k], a->coef[2 * perm[k]], 1e-6) << k;
+    EXPECT_NEAR(b->coef[2 * k + 1], a->coef[2 * perm[k] + 1],
+                1e-6 * (1.0 + std::fabs(a->coef[2 * perm[k] + 1])))
+        << k;
+    if (k > 0 && a->coef[2 * k] < a->coef[2 * k - 2]) ++crossed;
+  }
+  EXPECT_GT(crossed, 0);  // the case the ordering is for did occur
+}
+
 TEST(ManyLineFit, DefinedFailures) {
   const Window w = window(LineShape::Gaussian, 5, 0.0);
   const std::vector<double> odd(w.start.begin(), w.start.end() - 1);

@@ -1,0 +1,50 @@
+#include "cli/progress.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+
+namespace mw::cli {
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void onInterrupt(int) { interrupted = 1; }
+
+}  // namespace
+
+LongJob::LongJob()
+    : start_(Clock::now()), lastShown_(start_), terminal_(isatty(STDERR_FILENO) == 1) {
+  interrupted = 0;
+  previous_ = std::signal(SIGINT, onInterrupt);
+  if (previous_ == SIG_ERR) previous_ = SIG_DFL;
+}
+
+LongJob::~LongJob() {
+  done();
+  std::signal(SIGINT, previous_);
+}
+
+bool LongJob::stopRequested() const { return interrupted != 0; }
+
+void LongJob::show(const std::string& text) {
+  if (!terminal_) return;
+  const Clock::time_point now = Clock::now();
+  if (now - start_ < std::chrono::seconds(1)) return;
+  if (shown_ && now - lastShown_ < std::chrono::milliseconds(100)) return;
+  lastShown_ = now;
+  shown_ = true;
+  std::fprintf(stderr, "\r\033[K%s", text.c_str());  // back to the line start, clear it
+  std::fflush(stderr);
+}
+
+void LongJob::done() {
+  if (!shown_) return;
+  shown_ = false;
+  std::fprintf(stderr, "\r\033[K");
+  std::fflush(stderr);
+}
+
+}  // namespace mw::cli
