@@ -15,14 +15,8 @@ namespace {
 using test::fixture;
 using test::slurp;
 
-// The shared real files: from the test environment, else beside the source tree.
-std::string realData() {
-  std::string d = test::sharedTestdata();
-  if (!d.empty()) return d;
-  const std::string here = __FILE__;  // .../tests/core/formats/catalog_readers_test.cpp
-  const std::string guess = here.substr(0, here.rfind("/tests/")) + "/../shared/testdata";
-  return std::filesystem::is_directory(guess) ? guess : std::string();
-}
+// Files written by other programs (tests/data/real/, with their origins in its README).
+std::string realData() { return test::realTestdata(); }
 
 std::string qn(const CatalogLines& L, int i) { return std::string(L.quantumText[i].data(), 24); }
 
@@ -235,10 +229,9 @@ TEST(TolvaneRecord, NonPositiveFrequencyHasNoLogIntensity) {
   EXPECT_EQ(r->lines.logIntensity[0], -99.0);
 }
 
-// Files written by others, with their quirks (see the shared testdata README).
+// Files written by others, with their quirks (see tests/data/real/README.md).
 TEST(RealCatalogs, AllLoadWithFieldsInPlace) {
   const std::string dir = realData();
-  if (dir.empty()) GTEST_SKIP() << "shared testdata absent";
   struct Case {
     const char* file;
     int lines;
@@ -250,7 +243,6 @@ TEST(RealCatalogs, AllLoadWithFieldsInPlace) {
       {"catalogs/c013502.cat", 385, 4, 701.677, 14289155.1346, -7.1938, -4.0222, 13502},
       {"catalogs/c064502.cat", 14754, 3, 521.4601, 7970283.8563, -9.5586, -7.432, 64502},
       {"catalogs/H2O_sample.cat", 52, 4, 8006.5805, 826549.888, -18.6204, -9.9788, -18003},
-      {"catalogs/spcat_ch3oh.cat", 6241, 6, 13985.2839, 999931.3403, -7.0805, -4.0616, 31515},
   };
   for (const Case& c : cases) {
     const std::string path = dir + "/" + c.file;
@@ -268,9 +260,27 @@ TEST(RealCatalogs, AllLoadWithFieldsInPlace) {
   }
 }
 
+// SPCAT output with 8 quantum numbers per state (87-character records): the count is held to
+// the 6 the tables show, the quantum text is its 24 columns, and every numeric field stays at
+// its column.
+TEST(CatalogRecord, EightQuantaPerStateKeepSix) {
+  Result<CatalogRead> r = readCatalog(slurp(fixture("catalog/eight_quanta.cat")),
+                                      CatalogFormat::Catalog, 1000);
+  ASSERT_TRUE(r) << messageOf(r);
+  const CatalogLines& L = r->lines;
+  ASSERT_EQ(L.lineCount(), 3);
+  EXPECT_EQ(r->skipped, 0);
+  EXPECT_EQ(L.quantumCount, 6);
+  EXPECT_DOUBLE_EQ(L.frequency.back(), 412345.6789);
+  EXPECT_DOUBLE_EQ(L.uncertainty.back(), 9.8765);
+  EXPECT_DOUBLE_EQ(L.logIntensity.back(), -4.5678);
+  EXPECT_DOUBLE_EQ(L.lowerEnergy.back(), 101.75);
+  EXPECT_EQ(L.tag.back(), 99001);
+  EXPECT_EQ(qn(L, 2), "10 3 7 0 9 8 0 8 9 2 6 1");
+}
+
 TEST(RealCatalogs, QuirkyFieldsReadByColumn) {
   const std::string dir = realData();
-  if (dir.empty()) GTEST_SKIP() << "shared testdata absent";
   // Upper-state degeneracy touching the energy field.
   Result<CatalogRead> h2o =
       readCatalog(slurp(dir + "/catalogs/H2O_sample.cat"), CatalogFormat::Catalog, 1000);
@@ -291,7 +301,6 @@ TEST(RealCatalogs, QuirkyFieldsReadByColumn) {
 
 TEST(RealParameterFiles, LoadWithoutShiftedRecords) {
   const std::string dir = realData();
-  if (dir.empty()) GTEST_SKIP() << "shared testdata absent";
   struct Case {
     const char* file;
     int lines;
