@@ -20,9 +20,6 @@ static std::string env(const char* name, const char* fallback) {
 #ifndef MW_SOURCE_DIR_DEFAULT
 #define MW_SOURCE_DIR_DEFAULT "."
 #endif
-#ifndef MW_SHARED_TESTDATA_DEFAULT
-#define MW_SHARED_TESTDATA_DEFAULT "../shared/testdata"
-#endif
 #ifndef MW_CLI_DEFAULT
 #define MW_CLI_DEFAULT "mwbench-cli"
 #endif
@@ -36,10 +33,7 @@ std::string exePath() { return env("MW_EXE", MW_EXE_DEFAULT); }
 
 std::string fixture(const std::string& name) { return sourceDir() + "/tests/fixtures/" + name; }
 
-std::string sharedTestdata() {
-  std::string p = env("MW_SHARED_TESTDATA", MW_SHARED_TESTDATA_DEFAULT);
-  return std::filesystem::is_directory(p) ? p : std::string();
-}
+std::string realTestdata() { return sourceDir() + "/tests/data/real"; }
 
 std::string slurp(const std::string& path) {
   std::ifstream f(path, std::ios::binary);

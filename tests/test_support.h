@@ -11,8 +11,8 @@ std::string cliPath();
 std::string exePath();
 // A fixture under tests/fixtures/.
 std::string fixture(const std::string& name);
-// The shared real-file folder (../shared/testdata), or "" when it is absent.
-std::string sharedTestdata();
+// The real files written by other programs, kept in the source tree (tests/data/real/).
+std::string realTestdata();
 // The file's contents.
 std::string slurp(const std::string& path);
 // A fresh temporary directory, removed at process exit is not promised.

@@ -11,6 +11,7 @@
 
 #include "cli/commands.h"
 #include "cli/fail.h"
+#include "cli/finite.h"
 #include "cli/plotted_column.h"
 #include "core/calc/calculator.h"
 #include "core/calc/fft_filter.h"
@@ -165,6 +166,13 @@ void runCalc(const CalcOptions& o) {
   const bool generated = needsGrid(in.buffer1.source) || needsGrid(in.buffer2.source);
   if (generated && (o.range.size() != 2 || !(o.spacing > 0.0)))
     failUsage("a simulation or polynomial source needs --range X1 X2 and --spacing S (MHz)");
+  // A reversed range, or one narrower than a point once cut to whole MHz, would lay out no
+  // point and write an empty result.
+  if (generated && !(o.range[0] < o.range[1])) failUsage("--range: X1 must be below X2 (MHz)");
+  if (generated && generatedPoints(o.range[0], o.range[1], o.spacing) < 1)
+    failUsage(
+        "--range and --spacing lay out no point: the range, cut to whole MHz, must hold at "
+        "least one spacing");
   if (o.range.size() == 2) {
     in.rangeLow = o.range[0];
     in.rangeHigh = o.range[1];
@@ -190,7 +198,12 @@ void runCalc(const CalcOptions& o) {
     state.stored = std::move(st.values);
     state.grids[kGridStored] = {st.start, st.step, static_cast<long>(state.stored.size()), 1, 0.0};
   }
-  if (Result<void> r = runCalculator(in, state); !r) failUsage(r.error().message);
+  if (Result<void> r = runCalculator(in, state); !r) {
+    // A result that is not a finite number comes from the data; a buffer too large, from
+    // the options.
+    if (r.error().kind == ErrorKind::NotFinite) failInput(r.error().message);
+    failUsage(r.error().message);
+  }
   const GridRecord& g = state.grids[kGridResult];
   writeResult(o.output, g.start, g.step, {}, state.result);
 }
@@ -204,11 +217,13 @@ void addBufferOptions(CLI::App* cmd, BufferOptions& b, const std::string& n) {
   cmd->add_option("--column" + n, b.column, "Y column, from 1")->check(CLI::Range(1, 9));
   cmd->add_option("--poly" + n, b.poly, "Polynomial coefficients c0 ... c4")
       ->delimiter(',')
-      ->expected(1, 5);
-  cmd->add_option("--x0-" + n, b.x0, "Polynomial offset x0 (MHz): the variable is i*spacing - x0");
+      ->expected(1, 5)
+      ->check(kFiniteNumber);
+  cmd->add_option("--x0-" + n, b.x0, "Polynomial offset x0 (MHz): the variable is i*spacing - x0")
+      ->check(kFiniteNumber);
   cmd->add_option("--unary" + n, b.unary, "Unary operation: none, log, mul (*X), add (+X)")
       ->check(CLI::IsMember({"none", "log", "mul", "add"}));
-  cmd->add_option("--x" + n, b.scalar, "The X of mul and add (default -1)");
+  cmd->add_option("--x" + n, b.scalar, "The X of mul and add (default -1)")->check(kFiniteNumber);
 }
 
 }  // namespace
@@ -244,8 +259,10 @@ void addCalcCommands(CLI::App& app) {
                    "Binary operation: none, sub (-), add (+), mul (*), div (/)")
       ->check(CLI::IsMember({"none", "-", "+", "*", "/", "sub", "add", "mul", "div"}));
   calc->add_option("--range", c->range, "Range X1 X2 (MHz) of simulation and polynomial sources")
-      ->expected(2);
-  calc->add_option("--spacing", c->spacing, "Point spacing (MHz) of those sources");
+      ->expected(2)
+      ->check(kFiniteNumber);
+  calc->add_option("--spacing", c->spacing, "Point spacing (MHz) of those sources")
+      ->check(kFiniteNumber);
   calc->add_option("--simulation", c->simulation,
                    "Simulated spectrum for a simulation source (a data file, e.g. an export)");
   calc->add_option("--stored", c->stored,

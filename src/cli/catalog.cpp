@@ -14,6 +14,7 @@
 #include "cli/commands.h"
 #include "cli/fail.h"
 #include "cli/long_job.h"
+#include "cli/notes.h"
 #include "cli/output.h"
 #include "core/catalog/intensity.h"
 #include "core/catalog/line_sets.h"
@@ -83,6 +84,7 @@ std::vector<Slot> loadSlots(const CatalogOptions& o) {
     Result<CatalogRead> read = readCatalog(bytes->view(), catalogFormatFromPath(path), o.maxLines,
                                            o.partitionSum == 0.0 ? 1.0 : o.partitionSum);
     if (!read) failInput("catalog '" + path + "': " + read.error().message);
+    noteCatalogRead(path, *read, o.maxLines);
     slots.push_back(Slot{path, std::move(*read)});
   }
   return slots;
@@ -227,13 +229,15 @@ void runCatalog(const CatalogOptions& o, bool countOnly, bool fields) {
   if (countOnly) {
     for (std::size_t k = 0; k < slots.size(); ++k) {
       const CatalogRead& r = slots[k].read;
-      if (o.json)
-        jslots.push_back({{"slot", k},
-                          {"file", slots[k].path},
-                          {"lines", r.lines.lineCount()},
-                          {"skipped", r.skipped},
-                          {"quantum_numbers_per_state", r.lines.quantumCount}});
-      else
+      if (o.json) {
+        Json slot = {{"slot", k},
+                     {"file", slots[k].path},
+                     {"lines", r.lines.lineCount()},
+                     {"skipped", r.skipped},
+                     {"quantum_numbers_per_state", r.lines.quantumCount}};
+        addCatalogRead(slot, r, o.maxLines);
+        jslots.push_back(std::move(slot));
+      } else
         out.printf("slot %zu %s lines=%d skipped=%d qidk=%d\n", k, slots[k].path.c_str(),
                    r.lines.lineCount(), r.skipped, r.lines.quantumCount);
     }

@@ -11,6 +11,7 @@
 
 #include "cli/commands.h"
 #include "cli/fail.h"
+#include "cli/notes.h"
 #include "cli/output.h"
 #include "cli/plotted_column.h"
 #include "core/formats/exports.h"
@@ -113,6 +114,11 @@ class InfoReport {
     }
   }
 
+  // Lines skipped, the line limit, a catalog's name: as fields of the JSON document.
+  void readFields(const std::string& path, const ScanRead& r, int maxlines) {
+    if (json_) addScanRead(doc_, path, r, maxlines);
+  }
+
   void truncated(int maxlines) {
     if (json_)
       doc_["truncated_at_lines"] = maxlines;
@@ -137,6 +143,10 @@ void runInfo(const DataOptions& o) {
   if (fmt == DataFormat::TwoColumn) {
     if (o.values && o.scan != 1) fail(o.file, "a two-column file holds one scan (--scan 1)");
     const ScanRead r = scanOrFail(readTwoColumn(text, o.maxlines), o.file);
+    // The line limit is said on standard output below, as it always was.
+    noteLooksLikeCatalog(o.file);
+    noteSkippedLines(o.file, {r.skippedLines, r.firstSkippedLine, r.skippedWhy});
+    report.readFields(o.file, r, o.maxlines);
     report.scanCount(1);
     report.scan(r.scan);
     if (o.values) report.values(r.scan);
@@ -199,6 +209,7 @@ void runExport(const DataOptions& o) {
     for (std::size_t i = 0; i < x.size(); ++i) x[i] = s.start + static_cast<double>(i) * s.step;
     doc["x"] = std::move(x);
     doc["y"] = std::vector<double>(smooth.begin(), smooth.end());
+    addScanRead(doc, o.file, plotted.read, o.maxlines);
     printJson(doc);
     return;
   }
@@ -233,6 +244,7 @@ void runExport(const DataOptions& o) {
     doc["file"] = o.file;
     doc["output"] = o.out;
     doc["format"] = o.format;
+    addScanRead(doc, o.file, plotted.read, o.maxlines);
     doc["scan"] = s.scanNumber;
     doc["column"] = o.column;
     doc["points"] = smooth.size();

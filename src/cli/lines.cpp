@@ -11,6 +11,8 @@
 
 #include "cli/commands.h"
 #include "cli/fail.h"
+#include "cli/finite.h"
+#include "cli/notes.h"
 #include "cli/output.h"
 #include "cli/plotted_column.h"
 #include "core/formats/read_catalog.h"
@@ -61,10 +63,12 @@ void addPeakOptions(CLI::App* cmd, PeakOptions& o) {
   cmd->add_option("--threshold", o.threshold,
                   "Detection threshold in units of the processed spectrum (default: median + "
                   "5 robust standard deviations of the processed spectrum; median - 5 for "
-                  "--valley)");
+                  "--valley)")
+      ->check(kFiniteNumber);
   cmd->add_flag("--valley", o.valleys, "Find valleys below the threshold instead of peaks");
   cmd->add_option("--range", o.range, "Visible range LO HI, MHz (default: the whole scan)")
-      ->expected(2);
+      ->expected(2)
+      ->check(kFiniteNumber);
   cmd->add_option("--maxlines", o.maxlines,
                   "Most lines read from a two-column file, header included (default 3000000)");
   addJsonFlag(cmd, o.json);
@@ -131,6 +135,7 @@ void printPeaks(const PeakOptions& o, const PeakRun& r) {
     doc["range"] = {r.shownLow, r.shownHigh};
     doc["detector_called"] = r.outcome.detectorCalled;
     doc["detected"] = r.outcome.detected;
+    addScanRead(doc, o.file, r.column.read, o.maxlines);
     Json peaks = Json::array();
     for (std::size_t i = 0; i < r.store.size(); ++i)
       peaks.push_back({{"frequency", r.store.frequency(i)}, {"amplitude", r.store.amplitude(i)}});
@@ -159,6 +164,7 @@ std::vector<LoadedCatalog> loadCatalogs(const AssignOptions& a, int maxlines) {
     Result<CatalogRead> read =
         readCatalog(bytes->view(), format, maxlines, a.partitionSum == 0.0 ? 1.0 : a.partitionSum);
     if (!read) failInput(path + ": " + read.error().message);
+    noteCatalogRead(path, *read, maxlines);
     out.push_back({path, std::move(read->lines), format == CatalogFormat::Tolvane});
   }
   return out;
@@ -231,7 +237,8 @@ void addLinesCommands(CLI::App& app) {
   addPeakOptions(assign, *assignPeaks);
   assign->add_option("CAT", assignOpt->catalogs, "Catalog files, one slot each (at most 10)")
       ->required();
-  assign->add_option("--error", assignOpt->error, "Matching window, MHz (default 0.1)");
+  assign->add_option("--error", assignOpt->error, "Matching window, MHz (default 0.1)")
+      ->check(kFiniteNumber);
   assign->add_option("--min-intensity", assignOpt->minIntensity,
                      "Lowest log10 intensity assigned (default -7.0)");
   assign->add_option("--partition-sum", assignOpt->partitionSum,

@@ -11,6 +11,8 @@
 
 #include "cli/commands.h"
 #include "cli/fail.h"
+#include "cli/finite.h"
+#include "cli/notes.h"
 #include "cli/output.h"
 #include "cli/plotted_column.h"
 #include "core/formats/png_file.h"
@@ -54,13 +56,15 @@ void runLoomisWood(const LoomisWoodOptions& o) {
       !w)
     fail(o.out, w.error().message);
   if (o.json) {
-    printJson({{"output", o.out},
-               {"width", l.canvasWidth()},
-               {"height", l.canvasHeight()},
-               {"rows", l.rows},
-               {"columns", l.columns},
-               {"points_per_column", l.pointsPerCell},
-               {"row_step_points", l.skipPoints}});
+    Json doc = {{"output", o.out},
+                {"width", l.canvasWidth()},
+                {"height", l.canvasHeight()},
+                {"rows", l.rows},
+                {"columns", l.columns},
+                {"points_per_column", l.pointsPerCell},
+                {"row_step_points", l.skipPoints}};
+    addScanRead(doc, o.file, scan.read, o.maxlines);
+    printJson(doc);
     return;
   }
   std::printf(
@@ -82,13 +86,17 @@ void addLoomisWoodCommand(CLI::App& app) {
   lw->add_option("--scan", opt->scan, "Scan number, from 1 (multi-scan and scaled files)");
   lw->add_option("--width", s.widthMHz, "Width of each row in MHz (cut to whole MHz)")
       ->required()
+      ->check(kFiniteNumber)
       ->check(CLI::Range(1.0, 100000.0));
   lw->add_option("--skip", s.skipMHz, "Step between the starts of the rows in MHz")
       ->required()
+      ->check(kFiniteNumber)
       ->check(CLI::Range(0.0, 100000.0));
   lw->add_option("--offset", s.offsetMHz, "Start of row 0 from the first point, MHz (default 0)")
+      ->check(kFiniteNumber)
       ->check(CLI::Range(0.0, 100000.0));
   lw->add_option("--amplitude", s.amplitude, "Value drawn in full colour (default 1000)")
+      ->check(kFiniteNumber)
       ->check(CLI::Range(0.0, 100000.0));
   lw->add_option("--pixel-width", s.pixelWidth, "Pixels per column (default 1)")
       ->check(CLI::Range(1, 32767));

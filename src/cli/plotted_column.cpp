@@ -1,6 +1,7 @@
 #include "cli/plotted_column.h"
 
 #include "cli/fail.h"
+#include "cli/notes.h"
 #include "core/formats/format_from_path.h"
 #include "core/formats/read_scan.h"
 #include "core/text/file_bytes.h"
@@ -15,6 +16,7 @@ PlottedColumn readPlottedColumn(const std::string& file, int scan, int column, i
   Result<ScanRead> read =
       inFile(readScan(dataFormatFromPath(file), bytes->view(), scan, maxlines), file);
   if (!read) failInput(read.error());
+  noteScanRead(file, *read, maxlines, "--maxlines");
   PlottedColumn p;
   p.read = std::move(*read);
   const Scan& s = p.read.scan;

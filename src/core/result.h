@@ -31,7 +31,8 @@ enum class ErrorKind {
   OutOfMemory,    // analysis: a transform could not get its plan or buffers
   TooFewPoints,   // fit: fewer data points than coefficients
   BadCoefCount,   // fit: no coefficient to fit
-  NotFinite,      // fit: the model or its Jacobian gave NaN or inf
+  NotFinite,      // fit: the model or its Jacobian gave NaN or inf; calculator: a result that
+                  // is not a finite number
   SolverFailed,   // fit: the solver failed for another reason
 };
 

@@ -1,6 +1,7 @@
 // mwbench-cli calc / fft-filter, run as a separate process on fixture files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -110,6 +111,60 @@ TEST(CliCalc, PolynomialSourceAndKelvraRecordsAppended) {
       runCli("calc --source1 stored --stored " + data("c3.lwa") + " --unary1 add --x1 0.5", out), 0)
       << out;
   EXPECT_EQ(out, "1000.0000    1.5\n1000.2500    4.5\n1000.5000    7.5\n1000.7500    10.5\n");
+}
+
+// Never a non-finite number in a file: a result that overflows is refused with the operation
+// and the first point, and the output file stays as it was; non-finite option values and
+// reversed ranges are bad usage in every subcommand.
+TEST(CliNonFinite, RefusedAndNothingWritten) {
+  const std::string demo = "'" + test::sourceDir() + "/examples/demo.lwa'";
+  const std::string dat = data("c3.lwa");
+  const std::string path = test::tempDir() + "/cli_nonfinite.lwa";
+  const std::string poly = "calc --source1 polynomial --spacing 0.25 ";
+  struct Case {
+    std::string args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"calc --file1 " + demo + " --unary1 mul --x1 1e308 --format kelvra", 1,
+       "buffer 1 *X (X = 1e+308) gives"},
+      {"calc --file1 " + dat + " --file2 " + dat +
+           " --binary mul --unary1 mul --x1 1e160 --unary2 mul --x2 1e160",
+       1, "buffer 1 * buffer 2 gives inf at point 1"},
+      {poly + "--poly1 0,0,0,0,1e300 --range 100 400", 1, "the polynomial of buffer 1 gives inf"},
+      {poly + "--poly1 nan --range 100 101", 2, "not a finite number"},
+      {poly + "--poly1 1,inf --range 100 101", 2, "not a finite number"},
+      {"calc --file1 " + dat + " --unary1 mul --x1 nan", 2, "not a finite number"},
+      {"calc --file1 " + dat + " --unary1 add --x1 -inf", 2, "not a finite number"},
+      {poly + "--poly1 1 --range 101 100", 2, "X1 must be below X2"},
+      {poly + "--poly1 1 --range nan 100", 2, "not a finite number"},
+      {poly + "--poly1 1 --range 100 100.5", 2, "lay out no point"},
+      {"calc --source1 polynomial --poly1 1 --range 100 101 --spacing inf", 2,
+       "not a finite number"},
+      {"peaks " + demo + " --threshold nan", 2, "not a finite number"},
+      {"peaks " + demo + " --threshold inf", 2, "not a finite number"},
+      {"peaks " + demo + " --range nan 240100", 2, "not a finite number"},
+      {"assign " + demo + " '" + test::sourceDir() + "/examples/demo.cat' --error nan", 2,
+       "not a finite number"},
+      {"loomis-wood " + demo + " --width nan --skip 0", 2, "not a finite number"},
+      {"loomis-wood " + demo + " --width 10 --skip inf", 2, "not a finite number"},
+  };
+  for (const Case& c : cases) {
+    // An existing output is left exactly as it was.
+    {
+      std::FILE* f = std::fopen(path.c_str(), "wb");
+      std::fputs("kept\n", f);
+      std::fclose(f);
+    }
+    std::string target;  // peaks and assign print only
+    if (c.args.rfind("calc", 0) == 0) target = " -o '" + path + "'";
+    if (c.args.rfind("loomis-wood", 0) == 0) target = " -o '" + path + ".png'";
+    std::string out;
+    const int st = runCli(c.args + target, out);
+    EXPECT_EQ(st, c.status) << c.args << "\n" << out;
+    EXPECT_TRUE(has(out, c.says)) << c.args << "\n" << out;
+    EXPECT_EQ(test::slurp(path), "kept\n") << c.args;
+  }
 }
 
 }  // namespace

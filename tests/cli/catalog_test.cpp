@@ -56,6 +56,28 @@ TEST_F(CliCatalog, HarmonicsAndTwoSlots) {
   EXPECT_NE(out.find("\n360032.025 "), std::string::npos) << out;
 }
 
+// Records kept with a field read as 0, and lines with no record, are said on stderr (one
+// note each) and carried by --json; a clean catalog gets no note.
+TEST_F(CliCatalog, FieldsReadAsZeroAndSkippedLinesAreNoted) {
+  const std::string cat = test::fixture("catalog/overflow_fields.cat");
+  const std::string err = test::tempDir() + "/catalog_notes.err";
+  std::string out;
+  ASSERT_EQ(run("catalog --count '" + cat + "' 2>'" + err + "'", out), 0);
+  EXPECT_NE(out.find("lines=4 skipped=2"), std::string::npos) << out;
+  const std::string notes = test::slurp(err);
+  EXPECT_NE(notes.find(cat + ": 3 records have a field that is not a number, read as 0 (the "
+                             "first, line 2)"),
+            std::string::npos)
+      << notes;
+  EXPECT_NE(notes.find(cat + ": 2 lines skipped (the first, line 5,"), std::string::npos) << notes;
+  ASSERT_EQ(run("catalog --count --json '" + cat + "' 2>/dev/null", out), 0);
+  EXPECT_NE(out.find("\"records_with_fields_read_as_0\": 3,"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"first_record_with_fields_read_as_0\": 2"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"first_skipped_line\": 5"), std::string::npos) << out;
+  ASSERT_EQ(run("catalog --count '" + demo() + "' 2>'" + err + "'", out), 0);
+  EXPECT_EQ(test::slurp(err), "");
+}
+
 TEST_F(CliCatalog, CountPrintsLinesPerSlot) {
   std::string out;
   ASSERT_EQ(run("catalog --count " + demo(), out), 0);

@@ -74,6 +74,34 @@ TEST(CliLoomisWood, WritesThePictureItReports) {
   }
 }
 
+// With a row step every row that starts inside the scan is drawn, and --json says so: the
+// demo (4000 points 0.1 MHz apart) in 40 MHz rows 40 MHz apart is 10 rows, not 5.
+TEST(CliLoomisWood, JsonRowsCountEveryRowOfTheScan) {
+  const std::string demo = "'" + test::sourceDir() + "/examples/demo.lwa'";
+  const std::string png = test::tempDir() + "/lw_rows.png";
+  struct Case {
+    const char* args;
+    const char* rows;
+    unsigned h;
+  } cases[] = {
+      {"--width 40 --skip 40", "\"rows\": 10,", 20},
+      // Rows start at points 100, 500, ... 3700: ceil((4000 - 100) / 400) = 10.
+      {"--width 20 --skip 40 --offset 10", "\"rows\": 10,", 20},
+      // No row step: every row shows the same first window, ceil(4000 / 400) rows.
+      {"--width 40 --skip 0", "\"rows\": 10,", 20},
+      {"--width 10 --skip 0", "\"rows\": 40,", 80},
+  };
+  for (const Case& c : cases) {
+    std::remove(png.c_str());
+    std::string out;
+    ASSERT_EQ(runCli(demo + " " + c.args + " --json -o '" + png + "'", out), 0) << c.args << out;
+    EXPECT_TRUE(has(out, c.rows)) << c.args << ": " << out;
+    unsigned w = 0, h = 0;
+    ASSERT_TRUE(pngSize(png, w, h)) << c.args;
+    EXPECT_EQ(h, c.h) << c.args;
+  }
+}
+
 TEST(CliLoomisWood, SettingsWithoutAPictureFailWithTheReasonAndWriteNothing) {
   const std::string grid20 = scanFile("lw_grid20.dat", 100, 20);
   const std::string one = scanFile("lw_one.dat", 1, 1);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace mw {
 
@@ -96,39 +98,102 @@ GridRecord scanGrid(const BufferScan& s) {
   return {s.start, s.step, static_cast<long>(s.values.size()), s.declaredC, 0.0};
 }
 
+// One buffer as loaded from its source, before anything is stored: either the values it
+// keeps (a "Scan" source with no scan read, "Stored" with nothing stored) or new ones, and
+// the grid rows the load sets.
+struct LoadedBuffer {
+  const std::vector<double>* kept = nullptr;
+  std::vector<double> values;
+  std::optional<GridRecord> grid;        // row 1 or 2
+  std::optional<GridRecord> resultGrid;  // row 4 (buffer 1 only)
+  std::span<const double> view() const {
+    return kept ? std::span<const double>(*kept) : std::span<const double>(values);
+  }
+};
+
 // Loads one buffer from its source. `first` is buffer 1, which also sets the result's grid.
-void loadBuffer(const BufferSettings& b, const CalculatorInputs& in, long generated, bool first,
-                CalculatorState& st) {
-  std::vector<double>& buf = first ? st.buffer1 : st.buffer2;
-  const int row = first ? kGridBuffer1 : kGridBuffer2;
+LoadedBuffer loadBuffer(const BufferSettings& b, const CalculatorInputs& in, long generated,
+                        bool first, const CalculatorState& st) {
+  LoadedBuffer out;
+  const std::vector<double>& buf = first ? st.buffer1 : st.buffer2;
   switch (b.source) {
     case BufferSource::Scan:
       if (b.scan) {
-        buf = b.scan->values;
-        st.grids[row] = scanGrid(*b.scan);
+        out.values = b.scan->values;
+        out.grid = scanGrid(*b.scan);
+      } else {
+        out.kept = &buf;
       }
-      if (first) st.grids[kGridResult] = st.grids[kGridBuffer1];
+      if (first) out.resultGrid = out.grid ? *out.grid : st.grids[kGridBuffer1];
       break;
     case BufferSource::Simulation:
     case BufferSource::Polynomial:
-      buf = generatedBuffer(b, in, generated);
-      if (first) st.grids[kGridResult] = {in.rangeLow, in.spacing, generated, 1, 0.0};
+      out.values = generatedBuffer(b, in, generated);
+      if (first) out.resultGrid = GridRecord{in.rangeLow, in.spacing, generated, 1, 0.0};
       break;
     case BufferSource::Stored:
-      if (!first) {
-        buf = st.stored;
-      } else if (!st.stored.empty()) {
-        buf = st.stored;
-        st.grids[kGridResult] = st.grids[kGridStored];
+      if (!first || !st.stored.empty()) {
+        out.kept = &st.stored;
+        if (first) out.resultGrid = st.grids[kGridStored];
+      } else {
+        out.kept = &buf;
       }
       break;
   }
+  return out;
+}
+
+const char* unaryName(UnaryOp op) {
+  switch (op) {
+    case UnaryOp::Log:
+      return "log";
+    case UnaryOp::Multiply:
+      return "*X";
+    case UnaryOp::Add:
+      return "+X";
+    case UnaryOp::None:
+      break;
+  }
+  return "none";
+}
+
+const char* binaryName(BinaryOp op) {
+  switch (op) {
+    case BinaryOp::Subtract:
+      return "buffer 1 - buffer 2";
+    case BinaryOp::Add:
+      return "buffer 1 + buffer 2";
+    case BinaryOp::Multiply:
+      return "buffer 1 * buffer 2";
+    case BinaryOp::Divide:
+      return "buffer 1 / buffer 2";
+    case BinaryOp::None:
+      break;
+  }
+  return "buffer 1";
+}
+
+// Index of the first value that is not a finite number, or -1.
+long firstNotFinite(std::span<const double> v) {
+  for (std::size_t i = 0; i < v.size(); ++i)
+    if (!std::isfinite(v[i])) return static_cast<long>(i);
+  return -1;
+}
+
+Failed notFinite(const std::string& step, long i, double v) {
+  char text[320];
+  std::snprintf(text, sizeof text,
+                "%s gives %g at point %ld (index %ld), not a finite number: no result is kept, "
+                "as it could not be written and read back",
+                step.c_str(), v, i + 1, i);
+  return fail(ErrorKind::NotFinite, text);
 }
 
 }  // namespace
 
 Result<void> runCalculator(const CalculatorInputs& in, CalculatorState& st) {
-  // Checked before anything changes, so a refused run leaves the calculator as it was.
+  // Everything is computed aside first and checked, so a refused run leaves the calculator
+  // as it was.
   const long generated = generatedPoints(in.rangeLow, in.rangeHigh, in.spacing);
   const bool anyGenerated = generates(in.buffer1.source) || generates(in.buffer2.source);
   if (anyGenerated && generated > kMaxCalculatorPoints) {
@@ -140,28 +205,69 @@ Result<void> runCalculator(const CalculatorInputs& in, CalculatorState& st) {
     return fail(ErrorKind::TooLarge, text);
   }
 
-  loadBuffer(in.buffer1, in, generated, true, st);
+  LoadedBuffer b1 = loadBuffer(in.buffer1, in, generated, true, st);
   // Buffer 2 is loaded even when no binary operation uses it: the panel can still show it.
-  loadBuffer(in.buffer2, in, generated, false, st);
+  LoadedBuffer b2 = loadBuffer(in.buffer2, in, generated, false, st);
+  const std::span<const double> v1 = b1.view(), v2 = b2.view();
+  const BufferSettings* settings[2] = {&in.buffer1, &in.buffer2};
+  const LoadedBuffer* loaded[2] = {&b1, &b2};
+  for (int k = 0; k < 2; ++k) {
+    // A polynomial can overflow; scans, simulations and stored results are finite.
+    if (settings[k]->source != BufferSource::Polynomial) continue;
+    const std::span<const double> v = loaded[k]->view();
+    if (const long i = firstNotFinite(v); i >= 0)
+      return notFinite("the polynomial of buffer " + std::to_string(k + 1), i, v[i]);
+  }
 
-  const long n1 = static_cast<long>(st.buffer1.size());
-  const long n2 = static_cast<long>(st.buffer2.size());
+  const long n1 = static_cast<long>(v1.size());
+  const long n2 = static_cast<long>(v2.size());
   const long nres = resultLength(n1, n2, in.binary);
   const auto count = static_cast<std::size_t>(nres);
 
-  st.unary1.assign(count, kUndefinedValue);
-  st.unary2.assign(count, kUndefinedValue);
-  if (n1 != 0) applyUnary(in.buffer1.unary, in.buffer1.scalar, st.buffer1, st.unary1);
-  if (n2 != 0) applyUnary(in.buffer2.unary, in.buffer2.scalar, st.buffer2, st.unary2);
+  std::vector<double> unary1(count, kUndefinedValue), unary2(count, kUndefinedValue);
+  if (n1 != 0) applyUnary(in.buffer1.unary, in.buffer1.scalar, v1, unary1);
+  if (n2 != 0) applyUnary(in.buffer2.unary, in.buffer2.scalar, v2, unary2);
+  std::vector<double>* unary[2] = {&unary1, &unary2};
+  for (int k = 0; k < 2; ++k) {
+    const std::vector<double>& u = *unary[k];
+    if (const long i = firstNotFinite(u); i >= 0) {
+      char x[48];
+      std::snprintf(x, sizeof x, " (X = %g)", settings[k]->scalar);
+      return notFinite("buffer " + std::to_string(k + 1) + " " + unaryName(settings[k]->unary) +
+                           (settings[k]->unary == UnaryOp::Log ? "" : x),
+                       i, u[i]);
+    }
+  }
 
   const bool computable = n1 != 0 && (in.binary == BinaryOp::None || n2 != 0);
+  std::vector<double> result;
   if (computable) {
-    st.result.assign(count, kUndefinedValue);
-    applyBinary(in.binary, st.unary1, st.unary2, st.result);
+    result.assign(count, kUndefinedValue);
+    applyBinary(in.binary, unary1, unary2, result);
+    if (const long i = firstNotFinite(result); i >= 0)
+      return notFinite(binaryName(in.binary), i, result[i]);
   } else {
     // Not recomputed: the previous result, cut or extended to the new length.
-    st.result.resize(count, kUndefinedValue);
+    result.assign(st.result.begin(),
+                  st.result.begin() + static_cast<long>(std::min(count, st.result.size())));
+    result.resize(count, kUndefinedValue);
   }
+
+  // Accepted: store it all.
+  auto store = [](LoadedBuffer& b, std::vector<double>& into) {
+    if (!b.kept)
+      into = std::move(b.values);
+    else if (b.kept != &into)
+      into = *b.kept;
+  };
+  store(b1, st.buffer1);
+  store(b2, st.buffer2);
+  if (b1.grid) st.grids[kGridBuffer1] = *b1.grid;
+  if (b2.grid) st.grids[kGridBuffer2] = *b2.grid;
+  if (b1.resultGrid) st.grids[kGridResult] = *b1.resultGrid;
+  st.unary1 = std::move(unary1);
+  st.unary2 = std::move(unary2);
+  st.result = std::move(result);
   return {};
 }
 

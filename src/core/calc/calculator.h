@@ -125,6 +125,9 @@ void applyBinary(BinaryOp op, std::span<const double> a, std::span<const double>
 //
 // Fails with TooLarge, changing nothing, when a generated buffer would pass
 // kMaxCalculatorPoints (the message says to widen the spacing or narrow the range).
+// Fails with NotFinite, changing nothing, when a polynomial buffer, a unary operation or the
+// binary operation gives a value that is not a finite number (an overflow to inf, inf - inf):
+// the message names the operation and the first such point.
 Result<void> runCalculator(const CalculatorInputs& in, CalculatorState& state);
 
 // The same as a pure function: the state after one run from `before`.

@@ -29,26 +29,34 @@ Result<CatalogRead> readCatalogFile(std::string_view text, int maxlines) {
   int lastCount = -1;  // last digit seen in column 55
   auto r = readCatalogRecords(
       text, CatalogFormat::Catalog, maxlines, [&](std::string_view s, CatalogLines& L) {
-        // Every other numeric field holds one number or is blank (a record cut short reads
-        // what it has); a field holding anything else means the line is no catalog record at all
-        // (an executable, an assignment list, a spectrum), skipped like one without a
-        // frequency rather than laid as a bogus line.
         double f, unc, lin, egy;
         int dr, tag, qnfmt;
         // The frequency and the log intensity are what a line is drawn from: both must be
-        // there ("9" alone on a line of an executable is no record of intensity 10^0).
-        if (!readField(columns(s, 0, 12), f) || !readField(columns(s, 21, 28), lin)) return false;
-        if (!readFieldOrBlank(columns(s, 13, 20), unc) ||
-            !readFieldOrBlank(columns(s, 29, 30), dr) ||
-            !readFieldOrBlank(columns(s, 31, 40), egy) || !isDegeneracyField(columns(s, 41, 43)) ||
-            !readFieldOrBlank(columns(s, 44, 50), tag) ||
-            !readFieldOrBlank(columns(s, 51, 54), qnfmt))
-          return false;
+        // there ("9" alone on a line of an executable is no record of intensity 10^0, and an
+        // assignment list or a spectrum has no number in both columns).
+        if (!readField(columns(s, 0, 12), f) || !readField(columns(s, 21, 28), lin))
+          return RecordRead::Skipped;
+        // Every other numeric field holds one number or is blank (a record cut short reads
+        // what it has). A field holding anything else is still a real line: Fortran writes
+        // asterisks when a value overflows its field ("********" in the uncertainty). That
+        // field is read as 0 and the record counted.
+        bool zeroed = false;
+        auto orZero = [&zeroed](std::string_view field, auto& v) {
+          if (readFieldOrBlank(field, v)) return;
+          v = 0;
+          zeroed = true;
+        };
+        orZero(columns(s, 13, 20), unc);
+        orZero(columns(s, 29, 30), dr);
+        orZero(columns(s, 31, 40), egy);
+        if (!isDegeneracyField(columns(s, 41, 43))) zeroed = true;
+        orZero(columns(s, 44, 50), tag);
+        orZero(columns(s, 51, 54), qnfmt);
         QuantumText q = blankQuantumText();
         copyColumns(s, 55, 24, q.data());
         addLine(L, f, unc, lin, egy, tag, 0, q);
         if (s.size() > 54 && s[54] >= '0' && s[54] <= '9') lastCount = s[54] - '0';
-        return true;
+        return zeroed ? RecordRead::ReadWithZeroes : RecordRead::Read;
       });
   // The quantum-number text holds 6 numbers per state: a larger count would make the tables
   // read past a record.

@@ -32,6 +32,15 @@ struct CatalogRead {
   CatalogLines lines;
   int skipped = 0;  // blank lines and records whose frequency is not a number
   bool truncated = false;  // lines beyond maxlines were left unread
+  // Records kept with a numeric field that did not read as a number (a field a Fortran writer
+  // filled with asterisks on overflow, letters), that field read as 0, and the first one's
+  // line number (1-based; 0 when there is none).
+  int zeroFieldRecords = 0;
+  long firstZeroFieldLine = 0;
+  // Of the skipped lines, those that are not blank (no frequency, or no log intensity, where
+  // a record needs them), and the first one's line number (1-based; 0 when there is none).
+  int unreadLines = 0;
+  long firstUnreadLine = 0;
 };
 
 }  // namespace mw

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "core/formats/catalog_lines.h"
 #include "core/formats/format_from_path.h"
@@ -38,8 +39,16 @@ inline void addLine(CatalogLines& L, double f, double unc, double lin, double eg
   L.quantumText.push_back(q);
 }
 
+// What a record reader made of one line.
+enum class RecordRead {
+  Skipped,         // no record: the line is counted as skipped
+  Read,            // every field read
+  ReadWithZeroes,  // kept, with a numeric field that did not read taken as 0
+};
+
 // Reads at most maxlines lines (maxlines <= 0: every line) through record(line, lines), which
-// returns false for a record without a frequency. quantumCount is left to the caller.
+// returns false (or RecordRead::Skipped) for a record without a frequency. quantumCount is
+// left to the caller.
 template <class Record>
 Result<CatalogRead> readCatalogRecords(std::string_view text, CatalogFormat format, int maxlines,
                                        Record&& record) {
@@ -67,7 +76,21 @@ Result<CatalogRead> readCatalogRecords(std::string_view text, CatalogFormat form
   LineSplitter split(text);
   std::string_view line;
   for (std::size_t k = 0; k < nlines && split.next(line); ++k) {
-    if (isBlankLine(line) || !record(line, L)) ++out.skipped;
+    if (isBlankLine(line)) {
+      ++out.skipped;
+      continue;
+    }
+    RecordRead got;
+    if constexpr (std::is_same_v<decltype(record(line, L)), bool>)
+      got = record(line, L) ? RecordRead::Read : RecordRead::Skipped;
+    else
+      got = record(line, L);
+    if (got == RecordRead::Skipped) {
+      ++out.skipped;
+      if (out.unreadLines++ == 0) out.firstUnreadLine = static_cast<long>(k) + 1;
+    } else if (got == RecordRead::ReadWithZeroes) {
+      if (out.zeroFieldRecords++ == 0) out.firstZeroFieldLine = static_cast<long>(k) + 1;
+    }
   }
   // Anything but blank lines after the last line read was left out by the limit.
   if (maxlines > 0)

@@ -34,6 +34,12 @@ struct ScanRead {
   Scan scan;
   int scansFound = 0;      // complete scans (date, header and parameter line) seen
   bool truncated = false;  // two-column: lines beyond maxlines were left unread
+  // Two-column: lines after the header that are neither a point nor blank nor a '#' comment
+  // (a value that is nan, inf, hex or beyond the double range, a NUL byte, column names),
+  // the first one's line number (1-based; 0 when there is none) and why it was skipped.
+  long skippedLines = 0;
+  long firstSkippedLine = 0;
+  const char* skippedWhy = "";
 };
 
 }  // namespace mw

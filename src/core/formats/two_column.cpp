@@ -8,6 +8,7 @@
 #include "core/formats/two_column.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -51,7 +52,41 @@ struct Piece {
   long lines = 0;    // of those, the lines within the line limit
   long first = 0;    // index in x and y of its first possible point
   long points = 0;   // points it gave
+  long skipped = 0;  // lines that are no point, nor blank, nor a comment
+  long firstSkipped = -1;  // index in this piece of the first of them
+  std::string_view firstSkippedText;
 };
+
+// A line left out without a word lost nothing: blanks only, or a '#' comment.
+bool isQuietLine(const char* q, const char* end) {
+  while (q < end && (*q == ' ' || *q == '\t')) ++q;
+  return q == end || *q == '\n' || *q == '\r' || *q == '#';
+}
+
+// Why a line that is not blank was no point, for the note that says lines were skipped.
+const char* whyNoPoint(std::string_view line) {
+  if (line.find('\0') != std::string_view::npos) return "it holds a NUL byte";
+  // Two tokens that read as numbers to a lax reader (nan, inf, hex, 1e-400, 1e999) but not
+  // by the rules of a point: a value that is not a finite decimal number in range.
+  const char* q = line.data();
+  const char* const end = q + line.size();
+  int numbers = 0;
+  for (; numbers < 2; ++numbers) {
+    while (q < end && isSeparator(*q)) ++q;
+    const char* t = q;
+    while (t < end && !isSeparator(*t)) ++t;
+    if (t == q) break;
+    const std::string token(q, t);
+    char* stop = nullptr;
+    std::strtod(token.c_str(), &stop);
+    if (stop != token.c_str() + token.size()) break;
+    q = t;
+  }
+  if (numbers == 2)
+    return "a value that is not a finite decimal number in range (nan, inf, hex or beyond "
+           "the range of a double)";
+  return "it does not start with two numbers";
+}
 
 // The points of one piece: at most p.lines lines from p.text into x and y from p.first. The
 // numbers are read where they stand and the line end looked for after them, so a line is
@@ -60,16 +95,28 @@ void parsePiece(Piece& p, double* x, double* y) {
   const char* q = p.text.data();
   const char* const end = q + p.text.size();
   long n = p.first;
+  auto skip = [&](long li, const char* lineStart, const char* from) {
+    const char* next = afterLineEnd(from, end);
+    if (!isQuietLine(lineStart, end)) {
+      if (p.skipped++ == 0) {
+        p.firstSkipped = li;
+        const char* e = lineStart;
+        while (e < end && *e != '\n' && *e != '\r') ++e;
+        p.firstSkippedText = std::string_view(lineStart, static_cast<std::size_t>(e - lineStart));
+      }
+    }
+    return next;
+  };
   for (long li = 0; li < p.lines && q < end; ++li) {
     const char* t = q;
     double xv, yv;
     if (!readNumber<kFirstInText>(t, end, xv)) {
-      q = afterLineEnd(q, end);
+      q = skip(li, q, q);
       continue;
     }
     while (t < end && isSeparator(*t)) ++t;
     if (!readNumber<kSecondInText>(t, end, yv)) {
-      q = afterLineEnd(t, end);
+      q = skip(li, q, t);
       continue;
     }
     x[n] = xv;
@@ -162,6 +209,15 @@ Result<ScanRead> readTwoColumn(std::string_view text, int maxlines, const ChunkP
                                          " after the header holds two numbers");
   }
   r.truncated = truncated;  // the line limit stopped the reading
+  long lineNumber = 2;      // of each piece's first line: the header is line 1
+  for (const Piece& p : pieces) {
+    if (p.skipped > 0 && r.skippedLines == 0) {
+      r.firstSkippedLine = lineNumber + p.firstSkipped;
+      r.skippedWhy = whyNoPoint(p.firstSkippedText);
+    }
+    r.skippedLines += p.skipped;
+    lineNumber += p.lines;
+  }
   if (n < cap) {
     std::memmove(x + n, y, sizeof(double) * n);
     r.scan.xy.resize(static_cast<std::size_t>(n) * 2);

@@ -82,9 +82,13 @@ Result<LoomisWoodLayout> planLoomisWood(long points, double dx, const LoomisWood
   const long columnLimit = s.maxColumns * s.pixelWidth;
   l.pointsPerCell = l.widthPoints > columnLimit ? l.widthPoints / columnLimit : 1;
   l.columns = l.widthPoints / l.pointsPerCell;
-  // The row count divides by C + Sp, whatever the row step.
-  double rows =
-      std::ceil(static_cast<double>(points) / static_cast<double>(l.columns + l.skipPoints));
+  // With a row step, every row whose first point lies in the scan is drawn: rows start at
+  // Op, Op + Sp, ... below `points` (at least one row, blank when the offset passes the end).
+  // Without one every row shows the same window, and the count divides by C as before.
+  double rows = l.skipPoints > 0
+                    ? std::max(1.0, std::ceil(static_cast<double>(points - l.offsetPoints) /
+                                              static_cast<double>(l.skipPoints)))
+                    : std::ceil(static_cast<double>(points) / static_cast<double>(l.columns));
   rows = std::min(rows, static_cast<double>(s.maxRows) * static_cast<double>(s.pixelHeight));
   l.rows = static_cast<long>(rows);
 

@@ -35,6 +35,8 @@ struct LoomisWoodLayout {
   long offsetPoints = 0;  // Op = trunc(trunc(O) / dx)
   long pointsPerCell = 1;
   long columns = 0;
+  // ceil((points - Op) / Sp) when Sp > 0 (every row starting inside the scan, at least one),
+  // ceil(points / C) when Sp = 0; at most maxRows * pixelHeight.
   long rows = 0;
   long pixelWidth = 1, pixelHeight = 1;
   double scale = 1.0;  // a = trunc(A): a cell mean of a is drawn at colour 256 (clamped to 255)

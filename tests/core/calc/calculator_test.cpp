@@ -162,6 +162,72 @@ TEST(Calculator, AnOversizedGeneratedBufferIsRefusedAndNothingChanges) {
   EXPECT_EQ(st.result, before.result);
 }
 
+// A value that is not a finite number could be written but never read back: the run is
+// refused, naming the operation and the first point, and the calculator keeps what it had.
+TEST(Calculator, AResultThatIsNotFiniteIsRefusedAndNothingChanges) {
+  struct Case {
+    const char* what;
+    CalculatorInputs in;
+    const char* says;
+  };
+  std::vector<Case> cases;
+  {
+    CalculatorInputs in;  // 2, 3, 4 ... times 1e308: inf from the first point
+    in.buffer1.scan = scanOf(ramp(8, 2.0, 1.0), 240000.0, 0.1);
+    in.buffer1.unary = UnaryOp::Multiply;
+    in.buffer1.scalar = 1e308;
+    cases.push_back({"*X overflow", in, "buffer 1 *X (X = 1e+308) gives inf at point 1 (index 0)"});
+  }
+  {
+    CalculatorInputs in;  // 1e307 + 2e308 overflows only at its fourth point (1e308)
+    in.buffer1.scan = scanOf({1, 2, 3, 1e308, 5}, 0.0, 1.0);
+    in.buffer1.unary = UnaryOp::Add;
+    in.buffer1.scalar = 1.7e308;
+    cases.push_back({"+X overflow", in, "buffer 1 +X (X = 1.7e+308) gives inf at point 4"});
+  }
+  {
+    CalculatorInputs in;  // 1e300 t^4 passes the largest double (1.8e308) from t = 116
+    in.buffer1.source = BufferSource::Polynomial;
+    in.buffer1.coefficients = {0, 0, 0, 0, 1e300};
+    in.rangeLow = 0;
+    in.rangeHigh = 200;
+    in.spacing = 1;
+    cases.push_back(
+        {"polynomial", in, "the polynomial of buffer 1 gives inf at point 117 (index 116)"});
+  }
+  {
+    CalculatorInputs in;  // 1e200 * 1e200
+    in.buffer1.scan = scanOf({1, 1e200, 3}, 0.0, 1.0);
+    in.buffer2.scan = scanOf({1, 1e200, 3}, 0.0, 1.0);
+    in.binary = BinaryOp::Multiply;
+    cases.push_back({"product", in, "buffer 1 * buffer 2 gives inf at point 2 (index 1)"});
+  }
+  {
+    CalculatorInputs in;  // -1e308 - 1e308
+    in.buffer1.scan = scanOf({-1e308}, 0.0, 1.0);
+    in.buffer2.scan = scanOf({1e308}, 0.0, 1.0);
+    in.binary = BinaryOp::Subtract;
+    cases.push_back({"difference", in, "buffer 1 - buffer 2 gives -inf at point 1"});
+  }
+  for (const Case& c : cases) {
+    CalculatorState before;
+    before.buffer1 = {1, 2, 3};
+    before.unary1 = {2, 4, 6};
+    before.result = {4, 5, 6};
+    before.grids[kGridResult] = {7.0, 0.5, 3, 1, 0.0};
+    CalculatorState st = before;
+    Result<void> r = runCalculator(c.in, st);
+    ASSERT_EQ(failureOf(r), ErrorKind::NotFinite) << c.what;
+    EXPECT_NE(r.error().message.find(c.says), std::string::npos)
+        << c.what << ": " << r.error().message;
+    EXPECT_EQ(st.buffer1, before.buffer1) << c.what;
+    EXPECT_EQ(st.buffer2, before.buffer2) << c.what;
+    EXPECT_EQ(st.unary1, before.unary1) << c.what;
+    EXPECT_EQ(st.result, before.result) << c.what;
+    EXPECT_EQ(st.grids, before.grids) << c.what;
+  }
+}
+
 TEST(Calculator, LogOfNonPositiveValuesAndDivisionByZeroGiveZero) {
   CalculatorInputs in;
   in.buffer1.scan = scanOf({-1.0, 0.0, std::exp(1.0)}, 0, 1);

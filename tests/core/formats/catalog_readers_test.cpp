@@ -15,14 +15,8 @@ namespace {
 using test::fixture;
 using test::slurp;
 
-// The shared real files: from the test environment, else beside the source tree.
-std::string realData() {
-  std::string d = test::sharedTestdata();
-  if (!d.empty()) return d;
-  const std::string here = __FILE__;  // .../tests/core/formats/catalog_readers_test.cpp
-  const std::string guess = here.substr(0, here.rfind("/tests/")) + "/../shared/testdata";
-  return std::filesystem::is_directory(guess) ? guess : std::string();
-}
+// Files written by other programs (tests/data/real/, with their origins in its README).
+std::string realData() { return test::realTestdata(); }
 
 std::string qn(const CatalogLines& L, int i) { return std::string(L.quantumText[i].data(), 24); }
 
@@ -98,27 +92,34 @@ TEST(CatalogRecord, QidkDigitTable) {
 // The frequency and the log intensity are numbers, every other numeric field one number or
 // nothing: a field holding anything else (text, a non-finite or out-of-range number, two
 // numbers) makes the line no record; a blank field reads as 0 (a record cut short).
+// A record needs a frequency and a log intensity; any other numeric field that is not one
+// number (nor blank) is read as 0 and the record is kept and counted.
 TEST(CatalogRecord, EveryNumericFieldIsANumberOrBlank) {
+  enum Outcome { Skipped, Kept, KeptAsZero };
   const struct {
     std::size_t column, width;
     const char* text;
-    bool kept;
+    Outcome outcome;
   } cases[] = {
-      {0, 13, "          nan", false},    // frequency
-      {13, 8, "    1.0x", false},          // uncertainty
-      {21, 8, "     inf", false},          // log intensity
-      {21, 8, "-3.2 1.0", false},          // two numbers in one field
-      {21, 8, "        ", false},          // no log intensity: nothing to draw
-      {29, 2, " x", false},                // degree of freedom
-      {31, 10, "   1e99999", false},       // lower energy out of range
-      {41, 3, "1.5", false},               // degeneracy: an integer or a letter and digits
-      {41, 3, "A\x01 ", false},            // a control byte is no digit
-      {44, 7, "  ELF\x02\x01", false},     // tag
-      {51, 4, "14a4", false},              // quantum-number format
-      {13, 8, "        ", true},           // blank uncertainty
-      {31, 10, "          ", true},        // blank energy
-      {41, 3, "A01", true},                // degeneracy past 999, letter-coded
-      {44, 7, "       ", true},            // blank tag
+      {0, 13, "          nan", Skipped},     // frequency
+      {0, 13, "*************", Skipped},     // frequency overflowed
+      {21, 8, "     inf", Skipped},          // log intensity
+      {21, 8, "-3.2 1.0", Skipped},          // two numbers in one field
+      {21, 8, "        ", Skipped},          // no log intensity: nothing to draw
+      {21, 8, "********", Skipped},          // log intensity overflowed
+      {13, 8, "    1.0x", KeptAsZero},       // uncertainty
+      {13, 8, "********", KeptAsZero},       // uncertainty overflowed
+      {29, 2, " x", KeptAsZero},             // degree of freedom
+      {31, 10, "   1e99999", KeptAsZero},    // lower energy out of range
+      {31, 10, "**********", KeptAsZero},    // lower energy overflowed
+      {41, 3, "1.5", KeptAsZero},            // degeneracy: an integer or a letter and digits
+      {41, 3, "A\x01 ", KeptAsZero},         // a control byte is no digit
+      {44, 7, "  ELF\x02\x01", KeptAsZero},  // tag
+      {51, 4, "14a4", KeptAsZero},           // quantum-number format
+      {13, 8, "        ", Kept},             // blank uncertainty
+      {31, 10, "          ", Kept},          // blank energy
+      {41, 3, "A01", Kept},                  // degeneracy past 999, letter-coded
+      {44, 7, "       ", Kept},              // blank tag
   };
   for (const auto& c : cases) {
     std::string line = catLine(1000.0, 0.1, -5, 1, 1, 1404);
@@ -126,14 +127,20 @@ TEST(CatalogRecord, EveryNumericFieldIsANumberOrBlank) {
     const std::string text = catLine(900.0, 0.1, -5, 1, 1, 1404) + "\n" + line + "\n";
     Result<CatalogRead> r = readCatalog(text, CatalogFormat::Catalog, 10);
     ASSERT_TRUE(r.has_value()) << c.text;
-    EXPECT_EQ(r->lines.lineCount(), c.kept ? 2 : 1) << c.column << " \"" << c.text << "\"";
-    EXPECT_EQ(r->skipped, c.kept ? 0 : 1) << c.column << " \"" << c.text << "\"";
-    if (c.kept && c.column == 31) {
-      EXPECT_EQ(r->lines.lowerEnergy[1], 0.0);
-    }
-    if (c.kept && c.column == 13) {
-      EXPECT_EQ(r->lines.uncertainty[1], 0.0);
-    }
+    const bool kept = c.outcome != Skipped;
+    const std::string what = std::to_string(c.column) + " \"" + c.text + "\"";
+    EXPECT_EQ(r->lines.lineCount(), kept ? 2 : 1) << what;
+    EXPECT_EQ(r->skipped, kept ? 0 : 1) << what;
+    EXPECT_EQ(r->firstUnreadLine, kept ? 0 : 2) << what;
+    EXPECT_EQ(r->zeroFieldRecords, c.outcome == KeptAsZero ? 1 : 0) << what;
+    EXPECT_EQ(r->firstZeroFieldLine, c.outcome == KeptAsZero ? 2 : 0) << what;
+    if (!kept) continue;
+    // The field read as 0 (or blank) is 0; the others keep their values.
+    EXPECT_EQ(r->lines.frequency[1], 1000.0) << what;
+    EXPECT_EQ(r->lines.logIntensity[1], -5.0) << what;
+    EXPECT_EQ(r->lines.uncertainty[1], c.column == 13 ? 0.0 : 0.1) << what;
+    EXPECT_EQ(r->lines.lowerEnergy[1], c.column == 31 ? 0.0 : 1.0) << what;
+    EXPECT_EQ(r->lines.tag[1], c.column == 44 ? 0 : 1) << what;
   }
 }
 
@@ -235,10 +242,9 @@ TEST(TolvaneRecord, NonPositiveFrequencyHasNoLogIntensity) {
   EXPECT_EQ(r->lines.logIntensity[0], -99.0);
 }
 
-// Files written by others, with their quirks (see the shared testdata README).
+// Files written by others, with their quirks (see tests/data/real/README.md).
 TEST(RealCatalogs, AllLoadWithFieldsInPlace) {
   const std::string dir = realData();
-  if (dir.empty()) GTEST_SKIP() << "shared testdata absent";
   struct Case {
     const char* file;
     int lines;
@@ -250,7 +256,6 @@ TEST(RealCatalogs, AllLoadWithFieldsInPlace) {
       {"catalogs/c013502.cat", 385, 4, 701.677, 14289155.1346, -7.1938, -4.0222, 13502},
       {"catalogs/c064502.cat", 14754, 3, 521.4601, 7970283.8563, -9.5586, -7.432, 64502},
       {"catalogs/H2O_sample.cat", 52, 4, 8006.5805, 826549.888, -18.6204, -9.9788, -18003},
-      {"catalogs/spcat_ch3oh.cat", 6241, 6, 13985.2839, 999931.3403, -7.0805, -4.0616, 31515},
   };
   for (const Case& c : cases) {
     const std::string path = dir + "/" + c.file;
@@ -259,6 +264,7 @@ TEST(RealCatalogs, AllLoadWithFieldsInPlace) {
     const CatalogLines& L = r->lines;
     EXPECT_EQ(L.lineCount(), c.lines) << c.file;
     EXPECT_EQ(r->skipped, 0) << c.file;
+    EXPECT_EQ(r->zeroFieldRecords, 0) << c.file;
     EXPECT_EQ(L.quantumCount, c.quantumCount) << c.file;
     EXPECT_DOUBLE_EQ(L.frequency.front(), c.firstF) << c.file;
     EXPECT_DOUBLE_EQ(L.frequency.back(), c.lastF) << c.file;
@@ -268,9 +274,66 @@ TEST(RealCatalogs, AllLoadWithFieldsInPlace) {
   }
 }
 
+// Fields a Fortran writer filled with asterisks on overflow, or that hold letters, are read as
+// 0 and the record is kept and counted; a record still needs a frequency and a log intensity.
+TEST(CatalogRecord, UnreadableFieldsReadAsZeroAndCounted) {
+  Result<CatalogRead> r =
+      readCatalog(slurp(fixture("catalog/overflow_fields.cat")), CatalogFormat::Catalog, 1000);
+  ASSERT_TRUE(r) << messageOf(r);
+  const CatalogLines& L = r->lines;
+  ASSERT_EQ(L.lineCount(), 4);
+  EXPECT_EQ(r->skipped, 2);  // asterisks in the frequency, and in the log intensity
+  EXPECT_EQ(r->unreadLines, 2);
+  EXPECT_EQ(r->firstUnreadLine, 5);
+  EXPECT_EQ(r->zeroFieldRecords, 3);
+  EXPECT_EQ(r->firstZeroFieldLine, 2);
+  struct Row {
+    double f, unc, lin, egy;
+    int tag;
+  } rows[] = {
+      {118750.343, 0.001, -3.1234, 10.5, 32001},
+      {254700.5, 0.0, -5.0121, 420.125, 32001},  // uncertainty "********"
+      {310200.75, 0.05, -6.5, 0.0, 32001},       // lower energy "**********"
+      {401100.125, 0.1, -7.25, 99.75, 0},        // letters in the DR and tag fields
+  };
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_DOUBLE_EQ(L.frequency[i], rows[i].f) << i;
+    EXPECT_DOUBLE_EQ(L.uncertainty[i], rows[i].unc) << i;
+    EXPECT_DOUBLE_EQ(L.logIntensity[i], rows[i].lin) << i;
+    EXPECT_DOUBLE_EQ(L.lowerEnergy[i], rows[i].egy) << i;
+    EXPECT_EQ(L.tag[i], rows[i].tag) << i;
+  }
+  // The quantum numbers stay in their columns after a filled field.
+  EXPECT_EQ(qn(L, 2), "25 3220 0    24 3221 0  ");
+  // A catalog with every field readable counts none.
+  Result<CatalogRead> clean =
+      readCatalog(slurp(fixture("catalog/eight_quanta.cat")), CatalogFormat::Catalog, 1000);
+  ASSERT_TRUE(clean);
+  EXPECT_EQ(clean->zeroFieldRecords, 0);
+  EXPECT_EQ(clean->firstZeroFieldLine, 0);
+}
+
+// SPCAT output with 8 quantum numbers per state (87-character records): the count is held to
+// the 6 the tables show, the quantum text is its 24 columns, and every numeric field stays at
+// its column.
+TEST(CatalogRecord, EightQuantaPerStateKeepSix) {
+  Result<CatalogRead> r = readCatalog(slurp(fixture("catalog/eight_quanta.cat")),
+                                      CatalogFormat::Catalog, 1000);
+  ASSERT_TRUE(r) << messageOf(r);
+  const CatalogLines& L = r->lines;
+  ASSERT_EQ(L.lineCount(), 3);
+  EXPECT_EQ(r->skipped, 0);
+  EXPECT_EQ(L.quantumCount, 6);
+  EXPECT_DOUBLE_EQ(L.frequency.back(), 412345.6789);
+  EXPECT_DOUBLE_EQ(L.uncertainty.back(), 9.8765);
+  EXPECT_DOUBLE_EQ(L.logIntensity.back(), -4.5678);
+  EXPECT_DOUBLE_EQ(L.lowerEnergy.back(), 101.75);
+  EXPECT_EQ(L.tag.back(), 99001);
+  EXPECT_EQ(qn(L, 2), "10 3 7 0 9 8 0 8 9 2 6 1");
+}
+
 TEST(RealCatalogs, QuirkyFieldsReadByColumn) {
   const std::string dir = realData();
-  if (dir.empty()) GTEST_SKIP() << "shared testdata absent";
   // Upper-state degeneracy touching the energy field.
   Result<CatalogRead> h2o =
       readCatalog(slurp(dir + "/catalogs/H2O_sample.cat"), CatalogFormat::Catalog, 1000);
@@ -291,7 +354,6 @@ TEST(RealCatalogs, QuirkyFieldsReadByColumn) {
 
 TEST(RealParameterFiles, LoadWithoutShiftedRecords) {
   const std::string dir = realData();
-  if (dir.empty()) GTEST_SKIP() << "shared testdata absent";
   struct Case {
     const char* file;
     int lines;

@@ -293,8 +293,7 @@ TEST(ReadFileBytes, ErrorsNameTheFile) {
 
 // Real scans written by other programs.
 TEST(RealFiles, TwoColumnScans) {
-  const std::string dir = test::sharedTestdata();
-  if (dir.empty()) GTEST_SKIP() << "shared test data not present";
+  const std::string dir = test::realTestdata();
   struct R {
     const char* file;
     int npts;

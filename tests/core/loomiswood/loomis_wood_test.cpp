@@ -42,13 +42,24 @@ TEST(LoomisWoodLayout, WorkedLayouts) {
       {"width 1000", 4000, 0.25, 1000, 0, 0, 4000, 0, 0, 13, 307, 14, 307, 28},
       // The cut to whole MHz comes before the division by the spacing: 10.9 -> 10 -> 40.
       {"width 10.9", 4000, 0.25, 10.9, 0, 0, 40, 0, 0, 1, 40, 100, 40, 200},
-      // Skip and offset cut the same way; rows = ceil(4000 / (40 + 80)) = 34.
-      {"skip, offset", 4000, 0.25, 10, 20.7, 5.99, 40, 80, 20, 1, 40, 34, 40, 68},
+      // Skip and offset cut the same way; a row starts every 80 points from point 20, so
+      // rows = ceil((4000 - 20) / 80) = 50.
+      {"skip, offset", 4000, 0.25, 10, 20.7, 5.99, 40, 80, 20, 1, 40, 50, 40, 100},
+      // Width = skip: the rows tile the scan, and every one is drawn: 4000 / 400 = 10 rows
+      // (not ceil(4000 / 800) = 5, which left the second half of the scan out).
+      {"width = skip", 4000, 0.1, 40, 40, 0, 400, 400, 0, 1, 400, 10, 400, 20},
+      // A last row that starts inside the scan counts: rows start at 1, 301, ... 3901, so
+      // ceil((4000 - 1) / 300) = 14.
+      {"partial last row", 4000, 1, 40, 300, 1, 40, 300, 1, 1, 40, 14, 40, 28},
+      // An offset past the end: one (blank) row, not none.
+      {"offset past the end", 4000, 1, 40, 400, 5000, 40, 400, 5000, 1, 40, 1, 40, 2},
+      // A small step over a long scan: 250000 rows, limited to 300 x 2.
+      {"row limit with skip", 1000000, 1, 10, 4, 0, 10, 4, 0, 1, 10, 600, 10, 1200},
       // 1,000,000 points with no skip would give 25000 rows: limited to 300 x 2.
       {"row limit", 1000000, 0.25, 10, 0, 0, 40, 0, 0, 1, 40, 600, 40, 1200},
       // The spacing read from 240000.0 and 240000.1 is 0.1000000000058 MHz: 40 MHz is still
       // 400 points (and 10 MHz 100), not one short, so the rows do not drift a point apart.
-      {"rounded spacing", 4000, 240000.1 - 240000.0, 40, 10, 0, 400, 100, 0, 1, 400, 8, 400, 16},
+      {"rounded spacing", 4000, 240000.1 - 240000.0, 40, 10, 0, 400, 100, 0, 1, 400, 40, 400, 80},
       // A quotient that is really fractional is cut: 10 / 0.3 = 33.3 -> 33.
       {"fractional", 4000, 0.3, 10, 0, 0, 33, 0, 0, 1, 33, 122, 33, 244},
       // Width only just over a point: one column.
@@ -190,7 +201,7 @@ TEST(LoomisWoodDraw, CellsAreMeansOfConsecutivePointsAndRowsStepBySkip) {
   ASSERT_TRUE(plan) << why(plan);
   ASSERT_EQ((*plan).pointsPerCell, 3);
   ASSERT_EQ((*plan).columns, 2);
-  ASSERT_EQ((*plan).rows, 4);  // ceil(40 / (2 + 10))
+  ASSERT_EQ((*plan).rows, 4);  // rows start at points 1, 11, 21, 31: ceil((40 - 1) / 10)
   const Picture pic = draw(y, (*plan));
   // Row r, column c covers points 1 + 10r + 3c .. +2, mean 2 + 10r + 3c.
   for (long r = 0; r < 3; ++r)
@@ -214,9 +225,9 @@ TEST(LoomisWoodDraw, CellsNearTheEndAndTheRestOfTheirRowStayCleared) {
   s.pixelHeight = 1;
   Result<LoomisWoodLayout> plan = planLoomisWood(50, 1, s);
   ASSERT_TRUE(plan) << why(plan);
-  ASSERT_EQ((*plan).rows, 5);  // ceil(50 / (10 + 1))
+  ASSERT_EQ((*plan).rows, 12);  // rows start at points 38 ... 49: ceil((50 - 38) / 1)
   Picture pic = draw(y, (*plan));
-  for (long r = 0; r < 5; ++r)
+  for (long r = 0; r < 12; ++r)
     for (long c = 0; c < 10; ++c)
       EXPECT_EQ(pic.at(c, r), c < 10 - r ? rgb(0, 0, 255) : kWhite) << r << "," << c;
 
@@ -238,12 +249,15 @@ TEST(LoomisWoodDraw, EachCellIsABlockOfPixels) {
   const Result<LoomisWoodLayout> plan = planLoomisWood(10, 1, s);
   ASSERT_TRUE(plan);
   ASSERT_EQ((*plan).canvasWidth(), 6);
-  ASSERT_EQ((*plan).canvasHeight(), 6);  // ceil(10 / 4) = 3 rows of 2 pixels
+  ASSERT_EQ((*plan).canvasHeight(), 10);  // rows start at 0, 2, 4, 6, 8: 5 rows of 2 pixels
   const Picture pic = draw(y, (*plan));
-  const std::uint32_t want[3][2] = {{rgb(255, 0, 0), rgb(0, 0, 255)},
+  // The last row starts at point 8: 8 + 1 + 1 reaches the end, so it stays cleared.
+  const std::uint32_t want[5][2] = {{rgb(255, 0, 0), rgb(0, 0, 255)},
                                     {rgb(128, 0, 0), rgb(0, 0, 128)},
-                                    {rgb(0, 0, 0), rgb(0, 0, 0)}};
-  for (long py = 0; py < 6; ++py)
+                                    {rgb(0, 0, 0), rgb(0, 0, 0)},
+                                    {rgb(0, 0, 0), rgb(0, 0, 0)},
+                                    {kWhite, kWhite}};
+  for (long py = 0; py < 10; ++py)
     for (long px = 0; px < 6; ++px)
       EXPECT_EQ(pic.at(px, py), want[py / 2][px / 3]) << px << "," << py;
 }
@@ -252,7 +266,7 @@ TEST(LoomisWoodDraw, StrideAndBufferSize) {
   std::vector<double> y(100, 500.0);
   const Result<LoomisWoodLayout> plan = planLoomisWood(100, 1, {.widthMHz = 4, .skipMHz = 4});
   ASSERT_TRUE(plan);
-  const LoomisWoodLayout& l = (*plan);  // 4 x 26 pixels
+  const LoomisWoodLayout& l = (*plan);  // 4 x 50 pixels
   const long stride = 7;
   std::vector<std::uint32_t> buf(stride * l.canvasHeight(), 0xABCDEF01u);
   ASSERT_TRUE(drawLoomisWood(y, l, buf, stride));

@@ -186,8 +186,7 @@ TEST(Display, ConditioningAndKeepRangesRedraw) {
 // A survey written with uneven x steps: every point in view is drawn by the keep-ranges
 // redraw, not only those the first step's grid would place there.
 TEST(Display, KeepRangesRedrawOfUnevenStepsDrawsEveryPointInView) {
-  const std::string dir = test::sharedTestdata();
-  if (dir.empty()) GTEST_SKIP() << "shared test data not present";
+  const std::string dir = test::realTestdata();
   Bench b;
   openFile(b, dir + "/spectra/tmc_kaifu.txt");
   Store& s = b.store();
