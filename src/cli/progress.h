@@ -6,11 +6,9 @@
 #include <chrono>
 #include <string>
 
-namespace mw::cli {
+#include "cli/fail.h"  // kExitInterrupted
 
-// Exit status of a command stopped by Ctrl+C after reporting its partial result (128 + SIGINT,
-// as a shell reports a process killed by it).
-inline constexpr int kExitInterrupted = 130;
+namespace mw::cli {
 
 // One long job. While it lives, SIGINT sets stopRequested() instead of ending the process; the
 // previous handler is restored when it ends.

@@ -1,6 +1,7 @@
 #include "gui/scan_overlays.h"
 
 #include <QFileInfo>
+#include <QTableWidget>
 
 #include "gui/panels.h"
 #include "gui/platform/graph.h"
@@ -28,6 +29,9 @@ void forgetResultsOfOtherScan(Workbench& wb) {
   deletePlot(wb, s.plots.math());
   s.overlays = OverlayCurves{};
   removeLineLabels(wb);
+  // The fitted lines belong to the scan they were fitted on.
+  s.fit.lines.clear();
+  wb.ui.fitLines->LINETABLE->setRowCount(0);
   if (s.fit.generation >= 0 && s.fit.generation != s.scan.generation) {
     const QString file = QFileInfo(QString::fromStdString(s.fit.fittedPath)).fileName();
     const QString where =

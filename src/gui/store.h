@@ -127,6 +127,12 @@ struct OverlayCurves {
   long generation = -1;       // the scan they were fitted on (LoadedScan::generation)
 };
 
+// One line of the last line fit, in MHz and processed-spectrum units, with its standard
+// errors (NaN where the data say nothing of a value).
+struct FittedLine {
+  double centre, centreError, amplitude, amplitudeError;
+};
+
 // What the fits keep between runs: the fixed parameters of the last line fit and the
 // statistics of the last fits.
 struct FitState {
@@ -139,6 +145,11 @@ struct FitState {
   long generation = -1;
   std::string fittedPath;
   int fittedScan = 0;  // its scan number, 0 for a two-column file
+  // The lines of the last line fit and its shared width (MHz) with its standard error (0
+  // when the width was held fixed): kept until the next fit or another scan.
+  std::vector<FittedLine> lines;
+  double fittedWidth = 0.0, fittedWidthError = 0.0;
+  bool widthFitted = false;
 };
 
 // The Loomis-Wood picture on the LM panel's canvas: its layout and the x grid (MHz) of the scan

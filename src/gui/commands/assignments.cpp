@@ -35,10 +35,15 @@ void buildAssignments(Workbench& wb, CheckList* measuredList, double error, doub
   for (std::size_t j = 0; j < measured.size(); ++j)
     measured[j] = measuredList->value(static_cast<int>(j));
   const AssignmentSettings settings{error, minLogIntensity};
-  const std::vector<AssignmentMatch> matches =
-      matchAssignments(measured, candidates.candidates, settings, scale, harmonics);
+  // A list too long to show is refused, naming the bound and both counts, before it is built.
+  const Result<std::vector<AssignmentMatch>> matches =
+      matchAssignmentsWithin(measured, candidates.candidates, settings, scale, harmonics);
+  if (!matches) {
+    showError(wb, "Assignments", matches.error());
+    return;
+  }
   const std::vector<std::string> rows =
-      assignmentRows(measured, candidates.candidates, matches, error, scale);
+      assignmentRows(measured, candidates.candidates, *matches, error, scale);
 
   CheckList* list = wb.ui.assign->ASSIGNMENTS;
   list->beginRefill();

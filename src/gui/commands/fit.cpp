@@ -5,9 +5,13 @@
 // wait cursor. Either way the plots and the table change only on the GUI thread, after the
 // fit has finished, so a cancelled or failed fit changes nothing.
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTableWidgetItem>
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <cstdio>
 #include <memory>
 #include <span>
@@ -148,16 +152,56 @@ void setLineFitRunning(Ui::FitLines& f, bool running) {
 // The Lines panel's measured-line list replaced by the fitted lines, in detector order: value
 // the centre in MHz, label the centre with 3 decimals, the column code ESC "p175l" and the
 // amplitude with 1 decimal. The peak store keeps the peak finder's lines.
-void listFittedLines(Workbench& wb, const LineFit& fit, double xStart, double spacing) {
+void listFittedLines(Workbench& wb, const std::vector<FittedLine>& lines) {
   CheckList* list = wb.ui.lines->PEAKLIST;
   list->beginRefill();
   char label[96];
-  for (std::size_t k = 0; k < fit.centres.size(); ++k) {
-    const double nu = xStart + spacing * fit.centres[k];
-    std::snprintf(label, sizeof label, "%.3f\033p175l%.1f", nu, fit.amplitudes[k]);
-    list->append(label, nu);
+  for (const FittedLine& l : lines) {
+    std::snprintf(label, sizeof label, "%.3f\033p175l%.1f", l.centre, l.amplitude);
+    list->append(label, l.centre);
   }
   list->endRefill();
+}
+
+// A value of the lines table; a standard error the data do not determine shows as "-".
+QTableWidgetItem* tableValue(double v, int digits) {
+  return new QTableWidgetItem(std::isfinite(v) ? QString::number(v, 'g', digits) : "-");
+}
+
+// The fitted lines with their standard errors, one row each; the width (shared by every
+// line) on each row, its error "fixed" when it was not fitted.
+void showFittedLines(Workbench& wb) {
+  const FitState& fit = wb.store().fit;
+  QTableWidget* t = wb.ui.fitLines->LINETABLE;
+  t->setRowCount(static_cast<int>(fit.lines.size()));
+  for (int r = 0; r < static_cast<int>(fit.lines.size()); ++r) {
+    const FittedLine& l = fit.lines[static_cast<std::size_t>(r)];
+    t->setItem(r, 0, tableValue(l.centre, 12));
+    t->setItem(r, 1, tableValue(l.centreError, 3));
+    t->setItem(r, 2, tableValue(l.amplitude, 6));
+    t->setItem(r, 3, tableValue(l.amplitudeError, 3));
+    t->setItem(r, 4, tableValue(fit.fittedWidth, 6));
+    t->setItem(r, 5, fit.widthFitted ? tableValue(fit.fittedWidthError, 3)
+                                     : new QTableWidgetItem("fixed"));
+  }
+}
+
+// The table as tab-separated text, a header line first.
+void copyFittedLines(Workbench& wb, const Event&) {
+  const FitState& fit = wb.store().fit;
+  if (fit.lines.empty()) return;
+  QString text = "centre_MHz\tcentre_error_MHz\tamplitude\tamplitude_error\twidth_MHz\t"
+                 "width_error_MHz\n";
+  auto num = [](double v) { return std::isfinite(v) ? QString::number(v, 'g', 17) : "nan"; };
+  for (const FittedLine& l : fit.lines)
+    text += num(l.centre) + '\t' + num(l.centreError) + '\t' + num(l.amplitude) + '\t' +
+            num(l.amplitudeError) + '\t' + num(fit.fittedWidth) + '\t' +
+            (fit.widthFitted ? num(fit.fittedWidthError) : QString("fixed")) + '\n';
+  QGuiApplication::clipboard()->setText(text);
+}
+
+void fittedLinesToList(Workbench& wb, const Event&) {
+  if (!wb.store().fit.lines.empty()) listFittedLines(wb, wb.store().fit.lines);
 }
 
 // Draws a finished line fit, fills the table and keeps its statistics.
@@ -194,7 +238,21 @@ void applyLineFit(Workbench& wb, const Result<LineFit>& fit, const std::vector<d
   s.overlays.fit2Y = fit->remaining;
   replacePlot(wb, s.plots.fit(), s.overlays.fitX, s.overlays.fitY, s.look.fitColor);
   replacePlot(wb, s.plots.fit2(), s.overlays.fitX, s.overlays.fit2Y, s.look.mathColor);
-  listFittedLines(wb, *fit, x.front(), spacing);
+  wb.graph().nameInLegend(s.plots.fit(), "Fitted lines");
+  wb.graph().nameInLegend(s.plots.fit2(), "Data less fitted lines");
+  // Centres from window points to MHz; their errors scale with the spacing.
+  s.fit.lines.clear();
+  const double unknown = std::numeric_limits<double>::quiet_NaN();
+  for (std::size_t k = 0; k < fit->centres.size(); ++k)
+    s.fit.lines.push_back(
+        {x.front() + spacing * fit->centres[k],
+         k < fit->centreErrors.size() ? std::abs(spacing) * fit->centreErrors[k] : unknown,
+         fit->amplitudes[k], k < fit->amplitudeErrors.size() ? fit->amplitudeErrors[k] : unknown});
+  s.fit.fittedWidth = fit->linewidth;
+  s.fit.fittedWidthError = fit->linewidthError;
+  s.fit.widthFitted = fit->widthFitted;
+  showFittedLines(wb);
+  listFittedLines(wb, s.fit.lines);
 }
 
 void fitLinesCommand(Workbench& wb, const Event&) {
@@ -230,6 +288,7 @@ void fitLinesCommand(Workbench& wb, const Event&) {
       ringValue(f.LineChoice) == 0 ? LineShape::Gaussian : LineShape::SecondDerivativeGaussian;
   settings.lines = {s.fit.linewidth, s.fit.smoothWidth, d.spacing};
   settings.maxIters = f.MaxIt->value();
+  settings.fitWidth = f.FITWIDTH->isChecked();
   std::vector<double> x(d.x, d.x + d.window.count);
 
   if (static_cast<double>(d.window.count) * static_cast<double>(lines) < kBackgroundWork) {
@@ -297,6 +356,8 @@ void registerFitCommands(Registry& r) {
   r.add("FITBASE", fitBaselineCommand);
   r.add("FITLINES", fitLinesCommand);
   r.add("stopfit", stopFit);
+  r.add("CopyFitLines", copyFittedLines);
+  r.add("FitLinesToList", fittedLinesToList);
 }
 
 }  // namespace mw

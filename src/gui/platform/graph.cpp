@@ -39,6 +39,10 @@ Graph::Graph(QWidget* parent) : QCustomPlot(parent) {
   // other controls (a transparent background grabs as black offscreen).
   setBackground(palette().window());
   axisRect()->setBackground(Qt::white);
+  // Only the plots given a name appear in the legend (the fit curves), not every scan and
+  // stick plot.
+  setAutoAddPlottableToLegend(false);
+  legend->setVisible(false);
 
   plotLayout()->insertRow(0);
   title_ = new QCPTextElement(this, "", QFont("Sans", 10));
@@ -201,12 +205,31 @@ int Graph::deletePlot(int handle) {
   plots_.erase(it);
   if (p.kind == Kind::Graph) {
     p.graph->setVisible(false);
+    if (p.graph->removeFromLegend()) legend->setVisible(legend->itemCount() > 0);
     spareGraphs_.push_back(p.graph);
   } else {
     removeItem(p.item);
   }
   requestReplot();
   return 0;
+}
+
+void Graph::nameInLegend(int handle, const QString& name) {
+  auto it = plots_.find(handle);
+  if (it == plots_.end() || it->second.kind != Kind::Graph) return;
+  QCPGraph* g = it->second.graph;
+  g->setName(name);
+  if (!legend->hasItemWithPlottable(g)) g->addToLegend();
+  legend->setVisible(true);
+  requestReplot();
+}
+
+QStringList Graph::legendNames() const {
+  QStringList names;
+  for (int i = 0; i < legend->itemCount(); ++i)
+    if (auto* item = qobject_cast<QCPPlottableLegendItem*>(legend->item(i)))
+      names << item->plottable()->name();
+  return names;
 }
 
 bool Graph::hasPlot(int handle) const { return plots_.count(handle) != 0; }

@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <vector>
 
@@ -47,6 +48,11 @@ class Graph : public QCustomPlot {
   int plotText(double x, double y, const QString& text, int color);
   // Removes the plot (immediate redraw) and returns 0. Unknown handles are ignored.
   int deletePlot(int handle);
+  // Names an x-y plot in the graph's legend (shown while it names a plot); deleting the plot
+  // takes its name away.
+  void nameInLegend(int handle, const QString& name);
+  // The names the legend shows, top to bottom.
+  QStringList legendNames() const;
   bool hasPlot(int handle) const;
   long plotPointCount(int handle) const;
   int plotColor(int handle) const;

@@ -4,15 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTableWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <span>
 #include <string>
 
+#include "core/fit/line_models.h"
 #include "core/lines/noise_threshold.h"
 #include "core/spectrum/conditioning.h"
 #include "gui/controls.h"
 #include "gui/gui_support.h"
+#include "gui/platform/check_list.h"
 #include "gui/platform/qt_dialogs.h"
 #include "gui/redraw.h"
 #include "gui/status_line.h"
@@ -117,6 +123,80 @@ TEST(FileDialogs, OfferEverySpectrumAndEveryCatalogAtOnce) {
   // Both lists end with every file (the Qt dialog adds "All files (*)").
   FileRequest req = b.dialogs->log[0].file;
   EXPECT_TRUE(QtDialogs::nameFilters(req).contains("All files (*)"));
+}
+
+// n points from 5000 MHz, 0.05 MHz apart: second-derivative Gaussian lines of width `width`
+// MHz (centre in points, amplitude) over the baseline 7 + 0.01 j, with a little noise so the
+// standard errors are not 0.
+std::string writeFitScan(const std::string& name, double width) {
+  const std::vector<double> lines = {100.37, 40.0, 230.81, 25.0, 355.5, 60.0};
+  const LineShapeParameters p{width, 1, 0.05};
+  std::string text = "three lines for the fit panel\n";
+  char line[80];
+  unsigned noise = 12345;
+  for (int j = 0; j < 600; ++j) {
+    noise = noise * 1103515245u + 12345u;
+    const double e = 0.01 * ((static_cast<double>((noise >> 8) & 0xFFFF) / 65535.0) - 0.5);
+    const double y = 7.0 + 0.01 * j + e +
+                     secondDerivativeGaussianLines(j, lines.data(), static_cast<int>(lines.size()), p);
+    std::snprintf(line, sizeof line, "%.2f %.12f\n", 5000.0 + 0.05 * j, y);
+    text += line;
+  }
+  return test::writeTemp(name, text);
+}
+
+TEST(FitPanel, FittedLinesWithStandardErrorsAFittedWidthALegendAndTheListBack) {
+  Bench b;
+  test::openFile(b, writeFitScan("fit_errors.dat", 0.55));
+  b.drive().commit("Analy", "THRESHOLD", 10.0);
+  b.drive().set("FitLines", "ConstBase", 7.0);
+  b.drive().set("FitLines", "Linear_Base", 0.01);
+  b.drive().set("FitLines", "Linewidth", 0.4);  // not the data's width
+  b.drive().set("FitLines", "SWITCH", 0);       // no query
+  b.drive().set("FitLines", "FITWIDTH", 1);
+  b.drive().press("FitLines", "Fit2");
+  ASSERT_TRUE(b.dialogs->messages.empty()) << b.dialogs->messages[0].text.toStdString();
+
+  const FitState& fit = b.store().fit;
+  ASSERT_EQ(fit.lines.size(), 3u);
+  const double centres[] = {5000.0 + 0.05 * 100.37, 5000.0 + 0.05 * 230.81, 5000.0 + 0.05 * 355.5};
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_NEAR(fit.lines[k].centre, centres[k], 0.002) << k;
+    EXPECT_GT(fit.lines[k].centreError, 0.0) << k;
+    EXPECT_LT(fit.lines[k].centreError, 0.002) << k;
+    EXPECT_GT(fit.lines[k].amplitudeError, 0.0) << k;
+  }
+  EXPECT_TRUE(fit.widthFitted);
+  EXPECT_NEAR(fit.fittedWidth, 0.55, 0.005);
+  EXPECT_GT(fit.fittedWidthError, 0.0);
+  auto* table = qobject_cast<QTableWidget*>(b->ctrl("FitLines", "LINETABLE"));
+  ASSERT_EQ(table->rowCount(), 3);
+  EXPECT_NEAR(table->item(0, 0)->text().toDouble(), centres[0], 0.002);
+  EXPECT_NEAR(table->item(0, 4)->text().toDouble(), 0.55, 0.005);
+  EXPECT_EQ(b.graph().legendNames(), (QStringList{"Fitted lines", "Data less fitted lines"}));
+
+  // Copied as text: a header and one line per fitted line.
+  b.drive().press("FitLines", "COPYFIT");
+  const QStringList copied = QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(copied.size(), 4);
+  EXPECT_TRUE(copied[0].startsWith("centre_MHz\t"));
+  EXPECT_NEAR(copied[1].split('\t')[0].toDouble(), centres[0], 0.002);
+
+  // The next view's peak search replaces the list; the fitted centres come back on request.
+  auto* list = qobject_cast<CheckList*>(b->ctrl("Lines", "PEAKLIST"));
+  b.drive().commit("Analy", "THRESHOLD", 1e6);
+  EXPECT_EQ(list->count(), 0);
+  b.drive().press("FitLines", "FITTOLIST");
+  ASSERT_EQ(list->count(), 3);
+  EXPECT_NEAR(list->value(1), centres[1], 0.002);
+
+  // Without "Fit width" the width stays as given and says so.
+  b.drive().set("FitLines", "FITWIDTH", 0);
+  b.drive().commit("Analy", "THRESHOLD", 10.0);
+  b.drive().press("FitLines", "Fit2");
+  EXPECT_FALSE(b.store().fit.widthFitted);
+  EXPECT_DOUBLE_EQ(b.store().fit.fittedWidth, 0.4);
+  EXPECT_EQ(table->item(0, 5)->text(), "fixed");
 }
 
 }  // namespace
