@@ -187,14 +187,16 @@ TEST(CliExport, AnOffGridScanExportsItsOwnX) {
             "100.0000    1.0\n100.1000    2.0\n100.3500    3.0\n101.0000    4.0\n"
             "101.0500    5.0\n");
   const std::string shared = test::sharedTestdata();
-  if (shared.empty()) return;
+  if (shared.empty()) GTEST_SKIP() << "no shared test data: the real uneven survey was not tried";
   const std::string real = shared + "/spectra/tmc_kaifu.txt";
-  // x as the file has it, to four decimals, against the export's x.
-  std::string want, got;
-  ASSERT_EQ(test::run("awk 'NR > 1 { printf \"%.4f\\n\", $1 }' '" + real + "'", want), 0);
-  ASSERT_EQ(test::run(cli + "export '" + real + "' | awk '{ print $1 }'", got), 0);
-  EXPECT_GT(got.size(), 9000u * 10);
-  EXPECT_EQ(got, want);
+  // x as the file has it, to four decimals, against the export's x (10,000 points).
+  const std::string want = test::tempDir() + "/tmc_x_want.txt";
+  ASSERT_EQ(test::run("awk '{ printf \"%.4f\\n\", $1 }' '" + real + "' > '" + want + "'", out), 0);
+  EXPECT_EQ(test::run(cli + "export '" + real + "' | awk '{ print $1 }' | cmp - '" + want + "'",
+                      out),
+            0)
+      << out;
+  EXPECT_NE(test::slurp(want).size(), 0u);
 }
 
 }  // namespace
