@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/fail.h"
 #include "cli/finite.h"
+#include "cli/output.h"
 #include "cli/plotted_column.h"
 #include "core/calc/calculator.h"
 #include "core/calc/fft_filter.h"
@@ -26,23 +27,18 @@ struct OutputOptions {
   std::string format = "two-column";
 };
 
-// Writes values on the grid start + i*step (MHz), or on the given x values when `x` is not
-// empty (a scan off its even grid).
+// Writes values through the workbench's export writers: on the grid start + i*step (MHz), or
+// on the given x values when `x` is not empty (a scan off its even grid).
 void writeResult(const OutputOptions& o, double start, double step, std::span<const double> x,
                  std::span<const double> values) {
-  auto write = [&](std::FILE* f) {
-    if (o.format == "kelvra") {
-      const DateTimeText now = currentDateTime();
-      return writeKelvraRecord(f, now.date, now.time, start, step, values);
-    }
-    if (!x.empty()) return writeTwoColumnListing(f, x, values);
-    return writeTwoColumnListing(f, start, step, values);
-  };
-  if (o.out.empty()) {
-    if (!write(stdout) || std::fflush(stdout) != 0) failInput("stdout: writing failed");
-    return;
+  if (o.format == "kelvra") {
+    const DateTimeText now = currentDateTime();
+    failUnlessWritten(exportKelvra(o.out, now.date, now.time, start, step, values));
+  } else if (!x.empty()) {
+    failUnlessWritten(exportTwoColumn(o.out, x, values));
+  } else {
+    failUnlessWritten(exportTwoColumn(o.out, start, step, values));
   }
-  if (Result<void> r = appendToFile(o.out, write); !r) failInput(r.error());
 }
 
 void addOutputOptions(CLI::App* cmd, OutputOptions& o) {
@@ -64,6 +60,7 @@ struct FilterOptions {
 };
 
 void runFftFilter(const FilterOptions& o) {
+  refuseOutputOverInputs(o.output.out, {o.file});
   if ((o.low >= 0) == (o.high >= 0)) failUsage("give exactly one of --low H and --high H");
   // The raw column, as the filter takes it (no second difference, no averaging).
   const PlottedColumn col = readPlottedColumn(o.file, o.scan, o.column, 0, 1, o.maxlines);
@@ -155,6 +152,7 @@ bool needsGrid(BufferSource s) {
 }
 
 void runCalc(const CalcOptions& o) {
+  refuseOutputOverInputs(o.output.out, {o.b1.file, o.b2.file, o.simulation, o.stored});
   CalculatorInputs in;
   in.binary = binaryOf(o.binary);
   in.buffer1 = bufferSettings(o.b1, "1", o.maxlines);

@@ -19,6 +19,7 @@
 #include "core/catalog/intensity.h"
 #include "core/catalog/line_sets.h"
 #include "core/catalog/simulation.h"
+#include "core/formats/exports.h"
 #include "core/formats/read_catalog.h"
 #include "core/text/file_bytes.h"
 
@@ -99,21 +100,11 @@ bool harmonicSet(const CatalogOptions& o) {
   return o.harmonics.size() == 2 && o.harmonics[0] != o.harmonics[1];
 }
 
-// Buffered stdout / file writer that reports write errors.
+// Text gathered in pieces and written to a stream in large blocks; a failed write is kept
+// (the stream's error flag and errno) for the end.
 class Out {
  public:
-  explicit Out(const std::string& path) : path_(path) {
-    if (path.empty() || path == "-") {
-      f_ = stdout;
-    } else {
-      f_ = std::fopen(path.c_str(), "wb");
-      if (!f_) failInput("cannot create '" + path + "': " + std::strerror(errno));
-      own_ = true;
-    }
-  }
-  ~Out() {
-    if (own_ && f_) std::fclose(f_);
-  }
+  explicit Out(std::FILE* f = stdout) : f_(f) {}
   void printf(const char* fmt, auto... args) {
     char tmp[512];
     int n = std::snprintf(tmp, sizeof tmp, fmt, args...);
@@ -131,24 +122,20 @@ class Out {
     buf_ += s;
     if (buf_.size() > (1u << 16)) flush();
   }
-  void finish() {
+  // Writes what is left; false when any write failed. Standard output is checked once more
+  // when the run ends (finishStandardOutput).
+  bool finish() {
     flush();
-    bool bad = std::fflush(f_) != 0 || std::ferror(f_);
-    if (own_) {
-      bad = (std::fclose(f_) != 0) || bad;
-      f_ = nullptr;
-    }
-    if (bad) failInput("cannot write '" + (own_ ? path_ : std::string("standard output")) + "'");
+    return ok_;
   }
 
  private:
   void flush() {
-    if (!buf_.empty()) std::fwrite(buf_.data(), 1, buf_.size(), f_);
+    if (ok_ && !buf_.empty()) ok_ = std::fwrite(buf_.data(), 1, buf_.size(), f_) == buf_.size();
     buf_.clear();
   }
-  std::string path_;
-  std::FILE* f_ = nullptr;
-  bool own_ = false;
+  std::FILE* f_;
+  bool ok_ = true;
   std::string buf_;
 };
 
@@ -222,7 +209,7 @@ void runCatalog(const CatalogOptions& o, bool countOnly, bool fields) {
   // --fields without --range lists every record.
   checkCommon(o, !countOnly && (!fields || !o.range.empty()));
   std::vector<Slot> slots = loadSlots(o);
-  Out out("");
+  Out out;
   Json doc;
   doc["slots"] = Json::array();
   Json& jslots = doc["slots"];
@@ -308,6 +295,7 @@ struct SimOptions {
 
 void runSimulate(const CatalogOptions& o, SimOptions s) {
   s.json = o.json;
+  refuseOutputOverInputs(s.output, o.files);
   checkCommon(o, true);
   if (!std::isfinite(s.increment) || !(s.increment > 0.0))
     failUsage("--increment must be a positive number of MHz");
@@ -385,7 +373,7 @@ void runSimulate(const CatalogOptions& o, SimOptions s) {
       printJson({{"points", p.npts}, {"sum", sum}, {"min", lo}, {"max", hi}});
       return;
     }
-    Out out("");
+    Out out;
     out.puts("points=" + std::to_string(p.npts) + " sum=" + shortest(sum) + " min=" + shortest(lo) +
              " max=" + shortest(hi) + "\n");
     out.finish();
@@ -401,17 +389,18 @@ void runSimulate(const CatalogOptions& o, SimOptions s) {
                {"y", std::move(y)}});
     return;
   }
-  Out out(s.output);
-  std::string line;
-  for (long i = 0; i < static_cast<long>(y.size()); ++i) {
-    if (s.format == "listing") {
-      out.printf("%.4f    %.1f\n", xAt(i), y[i]);
-    } else {
+  // A new file replaces the old one only once it is whole. The listing is the export's own
+  // (the workbench's simulation export), on the grid x1 + i*increment.
+  writeOutputOrFail(s.output, WriteMode::Replace, [&](std::FILE* f) {
+    if (s.format == "listing") return writeTwoColumnListing(f, p.x1, p.increment, y);
+    Out out(f);
+    std::string line;
+    for (long i = 0; i < static_cast<long>(y.size()); ++i) {
       line = shortest(xAt(i)) + "    " + shortest(y[i]) + '\n';
       out.puts(line);
     }
-  }
-  out.finish();
+    return out.finish();
+  });
   if (s.json)
     printJson({{"output", s.output},
                {"format", s.format},
@@ -466,7 +455,8 @@ void addCatalogCommands(CLI::App& app) {
                    "height of the harmonic lines in percent of --scale (default 0)");
   simc->add_option("--deriv", sim.deriv, "second-difference distance, points (default 0)");
   simc->add_option("--smooth", sim.smooth, "moving-average width, points (default 1)");
-  simc->add_option("-o,--output", sim.output, "output file (default standard output)");
+  simc->add_option("-o,--output", sim.output,
+                   "output file, replaced whole (default or -: standard output)");
   simc->add_flag("--summary", sim.summary, "print points=N sum=S min=A max=B instead");
   simc->add_option("--format", sim.format,
                    "numbers (default) or listing (the two-column export listing, y with one "

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <span>
 #include <string>
@@ -33,6 +32,7 @@ struct DataOptions {
   std::string out;
   bool json = false;
   bool values = false;  // info: list the points of scan `scan`
+  std::string inputFormat;  // info: the reader to use instead of the one the name implies
 };
 
 [[noreturn]] void fail(const std::string& file, const std::string& what) {
@@ -47,8 +47,8 @@ FileBytes loadFile(const std::string& path) {
 }
 
 // The scan read, or bad input naming the file.
-ScanRead scanOrFail(Result<ScanRead>&& r, const std::string& path) {
-  if (!r) failInput(inFile(std::move(r), path).error());
+ScanRead scanOrFail(Result<ScanRead>&& r) {
+  if (!r) failInput(r.error());
   return std::move(*r);
 }
 
@@ -136,13 +136,14 @@ class InfoReport {
 };
 
 void runInfo(const DataOptions& o) {
-  const FileBytes bytes = loadFile(o.file);
-  const std::string_view text = bytes.view();
-  const DataFormat fmt = dataFormatFromPath(o.file);
+  const DataFormat fmt = o.inputFormat == "multi-scan" ? DataFormat::MultiScan
+                         : o.inputFormat == "scaled"   ? DataFormat::Scaled
+                         : o.inputFormat.empty()       ? dataFormatFromPath(o.file)
+                                                       : DataFormat::TwoColumn;
   InfoReport report(o, fmt);
   if (fmt == DataFormat::TwoColumn) {
     if (o.values && o.scan != 1) fail(o.file, "a two-column file holds one scan (--scan 1)");
-    const ScanRead r = scanOrFail(readTwoColumn(text, o.maxlines), o.file);
+    const ScanRead r = scanOrFail(loadScan(o.file, 1, o.maxlines, fmt));
     // The line limit is said on standard output below, as it always was.
     noteLooksLikeCatalog(o.file);
     noteSkippedLines(o.file, {r.skippedLines, r.firstSkippedLine, r.skippedWhy});
@@ -156,13 +157,15 @@ void runInfo(const DataOptions& o) {
   }
   if (fmt == DataFormat::Scaled) {
     // Every line of a scaled file could head a scan; only the wanted one is shown.
-    const ScanRead r = scanOrFail(readScaled(text, o.scan), o.file);
+    const ScanRead r = scanOrFail(loadScan(o.file, o.scan, o.maxlines, fmt));
     report.scan(r.scan);
     if (o.values) report.values(r.scan);
     report.finish();
     return;
   }
   // Multi-scan: every record in the file, in order, in one pass.
+  const FileBytes bytes = loadFile(o.file);
+  const std::string_view text = bytes.view();
   int bad = 0;
   bool listed = false;
   const int records = forEachMultiScan(text, [&](Result<ScanRead>&& r) {
@@ -191,6 +194,7 @@ void runInfo(const DataOptions& o) {
 }
 
 void runExport(const DataOptions& o) {
+  refuseOutputOverInputs(o.out, {o.file});
   const PlottedColumn plotted =
       readPlottedColumn(o.file, o.scan, o.column, o.deriv, o.smooth, o.maxlines);
   const Scan& s = plotted.read.scan;
@@ -205,39 +209,24 @@ void runExport(const DataOptions& o) {
     doc["points"] = smooth.size();
     doc["start"] = s.start;
     doc["step"] = s.step;
-    std::vector<double> x(smooth.size());
-    for (std::size_t i = 0; i < x.size(); ++i) x[i] = s.start + static_cast<double>(i) * s.step;
-    doc["x"] = std::move(x);
+    doc["x"] = std::vector<double>(s.xy.begin(), s.xy.begin() + static_cast<long>(smooth.size()));
     doc["y"] = std::vector<double>(smooth.begin(), smooth.end());
     addScanRead(doc, o.file, plotted.read, o.maxlines);
     printJson(doc);
     return;
   }
 
-  std::FILE* f = stdout;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> owned(nullptr, &std::fclose);
-  if (!o.out.empty()) {
-    // Like the workbench's export: an existing file is appended to.
-    owned.reset(std::fopen(o.out.c_str(), "ab"));
-    if (!owned)
-      fail(o.out, std::string("cannot open the file for writing: ") + std::strerror(errno));
-    f = owned.get();
-  }
-  bool ok;
+  // The workbench's export writers: appended to an existing file, whole or not at all; the
+  // listing at the scan's own x (a scan off its even grid is written where its points are).
+  const std::span<const double> x(s.xy.data(), smooth.size());
+  Result<void> written;
   if (o.format == "kelvra") {
-    char date[32] = "", time[32] = "";
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    std::strftime(date, sizeof date, "%m/%d/%Y", &tm);
-    std::strftime(time, sizeof time, "%H:%M:%S", &tm);
-    ok = writeKelvraRecord(f, date, time, s.start, s.step, smooth);
+    const DateTimeText now = currentDateTime();
+    written = exportKelvra(o.out, now.date, now.time, s.start, s.step, smooth);
   } else {
-    ok = writeTwoColumnListing(f, s.start, s.step, smooth);
+    written = exportTwoColumn(o.out, x, smooth);
   }
-  if (std::fflush(f) != 0) ok = false;
-  if (owned && std::fclose(owned.release()) != 0) ok = false;
-  if (!ok) fail(o.out.empty() ? "stdout" : o.out, "writing failed");
+  failUnlessWritten(written);
   if (o.json) {
     // The file holds the export format; standard output says what went into it.
     Json doc;
@@ -265,7 +254,7 @@ void addDataCommands(CLI::App& app) {
       "step, header)");
   info->add_option("FILE", opt->file,
                    "Data file (.lwa/.bwo/.hp multi-scan, .xsc scaled, "
-                   "anything else two-column)")
+                   "anything else two-column; - for standard input)")
       ->required();
   info->add_option("--scan", opt->scan,
                    "Scan of a scaled file to show, and the scan whose points --values lists "
@@ -273,6 +262,10 @@ void addDataCommands(CLI::App& app) {
   info->add_flag("--values", opt->values,
                  "Also list the scan's points: x and the y of every column, numbers that read "
                  "back exactly");
+  info->add_option("--format", opt->inputFormat,
+                   "Read FILE as two-column, multi-scan or scaled whatever its name (standard "
+                   "input, - , reads as two-column without it)")
+      ->check(CLI::IsMember({"two-column", "multi-scan", "scaled"}));
   info->add_option("--maxlines", opt->maxlines,
                    "Most lines read from a two-column file, header included (default 3000000)");
   addJsonFlag(info, opt->json);

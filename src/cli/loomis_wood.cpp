@@ -38,6 +38,7 @@ struct LoomisWoodOptions {
 }
 
 void runLoomisWood(const LoomisWoodOptions& o) {
+  refuseOutputOverInputs(o.out, {o.file});
   const PlottedColumn scan =
       readPlottedColumn(o.file, o.scan, o.column, o.deriv, o.smooth, o.maxlines);
   const Scan& s = scan.read.scan;
@@ -53,8 +54,11 @@ void runLoomisWood(const LoomisWoodOptions& o) {
   if (l.canvasWidth() < 1 || l.canvasHeight() < 1) fail(o.file, "the picture is empty");
   if (Result<void> w =
           writePngFile(o.out, pixels.data(), l.canvasWidth(), l.canvasHeight(), l.canvasWidth());
-      !w)
-    fail(o.out, w.error().message);
+      !w) {
+    if (w.error().kind == ErrorKind::ReaderGone) throw Failure{0, {}};
+    failInput(w.error());
+  }
+  if (isStandardOutput(o.out)) return;  // the picture itself went to standard output
   if (o.json) {
     Json doc = {{"output", o.out},
                 {"width", l.canvasWidth()},
@@ -113,7 +117,9 @@ void addLoomisWoodCommand(CLI::App& app) {
       ->check(CLI::Range(1, 51));
   lw->add_option("--maxlines", opt->maxlines,
                  "Most lines read from a two-column file, header included (default 3000000)");
-  lw->add_option("-o,--output", opt->out, "PNG file to write")->required();
+  lw->add_option("-o,--output", opt->out,
+                 "PNG file to write (replaced whole; - for standard output)")
+      ->required();
   addJsonFlag(lw, opt->json);
   lw->callback([opt] { runLoomisWood(*opt); });
 }

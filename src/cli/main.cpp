@@ -1,10 +1,14 @@
 // mwbench-cli: a headless front end over the Qt-free core, for batch work and for tests.
+#include <csignal>
 #include <new>
 
 #include "cli/commands.h"
 #include "cli/fail.h"
+#include "cli/output.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int runCli(int argc, char** argv) {
   CLI::App app{"mwbench-cli: read, condition and export microwave spectra and catalogs"};
   app.require_subcommand(1);
   mw::cli::addDataCommands(app);
@@ -26,4 +30,16 @@ int main(int argc, char** argv) {
     return mw::cli::reportFailure({mw::cli::kExitBadInput, "out of memory"});
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A reader that closes the pipe early (`| head`) makes writes fail with EPIPE, which ends
+  // the run quietly (exit 0), instead of a signal that would end it in the middle of a write.
+  std::signal(SIGPIPE, SIG_IGN);
+  // A file-size limit (ulimit -f) makes a write fail with EFBIG, reported like a full disk and
+  // rolled back, instead of a signal that would leave a partial temporary file behind.
+  std::signal(SIGXFSZ, SIG_IGN);
+  return mw::cli::finishStandardOutput(runCli(argc, argv));
 }

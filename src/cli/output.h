@@ -3,8 +3,12 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
+
+#include "core/text/output_file.h"
 
 namespace mw::cli {
 
@@ -22,5 +26,21 @@ void addJsonFlag(CLI::App* cmd, bool& json);
 // doubles in their shortest round-trip form; NaN would become null. Text that is not UTF-8
 // (a Latin-1 header line) is written with U+FFFD for each bad byte.
 void printJson(const Json& doc);
+
+// Writes an output through the core's one writer (see writeOutput): bad input naming the file
+// when it fails; a reader that closed the pipe early ends the run quietly (exit 0: it took what
+// it wanted, as `head` does).
+void writeOutputOrFail(const std::string& path, WriteMode mode, const WriteBody& write);
+// The same for a write already done (the core's export writers).
+void failUnlessWritten(const Result<void>& written);
+
+// Bad usage when the output (-o) names one of the inputs, checked before anything is read.
+void refuseOutputOverInputs(const std::string& output, std::initializer_list<std::string> inputs);
+void refuseOutputOverInputs(const std::string& output, const std::vector<std::string>& inputs);
+
+// The end of every run: standard output flushed and checked. A failed write (a full disk,
+// /dev/full) is bad input with the system's reason; a reader that closed the pipe is a quiet
+// end. Returns the exit status to use given the one the run ended with.
+int finishStandardOutput(int status);
 
 }  // namespace mw::cli

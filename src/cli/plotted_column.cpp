@@ -2,19 +2,14 @@
 
 #include "cli/fail.h"
 #include "cli/notes.h"
-#include "core/formats/format_from_path.h"
 #include "core/formats/read_scan.h"
-#include "core/text/file_bytes.h"
 #include "core/view/view_settings.h"
 
 namespace mw::cli {
 
 PlottedColumn readPlottedColumn(const std::string& file, int scan, int column, int deriv,
                                 int smooth, int maxlines) {
-  Result<FileBytes> bytes = readFileBytes(file);
-  if (!bytes) failInput(bytes.error());
-  Result<ScanRead> read =
-      inFile(readScan(dataFormatFromPath(file), bytes->view(), scan, maxlines), file);
+  Result<ScanRead> read = loadScan(file, scan, maxlines);
   if (!read) failInput(read.error());
   noteScanRead(file, *read, maxlines, "--maxlines");
   PlottedColumn p;

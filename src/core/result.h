@@ -16,6 +16,8 @@ enum class ErrorKind {
   CannotOpen,     // the file cannot be opened
   CannotRead,     // a read failed part-way
   CannotWrite,    // a write failed part-way (the writer takes back what it wrote)
+  ReaderGone,     // the reader of a pipe closed it before everything was written
+  OutputIsInput,  // an output file that is also an input of the same command
   IsFolder,       // the path names a folder
   NotAFile,       // the path names a named pipe, a device or a socket
   TooLarge,       // the result would pass a size limit (simulation grid points)

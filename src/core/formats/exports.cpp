@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
-#include <system_error>
+
+#include "core/text/output_file.h"
 
 namespace mw {
 
@@ -182,44 +182,7 @@ bool writeKelvraRecord(std::FILE* f, std::string_view date, std::string_view tim
 }
 
 Result<void> appendToFile(const std::string& path, const std::function<bool(std::FILE*)>& write) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::file_status st = fs::status(path, ec);
-  const bool existed = fs::exists(st);
-  if (fs::is_directory(st)) return fail(ErrorKind::IsFolder, "this is a folder, not a file", path);
-  // Opening a named pipe would wait for a reader, and a device cannot be cut back.
-  if (existed && !fs::is_regular_file(st))
-    return fail(ErrorKind::NotAFile,
-                "this is not a regular file (a named pipe, a device or a socket)", path);
-  // The length before this export, to cut a failed export back to.
-  const std::uintmax_t before = existed ? fs::file_size(path, ec) : 0;
-  const bool sizeKnown = !existed || !ec;
-  errno = 0;
-  std::FILE* f = std::fopen(path.c_str(), "ab");
-  if (!f)
-    return fail(ErrorKind::CannotOpen,
-                std::string("cannot open the file for writing: ") + std::strerror(errno), path);
-  bool ok = write(f);
-  int err = ok ? 0 : errno;
-  if (std::fflush(f) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (std::fclose(f) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok) return {};
-  // Whole or nothing: take back what was written.
-  std::error_code undo;
-  if (!existed)
-    fs::remove(path, undo);
-  else if (sizeKnown)
-    fs::resize_file(path, before, undo);
-  std::string what = "writing the file failed";
-  if (err != 0) what += std::string(": ") + std::strerror(err);
-  if (undo || !sizeKnown) what += " (and what was written could not be taken back)";
-  return fail(ErrorKind::CannotRead, what, path);
+  return writeOutput(path, WriteMode::Append, write);
 }
 
 Result<void> exportTwoColumn(const std::string& path, double x0, double dx,

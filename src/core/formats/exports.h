@@ -39,10 +39,9 @@ bool writeKelvraRecord(std::FILE* f, std::string_view date, std::string_view tim
                        double step, std::span<const double> values);
 
 // ---- Export files -----------------------------------------------------------------------------
-// An export is appended to the file at `path`, which is created when it does not exist. It is
-// written whole or not at all: when the file cannot be opened, or a write or the close fails
-// (disk full, a device gone), the file is cut back to the length it had (a file the export
-// created is removed) and the Error (CannotOpen or CannotRead) names the file and the cause.
+// An export is appended to the file at `path`, which is created when it does not exist, through
+// the one output writer (writeOutput, WriteMode::Append): written whole or not at all, a
+// named pipe without a reader refused at once, standard output for "" or "-".
 
 // Runs `write` on the file opened for appending; `write` returns false when a write failed.
 Result<void> appendToFile(const std::string& path, const std::function<bool(std::FILE*)>& write);

@@ -1,7 +1,6 @@
 #include "core/formats/png_file.h"
 
 #include <png.h>
-#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -9,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "core/text/output_file.h"
 
 namespace mw {
 
@@ -30,21 +31,11 @@ void onPngWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-Result<void> writePngFile(const std::string& path, const std::uint32_t* pixels, long width,
-                          long height, long stride) {
-  if (!pixels || width < 1 || height < 1 || stride < width || width > 0x7fffffffL / 3 ||
-      height > 0x7fffffffL)
-    return fail(ErrorKind::BadArgument, "the picture has no pixels to write", path);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f)
-    return fail(ErrorKind::CannotOpen,
-                std::string("cannot write the PNG file: ") + std::strerror(errno), path);
-  // Only a regular file is removed after a failure (the path could name a device).
-  struct stat st {};
-  const bool regular = ::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode);
-  auto discard = [&] {
-    if (regular) std::remove(path.c_str());
-  };
+namespace {
+
+// The PNG into an open stream; false with `why` set when libpng or a write failed.
+bool writePng(std::FILE* f, const std::uint32_t* pixels, long width, long height, long stride,
+              std::string& why) {
   std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
   PngErrors errors;
   png_structp png =
@@ -52,17 +43,16 @@ Result<void> writePngFile(const std::string& path, const std::uint32_t* pixels, 
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    std::fclose(f);
-    discard();
-    return fail(ErrorKind::CannotWrite, "cannot write the PNG file: out of memory", path);
+    why = "out of memory";
+    return false;
   }
   // Nothing below creates an object that a jump back here would leave undestroyed.
   if (setjmp(png_jmpbuf(png))) {
+    const int err = errno;
     png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    discard();
-    return fail(ErrorKind::CannotWrite, std::string("cannot write the PNG file: ") + errors.message,
-                path);
+    why = errors.message;
+    errno = err;
+    return false;
   }
   png_init_io(png, f);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
@@ -83,13 +73,29 @@ Result<void> writePngFile(const std::string& path, const std::uint32_t* pixels, 
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  // A full disk may show only when the last buffered bytes go out.
-  if (std::fclose(f) != 0) {
-    const std::string why = std::strerror(errno);
-    discard();
-    return fail(ErrorKind::CannotWrite, "cannot write the PNG file: " + why, path);
+  return true;
+}
+
+}  // namespace
+
+Result<void> writePngFile(const std::string& path, const std::uint32_t* pixels, long width,
+                          long height, long stride) {
+  if (!pixels || width < 1 || height < 1 || stride < width || width > 0x7fffffffL / 3 ||
+      height > 0x7fffffffL)
+    return fail(ErrorKind::BadArgument, "the picture has no pixels to write", path);
+  // Through the one output writer: a temporary renamed over the old picture, so a failure
+  // (a full disk shows only when the last buffered bytes go out) leaves the old file whole.
+  std::string why;
+  Result<void> r = writeOutput(path, WriteMode::Replace, [&](std::FILE* f) {
+    return writePng(f, pixels, width, height, stride, why);
+  });
+  if (!r) {
+    Error& e = r.error();
+    // libpng says only "Write Error" where the system said why.
+    if (!why.empty() && e.kind != ErrorKind::CannotWrite) e.message += " (" + why + ")";
+    e.message = "cannot write the PNG file: " + e.message;
   }
-  return {};
+  return r;
 }
 
 }  // namespace mw

@@ -13,9 +13,11 @@
 namespace mw {
 
 // 0x??RRGGBB pixels (the top byte is not written), `stride` pixels from the start of one row
-// to the next, as an 8-bit RGB PNG file at path, replacing any file there. Errors name the
-// file: CannotOpen when it cannot be created, CannotWrite when writing fails (the partial
-// file is removed), BadArgument for a picture without pixels.
+// to the next, as an 8-bit RGB PNG file at path, through the one output writer (writeOutput,
+// WriteMode::Replace): a file there is replaced only once the whole picture is written, "-" is
+// standard output, a named pipe without a reader is refused. Errors name the file: CannotOpen
+// when it cannot be created, CannotWrite when writing fails (the old file stays whole),
+// BadArgument for a picture without pixels.
 Result<void> writePngFile(const std::string& path, const std::uint32_t* pixels, long width,
                           long height, long stride);
 

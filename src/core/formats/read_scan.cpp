@@ -1,5 +1,9 @@
 #include "core/formats/read_scan.h"
 
+#include <utility>
+
+#include "core/text/file_bytes.h"
+
 namespace mw {
 
 Result<ScanRead> readScan(DataFormat format, std::string_view text, int wanted, int maxlines) {
@@ -12,6 +16,15 @@ Result<ScanRead> readScan(DataFormat format, std::string_view text, int wanted, 
       break;
   }
   return readTwoColumn(text, maxlines);
+}
+
+Result<ScanRead> loadScan(const std::string& path, int wanted, int maxlines,
+                          std::optional<DataFormat> format) {
+  Result<FileBytes> bytes = readFileBytes(path);
+  if (!bytes) return Failed(std::move(bytes.error()));
+  const DataFormat f = format ? *format : dataFormatFromPath(path);
+  return inFile(readScan(f, bytes->view(), wanted, maxlines),
+                path == "-" ? std::string_view("standard input") : std::string_view(path));
 }
 
 }  // namespace mw

@@ -1,6 +1,7 @@
 #include "core/text/file_bytes.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,7 +126,53 @@ Result<void> checkRegularFile(const std::string& path) {
   return refuseIfNotRegular(st, path);
 }
 
+namespace {
+
+// A pipe opened without waiting (O_NONBLOCK): whether a writer holds it open is told by one
+// read that cannot wait. No bytes and no writer: the pipe would never deliver anything, so it
+// is refused at once. Bytes, or a writer still busy (EAGAIN): read to its end, waiting for the
+// writer as a pipe's reader does (`<(zcat scan.dat.gz)` is such a pipe).
+Result<void> readPipe(int fd, const std::string& path, ByteBuffer& out) {
+  out.clear();
+  out.resize(std::size_t{1} << 16);
+  ssize_t n;
+  do n = ::read(fd, out.data(), out.size());
+  while (n < 0 && errno == EINTR);
+  if (n == 0)
+    return fail(ErrorKind::NotAFile,
+                "is a named pipe with no writer (nothing was or will be written to it)", path);
+  if (n < 0 && errno != EAGAIN)
+    return fail(ErrorKind::CannotRead, "cannot read the file: " + reason(), path);
+  out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return appendRest(fd, path, out);
+}
+
+// Standard input ("-"): a file or a pipe the shell opened for us, read to its end. A terminal
+// is refused: it would wait for a user who may not be there.
+Result<void> readStandardInput(ByteBuffer& out) {
+  const std::string name = "standard input";
+  if (::isatty(STDIN_FILENO))
+    return fail(ErrorKind::NotAFile, "is a terminal, not a file that can be read as data", name);
+  struct stat st {};
+  if (::fstat(STDIN_FILENO, &st) != 0)
+    return fail(ErrorKind::CannotOpen, "cannot open the file: " + reason(), name);
+  if (S_ISDIR(st.st_mode)) return folder(name);
+  const off_t at = S_ISREG(st.st_mode) ? ::lseek(STDIN_FILENO, 0, SEEK_CUR) : -1;
+  out.clear();
+  if (at >= 0 && st.st_size > at) out.reserve(static_cast<std::size_t>(st.st_size - at) + 1);
+  return appendRest(STDIN_FILENO, name, out);
+}
+
+}  // namespace
+
 Result<FileBytes> readFileBytes(const std::string& path) {
+  FileBytes bytes;
+  if (path == "-") {
+    if (Result<void> r = readStandardInput(bytes.bytes_); !r) return Failed(std::move(r.error()));
+    bytes.size_ = bytes.bytes_.size();
+    return bytes;
+  }
   // O_NONBLOCK: opening a named pipe without a writer would otherwise wait for one.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fail(ErrorKind::CannotOpen, "cannot open the file: " + reason(), path);
@@ -135,14 +182,14 @@ Result<FileBytes> readFileBytes(const std::string& path) {
     ::close(fd);
     return e;
   }
-  if (Result<void> regular = refuseIfNotRegular(st, path); !regular) {
-    ::close(fd);
-    return Failed(std::move(regular.error()));
+  Result<void> r;
+  if (S_ISFIFO(st.st_mode)) {
+    r = readPipe(fd, path, bytes.bytes_);
+  } else if (r = refuseIfNotRegular(st, path); r) {
+    // A regular file: reads wait for the disk as usual.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    r = readRegular(fd, static_cast<std::size_t>(st.st_size), path, bytes.bytes_);
   }
-  // A regular file: reads wait for the disk as usual.
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  FileBytes bytes;
-  Result<void> r = readRegular(fd, static_cast<std::size_t>(st.st_size), path, bytes.bytes_);
   ::close(fd);
   if (!r) return Failed(std::move(r.error()));
   bytes.size_ = bytes.bytes_.size();

@@ -28,10 +28,12 @@ class FileBytes {
   std::size_t size_ = 0;
 };
 
-// Every byte of the file at path. Errors: CannotOpen ("cannot open the file: reason"),
-// IsFolder ("is a folder, not a file"), NotAFile (a named pipe, device or socket: reading one
-// could wait for ever or never end), CannotRead; each names path. Nothing blocks: the file is
-// opened without waiting for a pipe's writer and refused before a byte is read.
+// Every byte of the file at path; "-" is standard input (a file or a pipe; a terminal is
+// refused). A pipe (a named pipe with a writer, `<(zcat f.gz)`, /dev/fd/N) is read to its end.
+// Errors: CannotOpen ("cannot open the file: reason"), IsFolder ("is a folder, not a file"),
+// NotAFile (a named pipe with no writer, a device or a socket: reading one could wait for ever
+// or never end), CannotRead; each names path. Nothing waits for a writer that is not there: the
+// file is opened without waiting, and a pipe with no writer and no bytes is refused at once.
 Result<FileBytes> readFileBytes(const std::string& path);
 
 // Whether path names a regular file, without opening it (so a named pipe cannot block the

@@ -1,5 +1,6 @@
 #include "core/text/file_bytes.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <future>
 #include <string>
+#include <thread>
 
 #include "result_support.h"
 #include "test_support.h"
@@ -96,9 +98,12 @@ TEST(ReadFileBytes, NamedPipeAndDeviceAreRefusedWithoutBlocking) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     std::string path;
-    const char* text;
-  } cases[] = {{fifo, ": is a named pipe, not a file that can be read as data"},
-               {"/dev/null", ": is a device, not a file that can be read as data"}};
+    const char* text;   // readFileBytes
+    const char* check;  // checkRegularFile
+  } cases[] = {{fifo, ": is a named pipe with no writer (nothing was or will be written to it)",
+                ": is a named pipe, not a file that can be read as data"},
+               {"/dev/null", ": is a device, not a file that can be read as data",
+                ": is a device, not a file that can be read as data"}};
   for (const Case& c : cases) {
     auto read = std::async(std::launch::async, [&] { return readFileBytes(c.path); });
     auto check = std::async(std::launch::async, [&] { return checkRegularFile(c.path); });
@@ -109,11 +114,42 @@ TEST(ReadFileBytes, NamedPipeAndDeviceAreRefusedWithoutBlocking) {
     EXPECT_EQ(r.error().text(), c.path + c.text);
     Result<void> k = check.get();
     ASSERT_FALSE(k) << c.path;
-    EXPECT_EQ(k.error().text(), c.path + c.text);
+    EXPECT_EQ(k.error().text(), c.path + c.check);
   }
   EXPECT_EQ(failureOf(checkRegularFile(test::tempDir())), ErrorKind::IsFolder);
   EXPECT_TRUE(checkRegularFile(test::fixture("data/cr.dat")));
   EXPECT_EQ(failureOf(checkRegularFile(test::tempDir() + "/none.txt")), ErrorKind::CannotOpen);
+}
+
+// A named pipe whose writer is there is read to its end, whether the writer wrote before the
+// read began or only after it (a slow `zcat`); a writer that is gone leaves the pipe refused.
+TEST(ReadFileBytes, NamedPipeWithAWriterIsReadToItsEnd) {
+  const std::string fifo = test::tempDir() + "/reader_writer.fifo";
+  const std::string text(200000, 'x');  // more than a pipe holds at once
+  for (int delayMs : {0, 200}) {
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // O_RDWR: opened without waiting for a reader; the writer's copy keeps it open.
+    const int w = ::open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(w, 0);
+    auto writer = std::async(std::launch::async, [&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+      std::size_t done = 0;
+      while (done < text.size()) {
+        const ssize_t n = ::write(w, text.data() + done, text.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+      }
+      ::close(w);
+      return done;
+    });
+    auto read = std::async(std::launch::async, [&] { return readFileBytes(fifo); });
+    ASSERT_EQ(read.wait_for(std::chrono::seconds(10)), std::future_status::ready) << delayMs;
+    Result<FileBytes> r = read.get();
+    EXPECT_EQ(writer.get(), text.size());
+    ASSERT_TRUE(r) << messageOf(r);
+    EXPECT_EQ(r->view().size(), text.size()) << delayMs;
+  }
 }
 
 }  // namespace
