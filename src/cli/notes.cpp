@@ -1,6 +1,5 @@
 #include "cli/notes.h"
 
-#include <cctype>
 #include <cstdio>
 
 namespace mw::cli {
@@ -12,47 +11,24 @@ void note(const std::string& path, const std::string& text) {
   std::fprintf(stderr, "mwbench-cli: note: %s: %s\n", path.c_str(), text.c_str());
 }
 
-std::string lines(long n) { return std::to_string(n) + (n == 1 ? " line" : " lines"); }
-
 }  // namespace
 
 void noteSkippedLines(const std::string& path, const SkippedLines& s) {
-  if (s.count <= 0) return;
-  note(path, lines(s.count) + " skipped (the first, line " + std::to_string(s.firstLine) + ", " +
-                 s.why + ")");
+  if (s.count > 0) note(path, skippedLinesNote(s.count, s.firstLine, s.why));
 }
 
 void noteLineLimit(const std::string& path, int maxlines, const char* option) {
-  note(path, "only the first " + lines(maxlines) + " were read (" + option +
+  note(path, "only the first " + std::to_string(maxlines) +
+                 (maxlines == 1 ? " line was" : " lines were") + " read (" + option +
                  "): the rest of the file was left out");
 }
 
-std::string catalogExtension(const std::string& path) {
-  if (path.size() < 5) return "";
-  std::string ext = path.substr(path.size() - 4);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const char* known : {".cat", ".mrg", ".par", ".out"})
-    if (ext == known) return ext;
-  return "";
-}
-
 void noteLooksLikeCatalog(const std::string& path) {
-  const std::string ext = catalogExtension(path);
-  if (ext.empty()) return;
-  note(path, "the name is a catalog's (" + ext +
-                 "), but it is read as a data file: its first two numbers as x and y");
+  if (const std::string n = looksLikeCatalogNote(path); !n.empty()) note(path, n);
 }
 
 void noteCatalogRead(const std::string& path, const CatalogRead& r, int maxlines) {
-  if (r.unreadLines > 0)
-    note(path, lines(r.unreadLines) + " skipped (the first, line " +
-                   std::to_string(r.firstUnreadLine) +
-                   ", has no frequency or no log intensity where a record holds them)");
-  if (r.zeroFieldRecords > 0)
-    note(path, std::to_string(r.zeroFieldRecords) +
-                   (r.zeroFieldRecords == 1 ? " record has" : " records have") +
-                   " a field that is not a number, read as 0 (the first, line " +
-                   std::to_string(r.firstZeroFieldLine) + ")");
+  for (const std::string& n : catalogReadNotes(r)) note(path, n);
   if (r.truncated) noteLineLimit(path, maxlines, "--max-lines");
 }
 

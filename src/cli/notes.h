@@ -7,6 +7,7 @@
 
 #include "cli/output.h"
 #include "core/formats/catalog_lines.h"
+#include "core/formats/read_notes.h"
 #include "core/formats/scan.h"
 
 namespace mw::cli {
@@ -21,9 +22,6 @@ struct SkippedLines {
 
 void noteSkippedLines(const std::string& path, const SkippedLines& s);
 void noteLineLimit(const std::string& path, int maxlines, const char* option);
-// The extension of a catalog's name (".cat", ".mrg", ".par", ".out", any case) that the path
-// ends with, or "" for any other name.
-std::string catalogExtension(const std::string& path);
 // A data file whose name has a catalog extension: it is read as data all the same.
 void noteLooksLikeCatalog(const std::string& path);
 // Catalog records kept with fields read as 0, lines with no record, a line limit that cut it.

@@ -2,32 +2,16 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 
 namespace mw::cli {
 
-namespace {
-
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void onInterrupt(int) { interrupted = 1; }
-
-}  // namespace
-
 LongJob::LongJob()
-    : start_(Clock::now()), lastShown_(start_), terminal_(isatty(STDERR_FILENO) == 1) {
-  interrupted = 0;
-  previous_ = std::signal(SIGINT, onInterrupt);
-  if (previous_ == SIG_ERR) previous_ = SIG_DFL;
-}
+    : start_(Clock::now()), lastShown_(start_), terminal_(isatty(STDERR_FILENO) == 1) {}
 
-LongJob::~LongJob() {
-  done();
-  std::signal(SIGINT, previous_);
-}
+LongJob::~LongJob() { done(); }
 
-bool LongJob::stopRequested() const { return interrupted != 0; }
+bool LongJob::stopRequested() const { return stop_.stopRequested(); }
 
 void LongJob::show(const std::string& text) {
   if (!terminal_) return;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/fail.h"  // kExitInterrupted
+#include "cli/long_job.h"
 
 namespace mw::cli {
 
@@ -33,7 +34,7 @@ class LongJob {
   Clock::time_point lastShown_;
   bool terminal_ = false;
   bool shown_ = false;
-  void (*previous_)(int) = nullptr;
+  StopOnInterrupt stop_;  // the CLI's one Ctrl+C handler (long_job.h)
 };
 
 }  // namespace mw::cli

@@ -13,7 +13,7 @@
 namespace mw {
 
 BufferControls bufferControls(Workbench& wb, int buffer) {
-  Ui::MATH& m = *wb.ui.math;
+  Ui::MATH& m = *wb.ui.calculatorPanel;
   if (buffer == 1)
     return {m.BUFFER1,     m.SCANBUFFER1,
             m.YCHOICE,     {m.POLY_1, m.POLY_2, m.POLY_3, m.POLY_4, m.POLY_5, m.POLY_6},
@@ -30,7 +30,7 @@ BufferSource sourceOf(const BufferControls& b) {
 }
 
 void applyCalculatorDimming(Workbench& wb) {
-  Ui::MATH& m = *wb.ui.math;
+  Ui::MATH& m = *wb.ui.calculatorPanel;
   const bool binary = ringValue(m.BINARY) != 0;
   for (int buffer : {1, 2}) {
     const BufferControls b = bufferControls(wb, buffer);
@@ -60,7 +60,7 @@ void showCalculatorArray(Workbench& wb, int item) {
   const CalculatorStore& c = s.calc;
   const CalculatorState& st = c.state;
   LoadedScan& scan = s.scan;
-  const bool autoScale = wb.ui.scaling->X_Scaling->isChecked();
+  const bool autoScale = wb.ui.scalingPanel->X_Scaling->isChecked();
   if (item >= kRingBuffer1 && item <= kRingResult) {
     const std::vector<double>& y = item == kRingBuffer1   ? st.buffer1
                                    : item == kRingBuffer2 ? st.buffer2

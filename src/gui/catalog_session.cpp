@@ -5,6 +5,7 @@
 #include "core/catalog/slot_label.h"
 #include "core/formats/format_from_path.h"
 #include "core/formats/read_catalog.h"
+#include "core/formats/read_notes.h"
 #include "core/text/parse_answer.h"
 #include "gui/controls.h"
 #include "gui/data_session.h"
@@ -26,20 +27,20 @@ void deletePlot(Workbench& wb, int& handle) {
 }
 
 void captureSlotSettings(Workbench& wb, CatalogSlot& s) {
-  const Ui::CONVO& c = *wb.ui.convo;
+  const Ui::CONVO& c = *wb.ui.catalogPanel;
   s.fineIntensity = c.FINEINT->value();
   s.coarseExponent = c.COARSEINT->value();
   s.color = c.COLORNUM_M->color();
-  setCtrlValue(wb.ui.analy->COLORNUM_M, s.color);
+  setCtrlValue(wb.ui.mainPanel->COLORNUM_M, s.color);
   s.lineWidth = c.LINEWIDTH->value();
-  s.shift = wb.ui.analy->SHIFTER->value();
+  s.shift = wb.ui.mainPanel->SHIFTER->value();
 }
 
 void setSlotLabel(Workbench& wb, int slot, const QString& name) {
   const CatalogSlot& s = wb.catalogs().bySlot[slot];
   const std::string label =
       catalogRingLabel(name.toStdString(), s.fineIntensity, s.coarseExponent, s.lineWidth, s.shift);
-  setRingLabel(wb.ui.analy->CATRING, itemOfSlot(wb, slot), QString::fromStdString(label));
+  setRingLabel(wb.ui.mainPanel->CATRING, itemOfSlot(wb, slot), QString::fromStdString(label));
 }
 
 // Reads the chosen catalog file into the slot; false (slot untouched, message shown) when it
@@ -70,11 +71,8 @@ bool loadCatalog(Workbench& wb, int slot, const QString& path) {
     return false;
   }
   CatalogRead& r = *read;
-  if (r.truncated) {
-    showLineLimitNotice(wb, p, st.maxLines);
-  } else {
-    wb.statusLine().clearNotice();
-  }
+  // Lines with no record, records with fields read as 0, a cut at the line limit: said.
+  showReadNotice(wb, p, catalogReadNotes(r), r.truncated, st.maxLines);
   CatalogSlot& s = cs.bySlot[slot];
   deletePlot(wb, st.plots.catalog(slot));
   s.path = p;
@@ -85,27 +83,27 @@ bool loadCatalog(Workbench& wb, int slot, const QString& path) {
 }  // namespace
 
 int selectedSlot(Workbench& wb) {
-  return std::clamp(ringValue(wb.ui.analy->CATRING), 0, CatalogStore::kSlots - 1);
+  return std::clamp(ringValue(wb.ui.mainPanel->CATRING), 0, CatalogStore::kSlots - 1);
 }
 
 int itemOfSlot(Workbench& wb, int slot) {
-  QComboBox* ring = wb.ui.analy->CATRING;
+  QComboBox* ring = wb.ui.mainPanel->CATRING;
   for (int i = 0; i < ringCount(ring); ++i)
     if (ringValueAt(ring, i) == slot) return i;
   return slot;
 }
 
 void showSlotColor(Workbench& wb, int color) {
-  setCtrlValue(wb.ui.convo->COLORNUM_M, color);
-  setCtrlValue(wb.ui.analy->COLORNUM_M, color);
+  setCtrlValue(wb.ui.catalogPanel->COLORNUM_M, color);
+  setCtrlValue(wb.ui.mainPanel->COLORNUM_M, color);
 }
 
 void restoreSlotSettings(Workbench& wb, const CatalogSlot& s) {
-  const Ui::CONVO& c = *wb.ui.convo;
+  const Ui::CONVO& c = *wb.ui.catalogPanel;
   setCtrlValue(c.FINEINT, s.fineIntensity);
   setCtrlValue(c.COARSEINT, s.coarseExponent);
   setCtrlValue(c.LINEWIDTH, s.lineWidth);
-  setCtrlValue(wb.ui.analy->SHIFTER, s.shift);
+  setCtrlValue(wb.ui.mainPanel->SHIFTER, s.shift);
   showSlotColor(wb, s.color);
   setCtrlValue(c.harm, wb.catalogs().measuredHarmonic);
   setCtrlValue(c.harm_1, wb.catalogs().aliasedHarmonic);
@@ -119,21 +117,22 @@ bool openCatalogInSlot(Workbench& wb, int slot, const QString& path) {
   captureSlotSettings(wb, s);
   markRedraw(wb, kRedrawCatalogs);
   setSlotLabel(wb, slot, path);
-  setRingIndex(wb.ui.analy->CATRING, itemOfSlot(wb, slot));
+  setRingIndex(wb.ui.mainPanel->CATRING, itemOfSlot(wb, slot));
   catalogOpened(wb, path);
   return true;
 }
 
 int firstFreeCatalogSlot(Workbench& wb) {
   for (int slot = 0; slot < CatalogStore::kSlots; ++slot)
-    if (ringLabel(wb.ui.analy->CATRING, itemOfSlot(wb, slot)).contains(kOpenCatalog)) return slot;
+    if (ringLabel(wb.ui.mainPanel->CATRING, itemOfSlot(wb, slot)).contains(kOpenCatalog))
+      return slot;
   return -1;
 }
 
 void rebuildSelectedRingLabel(Workbench& wb) {
   const int slot = selectedSlot(wb);
   const int item = itemOfSlot(wb, slot);
-  QComboBox* ring = wb.ui.analy->CATRING;
+  QComboBox* ring = wb.ui.mainPanel->CATRING;
   const QString current = ringLabel(ring, item);
   if (current.contains(kOpenCatalog)) return;  // an empty slot keeps its plain label
   const CatalogSlot& s = wb.catalogs().bySlot[slot];

@@ -32,8 +32,8 @@ void fillTable(Workbench& wb, CatalogTable* table, bool harmonic) {
 
 }  // namespace
 
-void fillLinesTable(Workbench& wb) { fillTable(wb, wb.ui.lines->TABLE, false); }
-void fillHarmonicLinesTable(Workbench& wb) { fillTable(wb, wb.ui.hlines->TABLE, true); }
+void fillLinesTable(Workbench& wb) { fillTable(wb, wb.ui.linesPanel->TABLE, false); }
+void fillHarmonicLinesTable(Workbench& wb) { fillTable(wb, wb.ui.harmonicLinesPanel->TABLE, true); }
 
 void refillVisibleCatalogTables(Workbench& wb) {
   if (wb.panelVisible("Lines")) fillLinesTable(wb);

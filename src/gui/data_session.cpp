@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/formats/read_notes.h"
 #include "core/formats/read_scan.h"
 #include "gui/controls.h"
 #include "gui/messages.h"
@@ -45,7 +46,7 @@ void adoptScan(Workbench& wb, Scan&& scan, int scanNumber) {
 
 // The column ring shows "1" .. "C"; hidden with column 1 selected when C = 1.
 void setColumnRing(Workbench& wb, int C) {
-  QComboBox* ring = wb.ui.analy->YCHOICE_2;
+  QComboBox* ring = wb.ui.mainPanel->YCHOICE_2;
   while (ringCount(ring) > std::max(C, 1)) removeRingItem(ring, ringCount(ring) - 1);
   while (ringCount(ring) < C)
     appendRingItem(ring, QString::number(ringCount(ring) + 1), ringCount(ring));
@@ -60,36 +61,34 @@ void setColumnRing(Workbench& wb, int C) {
 // keepView: the file was re-read because it changed on disk; the displayed range and the
 // zoom history stay as they are, whatever the scaling mode.
 void redrawAfterRead(Workbench& wb, bool setIncrement, bool keepView) {
-  const bool autoScale = wb.ui.scaling->X_Scaling->isChecked() && !keepView;
+  const bool autoScale = wb.ui.scalingPanel->X_Scaling->isChecked() && !keepView;
   if (autoScale) {
     const QPointF c = wb.graph().cursorPos(1);
-    setCtrlValue(wb.ui.analy->CurX, c.x());
-    setCtrlValue(wb.ui.analy->CurY, c.y());
+    setCtrlValue(wb.ui.mainPanel->CurX, c.x());
+    setCtrlValue(wb.ui.mainPanel->CurY, c.y());
   }
   markRedraw(wb, (autoScale ? kRescaleScan : kRedrawScan) | kRedrawCatalogs | kRedrawPeaks);
-  if (setIncrement) setCtrlValue(wb.ui.convo->INCREMENT, wb.store().scan.step);
+  if (setIncrement) setCtrlValue(wb.ui.catalogPanel->INCREMENT, wb.store().scan.step);
 }
 
 bool readTwoColumnFile(Workbench& wb, bool keepView) {
   Store& s = wb.store();
   DescribingTexts& t = s.texts;
-  setRingLabel(wb.ui.analy->DATARING, 0, QString::fromStdString(t.dataPath));
+  setRingLabel(wb.ui.mainPanel->DATARING, 0, QString::fromStdString(t.dataPath));
   // The file named on the command line may have been read while the window was built.
   std::optional<ScanRead> early = wb.takePreloadedScan(t.dataPath, s.maxLines);
-  Result<ScanRead> read = Result<ScanRead>(ScanRead{});
-  if (early) {
-    read = std::move(*early);
-  } else {
-    std::optional<FileBytes> bytes = readWholeFile(wb, t.dataPath, "Open Data");
-    if (!bytes) return false;
-    read = inFile(readTwoColumn(bytes->view(), s.maxLines), t.dataPath);
-  }
+  Result<ScanRead> read = early ? Result<ScanRead>(std::move(*early))
+                                : loadScan(t.dataPath, 1, s.maxLines, DataFormat::TwoColumn);
   if (!read) {
     showError(wb, "Open Data", read.error());
     return false;
   }
   ScanRead& r = *read;
-  if (r.truncated) showLineLimitNotice(wb, t.dataPath, s.maxLines);
+  // Lines that were no point, a cut at the line limit, a catalog's name: said, not lost.
+  showReadNotice(wb, t.dataPath,
+                 {looksLikeCatalogNote(t.dataPath),
+                  skippedLinesNote(r.skippedLines, r.firstSkippedLine, r.skippedWhy)},
+                 r.truncated, s.maxLines);
   t.dataHeader = r.scan.header;
   t.scanInfo.clear();  // a two-column file has no scan line; one of a file before must go
   adoptScan(wb, std::move(r.scan), 0);
@@ -111,20 +110,20 @@ bool readCurrentDataFile(Workbench& wb, bool keepView) {
   const std::string& path = wb.store().texts.dataPath;
   // What is loaded now: a file that cannot be read leaves it named where it was.
   const std::string loadedPath = wb.store().scan.sourcePath;
-  const QString loadedLabel = ringLabel(wb.ui.analy->DATARING, 0);
+  const QString loadedLabel = ringLabel(wb.ui.mainPanel->DATARING, 0);
   bool read = false;
   wb.statusLine().clearNotice();  // a notice about the file read before
   if (dataFormatFromPath(path) == DataFormat::TwoColumn) {
     read = readTwoColumnFile(wb, keepView);
   } else {
     // Multi-scan and scaled files are read scan by scan.
-    setRingLabel(wb.ui.analy->DATARING, 0, QString::fromStdString(path));
+    setRingLabel(wb.ui.mainPanel->DATARING, 0, QString::fromStdString(path));
     read = changeScan(wb, keepView);
   }
   if (read && !keepView) dataFileOpened(wb);
   if (!read && wb.store().scan.sourcePath == loadedPath) {
     wb.store().texts.dataPath = loadedPath;
-    setRingLabel(wb.ui.analy->DATARING, 0, loadedLabel);
+    setRingLabel(wb.ui.mainPanel->DATARING, 0, loadedLabel);
   }
   return read;
 }
@@ -135,16 +134,12 @@ bool changeScan(Workbench& wb, bool keepView) {
   DescribingTexts& t = s.texts;
   const DataFormat f = dataFormatFromPath(t.dataPath);
   if (f != DataFormat::TwoColumn) {
-    const int W = wb.ui.analy->SCANNUMBER->value();
+    const int W = wb.ui.mainPanel->SCANNUMBER->value();
     if (W < 1) return false;  // no scan 0: nothing is read or redrawn
-    std::optional<FileBytes> bytes = readWholeFile(wb, t.dataPath, "Open Data");
-    if (!bytes) return false;
-    const std::string_view text = bytes->view();
-    Result<ScanRead> read = inFile(
-        f == DataFormat::MultiScan ? readMultiScan(text, W) : readScaled(text, W), t.dataPath);
+    Result<ScanRead> read = loadScan(t.dataPath, W, s.maxLines, f);
     if (!read && read.error().kind == ErrorKind::EndOfFile) {
       if (f == DataFormat::MultiScan)
-        setCtrlValue(wb.ui.analy->SCANNUMBER, read.error().scansFound);
+        setCtrlValue(wb.ui.mainPanel->SCANNUMBER, read.error().scansFound);
       showMessage(wb, "EOF", "End of file reached");
       t.scanInfo.clear();
       writeComment(wb);
@@ -164,7 +159,7 @@ bool changeScan(Workbench& wb, bool keepView) {
       t.scanInfo = t.dataPath + buf + r.scan.date + "\n " + r.scan.paramLine;
       t.dataHeader = r.scan.header;
       const int C = std::clamp(r.scan.ncols, 1, 9);
-      s.scan.shownColumn = std::min(ringValue(wb.ui.analy->YCHOICE_2), C - 1);
+      s.scan.shownColumn = std::min(ringValue(wb.ui.mainPanel->YCHOICE_2), C - 1);
     } else {
       t.scanInfo = t.dataPath + buf + r.scan.header;
       t.dataHeader.clear();
@@ -192,7 +187,7 @@ bool askForDataFile(Workbench& wb, QString& path) {
 
 void closeDataFile(Workbench& wb) {
   Store& s = wb.store();
-  setRingLabel(wb.ui.analy->DATARING, 0, kOpenDataFile);
+  setRingLabel(wb.ui.mainPanel->DATARING, 0, kOpenDataFile);
   s.texts.scanInfo.clear();
   s.texts.dataInfo.clear();
   s.texts.dataHeader.clear();
@@ -222,7 +217,7 @@ bool openDataPath(Workbench& wb, const QString& path) {
 void writeComment(Workbench& wb) {
   DescribingTexts& t = wb.store().texts;
   t.comment = t.scanInfo + "\n" + t.catalogInfo + "\n" + t.dataInfo + ",  " + t.dataHeader;
-  wb.ui.analy->dfname_4->setPlainText(QString::fromStdString(t.comment));
+  wb.ui.mainPanel->dfname_4->setPlainText(QString::fromStdString(t.comment));
   Graph& g = wb.graph();
   if (g.titleVisible())
     g.setTitleText(QString::fromStdString(t.commentMode == 1 ? t.comment : t.dataHeader));
@@ -242,7 +237,7 @@ bool watchingDataFile(Workbench& wb) {
 }
 
 bool dataFileLoaded(Workbench& wb) {
-  return !ringLabel(wb.ui.analy->DATARING, 0).contains(kOpenDataFile);
+  return !ringLabel(wb.ui.mainPanel->DATARING, 0).contains(kOpenDataFile);
 }
 
 void followDataFile(Workbench& wb) {

@@ -41,7 +41,7 @@ void addRecentSection(Workbench& wb, QMenu* menu, const QString& title, const QS
 }  // namespace
 
 void addFileMenuItems(Workbench& wb) {
-  Ui::Analy& ui = *wb.ui.analy;
+  Ui::Analy& ui = *wb.ui.mainPanel;
   QMenu* file = ui.menu_1;
   QMainWindow* window = wb.mainWindow();
   QAction* before = ui.menu_2->menuAction();  // Export

@@ -24,7 +24,7 @@ bool isCatalogFile(const QString& path) {
 bool openCatalogsInFreeSlots(Workbench& wb, const QStringList& paths) {
   if (paths.isEmpty()) return true;
   // The catalog ring is dimmed while a simulation runs on the open catalogs.
-  if (!wb.ui.analy->CATRING->isEnabled()) {
+  if (!wb.ui.mainPanel->CATRING->isEnabled()) {
     showMessage(wb, "Open Catalog",
                 "A simulation is running; open " + paths.join(", ") + " when it has finished.");
     return false;
@@ -54,7 +54,7 @@ bool stillThere(Workbench& wb, const QString& path, const QString& title) {
 }  // namespace
 
 void showDataFile(Workbench& wb, const QString& path) {
-  setRingIndex(wb.ui.analy->DATARING, 0);
+  setRingIndex(wb.ui.mainPanel->DATARING, 0);
   openDataPath(wb, QFileInfo(path).absoluteFilePath());
 }
 
@@ -83,7 +83,7 @@ void openRecentCatalog(Workbench& wb, const QString& path) {
 void rereadWatchedDataFile(Workbench& wb) {
   if (!watchingDataFile(wb) || !dataFileLoaded(wb)) return;
   // A calculator buffer or transform on show stays; the file is read when item 0 is chosen.
-  if (ringValue(wb.ui.analy->DATARING) != 0) return;
+  if (ringValue(wb.ui.mainPanel->DATARING) != 0) return;
   if (readCurrentDataFile(wb, true))
     wb.mainWindow()->statusBar()->showMessage(
         QString::fromStdString(wb.store().texts.dataPath) + " changed on disk and was read again",

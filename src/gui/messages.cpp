@@ -26,12 +26,30 @@ bool selectAppendFile(Workbench& wb, const std::string& startPath, const QString
   return wb.dialogs().selectFile(req, chosen) != Dialogs::kCancelled;
 }
 
+static QString lineLimitText(const std::string& path, int maxLines) {
+  return QStringLiteral(
+             "Only the first %1 lines of %2 were read: Settings > Max File Size sets the line "
+             "limit")
+      .arg(maxLines)
+      .arg(QString::fromStdString(path));
+}
+
 void showLineLimitNotice(Workbench& wb, const std::string& path, int maxLines) {
-  wb.statusLine().showNotice(
-      QStringLiteral("Only the first %1 lines of %2 were read: Settings > Max File Size sets the "
-                     "line limit")
-          .arg(maxLines)
-          .arg(QString::fromStdString(path)));
+  wb.statusLine().showNotice(lineLimitText(path, maxLines));
+}
+
+void showReadNotice(Workbench& wb, const std::string& path, const std::vector<std::string>& notes,
+                    bool truncated, int maxLines) {
+  QStringList parts;
+  if (truncated) parts << lineLimitText(path, maxLines);
+  QStringList said;
+  for (const std::string& n : notes)
+    if (!n.empty()) said << QString::fromStdString(n);
+  if (!said.isEmpty()) parts << QString::fromStdString(path) + ": " + said.join("; ");
+  if (parts.isEmpty())
+    wb.statusLine().clearNotice();
+  else
+    wb.statusLine().showNotice(parts.join(". "));
 }
 
 }  // namespace mw

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <string>
+#include <vector>
 
 namespace mw {
 
@@ -23,5 +24,10 @@ bool selectAppendFile(Workbench& wb, const std::string& startPath, const QString
 // The status line's notice for a data file or catalog of which only the first maxLines lines
 // were read.
 void showLineLimitNotice(Workbench& wb, const std::string& path, int maxLines);
+// The status line's notice of what a read left out or read as 0 (notes: sentences, empty ones
+// left out), after the line-limit notice when the limit cut the file; cleared when there is
+// nothing to say.
+void showReadNotice(Workbench& wb, const std::string& path, const std::vector<std::string>& notes,
+                    bool truncated, int maxLines);
 
 }  // namespace mw

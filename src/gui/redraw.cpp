@@ -107,7 +107,7 @@ void drawScan(Workbench& wb, const ViewSettings& v, bool rescale) {
   // The graph style ring decides the scan's style (the menu's spike and line items change it
   // only until the scan is drawn again).
   Appearance& look = s.look;
-  look.plotType = ringValue(wb.ui.colors->GRAPHSTYLE);
+  look.plotType = ringValue(wb.ui.appearancePanel->GRAPHSTYLE);
   look.scanPointStyle = look.plotType == kPoints ? 1 : 0;
   int& scanPlot = s.plots.scan();
   if (rescale) {
@@ -152,7 +152,7 @@ void drawScan(Workbench& wb, const ViewSettings& v, bool rescale) {
   g.setYRange(s.ylo(), s.yhi());
   followThresholdRange(wb);
   const double w = s.xhi() - s.xlo();
-  setCtrlRange(wb.ui.analy->SHIFTER, -w, w);
+  setCtrlRange(wb.ui.mainPanel->SHIFTER, -w, w);
   showLimits(wb);
   showViewCounts(wb);
 }
@@ -213,19 +213,19 @@ void findPeaksInView(Workbench& wb, const ViewSettings& v) {
   if (v.autoThreshold && !processed.empty()) {
     const IndexRange r = visibleIndices(x, scan.xLayout, st.xlo(), st.xhi());
     if (!r.empty()) {
-      setCtrlValue(wb.ui.analy->THRESHOLD,
+      setCtrlValue(wb.ui.mainPanel->THRESHOLD,
                    noiseThreshold(processed.subspan(static_cast<std::size_t>(r.i0),
                                                     static_cast<std::size_t>(r.i1 - r.i0 + 1)),
                                   v.polarity == PeakPolarity::Valleys));
-      search.threshold = wb.ui.analy->THRESHOLD->value();  // as the slide holds it
+      search.threshold = wb.ui.mainPanel->THRESHOLD->value();  // as the slide holds it
     }
   }
   const Result<PeakSearchOutcome> found =
       findPeaks(x, processed, search, st.xlo(), st.xhi(), peaks);
-  if (found && found->detected != 0) setDimmed(wb.ui.lines->Linelist, false);
+  if (found && found->detected != 0) setDimmed(wb.ui.linesPanel->Linelist, false);
 
-  CheckList* plain = wb.ui.lines->PEAKLIST;
-  CheckList* harmonic = wb.ui.hlines->PEAKLIST;
+  CheckList* plain = wb.ui.linesPanel->PEAKLIST;
+  CheckList* harmonic = wb.ui.harmonicLinesPanel->PEAKLIST;
   plain->beginRefill();
   harmonic->beginRefill();
   for (std::size_t i = 0; i < peaks.size(); ++i) {
@@ -316,7 +316,7 @@ void flushRedraw(Workbench& wb) {
     drawScan(wb, v, false);
   }
   // The scan step fits the threshold slide to the new y range, which may move its value.
-  v.threshold = wb.ui.analy->THRESHOLD->value();
+  v.threshold = wb.ui.mainPanel->THRESHOLD->value();
   if (m & kRedrawCatalogs) {
     findLines(wb, v);
     // No line in view: the sticks went with the search; an old simulation goes too.
@@ -339,25 +339,25 @@ RedrawBatch::~RedrawBatch() {
 
 void followThresholdRange(Workbench& wb) {
   Store& s = wb.store();
-  setCtrlRange(wb.ui.analy->THRESHOLD, s.ylo(), s.yhi());
+  setCtrlRange(wb.ui.mainPanel->THRESHOLD, s.ylo(), s.yhi());
   const double wanted = s.wantedThreshold;
-  if (!std::isfinite(wanted) || wb.ui.analy->AutoThreshold->isChecked()) return;
+  if (!std::isfinite(wanted) || wb.ui.mainPanel->AutoThreshold->isChecked()) return;
   if (wanted >= s.ylo() && wanted <= s.yhi()) {
-    setCtrlValue(wb.ui.analy->THRESHOLD, wanted);
+    setCtrlValue(wb.ui.mainPanel->THRESHOLD, wanted);
     if (s.thresholdNoticeShown) wb.statusLine().clearNotice();
     s.thresholdNoticeShown = false;
   } else {
     wb.statusLine().showNotice(
         QStringLiteral("The threshold %1 lies outside this view's y range; the peak finder uses %2")
             .arg(wanted, 0, 'g', 6)
-            .arg(wb.ui.analy->THRESHOLD->value(), 0, 'g', 6));
+            .arg(wb.ui.mainPanel->THRESHOLD->value(), 0, 'g', 6));
     s.thresholdNoticeShown = true;
   }
 }
 
 void showCursorReadouts(Workbench& wb) {
   const QPointF c1 = wb.graph().cursorPos(1), c2 = wb.graph().cursorPos(2);
-  Ui::Analy& a = *wb.ui.analy;
+  Ui::Analy& a = *wb.ui.mainPanel;
   setCtrlValue(a.CurX, c1.x());
   setCtrlValue(a.CurY, c1.y());
   setCtrlValue(a.CurX_2, c2.x());
@@ -376,7 +376,7 @@ void drawCursorRectangle(Workbench& wb) {
 
 void showLimits(Workbench& wb) {
   const ViewRange& v = wb.store().zoom.current();
-  Ui::SCALING& sc = *wb.ui.scaling;
+  Ui::SCALING& sc = *wb.ui.scalingPanel;
   setCtrlValue(sc.X1, v.xlo);
   setCtrlValue(sc.X2, v.xhi);
   setCtrlValue(sc.Y1, v.ylo);

@@ -31,12 +31,12 @@ void forgetResultsOfOtherScan(Workbench& wb) {
   removeLineLabels(wb);
   // The fitted lines belong to the scan they were fitted on.
   s.fit.lines.clear();
-  wb.ui.fitLines->LINETABLE->setRowCount(0);
+  wb.ui.fitPanel->LINETABLE->setRowCount(0);
   if (s.fit.generation >= 0 && s.fit.generation != s.scan.generation) {
     const QString file = QFileInfo(QString::fromStdString(s.fit.fittedPath)).fileName();
     const QString where =
         s.fit.fittedScan > 0 ? QString("scan %1 of %2").arg(s.fit.fittedScan).arg(file) : file;
-    wb.ui.fitLines->FitProgress->setText("The values below were fitted on " + where +
+    wb.ui.fitPanel->FitProgress->setText("The values below were fitted on " + where +
                                          ", not on the scan now shown.");
   }
 }

@@ -10,11 +10,11 @@ namespace mw {
 void registerShowHidePair(Registry& r, const char* show, const char* hide,
                           ToggleButton* Ui::Analy::*toggle, const char* panelName) {
   r.add(show, [toggle, panelName](Workbench& wb, const Event&) {
-    wb.showPanel(panelName, ((*wb.ui.analy).*toggle)->isChecked());
+    wb.showPanel(panelName, ((*wb.ui.mainPanel).*toggle)->isChecked());
   });
   r.add(hide, [toggle, panelName](Workbench& wb, const Event&) {
     wb.showPanel(panelName, false);
-    setCtrlValue(((*wb.ui.analy).*toggle), false);
+    setCtrlValue(((*wb.ui.mainPanel).*toggle), false);
   });
   r.setHideCommand(panelName, hide);
 }

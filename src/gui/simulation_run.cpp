@@ -24,11 +24,11 @@ namespace {
 
 // Dimmed while a run is active.
 std::vector<QWidget*> lockedControls(Workbench& wb) {
-  const Ui::SCALING& sc = *wb.ui.scaling;
-  const Ui::CONVO& c = *wb.ui.convo;
+  const Ui::SCALING& sc = *wb.ui.scalingPanel;
+  const Ui::CONVO& c = *wb.ui.catalogPanel;
   return {
       sc.DOWN,    sc.UP,  sc.Y2,       sc.Y1,       sc.X2,       sc.X1,     sc.X_Scaling,
-      c.CatStyle, c.TYPE, c.LINEWIDTH, c.INCREMENT, c.COARSEINT, c.FINEINT, wb.ui.analy->CATRING};
+      c.CatStyle, c.TYPE, c.LINEWIDTH, c.INCREMENT, c.COARSEINT, c.FINEINT, wb.ui.mainPanel->CATRING};
 }
 
 struct Run {
@@ -40,7 +40,7 @@ struct Run {
 
 void beginRun(Workbench& wb, std::vector<bool>& wasEnabled) {
   wb.showPanel("SIMWORK", true);
-  wb.ui.simwork->CANCELSIM->show();
+  wb.ui.simulationProgress->CANCELSIM->show();
   wb.graph().setHot(false);
   wasEnabled.clear();
   for (QWidget* w : lockedControls(wb)) {
@@ -51,14 +51,14 @@ void beginRun(Workbench& wb, std::vector<bool>& wasEnabled) {
 
 void endRun(Workbench& wb, const std::vector<bool>& wasEnabled, QWidget* activeBefore) {
   wb.graph().setHot(true);
-  wb.ui.simwork->CANCELSIM->hide();
+  wb.ui.simulationProgress->CANCELSIM->hide();
   // Restore exactly what the begin dimmed: a control that was dimmed for another reason
   // (automatic scaling, no simulation mode) stays dimmed.
   const std::vector<QWidget*> locked = lockedControls(wb);
   for (std::size_t i = 0; i < locked.size() && i < wasEnabled.size(); ++i)
     if (wasEnabled[i]) setDimmed(locked[i], false);
   wb.showPanel("SIMWORK", false);
-  setCtrlValue(wb.ui.simwork->SIMPCT, 0);
+  setCtrlValue(wb.ui.simulationProgress->SIMPCT, 0);
   if (activeBefore) activeBefore->activateWindow();
 }
 
@@ -78,7 +78,7 @@ void drawSimulation(Workbench& wb) {
 void startSimulation(Workbench& wb) {
   CatalogStore& cs = wb.catalogs();
   Store& st = wb.store();
-  const Ui::CONVO& c = *wb.ui.convo;
+  const Ui::CONVO& c = *wb.ui.catalogPanel;
   auto run = std::make_shared<Run>();
   SimParams& p = run->params;
   p.x1 = st.xlo();
@@ -117,7 +117,7 @@ void startSimulation(Workbench& wb) {
   // A newer view makes a running simulation pointless: stop it, the new run follows.
   if (worker.busy()) worker.cancel();
 
-  QPointer<QSlider> progress = wb.ui.simwork->SIMPCT;
+  QPointer<QSlider> progress = wb.ui.simulationProgress->SIMPCT;
   auto enabled = std::make_shared<std::vector<bool>>();
   QPointer<QWidget> activeBefore = QApplication::activeWindow();
   Workbench* wbp = &wb;

@@ -172,26 +172,26 @@ Worker& Workbench::worker() {
 
 void Workbench::loadPanels() {
   auto* mw = new MainWindow(this);
-  ui.analy = std::make_unique<Ui::Analy>();
-  ui.analy->setupUi(mw);
+  ui.mainPanel = std::make_unique<Ui::Analy>();
+  ui.mainPanel->setupUi(mw);
   main_ = mw;
-  graph_ = ui.analy->GRAPH;
+  graph_ = ui.mainPanel->GRAPH;
   status_ = std::make_unique<StatusLine>(mw->statusBar());
   panels_["Analy"] = mw;
   // Loaded in the order the program has always used; all hidden.
-  panels_["CONVO"] = loadPanel(ui.convo, mw);
-  panels_["Lines"] = loadPanel(ui.lines, mw);
-  panels_["HLines"] = loadPanel(ui.hlines, mw);
-  panels_["SCALING"] = loadPanel(ui.scaling, mw);
-  panels_["SETTINGS"] = loadPanel(ui.settings, mw);
-  panels_["MATH"] = loadPanel(ui.math, mw);
+  panels_["CONVO"] = loadPanel(ui.catalogPanel, mw);
+  panels_["Lines"] = loadPanel(ui.linesPanel, mw);
+  panels_["HLines"] = loadPanel(ui.harmonicLinesPanel, mw);
+  panels_["SCALING"] = loadPanel(ui.scalingPanel, mw);
+  panels_["SETTINGS"] = loadPanel(ui.dataSettingsPanel, mw);
+  panels_["MATH"] = loadPanel(ui.calculatorPanel, mw);
   // The calculator's menu bar sits above its controls, outside the layout's margins.
-  ui.math->v_math->setMenuBar(ui.math->CALC_MENU);
-  panels_["Colors"] = loadPanel(ui.colors, mw);
-  panels_["ASSIGN"] = loadPanel(ui.assign, mw);
-  panels_["SIMWORK"] = loadPanel(ui.simwork, mw);
-  panels_["LM"] = loadPanel(ui.lm, mw);
-  panels_["FitLines"] = loadPanel(ui.fitLines, mw);
+  ui.calculatorPanel->v_math->setMenuBar(ui.calculatorPanel->CALC_MENU);
+  panels_["Colors"] = loadPanel(ui.appearancePanel, mw);
+  panels_["ASSIGN"] = loadPanel(ui.assignmentPanel, mw);
+  panels_["SIMWORK"] = loadPanel(ui.simulationProgress, mw);
+  panels_["LM"] = loadPanel(ui.loomisWoodPanel, mw);
+  panels_["FitLines"] = loadPanel(ui.fitPanel, mw);
 
   // Panel scaling to the first monitor, as a share of the growth from the design screen.
   if (QScreen* s = QGuiApplication::primaryScreen()) {
@@ -287,19 +287,19 @@ void Workbench::bindMenu() {
 void Workbench::applyDefaults() {
   // Initial values taken from the controls as the resource stores them.
   Appearance& look = store_.look;
-  look.fitColor = ui.colors->DATA1_5->color();
-  look.mathColor = ui.colors->DATA1_4->color();
-  look.simColor = ui.colors->DATA1_3->color();
-  look.scanColor = ui.colors->DATA1_2->color();
-  setCtrlStep(ui.analy->SHIFTER, ui.analy->INCRSHIFTCAT->value());
+  look.fitColor = ui.appearancePanel->DATA1_5->color();
+  look.mathColor = ui.appearancePanel->DATA1_4->color();
+  look.simColor = ui.appearancePanel->DATA1_3->color();
+  look.scanColor = ui.appearancePanel->DATA1_2->color();
+  setCtrlStep(ui.mainPanel->SHIFTER, ui.mainPanel->INCRSHIFTCAT->value());
   for (auto& s : catalogs_.bySlot) {
-    s.fineIntensity = ui.convo->FINEINT->value();
-    s.coarseExponent = ui.convo->COARSEINT->value();
+    s.fineIntensity = ui.catalogPanel->FINEINT->value();
+    s.coarseExponent = ui.catalogPanel->COARSEINT->value();
   }
-  setDimmed(ui.convo->TYPE, true);        // no simulation mode yet
-  setDimmed(ui.fitLines->StopFit, true);  // no line fit running
-  setCtrlValue(ui.convo->COLORNUM_M, 0xFF0000);
-  setCtrlValue(ui.analy->COLORNUM_M, 0xFF0000);
+  setDimmed(ui.catalogPanel->TYPE, true);        // no simulation mode yet
+  setDimmed(ui.fitPanel->StopFit, true);  // no line fit running
+  setCtrlValue(ui.catalogPanel->COLORNUM_M, 0xFF0000);
+  setCtrlValue(ui.mainPanel->COLORNUM_M, 0xFF0000);
   store_.maxLines = kDefaultMaxLines;
   look.plotType = 0;
   store_.zoom = ZoomHistory{};
@@ -307,12 +307,12 @@ void Workbench::applyDefaults() {
   graph_->setYRange(0, 100);
   showCursorReadouts(*this);
   // Automatic scaling is on at start: its ten controls are dimmed.
-  setAutoScalingDimming(*this, ui.scaling->X_Scaling->isChecked());
-  ui.analy->YCHOICE_2->hide();
+  setAutoScalingDimming(*this, ui.scalingPanel->X_Scaling->isChecked());
+  ui.mainPanel->YCHOICE_2->hide();
   applyCalculatorDimming(*this);
   // Assignment rows are fixed-column text.
-  ui.assign->ASSIGNMENTS->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  ui.analy->dfname_4->setPlainText("No Data");
+  ui.assignmentPanel->ASSIGNMENTS->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  ui.mainPanel->dfname_4->setPlainText("No Data");
 }
 
 void Workbench::show() {

@@ -1,6 +1,6 @@
 // The Workbench owns everything one running program has: the store, the subsystems' state,
 // the panels built from ui/ (their generated Ui:: classes are kept, so commands reach every
-// control by a name the compiler checks: wb.ui.convo->FINEINT), the callback registry that
+// control by a name the compiler checks: wb.ui.catalogPanel->FINEINT), the callback registry that
 // binds controls to commands by name, the dialogs and the worker. A test builds a fresh
 // Workbench and gets a fresh world.
 #pragma once
@@ -83,18 +83,18 @@ class Registry {
 struct Panels {
   Panels();
   ~Panels();
-  std::unique_ptr<Ui::Analy> analy;
-  std::unique_ptr<Ui::CONVO> convo;
-  std::unique_ptr<Ui::Lines> lines;
-  std::unique_ptr<Ui::HLines> hlines;
-  std::unique_ptr<Ui::SCALING> scaling;
-  std::unique_ptr<Ui::SETTINGS> settings;
-  std::unique_ptr<Ui::MATH> math;
-  std::unique_ptr<Ui::Colors> colors;
-  std::unique_ptr<Ui::ASSIGN> assign;
-  std::unique_ptr<Ui::SIMWORK> simwork;
-  std::unique_ptr<Ui::LM> lm;
-  std::unique_ptr<Ui::FitLines> fitLines;
+  std::unique_ptr<Ui::Analy> mainPanel;
+  std::unique_ptr<Ui::CONVO> catalogPanel;
+  std::unique_ptr<Ui::Lines> linesPanel;
+  std::unique_ptr<Ui::HLines> harmonicLinesPanel;
+  std::unique_ptr<Ui::SCALING> scalingPanel;
+  std::unique_ptr<Ui::SETTINGS> dataSettingsPanel;
+  std::unique_ptr<Ui::MATH> calculatorPanel;
+  std::unique_ptr<Ui::Colors> appearancePanel;
+  std::unique_ptr<Ui::ASSIGN> assignmentPanel;
+  std::unique_ptr<Ui::SIMWORK> simulationProgress;
+  std::unique_ptr<Ui::LM> loomisWoodPanel;
+  std::unique_ptr<Ui::FitLines> fitPanel;
 };
 
 class Workbench {

@@ -28,7 +28,7 @@ void readBackLevel(Workbench& wb) {
 }
 
 void setAutoScalingDimming(Workbench& wb, bool autoOn) {
-  const Ui::SCALING& sc = *wb.ui.scaling;
+  const Ui::SCALING& sc = *wb.ui.scalingPanel;
   for (QWidget* w : std::initializer_list<QWidget*>{sc.X1, sc.X2, sc.Y1, sc.Y2, sc.incX1, sc.incX2,
                                                     sc.incY1, sc.incY2, sc.UP, sc.DOWN})
     setDimmed(w, autoOn);

@@ -178,7 +178,7 @@ TEST(CliInputOutput, EveryReproductionEndsSoundly) {
 }
 
 // A scan whose points are not on start + i*step is exported where its points are, by the
-// same writer as the workbench's export: the fixture, and a real uneven survey when present.
+// same writer as the workbench's export: the fixture, and a real uneven survey.
 TEST(CliExport, AnOffGridScanExportsItsOwnX) {
   std::string out;
   const std::string cli = "'" + test::cliPath() + "' ";
@@ -186,9 +186,7 @@ TEST(CliExport, AnOffGridScanExportsItsOwnX) {
   EXPECT_EQ(out,
             "100.0000    1.0\n100.1000    2.0\n100.3500    3.0\n101.0000    4.0\n"
             "101.0500    5.0\n");
-  const std::string shared = test::sharedTestdata();
-  if (shared.empty()) GTEST_SKIP() << "no shared test data: the real uneven survey was not tried";
-  const std::string real = shared + "/spectra/tmc_kaifu.txt";
+  const std::string real = test::realTestdata() + "/spectra/tmc_kaifu.txt";
   // x as the file has it, to four decimals, against the export's x (10,000 points).
   const std::string want = test::tempDir() + "/tmc_x_want.txt";
   ASSERT_EQ(test::run("awk '{ printf \"%.4f\\n\", $1 }' '" + real + "' > '" + want + "'", out), 0);

@@ -122,7 +122,7 @@ TEST(Document, AnotherScanOfTheSameFileIsAnotherScan) {
   b.drive().commit("Analy", "SCANNUMBER", 1);  // the same scan read again
   EXPECT_EQ(labelsOnGraph(b), 1);
   b.drive().commit("Analy", "SCANNUMBER", 2);
-  if (!b.dialogs->messages.empty()) GTEST_SKIP() << "the demo holds one scan";
+  ASSERT_TRUE(b.dialogs->messages.empty()) << "the demo holds two scans at least";
   EXPECT_EQ(labelsOnGraph(b), 0);
 }
 

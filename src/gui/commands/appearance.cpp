@@ -42,7 +42,7 @@ void editComment(Workbench& wb, const Event&) {
 }
 
 void changeGraphFontSize(Workbench& wb, const Event&) {
-  const int v = std::max(1, wb.ui.colors->FONT->value());
+  const int v = std::max(1, wb.ui.appearancePanel->FONT->value());
   const Appearance& look = wb.store().look;
   wb.graph().setTextFonts(QString::fromStdString(look.fontName), v, v + 4, v, look.fontBold != 0,
                           look.fontColor);
@@ -71,19 +71,19 @@ void conditioningChanged(Workbench& wb, const Event&) {
 }
 
 void changeScanColor(Workbench& wb, const Event&) {
-  wb.store().look.scanColor = wb.ui.colors->DATA1_2->color();
-  markRedraw(wb, wb.ui.scaling->X_Scaling->isChecked() ? kRescaleScan : kRedrawScan);
+  wb.store().look.scanColor = wb.ui.appearancePanel->DATA1_2->color();
+  markRedraw(wb, wb.ui.scalingPanel->X_Scaling->isChecked() ? kRescaleScan : kRedrawScan);
 }
 
 void changeSimulationColor(Workbench& wb, const Event&) {
-  wb.store().look.simColor = wb.ui.colors->DATA1_3->color();
+  wb.store().look.simColor = wb.ui.appearancePanel->DATA1_3->color();
   markRedraw(wb, kRedrawSticks);
 }
 
 // The calculator result in the new colour: a waveform over the displayed scan's x grid (MHz).
 void changeCalculatorColor(Workbench& wb, const Event&) {
   Store& s = wb.store();
-  s.look.mathColor = wb.ui.colors->DATA1_4->color();
+  s.look.mathColor = wb.ui.appearancePanel->DATA1_4->color();
   int& plot = s.plots.math();
   if (plot) plot = wb.graph().deletePlot(plot);
   const std::vector<double>& r = s.calc.state.result;
@@ -95,7 +95,7 @@ void changeCalculatorColor(Workbench& wb, const Event&) {
 // The fit curve in the new colour, with its own points.
 void changeFitColor(Workbench& wb, const Event&) {
   Store& s = wb.store();
-  s.look.fitColor = wb.ui.colors->DATA1_5->color();
+  s.look.fitColor = wb.ui.appearancePanel->DATA1_5->color();
   int& plot = s.plots.fit();
   if (plot) plot = wb.graph().deletePlot(plot);
   const OverlayCurves& c = s.overlays;

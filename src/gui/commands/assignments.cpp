@@ -45,7 +45,7 @@ void buildAssignments(Workbench& wb, CheckList* measuredList, double error, doub
   const std::vector<std::string> rows =
       assignmentRows(measured, candidates.candidates, *matches, error, scale);
 
-  CheckList* list = wb.ui.assign->ASSIGNMENTS;
+  CheckList* list = wb.ui.assignmentPanel->ASSIGNMENTS;
   list->beginRefill();
   for (std::size_t i = 0; i < rows.size(); ++i) list->append(rows[i], static_cast<double>(i), true);
   list->endRefill();
@@ -54,12 +54,12 @@ void buildAssignments(Workbench& wb, CheckList* measuredList, double error, doub
 }
 
 void buildPlainAssignments(Workbench& wb, const Event&) {
-  const Ui::Lines& p = *wb.ui.lines;
+  const Ui::Lines& p = *wb.ui.linesPanel;
   buildAssignments(wb, p.PEAKLIST, p.ERROR->value(), p.Threshass->value(), LineScale::Plain);
 }
 
 void buildHarmonicAssignments(Workbench& wb, const Event&) {
-  const Ui::HLines& p = *wb.ui.hlines;
+  const Ui::HLines& p = *wb.ui.harmonicLinesPanel;
   buildAssignments(wb, p.PEAKLIST, p.ERROR->value(), p.Threshass->value(), LineScale::Harmonic);
 }
 
@@ -71,7 +71,7 @@ void saveAssignments(Workbench& wb, const Event&) {
   QString path;
   if (!selectAppendFile(wb, ll.lastAssignmentPath, "*.lin", "*.lin", path)) return;
   ll.lastAssignmentPath = path.toStdString();
-  const CheckList* list = wb.ui.assign->ASSIGNMENTS;
+  const CheckList* list = wb.ui.assignmentPanel->ASSIGNMENTS;
   std::string text;
   for (int i = 0; i < ll.assignmentRows; ++i)
     if (list->isChecked(i)) text += list->label(i);
@@ -84,7 +84,7 @@ void saveAssignments(Workbench& wb, const Event&) {
 }
 
 void invertAssignmentChecks(Workbench& wb, const Event&) {
-  CheckList* list = wb.ui.assign->ASSIGNMENTS;
+  CheckList* list = wb.ui.assignmentPanel->ASSIGNMENTS;
   for (int i = 0; i < list->count(); ++i) list->toggleChecked(i);
 }
 

@@ -112,19 +112,19 @@ void plotCalculatorChoice(Workbench& wb) {
   Store& s = wb.store();
   int& plot = s.plots.math();
   if (plot) plot = wb.graph().deletePlot(plot);
-  const std::span<const double> y = shownArray(s.calc, ringValue(wb.ui.math->MATH_SHOW));
+  const std::span<const double> y = shownArray(s.calc, ringValue(wb.ui.calculatorPanel->MATH_SHOW));
   if (y.empty()) return;
   const GridRecord& g = s.calc.state.grids[kGridBuffer1];
   plot = wb.graph().plotWaveform(y.data(), static_cast<long>(y.size()), g.start, g.step,
                                  s.look.plotType, false, s.look.mathColor);
 }
 
-int dataRingItem(Workbench& wb) { return ringValue(wb.ui.analy->DATARING); }
+int dataRingItem(Workbench& wb) { return ringValue(wb.ui.mainPanel->DATARING); }
 
 void runCalculatorPanel(Workbench& wb, const Event&) {
   Store& s = wb.store();
   CalculatorStore& c = s.calc;
-  Ui::MATH& m = *wb.ui.math;
+  Ui::MATH& m = *wb.ui.calculatorPanel;
   applyCalculatorDimming(wb);
 
   CalculatorInputs in;
@@ -132,9 +132,9 @@ void runCalculatorPanel(Workbench& wb, const Event&) {
   in.buffer1 = readBuffer(wb, bufferControls(wb, 1), loaded1);
   in.buffer2 = readBuffer(wb, bufferControls(wb, 2), loaded2);
   in.binary = static_cast<BinaryOp>(std::clamp(ringValue(m.BINARY), 0, 4));
-  in.rangeLow = wb.ui.scaling->X1->value();
-  in.rangeHigh = wb.ui.scaling->X2->value();
-  in.spacing = wb.ui.convo->INCREMENT->value();
+  in.rangeLow = wb.ui.scalingPanel->X1->value();
+  in.rangeHigh = wb.ui.scalingPanel->X2->value();
+  in.spacing = wb.ui.catalogPanel->INCREMENT->value();
   in.simulation = wb.simulation().y;
   if (Result<void> r = runCalculator(in, c.state); !r) {
     showMessage(wb, "Spectrum Calculator", QString::fromStdString(r.error().text()));
@@ -153,7 +153,7 @@ void storeCalculatorResult(Workbench& wb, const Event&) {
 }
 
 void viewCalculator(Workbench& wb, const Event&) {
-  setCtrlValue(wb.ui.analy->SHOWMATH, true);
+  setCtrlValue(wb.ui.mainPanel->SHOWMATH, true);
   wb.showPanel("MATH", true);
 }
 

@@ -34,7 +34,7 @@ void deletePlot(Workbench& wb, int& handle) {
 void openCatalog(Workbench& wb, const Event&) {
   const int slot = selectedSlot(wb);
   CatalogSlot& s = wb.catalogs().bySlot[slot];
-  QComboBox* ring = wb.ui.analy->CATRING;
+  QComboBox* ring = wb.ui.mainPanel->CATRING;
   if (!ringLabel(ring, itemOfSlot(wb, slot)).contains(kOpenCatalog)) {
     restoreSlotSettings(wb, s);
     return;
@@ -53,7 +53,7 @@ void openCatalog(Workbench& wb, const Event&) {
 void closeCatalog(Workbench& wb, const Event&) {
   const int slot = selectedSlot(wb);
   const int item = itemOfSlot(wb, slot);
-  QComboBox* ring = wb.ui.analy->CATRING;
+  QComboBox* ring = wb.ui.mainPanel->CATRING;
   if (ringLabel(ring, item).contains(kOpenCatalog)) return;
   setRingLabel(ring, item, QString("Open Catalog #%1").arg(slot));
   Store& st = wb.store();
@@ -73,22 +73,22 @@ void closeCatalog(Workbench& wb, const Event&) {
 }
 
 void shiftCatalog(Workbench& wb, const Event&) {
-  wb.catalogs().bySlot[selectedSlot(wb)].shift = wb.ui.analy->SHIFTER->value();
+  wb.catalogs().bySlot[selectedSlot(wb)].shift = wb.ui.mainPanel->SHIFTER->value();
   rebuildSelectedRingLabel(wb);
   markRedraw(wb, kRedrawCatalogs);
 }
 
 void adjustIntensity(Workbench& wb, const Event&) {
   CatalogSlot& s = wb.catalogs().bySlot[selectedSlot(wb)];
-  s.coarseExponent = wb.ui.convo->COARSEINT->value();
-  s.fineIntensity = wb.ui.convo->FINEINT->value();
+  s.coarseExponent = wb.ui.catalogPanel->COARSEINT->value();
+  s.fineIntensity = wb.ui.catalogPanel->FINEINT->value();
   rebuildSelectedRingLabel(wb);
   markRedraw(wb, kRedrawSticks);
 }
 
 void adjustColor(Workbench& wb, const Event& ev) {
   const int c =
-      ev.panel == "CONVO" ? wb.ui.convo->COLORNUM_M->color() : wb.ui.analy->COLORNUM_M->color();
+      ev.panel == "CONVO" ? wb.ui.catalogPanel->COLORNUM_M->color() : wb.ui.mainPanel->COLORNUM_M->color();
   wb.catalogs().bySlot[selectedSlot(wb)].color = c;
   showSlotColor(wb, c);
   markRedraw(wb, kRedrawSticks);
@@ -97,7 +97,7 @@ void adjustColor(Workbench& wb, const Event& ev) {
 
 void changeCatalogStyle(Workbench& wb, const Event&) {
   wb.catalogs().simulationMode = readViewSettings(wb).simulation;
-  setDimmed(wb.ui.convo->TYPE, wb.catalogs().simulationMode == SimMode::None);
+  setDimmed(wb.ui.catalogPanel->TYPE, wb.catalogs().simulationMode == SimMode::None);
   deletePlot(wb, wb.store().plots.simulation());
   markRedraw(wb, kRedrawSticks);
 }
@@ -111,8 +111,8 @@ void setHarmonicFactor(Workbench& wb, const Event&) {
   if (v.size() < 2) return;
   // The controls keep the harmonics at 1 or more; the store takes the values the controls
   // accepted, so a typed 0 can never become a divisor.
-  QSpinBox* measured = wb.ui.convo->harm;
-  QSpinBox* aliased = wb.ui.convo->harm_1;
+  QSpinBox* measured = wb.ui.catalogPanel->harm;
+  QSpinBox* aliased = wb.ui.catalogPanel->harm_1;
   setCtrlValue(measured, v[0]);
   setCtrlValue(aliased, v[1]);
   wb.catalogs().measuredHarmonic = measured->value();
@@ -120,11 +120,11 @@ void setHarmonicFactor(Workbench& wb, const Event&) {
 }
 
 void changeShiftIncrement(Workbench& wb, const Event&) {
-  setCtrlStep(wb.ui.analy->SHIFTER, wb.ui.analy->INCRSHIFTCAT->value());
+  setCtrlStep(wb.ui.mainPanel->SHIFTER, wb.ui.mainPanel->INCRSHIFTCAT->value());
 }
 
 void toggleSticksAndSimulation(Workbench& wb, const Event&) {
-  QComboBox* style = wb.ui.convo->CatStyle;
+  QComboBox* style = wb.ui.catalogPanel->CatStyle;
   setCtrlValue(style, ringValue(style) == 0 ? 1 : 0);
 }
 

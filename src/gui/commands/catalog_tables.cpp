@@ -15,10 +15,10 @@ namespace {
 void showLinesPanel(Workbench& wb, const Event& ev);
 void hideLinesPanel(Workbench& wb, const Event&) {
   wb.showPanel("Lines", false);
-  setCtrlValue(wb.ui.analy->ShowLines, false);
+  setCtrlValue(wb.ui.mainPanel->ShowLines, false);
 }
 void showLinesPanel(Workbench& wb, const Event& ev) {
-  if (!wb.ui.analy->ShowLines->isChecked()) {
+  if (!wb.ui.mainPanel->ShowLines->isChecked()) {
     hideLinesPanel(wb, ev);
     return;
   }
@@ -30,10 +30,10 @@ void hideHarmonicLinesPanel(Workbench& wb, const Event&) {
   // The harmonic panel's toggle sits on the simulation panel, which becomes the active one.
   wb.showPanel("HLines", false);
   if (wb.panelVisible("CONVO")) wb.panel("CONVO")->activateWindow();
-  setCtrlValue(wb.ui.convo->ShowHLines, false);
+  setCtrlValue(wb.ui.catalogPanel->ShowHLines, false);
 }
 void showHarmonicLinesPanel(Workbench& wb, const Event& ev) {
-  if (!wb.ui.convo->ShowHLines->isChecked()) {
+  if (!wb.ui.catalogPanel->ShowHLines->isChecked()) {
     hideHarmonicLinesPanel(wb, ev);
     return;
   }
@@ -59,10 +59,10 @@ void registerCatalogTableCommands(Registry& r) {
   r.setHideCommand("Lines", "Hide_Lines");
   r.setHideCommand("HLines", "Hide_HLines");
   r.add("CHANGE_FONT", [](Workbench& wb, const Event&) {
-    setListFont(wb.ui.lines->PEAKLIST, wb.ui.lines->TABLE, wb.ui.lines->FONT_CHANGE);
+    setListFont(wb.ui.linesPanel->PEAKLIST, wb.ui.linesPanel->TABLE, wb.ui.linesPanel->FONT_CHANGE);
   });
   r.add("CHANGE_Harmonic_FONT", [](Workbench& wb, const Event&) {
-    setListFont(wb.ui.hlines->PEAKLIST, wb.ui.hlines->TABLE, wb.ui.hlines->FONT_CHANGE);
+    setListFont(wb.ui.harmonicLinesPanel->PEAKLIST, wb.ui.harmonicLinesPanel->TABLE, wb.ui.harmonicLinesPanel->FONT_CHANGE);
   });
 }
 

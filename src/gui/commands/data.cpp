@@ -15,7 +15,7 @@ namespace {
 const QString kOpenDataFile = "Open Data File";
 
 void openDataFile(Workbench& wb, const Event&) {
-  QComboBox* ring = wb.ui.analy->DATARING;
+  QComboBox* ring = wb.ui.mainPanel->DATARING;
   if (ringLabel(ring, ringIndex(ring)).contains(kOpenDataFile)) {
     QString path;
     if (!askForDataFile(wb, path)) return;
@@ -27,7 +27,7 @@ void openDataFile(Workbench& wb, const Event&) {
 void openDataRingItem(Workbench& wb, const Event& ev) {
   // Item 0 is the data file; the others show the calculator's arrays (an empty one shows
   // nothing).
-  const int item = ringValue(wb.ui.analy->DATARING);
+  const int item = ringValue(wb.ui.mainPanel->DATARING);
   if (item == 0)
     openDataFile(wb, ev);
   else

@@ -34,7 +34,7 @@ void graphEvent(Workbench& wb, const Event& ev) {
 
 void refresh(Workbench& wb, const Event&) {
   markRedraw(
-      wb, (wb.ui.scaling->X_Scaling->isChecked() ? kRescaleScan : kRedrawScan) | kRedrawCatalogs);
+      wb, (wb.ui.scalingPanel->X_Scaling->isChecked() ? kRescaleScan : kRedrawScan) | kRedrawCatalogs);
 }
 
 void eraseGraphs(Workbench& wb, const Event&) {

@@ -38,8 +38,8 @@ bool transformDisplayedScan(Workbench& wb) {
     return false;
   }
   s.calc.forward = std::move(*t);
-  if (ringValue(wb.ui.analy->DATARING) == kRingFft) showCalculatorArray(wb, kRingFft);
-  if (ringValue(wb.ui.math->MATH_SHOW) == kShowFft) {
+  if (ringValue(wb.ui.mainPanel->DATARING) == kRingFft) showCalculatorArray(wb, kRingFft);
+  if (ringValue(wb.ui.calculatorPanel->MATH_SHOW) == kShowFft) {
     const long n = std::min<long>(s.scan.points, s.calc.forward.size());
     replaceCalculatorPlot(wb, s.scan.x(), s.calc.forward.re.data(), n);
   }
@@ -70,8 +70,8 @@ void filterScan(Workbench& wb, const Event&) {
     return;
   }
   c.filtered = std::move(*f);
-  if (ringValue(wb.ui.analy->DATARING) == kRingIfft) showCalculatorArray(wb, kRingIfft);
-  if (ringValue(wb.ui.math->MATH_SHOW) == kShowIfft)
+  if (ringValue(wb.ui.mainPanel->DATARING) == kRingIfft) showCalculatorArray(wb, kRingIfft);
+  if (ringValue(wb.ui.calculatorPanel->MATH_SHOW) == kShowIfft)
     replaceCalculatorPlot(wb, s.scan.x(), c.filtered.re.data(),
                           std::min<long>(s.scan.points, c.filtered.size()));
 
@@ -79,7 +79,7 @@ void filterScan(Workbench& wb, const Event&) {
   setFilteredResult(c.state,
                     std::span<const double>(c.filtered.re.data(), static_cast<std::size_t>(npts)),
                     s.scan.start, s.scan.step);
-  markRedraw(wb, wb.ui.scaling->X_Scaling->isChecked() ? kRescaleScan : kRedrawScan);
+  markRedraw(wb, wb.ui.scalingPanel->X_Scaling->isChecked() ? kRescaleScan : kRedrawScan);
 }
 
 }  // namespace

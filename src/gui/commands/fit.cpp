@@ -11,8 +11,8 @@
 #include <QTableWidgetItem>
 #include <atomic>
 #include <cmath>
-#include <limits>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <span>
 
@@ -99,7 +99,7 @@ void noteFittedScan(Workbench& wb) {
   s.fit.fittedPath = s.scan.sourcePath;
   s.fit.fittedScan = s.scan.sourceScan;
   s.overlays.generation = s.scan.generation;
-  wb.ui.fitLines->FitProgress->setText(QString());
+  wb.ui.fitPanel->FitProgress->setText(QString());
 }
 
 void showFit(Workbench& wb, const Event&) { wb.showPanel("FitLines", true); }
@@ -110,16 +110,16 @@ void cancelFit(Workbench& wb, const Event&) {
 }
 
 void zeroParms(Workbench& wb, const Event&) {
-  writeBaselineToPanel(*wb.ui.fitLines, {0.0, 0.0, 0.0, 0.0, 0.0});
+  writeBaselineToPanel(*wb.ui.fitPanel, {0.0, 0.0, 0.0, 0.0, 0.0});
 }
 
 void changeLinewidth(Workbench& wb, const Event&) {
-  wb.store().fit.linewidth = wb.ui.fitLines->Linewidth->value();
-  setCtrlValue(wb.ui.convo->LINEWIDTH, wb.store().fit.linewidth);
+  wb.store().fit.linewidth = wb.ui.fitPanel->Linewidth->value();
+  setCtrlValue(wb.ui.catalogPanel->LINEWIDTH, wb.store().fit.linewidth);
 }
 
 void fitBaselineCommand(Workbench& wb, const Event&) {
-  Ui::FitLines& f = *wb.ui.fitLines;
+  Ui::FitLines& f = *wb.ui.fitPanel;
   const WindowData d = visibleWindow(wb);
   if (noWindow(wb, d)) return;
   Result<BaselineFit> fit =
@@ -153,7 +153,7 @@ void setLineFitRunning(Ui::FitLines& f, bool running) {
 // the centre in MHz, label the centre with 3 decimals, the column code ESC "p175l" and the
 // amplitude with 1 decimal. The peak store keeps the peak finder's lines.
 void listFittedLines(Workbench& wb, const std::vector<FittedLine>& lines) {
-  CheckList* list = wb.ui.lines->PEAKLIST;
+  CheckList* list = wb.ui.linesPanel->PEAKLIST;
   list->beginRefill();
   char label[96];
   for (const FittedLine& l : lines) {
@@ -172,7 +172,7 @@ QTableWidgetItem* tableValue(double v, int digits) {
 // line) on each row, its error "fixed" when it was not fitted.
 void showFittedLines(Workbench& wb) {
   const FitState& fit = wb.store().fit;
-  QTableWidget* t = wb.ui.fitLines->LINETABLE;
+  QTableWidget* t = wb.ui.fitPanel->LINETABLE;
   t->setRowCount(static_cast<int>(fit.lines.size()));
   for (int r = 0; r < static_cast<int>(fit.lines.size()); ++r) {
     const FittedLine& l = fit.lines[static_cast<std::size_t>(r)];
@@ -181,8 +181,9 @@ void showFittedLines(Workbench& wb) {
     t->setItem(r, 2, tableValue(l.amplitude, 6));
     t->setItem(r, 3, tableValue(l.amplitudeError, 3));
     t->setItem(r, 4, tableValue(fit.fittedWidth, 6));
-    t->setItem(r, 5, fit.widthFitted ? tableValue(fit.fittedWidthError, 3)
-                                     : new QTableWidgetItem("fixed"));
+    t->setItem(
+        r, 5,
+        fit.widthFitted ? tableValue(fit.fittedWidthError, 3) : new QTableWidgetItem("fixed"));
   }
 }
 
@@ -190,8 +191,9 @@ void showFittedLines(Workbench& wb) {
 void copyFittedLines(Workbench& wb, const Event&) {
   const FitState& fit = wb.store().fit;
   if (fit.lines.empty()) return;
-  QString text = "centre_MHz\tcentre_error_MHz\tamplitude\tamplitude_error\twidth_MHz\t"
-                 "width_error_MHz\n";
+  QString text =
+      "centre_MHz\tcentre_error_MHz\tamplitude\tamplitude_error\twidth_MHz\t"
+      "width_error_MHz\n";
   auto num = [](double v) { return std::isfinite(v) ? QString::number(v, 'g', 17) : "nan"; };
   for (const FittedLine& l : fit.lines)
     text += num(l.centre) + '\t' + num(l.centreError) + '\t' + num(l.amplitude) + '\t' +
@@ -207,7 +209,7 @@ void fittedLinesToList(Workbench& wb, const Event&) {
 // Draws a finished line fit, fills the table and keeps its statistics.
 void applyLineFit(Workbench& wb, const Result<LineFit>& fit, const std::vector<double>& x,
                   double spacing, long generation) {
-  Ui::FitLines& f = *wb.ui.fitLines;
+  Ui::FitLines& f = *wb.ui.fitPanel;
   if (generation != wb.store().scan.generation) {
     // Another scan was opened while the fit ran: its curves would lie over the wrong data.
     f.FitProgress->setText("The fit ended after another scan was opened: nothing was changed.");
@@ -256,7 +258,7 @@ void applyLineFit(Workbench& wb, const Result<LineFit>& fit, const std::vector<d
 }
 
 void fitLinesCommand(Workbench& wb, const Event&) {
-  Ui::FitLines& f = *wb.ui.fitLines;
+  Ui::FitLines& f = *wb.ui.fitPanel;
   if (wb.worker().busy()) {
     showMessage(wb, kTitle, "A computation is still running: fit again when it has finished.");
     return;
@@ -281,7 +283,7 @@ void fitLinesCommand(Workbench& wb, const Event&) {
     return;
 
   Store& s = wb.store();
-  s.fit.smoothWidth = wb.ui.settings->SMOOTH->value();
+  s.fit.smoothWidth = wb.ui.dataSettingsPanel->SMOOTH->value();
   s.fit.linewidth = f.Linewidth->value();
   LineFitSettings settings;
   settings.shape =
@@ -335,10 +337,10 @@ void fitLinesCommand(Workbench& wb, const Event&) {
       },
       [&wb, progress, what] {
         progress->setText(what + "0");
-        setLineFitRunning(*wb.ui.fitLines, true);
+        setLineFitRunning(*wb.ui.fitPanel, true);
       },
       [&wb, job] {
-        setLineFitRunning(*wb.ui.fitLines, false);
+        setLineFitRunning(*wb.ui.fitPanel, false);
         applyLineFit(wb, job->result, job->x, job->settings.lines.spacing, job->generation);
       });
 }

@@ -21,7 +21,7 @@ namespace {
 // The upper y limit the labels are placed against; set at start and never changed.
 constexpr double kLabelTop = 100.0;
 
-void enableLineListButton(Workbench& wb) { setDimmed(wb.ui.lines->Linelist, false); }
+void enableLineListButton(Workbench& wb) { setDimmed(wb.ui.linesPanel->Linelist, false); }
 
 // "Peaklist to Picks": the points in view of the first y column (as read, whatever column is
 // shown) that reach the threshold become the measured lines of the line-list panel.
@@ -29,11 +29,11 @@ void takePicksFromData(Workbench& wb, const Event&) {
   Store& st = wb.store();
   const LoadedScan& scan = st.scan;
   if (scan.points != 0) enableLineListButton(wb);
-  const double threshold = wb.ui.analy->THRESHOLD->value();
+  const double threshold = wb.ui.mainPanel->THRESHOLD->value();
   PeakStore& peaks = st.lineLists.peaks;
   const auto n = static_cast<std::size_t>(scan.complete() ? scan.points : 0);
   picksFromPoints({scan.x(), n}, {scan.xy.data() + n, n}, threshold, st.xlo(), st.xhi(), peaks);
-  CheckList* list = wb.ui.lines->PEAKLIST;
+  CheckList* list = wb.ui.linesPanel->PEAKLIST;
   list->beginRefill();
   for (std::size_t i = 0; i < peaks.size(); ++i)
     list->append(picksLabel(peaks.frequency(i), peaks.amplitude(i)), peaks.frequency(i));
@@ -45,7 +45,7 @@ void takePicksFromData(Workbench& wb, const Event&) {
 void labelCheckedLines(Workbench& wb, const Event&) {
   LineListState& ll = wb.store().lineLists;
   if (ll.labelFlag == 1) {
-    const CheckList* list = wb.ui.lines->PEAKLIST;
+    const CheckList* list = wb.ui.linesPanel->PEAKLIST;
     for (std::size_t i = 0; i < ll.peaks.size(); ++i) {
       // An index past the list (the list refilled by another producer) is not drawn.
       if (!list->isChecked(static_cast<int>(i))) continue;
@@ -62,7 +62,7 @@ void labelCheckedLines(Workbench& wb, const Event&) {
 void switchLabels(Workbench& wb, const Event&) {
   int& flag = wb.store().lineLists.labelFlag;
   flag = flag == 0 ? 1 : 0;
-  wb.ui.lines->Label->setText(flag == 0 ? "No Label" : "Label");
+  wb.ui.linesPanel->Label->setText(flag == 0 ? "No Label" : "Label");
 }
 
 struct LinePanel {
@@ -73,11 +73,11 @@ struct LinePanel {
 };
 
 LinePanel plainPanel(Workbench& wb) {
-  const Ui::Lines& p = *wb.ui.lines;
+  const Ui::Lines& p = *wb.ui.linesPanel;
   return {p.PEAKLIST, p.TABLE, p.ERROR, LineScale::Plain};
 }
 LinePanel harmonicPanel(Workbench& wb) {
-  const Ui::HLines& p = *wb.ui.hlines;
+  const Ui::HLines& p = *wb.ui.harmonicLinesPanel;
   return {p.PEAKLIST, p.TABLE, p.ERROR, LineScale::Harmonic};
 }
 
@@ -123,7 +123,7 @@ void writeLineList(Workbench& wb, const LinePanel& p) {
 
 void invertLineChecks(Workbench& wb, const Event&) {
   enableLineListButton(wb);
-  CheckList* list = wb.ui.lines->PEAKLIST;
+  CheckList* list = wb.ui.linesPanel->PEAKLIST;
   // The first npeaks items: an index the list does not have is passed over.
   const std::size_t n = wb.store().lineLists.peaks.size();
   for (std::size_t i = 0; i < n; ++i) list->toggleChecked(static_cast<int>(i));

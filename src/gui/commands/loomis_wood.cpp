@@ -42,7 +42,7 @@ void drawLoomisWoodOnCanvas(Workbench& wb) {
   const LoadedScan& scan = store.scan;
   const long points = scan.complete() ? scan.points : 0;
   const double dx = points >= 2 ? scan.x()[1] - scan.x()[0] : 0.0;
-  const Result<LoomisWoodLayout> plan = planLoomisWood(points, dx, settingsFromPanel(*wb.ui.lm));
+  const Result<LoomisWoodLayout> plan = planLoomisWood(points, dx, settingsFromPanel(*wb.ui.loomisWoodPanel));
   if (!plan) {
     showMessage(wb, "Loomis Wood", QString::fromStdString(plan.error().message));
     return;
@@ -61,12 +61,12 @@ void drawLoomisWoodOnCanvas(Workbench& wb) {
   auto* bits = reinterpret_cast<std::uint32_t*>(image.bits());
   const std::span<std::uint32_t> pixels(bits, static_cast<std::size_t>(image.sizeInBytes() / 4));
   drawLoomisWood(plottedValues(store), l, pixels, image.bytesPerLine() / 4);
-  wb.ui.lm->CANVAS->setImage(std::move(image));
+  wb.ui.loomisWoodPanel->CANVAS->setImage(std::move(image));
 
   LoomisWoodShown& shown = store.loomisWood;
   if (!shown.clicksConnected) {
     // Clicks mean something once there is a picture.
-    QObject::connect(wb.ui.lm->CANVAS, &Canvas::pixelClicked, wb.ui.lm->CANVAS,
+    QObject::connect(wb.ui.loomisWoodPanel->CANVAS, &Canvas::pixelClicked, wb.ui.loomisWoodPanel->CANVAS,
                      [&wb](int x, int y) { showCellUnderPixel(wb, x, y); });
     shown.clicksConnected = true;
   }
@@ -75,7 +75,7 @@ void drawLoomisWoodOnCanvas(Workbench& wb) {
   shown.start = scan.x()[0];
   shown.step = dx;
   shown.points = points;
-  wb.ui.lm->cellReadout->setText("Click a cell to read its frequencies.");
+  wb.ui.loomisWoodPanel->cellReadout->setText("Click a cell to read its frequencies.");
 }
 
 // The frequencies behind the cell under canvas pixel (x, y).
@@ -100,16 +100,16 @@ void showCellUnderPixel(Workbench& wb, int x, int y) {
                                        .arg(first)
                                        .arg(last);
   }
-  wb.ui.lm->cellReadout->setText(text);
+  wb.ui.loomisWoodPanel->cellReadout->setText(text);
 }
 
 void hideLoomisWoodPanel(Workbench& wb, const Event&) {
   wb.showPanel("LM", false);
-  setCtrlValue(wb.ui.analy->LM, false);
+  setCtrlValue(wb.ui.mainPanel->LM, false);
 }
 
 void toggleLoomisWoodPanel(Workbench& wb, const Event& ev) {
-  if (!wb.ui.analy->LM->isChecked()) {
+  if (!wb.ui.mainPanel->LM->isChecked()) {
     hideLoomisWoodPanel(wb, ev);
     return;
   }
@@ -118,7 +118,7 @@ void toggleLoomisWoodPanel(Workbench& wb, const Event& ev) {
 }
 
 void changeLoomisWoodArrowStep(Workbench& wb, const Event&) {
-  Ui::LM& lm = *wb.ui.lm;
+  Ui::LM& lm = *wb.ui.loomisWoodPanel;
   const double step = lm.LMStep->value();
   for (QWidget* w : {static_cast<QWidget*>(lm.LMOffset), static_cast<QWidget*>(lm.LMSkip),
                      static_cast<QWidget*>(lm.LMWidth), static_cast<QWidget*>(lm.LMAmp)})

@@ -154,10 +154,10 @@ class ZoomKeys : public QObject {
 void fitYOptionChanged(Workbench& wb, const Event&) {
   Store& s = wb.store();
   if (!s.scanShown()) return;
-  if (wb.ui.scaling->X_Scaling->isChecked()) {
+  if (wb.ui.scalingPanel->X_Scaling->isChecked()) {
     // Automatic scaling: the whole data again, under the rule now chosen.
     markRedraw(wb, kRescaleScan | kRedrawCatalogs | kRedrawPeaks);
-  } else if (wb.ui.scaling->FITYDATA->isChecked()) {
+  } else if (wb.ui.scalingPanel->FITYDATA->isChecked()) {
     ViewRange r = s.zoom.current();
     fitYToVisibleData(wb, r);
     showView(wb, r, true);
@@ -172,7 +172,7 @@ void sticksOptionChanged(Workbench& wb, const Event&) {
 
 void fitYToVisibleData(Workbench& wb, ViewRange& r) {
   Store& s = wb.store();
-  if (!wb.ui.scaling->FITYDATA->isChecked() || !s.scan.complete() || !s.scanShown()) return;
+  if (!wb.ui.scalingPanel->FITYDATA->isChecked() || !s.scan.complete() || !s.scanShown()) return;
   const long n = s.scan.points;
   const double* values = s.conditioned.valuesFor(s.scan);
   if (!values) return;

@@ -27,19 +27,19 @@ std::optional<int> askInt(Workbench& wb, const QString& title, const QString& me
 void askDerivativeSpacing(Workbench& wb, const Event&) {
   if (auto d = askInt(wb, "Derivative",
                       "Select a point spacing for the numerical second derivative of the data."))
-    setCtrlValue(wb.ui.settings->DERIV, *d);
+    setCtrlValue(wb.ui.dataSettingsPanel->DERIV, *d);
 }
 
 void askSmoothingWindow(Workbench& wb, const Event&) {
   if (auto n = askInt(wb, "Smoothing", "Select a odd number for the smoothing routine."))
-    setCtrlValue(wb.ui.settings->SMOOTH, smoothingWindowForReply(*n));
+    setCtrlValue(wb.ui.dataSettingsPanel->SMOOTH, smoothingWindowForReply(*n));
 }
 
 void askPickerWidth(Workbench& wb, const Event&) {
   if (auto w =
           askInt(wb, "Derivative",
                  "Select a number of points for the peak finder to use to determine an extremum."))
-    setCtrlValue(wb.ui.settings->WIDTH, *w);
+    setCtrlValue(wb.ui.dataSettingsPanel->WIDTH, *w);
 }
 
 void askThreshold(Workbench& wb, const Event&) {
@@ -50,13 +50,13 @@ void askThreshold(Workbench& wb, const Event&) {
   // Read as a single-precision real, then widened.
   if (auto t = leadingReal(reply.toStdString())) {
     const double wanted = static_cast<double>(static_cast<float>(*t));
-    setCtrlValue(wb.ui.analy->THRESHOLD, wanted);
+    setCtrlValue(wb.ui.mainPanel->THRESHOLD, wanted);
     wb.store().wantedThreshold = wanted;
   }
 }
 
 void switchPeakValley(Workbench& wb, const Event&) {
-  QAbstractButton* b = wb.ui.settings->PEAKVALLEY;
+  QAbstractButton* b = wb.ui.dataSettingsPanel->PEAKVALLEY;
   setCtrlValue(b, !b->isChecked());
 }
 
@@ -64,7 +64,7 @@ void search(Workbench& wb, const Event&) { markRedraw(wb, kRedrawPeaks); }
 
 // The user moved the threshold: it stays there through later views that include it.
 void thresholdChanged(Workbench& wb, const Event&) {
-  wb.store().wantedThreshold = wb.ui.analy->THRESHOLD->value();
+  wb.store().wantedThreshold = wb.ui.mainPanel->THRESHOLD->value();
   markRedraw(wb, kRedrawPeaks);
 }
 

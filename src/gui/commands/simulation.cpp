@@ -23,7 +23,7 @@ void promptForValue(Workbench& wb, const char* title, const char* text, QDoubleS
 }
 
 void setShape(Workbench& wb, SimShape shape) {
-  setCtrlValue(wb.ui.convo->TYPE, static_cast<int>(shape));
+  setCtrlValue(wb.ui.catalogPanel->TYPE, static_cast<int>(shape));
 }
 
 }  // namespace
@@ -32,20 +32,20 @@ void registerSimulationCommands(Registry& r) {
   r.add("Cancel_Sim", [](Workbench& wb, const Event&) { wb.worker().cancel(); });
   r.add("SCPS", [](Workbench& wb, const Event&) {
     promptForValue(wb, "Point Spacing", "Enter the desired point spacing for the simulation.",
-                   wb.ui.convo->INCREMENT);
+                   wb.ui.catalogPanel->INCREMENT);
   });
   r.add("SCLW", [](Workbench& wb, const Event&) {
     promptForValue(wb, "Linewidth", "Enter the desired linewidth for the simulation.",
-                   wb.ui.convo->LINEWIDTH);
+                   wb.ui.catalogPanel->LINEWIDTH);
   });
   r.add("SCSSL", [](Workbench& wb, const Event&) { setShape(wb, SimShape::Lorentzian); });
   r.add("SCSSG", [](Workbench& wb, const Event&) { setShape(wb, SimShape::Gaussian); });
   r.add("SCSSG2", [](Workbench& wb, const Event&) { setShape(wb, SimShape::SecondDerivative); });
   r.add("change_PSInc", [](Workbench& wb, const Event&) {
-    setCtrlStep(wb.ui.convo->INCREMENT, wb.ui.convo->PSINC->value());
+    setCtrlStep(wb.ui.catalogPanel->INCREMENT, wb.ui.catalogPanel->PSINC->value());
   });
   r.add("change_lwinc", [](Workbench& wb, const Event&) {
-    setCtrlStep(wb.ui.convo->LINEWIDTH, wb.ui.convo->LWINC->value());
+    setCtrlStep(wb.ui.catalogPanel->LINEWIDTH, wb.ui.catalogPanel->LWINC->value());
   });
 }
 

@@ -23,14 +23,14 @@ void scroll(Workbench& wb, int direction) {
   v.xlo += direction * w;
   v.xhi += direction * w;
   wb.graph().setXRange(v.xlo, v.xhi);
-  setCtrlValue(wb.ui.scaling->X1, v.xlo);
-  setCtrlValue(wb.ui.scaling->X2, v.xhi);
+  setCtrlValue(wb.ui.scalingPanel->X1, v.xlo);
+  setCtrlValue(wb.ui.scalingPanel->X2, v.xhi);
   markRedraw(wb, kRedrawView);
 }
 
 void setTypedLimits(Workbench& wb, const Event&) {
   readBackLevel(wb);
-  const Ui::SCALING& sc = *wb.ui.scaling;
+  const Ui::SCALING& sc = *wb.ui.scalingPanel;
   wb.store().zoom.push({sc.X1->value(), sc.X2->value(), sc.Y1->value(), sc.Y2->value()});
   // The typed fields stay as typed; a drawn scan shows the level's limits in them.
   applyNewLevel(wb);
@@ -39,7 +39,7 @@ void setTypedLimits(Workbench& wb, const Event&) {
 
 // incX1 -> X1, incX2 -> X2, ...: the increment sets its field's arrow step.
 void changeIncrement(Workbench& wb, const Event& ev) {
-  const Ui::SCALING& sc = *wb.ui.scaling;
+  const Ui::SCALING& sc = *wb.ui.scalingPanel;
   const struct {
     const char* name;
     QDoubleSpinBox* increment;
@@ -58,7 +58,7 @@ void autoScalingOn(Workbench& wb) {
 }
 
 void toggleAutoScaling(Workbench& wb, const Event&) {
-  if (wb.ui.scaling->X_Scaling->isChecked()) {
+  if (wb.ui.scalingPanel->X_Scaling->isChecked()) {
     autoScalingOn(wb);
   } else {
     setAutoScalingDimming(wb, false);
@@ -67,22 +67,22 @@ void toggleAutoScaling(Workbench& wb, const Event&) {
 }
 
 void scaleAutomatically(Workbench& wb, const Event&) {
-  setCtrlValue(wb.ui.scaling->X_Scaling, true);
+  setCtrlValue(wb.ui.scalingPanel->X_Scaling, true);
   autoScalingOn(wb);
 }
 
 void scaleManually(Workbench& wb, const Event&) {
-  setCtrlValue(wb.ui.scaling->X_Scaling, false);
+  setCtrlValue(wb.ui.scalingPanel->X_Scaling, false);
   setAutoScalingDimming(wb, false);
-  setCtrlValue(wb.ui.analy->SHOWSCALING, true);
+  setCtrlValue(wb.ui.mainPanel->SHOWSCALING, true);
   wb.showPanel("SCALING", true);
 }
 
 // A simulation setting changed: the selected slot takes the line width, and the view is
 // redrawn with it.
 void resetGraphs(Workbench& wb, const Event&) {
-  const int slot = std::clamp(ringValue(wb.ui.analy->CATRING), 0, CatalogStore::kSlots - 1);
-  wb.catalogs().bySlot[slot].lineWidth = wb.ui.convo->LINEWIDTH->value();
+  const int slot = std::clamp(ringValue(wb.ui.mainPanel->CATRING), 0, CatalogStore::kSlots - 1);
+  wb.catalogs().bySlot[slot].lineWidth = wb.ui.catalogPanel->LINEWIDTH->value();
   // The harmonic list follows new harmonic numbers.
   markRedraw(wb, kRedrawCatalogs | (wb.store().scanShown() ? kRedrawScan | kRedrawPeaks : 0u));
   rebuildSelectedRingLabel(wb);

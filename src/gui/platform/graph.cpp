@@ -450,10 +450,9 @@ void Graph::mouseReleaseEvent(QMouseEvent* e) {
   const QPoint a = bandStart_, z = e->pos();
   if (!hot_ || std::abs(z.x() - a.x()) < kSmallestBand || std::abs(z.y() - a.y()) < kSmallestBand)
     return;
-  emit rubberBandChosen(xAxis->pixelToCoord(std::min(a.x(), z.x())),
-                        yAxis->pixelToCoord(std::max(a.y(), z.y())),
-                        xAxis->pixelToCoord(std::max(a.x(), z.x())),
-                        yAxis->pixelToCoord(std::min(a.y(), z.y())));
+  emit rubberBandChosen(
+      xAxis->pixelToCoord(std::min(a.x(), z.x())), yAxis->pixelToCoord(std::max(a.y(), z.y())),
+      xAxis->pixelToCoord(std::max(a.x(), z.x())), yAxis->pixelToCoord(std::min(a.y(), z.y())));
 }
 
 void Graph::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -137,8 +137,9 @@ std::string writeFitScan(const std::string& name, double width) {
   for (int j = 0; j < 600; ++j) {
     noise = noise * 1103515245u + 12345u;
     const double e = 0.01 * ((static_cast<double>((noise >> 8) & 0xFFFF) / 65535.0) - 0.5);
-    const double y = 7.0 + 0.01 * j + e +
-                     secondDerivativeGaussianLines(j, lines.data(), static_cast<int>(lines.size()), p);
+    const double y =
+        7.0 + 0.01 * j + e +
+        secondDerivativeGaussianLines(j, lines.data(), static_cast<int>(lines.size()), p);
     std::snprintf(line, sizeof line, "%.2f %.12f\n", 5000.0 + 0.05 * j, y);
     text += line;
   }
@@ -197,6 +198,31 @@ TEST(FitPanel, FittedLinesWithStandardErrorsAFittedWidthALegendAndTheListBack) {
   EXPECT_FALSE(b.store().fit.widthFitted);
   EXPECT_DOUBLE_EQ(b.store().fit.fittedWidth, 0.4);
   EXPECT_EQ(table->item(0, 5)->text(), "fixed");
+}
+
+// What a read left out or read as 0 is said on the status line, as the CLI says it on stderr.
+TEST(ReadNotices, SkippedLinesFieldsReadAsZeroAndACatalogsNameAreSaid) {
+  Bench b;
+  const std::string data = test::writeTemp("notice_lines.cat",
+                                           "header\n100.0 1.0\n100.1 nan\n"
+                                           "100.2 2.0\n100.3 0x10\n100.4 3.0\n");
+  test::openFile(b, data);
+  ASSERT_EQ(b.store().scan.points, 3);
+  std::string notice = b->statusLine().noticeText().toStdString();
+  EXPECT_NE(notice.find("2 lines skipped (the first, line 3"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("the name is a catalog's (.cat)"), std::string::npos) << notice;
+
+  b.dialogs->queueFile(Dialogs::kExisting,
+                       QString::fromStdString(test::fixture("catalog/overflow_fields.cat")));
+  b.drive().commit("Analy", "CATRING", 0);
+  ASSERT_GT(b->catalogs().bySlot[0].lineCount(), 0);
+  notice = b->statusLine().noticeText().toStdString();
+  EXPECT_NE(notice.find("read as 0"), std::string::npos) << notice;
+
+  // A clean file clears the notice.
+  b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(demo("demo.lwa")));
+  b.drive().menu("OpenOtherData");
+  EXPECT_TRUE(b->statusLine().noticeText().isEmpty()) << b->statusLine().noticeText().toStdString();
 }
 
 }  // namespace

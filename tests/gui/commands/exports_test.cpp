@@ -150,7 +150,7 @@ TEST(Export, UnwritableChoicesGetAMessageAndNothingIsWritten) {
   struct Case {
     std::string path;
     const char* says;
-  } cases[] = {{missingDir, "cannot open"}, {test::tempDir(), "folder"}};
+  } cases[] = {{missingDir, "cannot create the file"}, {test::tempDir(), "folder"}};
   for (const Case& c : cases) {
     for (const char* command : {"FED", "FED2", "FEM", "FEM2", "FES"}) {
       b.dialogs->messages.clear();
