@@ -129,6 +129,15 @@ int firstFreeCatalogSlot(Workbench& wb) {
   return -1;
 }
 
+void showSlotSwatches(Workbench& wb) {
+  QComboBox* ring = wb.ui.mainPanel->CATRING;
+  for (int slot = 0; slot < CatalogStore::kSlots; ++slot) {
+    const int item = itemOfSlot(wb, slot);
+    const bool open = !ringLabel(ring, item).contains(kOpenCatalog);
+    setRingSwatch(ring, item, open ? wb.catalogs().bySlot[slot].color : -1);
+  }
+}
+
 void rebuildSelectedRingLabel(Workbench& wb) {
   const int slot = selectedSlot(wb);
   const int item = itemOfSlot(wb, slot);

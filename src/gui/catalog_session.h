@@ -22,6 +22,8 @@ void restoreSlotSettings(Workbench& wb, const CatalogSlot& s);
 bool openCatalogInSlot(Workbench& wb, int slot, const QString& path);
 // The lowest-numbered slot whose ring item still offers "Open Catalog"; -1 when all are open.
 int firstFreeCatalogSlot(Workbench& wb);
+// Every open slot's ring item shows the slot's colour as a swatch; an empty slot shows none.
+void showSlotSwatches(Workbench& wb);
 // Rebuilds the selected slot's ring label from its settings.
 void rebuildSelectedRingLabel(Workbench& wb);
 // The recent catalogs and the last catalog folder follow a catalog opened.

@@ -3,7 +3,10 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QIcon>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -137,6 +140,38 @@ void removeRingItem(QWidget* w, int index) {
   if (!c) return;
   QSignalBlocker block(c);
   c->removeItem(index);
+}
+
+namespace {
+constexpr int kSwatchRole = Qt::UserRole + 1;
+}
+
+void setRingSwatch(QWidget* w, int index, int color) {
+  auto* c = qobject_cast<QComboBox*>(w);
+  if (!c || index < 0 || index >= c->count() || ringSwatch(c, index) == color) return;
+  QSignalBlocker block(c);
+  if (color < 0) {
+    c->setItemData(index, QVariant(), kSwatchRole);
+    c->setItemIcon(index, QIcon());
+    return;
+  }
+  const int side = c->iconSize().height();
+  QPixmap square(side, side);
+  square.fill(Qt::transparent);
+  QPainter p(&square);
+  p.setPen(QColor(0x55, 0x55, 0x55));
+  p.setBrush(QColor::fromRgb(QRgb(color & 0xFFFFFF)));
+  p.drawRect(1, 1, side - 3, side - 3);
+  p.end();
+  c->setItemData(index, color, kSwatchRole);
+  c->setItemIcon(index, QIcon(square));
+}
+
+int ringSwatch(const QWidget* w, int index) {
+  auto* c = qobject_cast<const QComboBox*>(w);
+  if (!c || index < 0 || index >= c->count()) return -1;
+  const QVariant v = c->itemData(index, kSwatchRole);
+  return v.isValid() ? v.toInt() : -1;
 }
 
 void adoptRingValues(QWidget* w) {

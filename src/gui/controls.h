@@ -49,6 +49,10 @@ int ringValueAt(const QWidget* w, int index);
 void appendRingItem(QWidget* w, const QString& label, int value);
 void removeRingItem(QWidget* w, int index);
 // Moves the "values" list of a ring loaded from the resource onto its items.
+// A ring item's swatch: a small square of colour 0xRRGGBB shown before its label (a
+// negative colour takes it away). ringSwatch is the item's swatch colour, -1 for none.
+void setRingSwatch(QWidget* w, int index, int color);
+int ringSwatch(const QWidget* w, int index);
 void adoptRingValues(QWidget* w);
 
 }  // namespace mw

@@ -9,7 +9,9 @@
 #include "core/lines/peak_finder.h"
 #include "core/spectrum/conditioning.h"
 #include "core/text/memory.h"
+#include "core/view/scale_to_view.h"
 #include "core/view/view_settings.h"
+#include "gui/catalog_session.h"
 #include "gui/catalog_tables.h"
 #include "gui/controls.h"
 #include "gui/panel_settings.h"
@@ -79,11 +81,7 @@ double sticksToViewFactor(Workbench& wb) {
     tallestOf(s.harmonicView, cs.harmonicPercent * s.scale() / 100.0);
   }
   const Store& st = wb.store();
-  // Sticks rise from 0, so the tallest one ends at the top of the plot; a view wholly below
-  // 0 gets its own height.
-  const double height = st.yhi() > 0.0 ? st.yhi() : st.yhi() - st.ylo();
-  if (!(tallest > 0.0) || !(height > 0.0) || !std::isfinite(tallest)) return 1.0;
-  return height / tallest;
+  return toViewFactor(tallest, st.ylo(), st.yhi());
 }
 
 // The catalog store's copies of settings that other parts read between redraws (the catalog
@@ -169,6 +167,7 @@ void findLines(Workbench& wb, const ViewSettings& v) {
     if (s.harmonicInView() == 0) deletePlot(wb, st.plots.harmonic(k));
   }
   showViewCounts(wb);
+  showSlotSwatches(wb);
   refillVisibleCatalogTables(wb);
 }
 
@@ -176,6 +175,7 @@ void drawLines(Workbench& wb, const ViewSettings& v) {
   CatalogStore& cs = wb.catalogs();
   Store& st = wb.store();
   ++st.redraw.counts.sticks;
+  showSlotSwatches(wb);  // a colour change redraws only the sticks
   const double toView = v.scaleSticksToView ? sticksToViewFactor(wb) : 1.0;
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     CatalogSlot& s = cs.bySlot[k];
@@ -255,7 +255,7 @@ void showViewCounts(Workbench& wb) {
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     const CatalogSlot& slot = cs.bySlot[k];
     if (slot.lineCount() == 0) continue;
-    lines += QStringLiteral("  %1: %2").arg(k + 1).arg(slot.plainInView() + slot.harmonicInView());
+    lines += QStringLiteral("  %1: %2").arg(k).arg(slot.plainInView() + slot.harmonicInView());
   }
   if (!lines.isEmpty()) text += QStringLiteral("   Catalog lines in view by slot:") + lines;
   wb.statusLine().showCounts(text);

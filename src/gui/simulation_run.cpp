@@ -6,11 +6,13 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <algorithm>
 #include <array>
 #include <memory>
 
 #include "core/catalog/line_sets.h"
 #include "core/catalog/simulation.h"
+#include "core/view/scale_to_view.h"
 #include "gui/controls.h"
 #include "gui/panel_settings.h"
 #include "gui/panels.h"
@@ -26,9 +28,13 @@ namespace {
 std::vector<QWidget*> lockedControls(Workbench& wb) {
   const Ui::SCALING& sc = *wb.ui.scalingPanel;
   const Ui::CONVO& c = *wb.ui.catalogPanel;
-  return {
-      sc.DOWN,    sc.UP,  sc.Y2,       sc.Y1,       sc.X2,       sc.X1,     sc.X_Scaling,
-      c.CatStyle, c.TYPE, c.LINEWIDTH, c.INCREMENT, c.COARSEINT, c.FINEINT, wb.ui.mainPanel->CATRING};
+  return {sc.DOWN,      sc.UP,
+          sc.Y2,        sc.Y1,
+          sc.X2,        sc.X1,
+          sc.X_Scaling, c.CatStyle,
+          c.TYPE,       c.LINEWIDTH,
+          c.INCREMENT,  c.COARSEINT,
+          c.FINEINT,    wb.ui.mainPanel->CATRING};
 }
 
 struct Run {
@@ -62,18 +68,29 @@ void endRun(Workbench& wb, const std::vector<bool>& wasEnabled, QWidget* activeB
   if (activeBefore) activeBefore->activateWindow();
 }
 
+}  // namespace
+
 void drawSimulation(Workbench& wb) {
   SimulationResult& sim = wb.simulation();
   Store& st = wb.store();
   int& h = st.plots.simulation();
   if (h) h = wb.graph().deletePlot(h);
+  if (sim.y.empty()) return;
   const int plotType = st.look.plotType;
   const int type = plotType == kPoints || plotType == 0 ? kThinLine : plotType;
-  h = wb.graph().plotWaveform(sim.y.data(), sim.points(), sim.start, sim.increment, type, false,
+  const double* y = sim.y.data();
+  // "Scale simulation to view" (off by default) changes only the drawing: the simulated
+  // spectrum itself, which the exports and the calculator read, keeps its computed values.
+  std::vector<double> scaled;
+  if (wb.ui.catalogPanel->SCALESIM->isChecked()) {
+    const double f = traceToViewFactor(sim.y, st.ylo(), st.yhi());
+    scaled.resize(sim.y.size());
+    std::transform(sim.y.begin(), sim.y.end(), scaled.begin(), [f](double v) { return f * v; });
+    y = scaled.data();
+  }
+  h = wb.graph().plotWaveform(y, sim.points(), sim.start, sim.increment, type, false,
                               st.look.simColor);
 }
-
-}  // namespace
 
 void startSimulation(Workbench& wb) {
   CatalogStore& cs = wb.catalogs();

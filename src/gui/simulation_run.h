@@ -10,4 +10,8 @@ class Workbench;
 // a grid over the point limit is refused with a message and clears the old simulation.
 void startSimulation(Workbench& wb);
 
+// Draws the last simulated spectrum again (replacing its plot), scaled to the view when
+// "Scale simulation to view" is on; nothing is drawn when there is no simulated spectrum.
+void drawSimulation(Workbench& wb);
+
 }  // namespace mw

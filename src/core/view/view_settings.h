@@ -29,6 +29,7 @@ struct ViewSettings {
   int aliasedHarmonic = 1;             // the harmonic the catalog lines are shown at (1 or more)
   double harmonicPercent = 100.0;      // height of the harmonic sticks, % of the plain ones
   bool scaleSticksToView = false;      // the tallest stick in view reaches the top of the plot
+  bool scaleSimulationToView = false;  // the simulated trace's largest value reaches the top
   SimMode simulation = SimMode::None;  // None: sticks only
   SimShape shape = SimShape::SecondDerivative;
   double spacing = 0.1;    // simulation grid spacing, MHz

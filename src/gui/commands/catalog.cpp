@@ -56,6 +56,7 @@ void closeCatalog(Workbench& wb, const Event&) {
   QComboBox* ring = wb.ui.mainPanel->CATRING;
   if (ringLabel(ring, item).contains(kOpenCatalog)) return;
   setRingLabel(ring, item, QString("Open Catalog #%1").arg(slot));
+  showSlotSwatches(wb);
   Store& st = wb.store();
   deletePlot(wb, st.plots.catalog(slot));
   deletePlot(wb, st.plots.harmonic(slot));
@@ -87,8 +88,8 @@ void adjustIntensity(Workbench& wb, const Event&) {
 }
 
 void adjustColor(Workbench& wb, const Event& ev) {
-  const int c =
-      ev.panel == "CONVO" ? wb.ui.catalogPanel->COLORNUM_M->color() : wb.ui.mainPanel->COLORNUM_M->color();
+  const int c = ev.panel == "CONVO" ? wb.ui.catalogPanel->COLORNUM_M->color()
+                                    : wb.ui.mainPanel->COLORNUM_M->color();
   wb.catalogs().bySlot[selectedSlot(wb)].color = c;
   showSlotColor(wb, c);
   markRedraw(wb, kRedrawSticks);

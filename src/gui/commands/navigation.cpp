@@ -5,7 +5,7 @@
 // through the zoom history and the whole redraw chain; the first step of a gesture pushes a
 // level and the steps that continue it change that level, so one zoom-out returns to the
 // view before the gesture. Also here: the pointer readout, and the two view options
-// "Fit y to data" and "Scale sticks to view".
+// "Fit y to data", "Scale sticks to view" and "Scale simulation to view".
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,6 +25,7 @@
 #include "gui/panels.h"
 #include "gui/platform/graph.h"
 #include "gui/redraw.h"
+#include "gui/simulation_run.h"
 #include "gui/status_line.h"
 #include "gui/workbench.h"
 #include "gui/zoom_control.h"
@@ -168,6 +169,11 @@ void sticksOptionChanged(Workbench& wb, const Event&) {
   if (wb.catalogs().linesInView() > 0) markRedraw(wb, kRedrawSticks);
 }
 
+// The simulated spectrum shown is drawn again at the new scale; nothing is simulated anew.
+void simulationOptionChanged(Workbench& wb, const Event&) {
+  if (wb.store().plots.simulation()) drawSimulation(wb);
+}
+
 }  // namespace
 
 void fitYToVisibleData(Workbench& wb, ViewRange& r) {
@@ -187,6 +193,7 @@ void fitYToVisibleData(Workbench& wb, ViewRange& r) {
 void registerNavigationCommands(Registry& r) {
   r.add("fit_y_to_data", fitYOptionChanged);
   r.add("scale_sticks_to_view", sticksOptionChanged);
+  r.add("scale_simulation_to_view", simulationOptionChanged);
 }
 
 void connectGraphGestures(Workbench& wb) {

@@ -269,7 +269,8 @@ TEST(StatusBar, PointerPointsAndCatalogLinesInView) {
   b.drive().set("SCALING", "X1", 120);
   b.drive().commit("SCALING", "X2", 180);
   EXPECT_EQ(st.countsText(), "Points in view: 61");
-  // A catalog in slot 3 (shown as 3 in the ring); its lines in view are counted.
+  // A catalog in slot 2 (the ring's "Open Catalog #2", 2 in the catalog table); its lines in
+  // view are counted under the same number.
   CatalogLines& c = b->catalogs().bySlot[2].lines;
   c.frequency = {110, 130, 150, 170, 200};
   c.uncertainty.assign(5, 0.01);
@@ -280,7 +281,7 @@ TEST(StatusBar, PointerPointsAndCatalogLinesInView) {
   c.quantumText.assign(5, QuantumText{});
   c.sortedByFrequency = true;
   b.drive().menu("FR");
-  EXPECT_EQ(st.countsText(), "Points in view: 61   Catalog lines in view by slot:  3: 3");
+  EXPECT_EQ(st.countsText(), "Points in view: 61   Catalog lines in view by slot:  2: 3");
 }
 
 TEST(StatusBar, ALineLimitThatLeftLinesUnreadIsSaid) {
