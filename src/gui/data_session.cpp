@@ -28,8 +28,8 @@ const QString kOpenDataFile = "Open Data File";
 void adoptScan(Workbench& wb, Scan&& scan, int scanNumber) {
   Store& st = wb.store();
   LoadedScan& s = st.scan;
-  s.points = std::max(1, scan.npts);
-  s.columns = std::clamp(scan.ncols, 1, 9);
+  s.points = std::max(1, scan.pointCount);
+  s.columns = std::clamp(scan.columnCount, 1, 9);
   s.start = scan.start;
   s.step = scan.step;
   s.xy = std::move(scan.xy);
@@ -155,10 +155,10 @@ bool changeScan(Workbench& wb, bool keepView) {
     // A scan's file has no point-count line; one of a two-column file before must go.
     t.dataInfo.clear();
     if (f == DataFormat::MultiScan) {
-      setColumnRing(wb, r.scan.ncols);
+      setColumnRing(wb, r.scan.columnCount);
       t.scanInfo = t.dataPath + buf + r.scan.date + "\n " + r.scan.paramLine;
       t.dataHeader = r.scan.header;
-      const int C = std::clamp(r.scan.ncols, 1, 9);
+      const int C = std::clamp(r.scan.columnCount, 1, 9);
       s.scan.shownColumn = std::min(ringValue(wb.ui.mainPanel->YCHOICE_2), C - 1);
     } else {
       t.scanInfo = t.dataPath + buf + r.scan.header;

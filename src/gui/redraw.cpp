@@ -60,9 +60,9 @@ void deletePlot(Workbench& wb, int& handle) {
 int drawSticks(Workbench& wb, const LinesInView& v, double scale, int color) {
   auto& scratch = wb.catalogs().stickScratch;
   scratch.resize(static_cast<std::size_t>(v.count));
-  for (int m = 0; m < v.count; ++m) scratch[m] = scale * v.inten[m];
+  for (int m = 0; m < v.count; ++m) scratch[m] = scale * v.intensities[m];
   const int type = wb.store().look.plotType == kThickLine ? Graph::kThickLine : Graph::kThinLine;
-  return wb.graph().plotSticks(v.pos.data(), scratch.data(), v.count, type, color);
+  return wb.graph().plotSticks(v.positions.data(), scratch.data(), v.count, type, color);
 }
 
 // "Scale sticks to view": one factor over every slot, so the tallest stick in view reaches
@@ -72,7 +72,8 @@ double sticksToViewFactor(Workbench& wb) {
   const CatalogStore& cs = wb.catalogs();
   double tallest = 0.0;
   auto tallestOf = [&tallest](const LinesInView& v, double scale) {
-    for (int m = 0; m < v.count; ++m) tallest = std::max(tallest, std::abs(scale * v.inten[m]));
+    for (int m = 0; m < v.count; ++m)
+      tallest = std::max(tallest, std::abs(scale * v.intensities[m]));
   };
   for (const CatalogSlot& s : cs.bySlot) {
     tallestOf(s.view, s.scale());

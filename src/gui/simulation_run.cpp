@@ -26,9 +26,13 @@ namespace {
 std::vector<QWidget*> lockedControls(Workbench& wb) {
   const Ui::SCALING& sc = *wb.ui.scalingPanel;
   const Ui::CONVO& c = *wb.ui.catalogPanel;
-  return {
-      sc.DOWN,    sc.UP,  sc.Y2,       sc.Y1,       sc.X2,       sc.X1,     sc.X_Scaling,
-      c.CatStyle, c.TYPE, c.LINEWIDTH, c.INCREMENT, c.COARSEINT, c.FINEINT, wb.ui.mainPanel->CATRING};
+  return {sc.DOWN,      sc.UP,
+          sc.Y2,        sc.Y1,
+          sc.X2,        sc.X1,
+          sc.X_Scaling, c.CatStyle,
+          c.TYPE,       c.LINEWIDTH,
+          c.INCREMENT,  c.COARSEINT,
+          c.FINEINT,    wb.ui.mainPanel->CATRING};
 }
 
 struct Run {
@@ -81,7 +85,7 @@ void startSimulation(Workbench& wb) {
   const Ui::CONVO& c = *wb.ui.catalogPanel;
   auto run = std::make_shared<Run>();
   SimParams& p = run->params;
-  p.x1 = st.xlo();
+  p.start = st.xlo();
   p.increment = c.INCREMENT->value();
   Result<int> points = checkedSimulationPoints(st.xhi() - st.xlo(), p.increment);
   if (!points) {
@@ -98,7 +102,7 @@ void startSimulation(Workbench& wb) {
     return;
   }
   cs.refusedIncrement = 0.0;
-  p.npts = *points;
+  p.pointCount = *points;
   const ViewSettings v = readViewSettings(wb);
   p.shape = v.shape;
   p.mode = v.simulation == SimMode::Cutoff ? SimMode::Cutoff : SimMode::Full;
@@ -142,7 +146,7 @@ void startSimulation(Workbench& wb) {
         SimulationResult& sim = w.simulation();
         sim.y = std::move(run->simy);
         sim.increment = run->params.increment;
-        sim.start = run->params.x1;
+        sim.start = run->params.start;
         drawSimulation(w);
       });
 }

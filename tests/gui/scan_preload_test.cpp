@@ -33,7 +33,7 @@ TEST(ScanPreload, GivesTheFilesScanOnceForItsPathAndLimit) {
   ASSERT_TRUE(p);
   std::optional<ScanRead> got = p->take(path, 300);
   ASSERT_TRUE(got);
-  EXPECT_EQ(got->scan.npts, direct->scan.npts);
+  EXPECT_EQ(got->scan.pointCount, direct->scan.pointCount);
   EXPECT_EQ(got->scan.header, "preloaded scan");
   EXPECT_TRUE(got->truncated);
   EXPECT_TRUE(std::equal(got->scan.xy.begin(), got->scan.xy.end(), direct->scan.xy.begin(),

@@ -69,21 +69,21 @@ TEST(CatalogPanel, ShiftIntensityTemperatureAndHarmonics) {
   openCatalog(b, 0, demo("demo.cat"));
   Store& s = b.store();
   CatalogSlot& slot = b->catalogs().bySlot[0];
-  const double first = slot.view.pos[0];
+  const double first = slot.view.positions[0];
   b.drive().commit("Analy", "SHIFTER", 1.5);
-  EXPECT_DOUBLE_EQ(slot.view.pos[0], first + 1.5);
+  EXPECT_DOUBLE_EQ(slot.view.positions[0], first + 1.5);
   EXPECT_TRUE(ringLabel(b->ctrl("Analy", "CATRING"), 0).endsWith("  1.500"));
   const double h300 = b.graph().plotPoints(s.plots.catalog(0))[0].y();
   b.drive().commit("CONVO", "COARSEINT", 5);
   EXPECT_NEAR(b.graph().plotPoints(s.plots.catalog(0))[0].y(), 10 * h300, 1e-9 * h300);
   b.drive().commit("CONVO", "Temperature", 150);
   const CatalogLines& c = slot.lines;
-  const long i = std::find(c.frequency.begin(), c.frequency.end(), slot.view.pos[0] - 1.5) -
+  const long i = std::find(c.frequency.begin(), c.frequency.end(), slot.view.positions[0] - 1.5) -
                  c.frequency.begin();
   ASSERT_LT(i, c.lineCount());
-  EXPECT_DOUBLE_EQ(slot.view.inten[0],
+  EXPECT_DOUBLE_EQ(slot.view.intensities[0],
                    lineIntensity(c.logIntensity[i], c.lowerEnergy[i], c.frequency[i], 150.0));
-  EXPECT_NE(slot.view.inten[0], std::pow(10.0, c.logIntensity[i]));
+  EXPECT_NE(slot.view.intensities[0], std::pow(10.0, c.logIntensity[i]));
   // Harmonics 1000 -> 1001: the harmonic set sits at 1.001 x the catalog frequency (plus the
   // shift), drawn at HARM_PCT percent of the plain height.
   b.drive().set("CONVO", "harm", 1000);
@@ -92,10 +92,10 @@ TEST(CatalogPanel, ShiftIntensityTemperatureAndHarmonics) {
   ASSERT_GT(slot.harmonicInView(), 0);
   ASSERT_NE(s.plots.harmonic(0), 0);
   const double want = 1.5 + 240021.35 * 1001.0 / 1000.0;  // a demo catalog line
-  const auto hp = std::find_if(slot.harmonicView.pos.begin(),
-                               slot.harmonicView.pos.begin() + slot.harmonicInView(),
+  const auto hp = std::find_if(slot.harmonicView.positions.begin(),
+                               slot.harmonicView.positions.begin() + slot.harmonicInView(),
                                [&](double p) { return std::fabs(p - want) < 1e-6; });
-  EXPECT_NE(hp, slot.harmonicView.pos.begin() + slot.harmonicInView());
+  EXPECT_NE(hp, slot.harmonicView.positions.begin() + slot.harmonicInView());
   b.drive().set("CONVO", "harm", 1);
   b.drive().commit("CONVO", "harm_1", 1);
   EXPECT_EQ(slot.harmonicInView(), 0);
