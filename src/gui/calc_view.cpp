@@ -50,7 +50,7 @@ void applyCalculatorDimming(Workbench& wb) {
 
 void replaceCalculatorPlot(Workbench& wb, const double* x, const double* y, long n) {
   Store& s = wb.store();
-  int& plot = s.plots.math();
+  int& plot = s.plots.calculator();
   if (plot) plot = wb.graph().deletePlot(plot);
   if (n > 0) plot = wb.graph().plotXY(x, y, n, s.look.plotType, false, s.look.mathColor);
 }

@@ -25,8 +25,8 @@ void removeLineLabels(Workbench& wb) {
 void forgetResultsOfOtherScan(Workbench& wb) {
   Store& s = wb.store();
   deletePlot(wb, s.plots.fit());
-  deletePlot(wb, s.plots.fit2());
-  deletePlot(wb, s.plots.math());
+  deletePlot(wb, s.plots.fitResidual());
+  deletePlot(wb, s.plots.calculator());
   s.overlays = OverlayCurves{};
   removeLineLabels(wb);
   // The fitted lines belong to the scan they were fitted on.

@@ -84,20 +84,21 @@ struct DescribingTexts {
   int commentMode = 0;  // 1: the graph's title shows the whole comment, 0: only the header
 };
 
-// Plot handles on the main graph (0 = no plot), in their fixed order.
+// Plot handles on the main graph (0 = no plot).
 struct PlotHandles {
-  static constexpr int kScan = 0, kSim = 1, kMath = 2, kSpare = 3, kFit = 4, kFit2 = 5, kCat = 6,
-                       kHCat = 16, kCount = 26;
-  std::array<int, kCount> h{};
+  static constexpr int kCatalogSlots = 10;  // as many as the catalog store's slots
 
-  int& scan() { return h[kScan]; }
-  int& simulation() { return h[kSim]; }
-  int& math() { return h[kMath]; }
-  int& fit() { return h[kFit]; }
-  int& fit2() { return h[kFit2]; }
-  int& catalog(int slot) { return h[kCat + slot]; }
-  int& harmonic(int slot) { return h[kHCat + slot]; }
-  int& operator[](int i) { return h[i]; }
+  int& scan() { return scan_; }
+  int& simulation() { return simulation_; }
+  int& calculator() { return calculator_; }
+  int& fit() { return fit_; }
+  int& fitResidual() { return fitResidual_; }  // the data less the fitted lines
+  int& catalog(int slot) { return catalogSticks_[static_cast<std::size_t>(slot)]; }
+  int& harmonic(int slot) { return harmonicSticks_[static_cast<std::size_t>(slot)]; }
+
+ private:
+  int scan_ = 0, simulation_ = 0, calculator_ = 0, fit_ = 0, fitResidual_ = 0;
+  std::array<int, kCatalogSlots> catalogSticks_{}, harmonicSticks_{};
 };
 
 // Plot style codes as the graph-style ring stores them.

@@ -63,10 +63,10 @@ void drawEveryOverlay(Bench& b, const std::string& path) {
   b.dialogs->queueYesNo(1);
   b.drive().press("FitLines", "Fit2");
   ASSERT_NE(b.store().plots.fit(), 0);
-  ASSERT_NE(b.store().plots.fit2(), 0);
+  ASSERT_NE(b.store().plots.fitResidual(), 0);
   b.drive().commit("MATH", "BUFFER1", 3);    // a polynomial
   b.drive().commit("MATH", "MATH_SHOW", 1);  // buffer 1 drawn over the scan
-  ASSERT_NE(b.store().plots.math(), 0);
+  ASSERT_NE(b.store().plots.calculator(), 0);
   b->invoke("Change_LABEL");  // labels on
   auto* list = qobject_cast<CheckList*>(b->ctrl("Lines", "PEAKLIST"));
   ASSERT_GT(list->count(), 0);
@@ -98,8 +98,8 @@ TEST(Document, AnotherFileOrScanTakesAwayWhatWasDerivedFromTheScanBefore) {
       continue;
     }
     EXPECT_EQ(s.plots.fit(), 0) << c.what;
-    EXPECT_EQ(s.plots.fit2(), 0) << c.what;
-    EXPECT_EQ(s.plots.math(), 0) << c.what;
+    EXPECT_EQ(s.plots.fitResidual(), 0) << c.what;
+    EXPECT_EQ(s.plots.calculator(), 0) << c.what;
     EXPECT_EQ(labelsOnGraph(b), 0) << c.what;
     EXPECT_TRUE(s.overlays.fitX.empty()) << c.what;
     // The fit panel keeps its values and says where they came from.

@@ -84,7 +84,7 @@ void changeSimulationColor(Workbench& wb, const Event&) {
 void changeCalculatorColor(Workbench& wb, const Event&) {
   Store& s = wb.store();
   s.look.mathColor = wb.ui.appearancePanel->DATA1_4->color();
-  int& plot = s.plots.math();
+  int& plot = s.plots.calculator();
   if (plot) plot = wb.graph().deletePlot(plot);
   const std::vector<double>& r = s.calc.state.result;
   if (r.empty()) return;  // no result yet: nothing to draw

@@ -110,7 +110,7 @@ std::span<const double> shownArray(const CalculatorStore& c, int choice) {
 // The chosen array as a waveform on the grid of the scan last loaded into buffer 1.
 void plotCalculatorChoice(Workbench& wb) {
   Store& s = wb.store();
-  int& plot = s.plots.math();
+  int& plot = s.plots.calculator();
   if (plot) plot = wb.graph().deletePlot(plot);
   const std::span<const double> y = shownArray(s.calc, ringValue(wb.ui.calculatorPanel->MATH_SHOW));
   if (y.empty()) return;

@@ -239,9 +239,9 @@ void applyLineFit(Workbench& wb, const Result<LineFit>& fit, const std::vector<d
   s.overlays.fitY = fit->lines;
   s.overlays.fit2Y = fit->remaining;
   replacePlot(wb, s.plots.fit(), s.overlays.fitX, s.overlays.fitY, s.look.fitColor);
-  replacePlot(wb, s.plots.fit2(), s.overlays.fitX, s.overlays.fit2Y, s.look.mathColor);
+  replacePlot(wb, s.plots.fitResidual(), s.overlays.fitX, s.overlays.fit2Y, s.look.mathColor);
   wb.graph().nameInLegend(s.plots.fit(), "Fitted lines");
-  wb.graph().nameInLegend(s.plots.fit2(), "Data less fitted lines");
+  wb.graph().nameInLegend(s.plots.fitResidual(), "Data less fitted lines");
   // Centres from window points to MHz; their errors scale with the spacing.
   s.fit.lines.clear();
   const double unknown = std::numeric_limits<double>::quiet_NaN();

@@ -127,7 +127,7 @@ class ZoomKeys : public QObject {
     const QString t = k->text();
     if (t != QLatin1String("i") && t != QLatin1String("o")) return false;
     wb_.invoke("setup_keyboard_control",
-               Event{"Analy", "", EventType::KeyPress, (k->key() << 8) | t.at(0).unicode(), 0});
+               Event{"Analy", "", EventType::KeyPress, KeyStroke{k->key(), t.at(0).unicode()}});
     return true;
   }
 

@@ -90,7 +90,7 @@ void resetGraphs(Workbench& wb, const Event&) {
 
 void keyboardControl(Workbench& wb, const Event& ev) {
   if (ev.type != EventType::KeyPress) return;
-  const int ch = ev.data1 & 0xFF;
+  const int ch = ev.keyStroke.character;
   if (ch == 'i') zoomIn(wb);
   if (ch == 'o') zoomOut(wb, true);
 }

@@ -322,7 +322,7 @@ TEST(Colors, CalculatorAndFitColoursRedrawTheirCurves) {
     Bench b;
     openDemo(b);
     Store& s = b.store();
-    int& handle = c.fit ? s.plots.fit() : s.plots.math();
+    int& handle = c.fit ? s.plots.fit() : s.plots.calculator();
     const int plotsBefore = b.graph().plotCountOnGraph();
     b.drive().commit("Colors", c.control, 0x00FF00);
     EXPECT_EQ(c.fit ? s.look.fitColor : s.look.mathColor, 0x00FF00) << c.control;

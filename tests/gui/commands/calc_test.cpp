@@ -82,7 +82,7 @@ TEST(Calculator, EveryChangeReloadsTheScanFromItsFileAndPlotsOnRowOne) {
   b.drive().commit("MATH", "MATH_SHOW", 4);  // "Result"
   Store& s = b.store();
   ASSERT_EQ(s.calc.state.result.size(), 6u);
-  int h = s.plots.math();
+  int h = s.plots.calculator();
   ASSERT_NE(h, 0);
   EXPECT_EQ(plotted(b, h), (std::vector<double>{1, 2, 4, 8, 16, 32}));
   EXPECT_EQ(plotted(b, h, true), (std::vector<double>{100, 100.5, 101, 101.5, 102, 102.5}));
@@ -95,7 +95,7 @@ TEST(Calculator, EveryChangeReloadsTheScanFromItsFileAndPlotsOnRowOne) {
   b.drive().commit("MATH", "MATH_SHOW", 1);  // "Buffer #1"
   EXPECT_EQ(s.calc.state.buffer1[0], 5.0);
   EXPECT_EQ(s.calc.state.result[1], 6.0);
-  ASSERT_NE(s.plots.math(), 0);
+  ASSERT_NE(s.plots.calculator(), 0);
   EXPECT_EQ(b.graph().plotCountOnGraph(), base + 1) << "one calculator plot at a time";
 
   // Column 2 of scan 1; "None" only removes the plot.
@@ -103,7 +103,7 @@ TEST(Calculator, EveryChangeReloadsTheScanFromItsFileAndPlotsOnRowOne) {
   EXPECT_EQ(ringCount(b->ctrl("MATH", "YCHOICE")), 2);
   EXPECT_EQ(s.calc.state.buffer1[5], 320.0);
   b.drive().commit("MATH", "MATH_SHOW", 0);
-  EXPECT_EQ(s.plots.math(), 0);
+  EXPECT_EQ(s.plots.calculator(), 0);
   EXPECT_EQ(b.graph().plotCountOnGraph(), base);
 }
 

@@ -115,8 +115,8 @@ TEST(FftFilter, PlotsAndDataRingItemsShowTheTransforms) {
   ASSERT_EQ(s.calc.forward.size(), 8);
   // Harmonic 0 of 1 2 4 8 16 32 32 16 (mirror padded) over sqrt(6).
   EXPECT_NEAR(s.calc.forward.re[0], 111.0 / std::sqrt(6.0), 1e-12);
-  ASSERT_NE(s.plots.math(), 0);
-  const auto pts = b.graph().plotPoints(s.plots.math());
+  ASSERT_NE(s.plots.calculator(), 0);
+  const auto pts = b.graph().plotPoints(s.plots.calculator());
   ASSERT_EQ(pts.size(), 6u) << "the first npts values, against the scan's x";
   EXPECT_DOUBLE_EQ(pts[5].x(), 102.5);
   EXPECT_NEAR(pts[0].y(), s.calc.forward.re[0], 1e-12);
@@ -124,8 +124,8 @@ TEST(FftFilter, PlotsAndDataRingItemsShowTheTransforms) {
   b.drive().set("MATH", "MATH_SHOW", 6);
   b.dialogs->queueThreeButton(2, "100");
   b.drive().press("MATH", "IFFT");
-  EXPECT_EQ(plottedY(b, s.plots.math()).size(), 6u);
-  EXPECT_NEAR(plottedY(b, s.plots.math())[5], 32.0, 1e-9);
+  EXPECT_EQ(plottedY(b, s.plots.calculator()).size(), 6u);
+  EXPECT_NEAR(plottedY(b, s.plots.calculator())[5], 32.0, 1e-9);
 
   // The data ring: FFT and IFFT results replace the main spectrum's values, x stays.
   b.drive().commit("Analy", "DATARING", 5);

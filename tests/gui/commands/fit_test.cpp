@@ -80,7 +80,7 @@ TEST(FitLinesPanel, FitPeaksAsksThenDrawsBothPlotsAndFillsTheTable) {
   b.drive().press("FitLines", "Fit2");
   EXPECT_TRUE(b.dialogs->messages.empty()) << b.dialogs->messages[0].text.toStdString();
   EXPECT_TRUE(b.graph().hasPlot(b.store().plots.fit()));
-  EXPECT_TRUE(b.graph().hasPlot(b.store().plots.fit2()));
+  EXPECT_TRUE(b.graph().hasPlot(b.store().plots.fitResidual()));
   const OverlayCurves& o = b.store().overlays;
   // The whole range: (5029.95 - 5000) / 0.05 = 598.99999... truncates to 598, and that end
   // point is excluded.
@@ -202,7 +202,7 @@ TEST(FitLinesPanel, WideFitRunsOnTheWorkerAndStopFitChangesNothing) {
     centres.push_back(list->value(k));
     labels.emplace_back(list->label(k));
   }
-  const int fitPlot = b.store().plots.fit(), fit2Plot = b.store().plots.fit2();
+  const int fitPlot = b.store().plots.fit(), fit2Plot = b.store().plots.fitResidual();
   ASSERT_TRUE(b.graph().hasPlot(fitPlot));
   const std::vector<double> fitY = b.store().overlays.fitY;
   const QString sigma = cell(b, 0), mse = cell(b, 1);
@@ -236,7 +236,7 @@ TEST(FitLinesPanel, WideFitRunsOnTheWorkerAndStopFitChangesNothing) {
   EXPECT_FALSE(stop->isEnabled());
   EXPECT_TRUE(b.dialogs->messages.empty());
   EXPECT_EQ(b.store().plots.fit(), fitPlot);
-  EXPECT_EQ(b.store().plots.fit2(), fit2Plot);
+  EXPECT_EQ(b.store().plots.fitResidual(), fit2Plot);
   EXPECT_EQ(b.store().overlays.fitY, fitY);
   EXPECT_EQ(cell(b, 0), sigma);
   EXPECT_EQ(cell(b, 1), mse);

@@ -83,7 +83,7 @@ TEST(Zoom, KeysOnMainPanelAndGraph) {
   b.graph().setCursorPos(1, 120, 0);
   b.graph().setCursorPos(2, 180, 1000);
   auto key = [&](int ch) {
-    b->invoke("setup_keyboard_control", Event{"Analy", "", EventType::KeyPress, ch, 0});
+    b->invoke("setup_keyboard_control", Event{"Analy", "", EventType::KeyPress, KeyStroke{0, ch}});
   };
   key('I');
   EXPECT_EQ(s.zoom.depth(), 0);
@@ -95,9 +95,9 @@ TEST(Zoom, KeysOnMainPanelAndGraph) {
   EXPECT_EQ(s.zoom.depth(), 0);
   // A character key on the graph redraws the current level without popping it.
   zoomTo(b, 120, 0, 180, 1000);
-  b->invoke("Graph", Event{"Analy", "GRAPH", EventType::KeyPress, 'x', 0});
+  b->invoke("Graph", Event{"Analy", "GRAPH", EventType::KeyPress, KeyStroke{Qt::Key_X, 'x'}});
   EXPECT_EQ(s.zoom.depth(), 1);
-  b->invoke("Graph", Event{"Analy", "GRAPH", EventType::KeyPress, Qt::Key_F5 << 8, 0});
+  b->invoke("Graph", Event{"Analy", "GRAPH", EventType::KeyPress, KeyStroke{Qt::Key_F5, 0}});
   EXPECT_EQ(s.zoom.depth(), 1);
 }
 
