@@ -69,12 +69,12 @@ void endRun(Workbench& wb, const std::vector<bool>& wasEnabled, QWidget* activeB
 void drawSimulation(Workbench& wb) {
   SimulationResult& sim = wb.simulation();
   Store& st = wb.store();
-  int& h = st.plots.simulation();
+  int& h = st.view.plots.simulation();
   if (h) h = wb.graph().deletePlot(h);
-  const int plotType = st.look.plotType;
+  const int plotType = st.view.look.plotType;
   const int type = plotType == kPoints || plotType == 0 ? kThinLine : plotType;
   h = wb.graph().plotWaveform(sim.y.data(), sim.points(), sim.start, sim.increment, type, false,
-                              st.look.simColor);
+                              st.view.look.simColor);
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ void startSimulation(Workbench& wb) {
     // Nothing is scheduled or allocated; an older simulation would no longer match the view.
     if (wb.worker().busy()) wb.worker().cancel();
     ++cs.simGeneration;
-    int& h = st.plots.simulation();
+    int& h = st.view.plots.simulation();
     if (h) h = wb.graph().deletePlot(h);
     std::vector<double>().swap(wb.simulation().y);
     if (cs.refusedIncrement != p.increment) {

@@ -287,7 +287,7 @@ void Workbench::bindMenu() {
 
 void Workbench::applyDefaults() {
   // Initial values taken from the controls as the resource stores them.
-  Appearance& look = store_.look;
+  Appearance& look = store_.view.look;
   look.fitColor = ui.appearancePanel->DATA1_5->color();
   look.mathColor = ui.appearancePanel->DATA1_4->color();
   look.simColor = ui.appearancePanel->DATA1_3->color();
@@ -301,9 +301,9 @@ void Workbench::applyDefaults() {
   setDimmed(ui.fitPanel->StopFit, true);   // no line fit running
   setCtrlValue(ui.catalogPanel->COLORNUM_M, 0xFF0000);
   setCtrlValue(ui.mainPanel->COLORNUM_M, 0xFF0000);
-  store_.maxLines = kDefaultMaxLines;
+  store_.document.maxLines = kDefaultMaxLines;
   look.plotType = 0;
-  store_.zoom = ZoomHistory{};
+  store_.view.zoom = ZoomHistory{};
   graph_->setXRange(0, 100);
   graph_->setYRange(0, 100);
   showCursorReadouts(*this);

@@ -87,12 +87,13 @@ TEST(ScanPreload, OpeningThatPathTakesTheEarlyRead) {
 
   ASSERT_TRUE(openDataPath(*b, QString::fromStdString(path)));
   const Store& s = b.store();
-  ASSERT_EQ(s.scan.points, 40);
-  EXPECT_EQ(s.scan.shownY()[1], 2.0);  // the early read's value, not the replaced file's 3.0
-  EXPECT_EQ(s.texts.dataHeader, "preloaded scan");
+  ASSERT_EQ(s.document.scan.points, 40);
+  EXPECT_EQ(s.document.scan.shownY()[1],
+            2.0);  // the early read's value, not the replaced file's 3.0
+  EXPECT_EQ(s.document.texts.dataHeader, "preloaded scan");
   // The early read is spent: opening again reads the file.
   ASSERT_TRUE(openDataPath(*b, QString::fromStdString(path)));
-  EXPECT_EQ(s.scan.shownY()[1], 3.0);
+  EXPECT_EQ(s.document.scan.shownY()[1], 3.0);
 }
 
 // The program started on a two-column file draws it.

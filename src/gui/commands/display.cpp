@@ -40,7 +40,7 @@ void refresh(Workbench& wb, const Event&) {
 void eraseGraphs(Workbench& wb, const Event&) {
   // The scan, simulation, calculator and fit plots, the sticks of catalog slots 0..7 and the
   // line labels.
-  PlotHandles& plots = wb.store().plots;
+  PlotHandles& plots = wb.store().view.plots;
   const auto erase = [&wb](int& handle) {
     if (handle) handle = wb.graph().deletePlot(handle);
   };
@@ -49,11 +49,11 @@ void eraseGraphs(Workbench& wb, const Event&) {
     erase(*handle);
   for (int slot = 0; slot < 8; ++slot) erase(plots.catalog(slot));
   removeLineLabels(wb);
-  wb.store().scanOutOfView = false;
+  wb.store().view.scanOutOfView = false;
 }
 
-void setSpikeStyle(Workbench& wb, const Event&) { wb.store().look.plotType = kSpikes; }
-void setLineStyle(Workbench& wb, const Event&) { wb.store().look.plotType = kThinLine; }
+void setSpikeStyle(Workbench& wb, const Event&) { wb.store().view.look.plotType = kSpikes; }
+void setLineStyle(Workbench& wb, const Event&) { wb.store().view.look.plotType = kThinLine; }
 
 }  // namespace
 
