@@ -73,10 +73,10 @@ void endRun(Workbench& wb, const std::vector<bool>& wasEnabled, QWidget* activeB
 void drawSimulation(Workbench& wb) {
   SimulationResult& sim = wb.simulation();
   Store& st = wb.store();
-  int& h = st.plots.simulation();
+  int& h = st.view.plots.simulation();
   if (h) h = wb.graph().deletePlot(h);
   if (sim.y.empty()) return;
-  const int plotType = st.look.plotType;
+  const int plotType = st.view.look.plotType;
   const int type = plotType == kPoints || plotType == 0 ? kThinLine : plotType;
   const double* y = sim.y.data();
   // "Scale simulation to view" (off by default) changes only the drawing: the simulated
@@ -89,7 +89,7 @@ void drawSimulation(Workbench& wb) {
     y = scaled.data();
   }
   h = wb.graph().plotWaveform(y, sim.points(), sim.start, sim.increment, type, false,
-                              st.look.simColor);
+                              st.view.look.simColor);
 }
 
 void startSimulation(Workbench& wb) {
@@ -98,14 +98,14 @@ void startSimulation(Workbench& wb) {
   const Ui::CONVO& c = *wb.ui.catalogPanel;
   auto run = std::make_shared<Run>();
   SimParams& p = run->params;
-  p.x1 = st.xlo();
+  p.start = st.xlo();
   p.increment = c.INCREMENT->value();
   Result<int> points = checkedSimulationPoints(st.xhi() - st.xlo(), p.increment);
   if (!points) {
     // Nothing is scheduled or allocated; an older simulation would no longer match the view.
     if (wb.worker().busy()) wb.worker().cancel();
     ++cs.simGeneration;
-    int& h = st.plots.simulation();
+    int& h = st.view.plots.simulation();
     if (h) h = wb.graph().deletePlot(h);
     std::vector<double>().swap(wb.simulation().y);
     if (cs.refusedIncrement != p.increment) {
@@ -115,7 +115,7 @@ void startSimulation(Workbench& wb) {
     return;
   }
   cs.refusedIncrement = 0.0;
-  p.npts = *points;
+  p.pointCount = *points;
   const ViewSettings v = readViewSettings(wb);
   p.shape = v.shape;
   p.mode = v.simulation == SimMode::Cutoff ? SimMode::Cutoff : SimMode::Full;
@@ -159,7 +159,7 @@ void startSimulation(Workbench& wb) {
         SimulationResult& sim = w.simulation();
         sim.y = std::move(run->simy);
         sim.increment = run->params.increment;
-        sim.start = run->params.x1;
+        sim.start = run->params.start;
         drawSimulation(w);
       });
 }

@@ -58,9 +58,9 @@ void closeCatalog(Workbench& wb, const Event&) {
   setRingLabel(ring, item, QString("Open Catalog #%1").arg(slot));
   showSlotSwatches(wb);
   Store& st = wb.store();
-  deletePlot(wb, st.plots.catalog(slot));
-  deletePlot(wb, st.plots.harmonic(slot));
-  st.texts.catalogInfo.clear();
+  deletePlot(wb, st.view.plots.catalog(slot));
+  deletePlot(wb, st.view.plots.harmonic(slot));
+  st.document.texts.catalogInfo.clear();
   writeComment(wb);
   CatalogSlot& s = wb.catalogs().bySlot[slot];
   s.lines = CatalogLines{};
@@ -99,7 +99,7 @@ void adjustColor(Workbench& wb, const Event& ev) {
 void changeCatalogStyle(Workbench& wb, const Event&) {
   wb.catalogs().simulationMode = readViewSettings(wb).simulation;
   setDimmed(wb.ui.catalogPanel->TYPE, wb.catalogs().simulationMode == SimMode::None);
-  deletePlot(wb, wb.store().plots.simulation());
+  deletePlot(wb, wb.store().view.plots.simulation());
   markRedraw(wb, kRedrawSticks);
 }
 

@@ -118,11 +118,11 @@ TEST(ScaleSimulation, TheTraceFillsTheViewAndTheSimulatedValuesStay) {
   QApplication::processEvents();
   Store& s = b.store();
   const SimulationResult& sim = b->simulation();
-  ASSERT_NE(s.plots.simulation(), 0);
+  ASSERT_NE(s.view.plots.simulation(), 0);
   const std::vector<double> computed = sim.y;
   auto plotted = [&] {
     std::vector<double> y;
-    for (const QPointF& p : b.graph().plotPoints(s.plots.simulation())) y.push_back(p.y());
+    for (const QPointF& p : b.graph().plotPoints(s.view.plots.simulation())) y.push_back(p.y());
     return y;
   };
   auto highest = [](const std::vector<double>& y) { return *std::max_element(y.begin(), y.end()); };
@@ -181,7 +181,7 @@ TEST(IntensitySlides, AClickOnTheTrackMovesADecadeOrOneUnitOfTheFactor) {
   Store& s = b.store();
   auto tallest = [&] {
     double t = 0;
-    for (const QPointF& p : b.graph().plotPoints(s.plots.catalog(0))) t = std::max(t, p.y());
+    for (const QPointF& p : b.graph().plotPoints(s.view.plots.catalog(0))) t = std::max(t, p.y());
     return t;
   };
   const double at4 = tallest();
