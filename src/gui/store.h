@@ -19,6 +19,7 @@
 #include "core/spectrum/zoom_history.h"
 #include "core/text/memory.h"
 #include "gui/calc_store.h"
+#include "gui/platform/graph_export.h"
 #include "gui/redraw.h"
 
 namespace mw {
@@ -218,8 +219,8 @@ struct DialogMemory {
   std::string lineListPath;          // the line-list dialogs
   std::string assignmentPath;        // the assignment-file dialog
   std::string calculatorExportPath;  // the calculator's export dialog
-  // The last size asked for a graph figure (File > Export > Graph Image).
-  std::string figureSize = "1600 x 1000 pixels, 150 dpi";
+  // The last size asked for a graph figure (File > Export > Graph Image): pixels and dpi.
+  FigureSize figureSize;
 };
 
 struct Store {

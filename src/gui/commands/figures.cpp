@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
 
 #include "gui/commands/registration.h"
@@ -20,47 +19,30 @@ namespace {
 
 const QString kTitle = QStringLiteral("Graph Image");
 
-// "1600 x 1000 pixels, 150 dpi", "1600 1000 150": width, height and resolution, the first
-// three whole numbers of the answer. Empty text on success, otherwise what is wrong.
-QString parseFigureSize(const QString& answer, FigureSize& out) {
-  auto it = QRegularExpression(QStringLiteral("\\d+")).globalMatch(answer);
-  int v[3];
-  int n = 0;
-  while (it.hasNext() && n < 3) {
-    bool ok = false;
-    v[n] = it.next().captured().toInt(&ok);
-    if (!ok) v[n] = -1;  // too many digits for a number: out of range below
-    ++n;
-  }
-  if (n < 3)
-    return QStringLiteral(
-        "Give the width and height in pixels and the resolution in dpi, "
-        "for example \"1600 x 1000 pixels, 150 dpi\".");
-  for (int i = 0; i < 2; ++i)
-    if (v[i] < kFigureMinSide || v[i] > kFigureMaxSide)
+// What is wrong with a size (the dialog's fields keep to the limits; a script may not),
+// empty when nothing is.
+QString checkFigureSize(const FigureSize& size) {
+  for (int side : {size.width, size.height})
+    if (side < kFigureMinSide || side > kFigureMaxSide)
       return QStringLiteral("The width and height must lie between %1 and %2 pixels.")
           .arg(kFigureMinSide)
           .arg(kFigureMaxSide);
-  if (v[2] < kFigureMinDpi || v[2] > kFigureMaxDpi)
+  if (size.dpi < kFigureMinDpi || size.dpi > kFigureMaxDpi)
     return QStringLiteral("The resolution must lie between %1 and %2 dpi.")
         .arg(kFigureMinDpi)
         .arg(kFigureMaxDpi);
-  out = {v[0], v[1], v[2]};
   return {};
 }
 
 void exportGraphImage(Workbench& wb, const Event&) {
-  std::string& lastSize = wb.store().dialogs.figureSize;
-  QString answer = QString::fromStdString(lastSize);
-  if (!wb.dialogs().prompt(
-          kTitle, "Width and height in pixels, and resolution in dots per inch:", 60, answer))
-    return;
-  FigureSize size;
-  if (const QString bad = parseFigureSize(answer, size); !bad.isEmpty()) {
+  FigureSize& lastSize = wb.store().dialogs.figureSize;
+  FigureSize size = lastSize;
+  if (!wb.dialogs().chooseFigureSize(kTitle, size)) return;
+  if (const QString bad = checkFigureSize(size); !bad.isEmpty()) {
     showMessage(wb, kTitle, bad);
     return;
   }
-  lastSize = answer.toStdString();
+  lastSize = size;
   FileRequest req;
   req.title = kTitle;
   req.pattern = "*.png";

@@ -25,6 +25,23 @@ namespace mw {
 
 QtDialogs::QtDialogs(QWidget* parent) : parent_(parent) {}
 
+namespace {
+
+// A prompt wide enough for a path or a long answer (the toolkit's own size fits only a short
+// message), however short its message: its text field, or the dialog where it has none, gets
+// the width. (A dialog whose layout fixes its size, as the input dialog's does, follows its
+// fields, not a minimum set on the dialog.)
+void giveRoom(QDialog& dialog, QWidget* field = nullptr) {
+  const int room = dialog.fontMetrics().averageCharWidth() * QtDialogs::kPromptMinChars;
+  if (field) {
+    field->setMinimumWidth(room);
+  } else {
+    dialog.setMinimumWidth(room);
+  }
+}
+
+}  // namespace
+
 QStringList QtDialogs::nameFilters(const FileRequest& req) {
   QStringList filters;
   for (const QString& part : req.typeList.split(';', Qt::SkipEmptyParts)) {
@@ -82,6 +99,7 @@ bool QtDialogs::prompt(const QString& title, const QString& message, int maxLeng
   if (auto* edit = dialog.findChild<QLineEdit*>(); edit && maxLength > 0)
     edit->setMaxLength(maxLength);
   dialog.setTextValue(maxLength > 0 ? buffer.left(maxLength) : buffer);
+  giveRoom(dialog, dialog.findChild<QLineEdit*>());
   if (dialog.exec() != QDialog::Accepted) return false;
   const QString answer = dialog.textValue();
   buffer = maxLength > 0 ? answer.left(maxLength) : answer;
@@ -124,6 +142,7 @@ int QtDialogs::threeButton(const QString& title, const QString& message, const Q
     row->addWidget(button);
   }
   layout->addLayout(row);
+  giveRoom(dialog, edit);
 
   // Escape and closing the window reject the dialog, which reports 0: that is button 3.
   const int result = dialog.exec();
@@ -194,6 +213,53 @@ bool QtDialogs::chooseFont(const QString& title, const QString& sample, FontChoi
   font.size = std::clamp(size->value(), kMinFontSize, kMaxFontSize);
   font.bold = bold->isChecked();
   font.color = static_cast<int>(color.rgb() & 0xffffff);
+  return true;
+}
+
+bool QtDialogs::chooseFigureSize(const QString& title, FigureSize& size) {
+  QDialog dialog(parent_);
+  dialog.setWindowTitle(title);
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* form = new QFormLayout;
+  auto field = [&dialog](const char* name, int lo, int hi, int value, const QString& unit) {
+    auto* f = new QSpinBox(&dialog);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setRange(lo, hi);
+    f->setValue(value);
+    f->setSuffix(unit);
+    f->setAccelerated(true);
+    return f;
+  };
+  auto* width = field("width", kFigureMinSide, kFigureMaxSide, size.width, " px");
+  auto* height = field("height", kFigureMinSide, kFigureMaxSide, size.height, " px");
+  auto* dpi = field("dpi", kFigureMinDpi, kFigureMaxDpi, size.dpi, " dpi");
+  form->addRow(QObject::tr("Width"), width);
+  form->addRow(QObject::tr("Height"), height);
+  form->addRow(QObject::tr("Resolution"), dpi);
+  layout->addLayout(form);
+  auto* paper = new QLabel(&dialog);
+  paper->setObjectName(QStringLiteral("paper"));
+  layout->addWidget(paper);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  // The size on paper, where the text sizes of the figure are their point sizes.
+  auto showPaper = [=] {
+    const double w = double(width->value()) / dpi->value(),
+                 h = double(height->value()) / dpi->value();
+    paper->setText(QObject::tr("On paper: %1 x %2 in (%3 x %4 mm)")
+                       .arg(w, 0, 'f', 1)
+                       .arg(h, 0, 'f', 1)
+                       .arg(w * 25.4, 0, 'f', 0)
+                       .arg(h * 25.4, 0, 'f', 0));
+  };
+  for (QSpinBox* f : {width, height, dpi})
+    QObject::connect(f, &QSpinBox::valueChanged, &dialog, showPaper);
+  showPaper();
+  giveRoom(dialog);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  size = {width->value(), height->value(), dpi->value()};
   return true;
 }
 

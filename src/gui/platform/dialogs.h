@@ -9,6 +9,8 @@
 #include <string>
 #include <variant>
 
+#include "gui/platform/graph_export.h"
+
 class QPrinter;
 
 namespace mw {
@@ -50,6 +52,10 @@ class Dialogs {
   // Font choice; returns true when the user accepted. font holds the presets and receives
   // the choice.
   virtual bool chooseFont(const QString& title, const QString& sample, FontChoice& font) = 0;
+  // The size of a graph figure: width and height in pixels and the resolution in dpi, each
+  // in its own number field. size holds the presets and receives the choice; true when the
+  // user accepted.
+  virtual bool chooseFigureSize(const QString& title, FigureSize& size) = 0;
   // The print confirmation over printer (a printer, or a PDF file, to choose). Returns true
   // when the user confirmed; printer then holds the choice.
   virtual bool confirmPrint(const QString& title, QPrinter& printer) = 0;

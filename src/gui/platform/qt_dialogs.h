@@ -27,6 +27,9 @@ class QtDialogs : public Dialogs {
   // Family, size (4..60 points), bold and colour in one dialog, with sample shown in the
   // current choice.
   bool chooseFont(const QString& title, const QString& sample, FontChoice& font) override;
+  // Three number fields limited to what a figure may be (kFigureMinSide .. kFigureMaxSide
+  // pixels, kFigureMinDpi .. kFigureMaxDpi dpi) and the size on paper they give.
+  bool chooseFigureSize(const QString& title, FigureSize& size) override;
   // The system's print dialog.
   bool confirmPrint(const QString& title, QPrinter& printer) override;
 
@@ -35,6 +38,9 @@ class QtDialogs : public Dialogs {
   static QStringList nameFilters(const FileRequest& req);
 
   static constexpr int kMinFontSize = 4, kMaxFontSize = 60;
+  // The smallest width of a prompt, in average characters of its font: room for a path or
+  // a long answer, and for a title bar that shows its title.
+  static constexpr int kPromptMinChars = 64;
 
  private:
   QPointer<QWidget> parent_;

@@ -31,13 +31,16 @@ void ScriptedDialogs::queueThreeButton(int button, const QString& text) {
   buttons_.push_back({button, text});
 }
 void ScriptedDialogs::queueFont(bool ok, const FontChoice& font) { fonts_.push_back({ok, font}); }
+void ScriptedDialogs::queueFigureSize(bool ok, const FigureSize& size) {
+  figures_.push_back({ok, size});
+}
 void ScriptedDialogs::queuePrint(bool ok, const QString& pdfPath) {
   prints_.push_back({ok, pdfPath});
 }
 
 bool ScriptedDialogs::allAnswered() const {
   return files_.empty() && prompts_.empty() && yesNos_.empty() && buttons_.empty() &&
-         fonts_.empty() && prints_.empty();
+         fonts_.empty() && figures_.empty() && prints_.empty();
 }
 
 void ScriptedDialogs::miss(const Asked& asked, const char* why) {
@@ -132,6 +135,20 @@ bool ScriptedDialogs::chooseFont(const QString& title, const QString& sample, Fo
   const FontAnswer a = fonts_.front();
   fonts_.pop_front();
   if (a.ok) font = a.font;
+  return a.ok;
+}
+
+bool ScriptedDialogs::chooseFigureSize(const QString& title, FigureSize& size) {
+  Asked asked = question("figureSize", title, QString());
+  asked.figure = size;
+  log.push_back(asked);
+  if (figures_.empty()) {
+    miss(asked, "no answer queued");
+    return false;
+  }
+  const FigureAnswer a = figures_.front();
+  figures_.pop_front();
+  if (a.ok) size = a.size;
   return a.ok;
 }
 

@@ -13,12 +13,14 @@ namespace mw {
 class ScriptedDialogs : public Dialogs {
  public:
   struct Asked {
-    QString kind;  // "file", "prompt", "yesNo", "message", "threeButton", "font", "print"
+    // "file", "prompt", "yesNo", "message", "threeButton", "font", "figureSize", "print"
+    QString kind;
     QString title, message;
     FileRequest file;     // kind "file": the whole request (title also in `title`)
     int maxLength = 0;    // kinds "prompt" and "threeButton"
     QStringList buttons;  // kind "threeButton"
     QString sample;       // kind "font"
+    FigureSize figure;    // kind "figureSize": the presets offered
   };
   struct Message {
     QString title, text;
@@ -34,6 +36,9 @@ class ScriptedDialogs : public Dialogs {
   // button 1..3; text is stored for buttons 1 and 2 (cut to the maximum length).
   void queueThreeButton(int button, const QString& text);
   void queueFont(bool ok, const FontChoice& font);
+  // ok false is a cancel; the size is handed over as given (the fields' limits are not applied,
+  // so a test can give what a caller must refuse).
+  void queueFigureSize(bool ok, const FigureSize& size);
   // ok false is a cancel; on ok the printer is pointed at pdfPath (a PDF file).
   void queuePrint(bool ok, const QString& pdfPath);
 
@@ -45,6 +50,7 @@ class ScriptedDialogs : public Dialogs {
   int threeButton(const QString& title, const QString& message, const QString& b1,
                   const QString& b2, const QString& b3, int maxLength, QString& text) override;
   bool chooseFont(const QString& title, const QString& sample, FontChoice& font) override;
+  bool chooseFigureSize(const QString& title, FigureSize& size) override;
   bool confirmPrint(const QString& title, QPrinter& printer) override;
 
   // No queued answer is left over.
@@ -73,6 +79,10 @@ class ScriptedDialogs : public Dialogs {
     bool ok;
     FontChoice font;
   };
+  struct FigureAnswer {
+    bool ok;
+    FigureSize size;
+  };
   struct PrintAnswer {
     bool ok;
     QString pdfPath;
@@ -85,6 +95,7 @@ class ScriptedDialogs : public Dialogs {
   std::deque<int> yesNos_;
   std::deque<ButtonAnswer> buttons_;
   std::deque<FontAnswer> fonts_;
+  std::deque<FigureAnswer> figures_;
   std::deque<PrintAnswer> prints_;
 };
 

@@ -23,6 +23,8 @@ int UnattendedDialogs::threeButton(const QString&, const QString&, const QString
 
 bool UnattendedDialogs::chooseFont(const QString&, const QString&, FontChoice&) { return false; }
 
+bool UnattendedDialogs::chooseFigureSize(const QString&, FigureSize&) { return false; }
+
 bool UnattendedDialogs::confirmPrint(const QString&, QPrinter&) { return false; }
 
 }  // namespace mw

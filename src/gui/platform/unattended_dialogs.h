@@ -16,6 +16,7 @@ class UnattendedDialogs : public Dialogs {
   int threeButton(const QString& title, const QString& message, const QString& b1,
                   const QString& b2, const QString& b3, int maxLength, QString& text) override;
   bool chooseFont(const QString& title, const QString& sample, FontChoice& font) override;
+  bool chooseFigureSize(const QString& title, FigureSize& size) override;
   bool confirmPrint(const QString& title, QPrinter& printer) override;
   // Messages written so far.
   int messages() const { return messages_; }

@@ -39,8 +39,8 @@ QByteArray slurp(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void exportImage(Bench& b, const QString& size, const QString& path) {
-  b.dialogs->queuePrompt(true, size);
+void exportImage(Bench& b, const FigureSize& size, const QString& path) {
+  b.dialogs->queueFigureSize(true, size);
   b.dialogs->queueFile(Dialogs::kNewFile, path);
   b.drive().menu("FEGI");
 }
@@ -49,7 +49,7 @@ TEST(GraphImage, PngAtTheAskedSizeAndResolutionShowsTheScan) {
   Bench b;
   openDemo(b);
   const QString png = tempPath("graph.png");
-  exportImage(b, "800 x 500 pixels, 192 dpi", png);
+  exportImage(b, {800, 500, 192}, png);
   EXPECT_TRUE(b.dialogs->allAnswered());
   EXPECT_TRUE(b.dialogs->messages.empty());
   QImage img(png);
@@ -65,15 +65,22 @@ TEST(GraphImage, PngAtTheAskedSizeAndResolutionShowsTheScan) {
   EXPECT_EQ(QColor(img.pixel(2, 2)), QColor(Qt::white));
   EXPECT_TRUE(b->statusLine().noticeText().contains("graph.png"));
   // The size asked is the preset of the next export.
-  EXPECT_EQ(b.store().dialogs.figureSize, "800 x 500 pixels, 192 dpi");
+  const QString svg = tempPath("again.svg");
+  exportImage(b, {900, 600, 100}, svg);
+  ASSERT_EQ(b.dialogs->log.size(), 5u);  // the data file, then size and file twice
+  const FigureSize offered = b.dialogs->log[3].figure;
+  EXPECT_EQ(b.dialogs->log[3].kind, "figureSize");
+  EXPECT_EQ(offered.width, 800);
+  EXPECT_EQ(offered.height, 500);
+  EXPECT_EQ(offered.dpi, 192);
 }
 
 TEST(GraphImage, SvgAndPdfCarryThePhysicalSize) {
   Bench b;
   openDemo(b);
   const QString svg = tempPath("graph.svg"), pdf = tempPath("graph.PDF");
-  exportImage(b, "1500 900 150", svg);
-  exportImage(b, "1500 900 150", pdf);
+  exportImage(b, {1500, 900, 150}, svg);
+  exportImage(b, {1500, 900, 150}, pdf);
   EXPECT_TRUE(b.dialogs->messages.empty());
   const QByteArray s = slurp(svg);
   ASSERT_TRUE(s.contains("<svg")) << s.left(200).toStdString();
@@ -93,28 +100,28 @@ TEST(GraphImage, SvgAndPdfCarryThePhysicalSize) {
 
 TEST(GraphImage, BadSizesAndUnknownTypesAreRefusedWithAMessage) {
   struct Case {
-    const char* answer;
+    FigureSize size;
     const char* file;  // nullptr: no file is asked
     const char* says;
   } cases[] = {
-      {"800 x 500", nullptr, "width and height in pixels and the resolution"},
-      {"8 x 500 pixels, 96 dpi", nullptr, "between 16 and 20000 pixels"},
-      {"800 x 500 pixels, 9999 dpi", nullptr, "between 36 and 2400 dpi"},
-      {"800 x 500 pixels, 96 dpi", "graph.bmp", ".png, .svg or .pdf"},
-      {"800 x 500 pixels, 96 dpi", "no/such/folder/graph.png", "cannot be written"},
+      {{8, 500, 96}, nullptr, "between 16 and 20000 pixels"},
+      {{800, 20001, 96}, nullptr, "between 16 and 20000 pixels"},
+      {{800, 500, 9999}, nullptr, "between 36 and 2400 dpi"},
+      {{800, 500, 96}, "graph.bmp", ".png, .svg or .pdf"},
+      {{800, 500, 96}, "no/such/folder/graph.png", "cannot be written"},
   };
   for (const Case& c : cases) {
     Bench b;
     openDemo(b);
-    b.dialogs->queuePrompt(true, c.answer);
+    b.dialogs->queueFigureSize(true, c.size);
     QString path;
     if (c.file) {
       path = QString::fromStdString(test::tempDir() + "/" + c.file);
       b.dialogs->queueFile(Dialogs::kNewFile, path);
     }
     b.drive().menu("FEGI");
-    EXPECT_TRUE(b.dialogs->allAnswered()) << c.answer;
-    ASSERT_EQ(b.dialogs->messages.size(), 1u) << c.answer;
+    EXPECT_TRUE(b.dialogs->allAnswered()) << c.says;
+    ASSERT_EQ(b.dialogs->messages.size(), 1u) << c.says;
     EXPECT_EQ(b.dialogs->messages[0].title, "Graph Image");
     EXPECT_TRUE(b.dialogs->messages[0].text.contains(c.says))
         << b.dialogs->messages[0].text.toStdString();
@@ -144,7 +151,7 @@ TEST(GraphImage, AFailedWriteKeepsTheOldPicture) {
     rlimit small = saved;
     small.rlim_cur = 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    exportImage(b, "1600 x 1000 pixels, 150 dpi", path);
+    exportImage(b, {1600, 1000, 150}, path);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
     std::signal(SIGXFSZ, oldHandler);
     ASSERT_EQ(b.dialogs->messages.size(), 1u) << name;

@@ -9,6 +9,7 @@
 #include <QFontComboBox>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 
 #include "gui/platform/qt_dialogs.h"
 #include "gui/platform/scripted_dialogs.h"
+#include "gui/platform/unattended_dialogs.h"
 
 namespace mw {
 namespace {
@@ -374,6 +376,80 @@ TEST(QtDialogs, ChooseFontAcceptedAndCancelled) {
   }
   EXPECT_TRUE(font.bold);
   EXPECT_EQ(font.family, before.family);
+}
+
+TEST(QtDialogs, TheFigureSizeIsAskedInNumberFieldsWithinTheLimits) {
+  QtDialogs dialogs;
+  FigureSize size{800, 500, 192};
+  {
+    ModalResponder r([](QWidget* w) {
+      auto* width = w->findChild<QSpinBox*>("width");
+      auto* height = w->findChild<QSpinBox*>("height");
+      auto* dpi = w->findChild<QSpinBox*>("dpi");
+      ASSERT_TRUE(width && height && dpi);
+      EXPECT_EQ(width->value(), 800);  // the presets
+      EXPECT_EQ(height->value(), 500);
+      EXPECT_EQ(dpi->value(), 192);
+      EXPECT_EQ(width->maximum(), kFigureMaxSide);
+      EXPECT_EQ(dpi->minimum(), kFigureMinDpi);
+      width->selectAll();
+      type(width, "99999");  // more than a figure may have: the field keeps to its limit
+      height->setValue(1000);
+      dpi->setValue(200);
+      auto* paper = w->findChild<QLabel*>("paper");
+      ASSERT_NE(paper, nullptr);
+      EXPECT_TRUE(paper->text().contains("5.0 in")) << paper->text().toStdString();
+      qobject_cast<QDialog*>(w)->accept();
+    });
+    EXPECT_TRUE(dialogs.chooseFigureSize("Graph Image", size));
+    EXPECT_FALSE(r.timedOut());
+  }
+  EXPECT_LE(size.width, kFigureMaxSide);
+  EXPECT_GE(size.width, 9999);
+  EXPECT_EQ(size.height, 1000);
+  EXPECT_EQ(size.dpi, 200);
+  const FigureSize before = size;
+  {
+    ModalResponder r([](QWidget* w) {
+      w->findChild<QSpinBox*>("dpi")->setValue(72);
+      key(w, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(dialogs.chooseFigureSize("Graph Image", size));
+    EXPECT_FALSE(r.timedOut());
+  }
+  EXPECT_EQ(size.dpi, before.dpi);
+  // Without a user nothing waits: the question is cancelled at once.
+  UnattendedDialogs unattended;
+  EXPECT_FALSE(unattended.chooseFigureSize("Graph Image", size));
+  EXPECT_EQ(size.width, before.width);
+}
+
+TEST(QtDialogs, PromptsAreWideEnoughForTheirMessageAndAPath) {
+  QtDialogs dialogs;
+  const QString path = "/home/user/spectra/2026-12-15/so2_240GHz_scan_0042.lwa";
+  int widthSeen = 0;
+  auto check = [&](QWidget* w) {
+    widthSeen = w->width();
+    const int room = w->fontMetrics().averageCharWidth() * QtDialogs::kPromptMinChars;
+    EXPECT_GE(w->width(), room);
+    EXPECT_GE(w->width(), w->fontMetrics().horizontalAdvance(path));
+    qobject_cast<QDialog*>(w)->reject();
+  };
+  QString buffer;
+  {
+    ModalResponder r(check);
+    dialogs.prompt("New Axis Name", "Enter the Desired Axis Name.", 261, buffer);
+    EXPECT_TRUE(r.acted());
+  }
+  EXPECT_GT(widthSeen, 300);
+  {
+    ModalResponder r(check);
+    dialogs.threeButton("Inverse FFT Filter",
+                        "Choose Low Pass or High pass and enter the # of Harmonics to remove",
+                        "Low Pass", "High Pass", "Cancel", 10, buffer);
+    EXPECT_TRUE(r.acted());
+  }
+  EXPECT_GT(widthSeen, 300);
 }
 
 }  // namespace
