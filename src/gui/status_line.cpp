@@ -1,11 +1,72 @@
 #include "gui/status_line.h"
 
 #include <QLabel>
+#include <QResizeEvent>
 #include <QStatusBar>
+#include <algorithm>
 #include <span>
 
 namespace mw {
+
+QString wrapText(const QString& text, const QFontMetrics& fm, int width) {
+  QStringList lines;
+  QString line;
+  auto fits = [&](const QString& s) { return fm.horizontalAdvance(s) <= width; };
+  for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
+    const QString joined = line.isEmpty() ? word : line + ' ' + word;
+    if (fits(joined)) {
+      line = joined;
+      continue;
+    }
+    if (!line.isEmpty()) lines << line;
+    line = word;
+    // A word wider than the whole width (a long path) is broken where it must be.
+    while (!fits(line) && line.size() > 1) {
+      int n = line.size() - 1;
+      while (n > 1 && !fits(line.left(n))) --n;
+      lines << line.left(n);
+      line = line.mid(n);
+    }
+  }
+  if (!line.isEmpty()) lines << line;
+  return lines.join('\n');
+}
+
 namespace {
+
+// The notice: a long one (a path and what was skipped of it) is broken into lines at the
+// width it has instead of being cut where the readouts begin, and the bar grows for it; a
+// short one keeps the bar one line high. It asks for little width, so no notice widens the
+// window.
+class NoticeLabel : public QLabel {
+ public:
+  explicit NoticeLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+  void setNotice(const QString& text) {
+    full_ = text;
+    setToolTip(text);
+    rewrap();
+  }
+  const QString& notice() const { return full_; }
+  QSize sizeHint() const override {
+    return {fontMetrics().averageCharWidth() * 20, QLabel::sizeHint().height()};
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QLabel::resizeEvent(e);
+    if (e->size().width() != e->oldSize().width()) rewrap();
+  }
+
+ private:
+  void rewrap() {
+    const QString lines = wrapText(full_, fontMetrics(), std::max(40, contentsRect().width()));
+    if (lines == text()) return;
+    setText(lines);
+    updateGeometry();
+  }
+  QString full_;
+};
 
 QLabel* addLabel(QStatusBar* bar, const char* name, bool permanent, int stretch) {
   auto* l = new QLabel(bar);
@@ -22,7 +83,10 @@ QLabel* addLabel(QStatusBar* bar, const char* name, bool permanent, int stretch)
 }  // namespace
 
 StatusLine::StatusLine(QStatusBar* bar) {
-  notice_ = addLabel(bar, "statusNotice", false, 1);
+  notice_ = new NoticeLabel(bar);
+  notice_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  notice_->setObjectName("statusNotice");
+  bar->addWidget(notice_, 1);
   pointer_ = addLabel(bar, "statusPointer", true, 0);
   counts_ = addLabel(bar, "statusCounts", true, 0);
   pointer_->setToolTip("Position of the mouse pointer over the graph: frequency (MHz) and y");
@@ -40,11 +104,14 @@ void StatusLine::showPointer(double x, double y) {
 }
 
 void StatusLine::clearPointer() { pointer_->clear(); }
-void StatusLine::showNotice(const QString& text) { notice_->setText(text); }
-void StatusLine::clearNotice() { notice_->clear(); }
+void StatusLine::showNotice(const QString& text) {
+  static_cast<NoticeLabel*>(notice_)->setNotice(text);
+}
+void StatusLine::clearNotice() { static_cast<NoticeLabel*>(notice_)->setNotice(QString()); }
 QString StatusLine::pointerText() const { return pointer_->text(); }
 QString StatusLine::countsText() const { return counts_->text(); }
-QString StatusLine::noticeText() const { return notice_->text(); }
+QString StatusLine::noticeText() const { return static_cast<NoticeLabel*>(notice_)->notice(); }
+QString StatusLine::noticeShown() const { return notice_->text(); }
 
 void StatusLine::showCounts(const QString& text) { counts_->setText(text); }
 

@@ -6,10 +6,15 @@
 #include <QString>
 #include <string>
 
+class QFontMetrics;
 class QLabel;
 class QStatusBar;
 
 namespace mw {
+
+// text broken into lines of at most width pixels of fm: at blanks, and inside a word (a
+// path) only where the word alone is wider than the width.
+QString wrapText(const QString& text, const QFontMetrics& fm, int width);
 
 class StatusLine {
  public:
@@ -26,6 +31,8 @@ class StatusLine {
   QString pointerText() const;
   QString countsText() const;
   QString noticeText() const;
+  // The notice as the bar shows it: broken into lines at the width it has.
+  QString noticeShown() const;
 
  private:
   QLabel* notice_;

@@ -15,6 +15,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -231,7 +232,35 @@ void Workbench::dockPanels() {
     }
     dock->hide();
     docks_[name] = dock;
+    QObject::connect(dock, &QDockWidget::visibilityChanged, main_,
+                     [this] { followDockedPanels(); });
+    QObject::connect(dock, &QDockWidget::topLevelChanged, main_, [this] { followDockedPanels(); });
   }
+}
+
+void Workbench::followDockedPanels() {
+  int docked = 0;
+  for (auto& [name, d] : docks_)
+    if (d && !d->isHidden() && !d->isFloating()) ++docked;
+  const auto sized = [this] {
+    return !(main_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+  };
+  if (dockedShown_ == 0 && docked > 0) {
+    // showPanel took the size before the layout grew the window for the panel; a panel
+    // docked by other means (dragged back from floating) gives the size it finds.
+    if (!sizeBeforeDocks_.isValid() && sized()) sizeBeforeDocks_ = main_->size();
+  } else if (dockedShown_ > 0 && docked == 0 && sizeBeforeDocks_.isValid()) {
+    const QSize back = sizeBeforeDocks_;
+    sizeBeforeDocks_ = QSize();
+    // Once the panel is gone from the layout, whose minimum size holds the window until it is
+    // worked out again.
+    QTimer::singleShot(0, main_, [this, back, sized] {
+      if (!sized() || dockedShown_ != 0) return;
+      if (main_->layout()) main_->layout()->activate();  // the minimum without the panel
+      main_->resize(back);
+    });
+  }
+  dockedShown_ = docked;
 }
 
 void Workbench::bindPanel(const QString& panelName, QWidget* panel) {
@@ -403,6 +432,10 @@ void Workbench::showPanel(const QString& name, bool visible) {
       d->move(std::max(m.left(), m.right() - d->width() - 40), m.top() + 80);
       d->setProperty(kPlaced, true);
     }
+    if (auto* d = qobject_cast<QDockWidget*>(f);
+        d && !d->isFloating() && dockedShown_ == 0 && d->isHidden() &&
+        !(main_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+      sizeBeforeDocks_ = main_->size();  // showing it grows the window at once
     f->show();
     f->raise();  // also brings a tabbed dock to the front
     if (f->isWindow()) f->activateWindow();

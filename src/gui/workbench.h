@@ -180,6 +180,9 @@ class Workbench {
   void bindMenu();
   void applyDefaults();
   void dockPanels();
+  // Docked panels take their room from a window that grows for them; when the last docked
+  // panel closes or floats, the window takes back the size it had before the first opened.
+  void followDockedPanels();
   QWidget* panelFrame(const QString& name) const;
 
   Store store_;
@@ -197,6 +200,8 @@ class Workbench {
   Graph* graph_ = nullptr;
   std::map<QString, QPointer<QWidget>> panels_;
   std::map<QString, QPointer<QDockWidget>> docks_;
+  int dockedShown_ = 0;    // docked (not floating) panels on show
+  QSize sizeBeforeDocks_;  // the window's size before the first of them was shown
   bool quit_ = false;
   bool shutDown_ = false;
 };

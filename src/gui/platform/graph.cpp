@@ -35,6 +35,10 @@ Graph::Graph(QWidget* parent) : QCustomPlot(parent) {
   yAxis->grid()->setVisible(false);
   xAxis->setRange(0, 100);
   yAxis->setRange(0, 100);
+  textFont_ = xAxis->tickLabelFont();
+  // On screen the layers are drawn after the layout is worked out (afterLayout); a page or a
+  // figure is drawn through draw().
+  connect(this, &QCustomPlot::afterLayout, this, &Graph::keepTextsInside);
   // The panel's own colour around the plot area, so the graph sits in the window like the
   // other controls (a transparent background grabs as black offscreen).
   setBackground(palette().window());
@@ -195,7 +199,32 @@ int Graph::plotText(double x, double y, const QString& text, int color) {
   t->position->setCoords(x, y);
   t->setText(text);
   t->setColor(rgb(color));
+  t->setFont(textFont_);
   return store({Kind::Text, nullptr, t, color});
+}
+
+void Graph::keepTextsInside() {
+  const QRect area = axisRect()->rect();
+  for (auto& [handle, p] : plots_) {
+    if (p.kind != Kind::Text) continue;
+    auto* t = static_cast<QCPItemText*>(p.item);
+    const QPointF at = t->position->pixelPosition();
+    const QFontMetrics fm(t->font());
+    const QMargins pad = t->padding();
+    const double halfWidth = (fm.horizontalAdvance(t->text()) + pad.left() + pad.right()) / 2.0;
+    const double halfHeight = (fm.height() + pad.top() + pad.bottom()) / 2.0;
+    Qt::Alignment h = Qt::AlignHCenter, v = Qt::AlignVCenter;
+    if (at.x() + halfWidth > area.right()) h = Qt::AlignRight;
+    if (at.x() - halfWidth < area.left()) h = Qt::AlignLeft;
+    if (at.y() - halfHeight < area.top()) v = Qt::AlignTop;
+    if (at.y() + halfHeight > area.bottom()) v = Qt::AlignBottom;
+    t->setPositionAlignment(h | v);
+  }
+}
+
+void Graph::draw(QCPPainter* painter) {
+  keepTextsInside();
+  QCustomPlot::draw(painter);
 }
 
 int Graph::deletePlot(int handle) {
@@ -328,6 +357,10 @@ void Graph::setTextFonts(const QString& family, int titleSize, int axisNameSize,
   };
   title_->setFont(font(titleSize));
   title_->setTextColor(rgb(color));
+  // Texts on the graph (line labels) in the tick labels' font, old ones as new ones.
+  textFont_ = font(tickSize);
+  for (auto& [handle, p] : plots_)
+    if (p.kind == Kind::Text) static_cast<QCPItemText*>(p.item)->setFont(textFont_);
   for (QCPAxis* a : {xAxis, yAxis}) {
     a->setLabelFont(font(axisNameSize));
     a->setTickLabelFont(font(tickSize));

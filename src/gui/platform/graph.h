@@ -45,6 +45,9 @@ class Graph : public QCustomPlot {
   int plotSticks(const double* pos, const double* height, long n, int plotType, int color);
   // Rectangle with an outline colour; fill < 0 means transparent.
   int plotRectangle(double x1, double y1, double x2, double y2, int outline, int fill = -1);
+  // A text centred on (x, y) in the graph's label font (the tick labels' family and size).
+  // It stays whole inside the plot area: near an edge it is drawn on the inner side of its
+  // point instead of centred on it.
   int plotText(double x, double y, const QString& text, int color);
   // Removes the plot (immediate redraw) and returns 0. Unknown handles are ignored.
   int deletePlot(int handle);
@@ -126,6 +129,8 @@ class Graph : public QCustomPlot {
   void keyPressEvent(QKeyEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
   void leaveEvent(QEvent* e) override;
+  // Each text's side is chosen for the layout of this drawing (a page or a figure).
+  void draw(QCPPainter* painter) override;
 
  private:
   enum class Kind { Graph, Rect, Text };
@@ -141,6 +146,8 @@ class Graph : public QCustomPlot {
   int store(Plot p);
   void fillGraph(QCPGraph* g, long n, const double* x, double x0, double dx, const double* y,
                  bool sticks);
+  // Texts that would reach past the plot area are put on the inner side of their point.
+  void keepTextsInside();
   int nearestCursor(const QPointF& pixel) const;
   void moveCursorTo(int which, const QPointF& pixel);
 
@@ -150,6 +157,7 @@ class Graph : public QCustomPlot {
   int nextHandle_ = 1;
   QCPItemTracer* cursors_[2];
   QCPTextElement* title_;
+  QFont textFont_;  // of plotText: follows the tick labels' font
   bool titleShown_ = true;
   int dragging_ = -1;
   // A pan under way: where it started, in pixels, and the ranges it started from.
