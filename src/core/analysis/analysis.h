@@ -1,4 +1,4 @@
-// Numerical analysis operations: array arithmetic, Fourier transforms, peak detection and
+// Numerical analysis operations: array operations, Fourier transforms, peak detection and
 // non-linear least-squares fitting. Qt-free; built on FFTW (transforms) and GSL (fitting).
 //
 // Conventions: values are doubles, arrays start at 0, n counts the elements used, and an output
@@ -22,28 +22,8 @@ using Status = Result<void>;
 
 // ---- Array operations ------------------------------------------------------------------------
 
-// a[i] = 0.
-Status clearArray(double* a, long n);
-// a[i] = v.
-Status fillArray(double* a, long n, double v);
-// out[i] = a[i] + b[i].
-Status addArrays(const double* a, const double* b, long n, double* out);
-// out[i] = a[i] - b[i].
-Status subtractArrays(const double* a, const double* b, long n, double* out);
-// out[i] = m * a[i] + c.
-Status scaleAndOffset(const double* a, long n, double m, double c, double* out);
 // out[i] = sum of coef[j] * x[i]^j over j < k (Horner's scheme). k <= 0 gives zeros.
 Status evaluatePolynomial(const double* x, long n, const double* coef, int k, double* out);
-
-// Largest and smallest value and the index of their first occurrence. NaN elements are
-// skipped; if every element is NaN both values are NaN and both indices 0. Needs n >= 1.
-struct Extremes {
-  double max = 0.0;
-  long maxIndex = 0;
-  double min = 0.0;
-  long minIndex = 0;
-};
-Result<Extremes> findExtremes(const double* a, long n);
 
 // Mean and standard deviation. The divisor of the variance is n (the population standard
 // deviation: a single value has deviation 0), computed in two passes for accuracy. Needs
