@@ -1,11 +1,12 @@
 // The Loomis–Wood panel: the displayed scan cut into windows and drawn as rows of coloured
 // cells on the panel's canvas. The picture is drawn only on these commands (a new scan or a
 // changed setting waits for "Replot" or the main panel's toggle), and a click on a cell names
-// the frequencies behind it.
+// the frequencies behind it and centres the main graph on them.
 #include "core/loomiswood/loomis_wood.h"
 
 #include <QImage>
 #include <QScrollArea>
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -16,6 +17,7 @@
 #include "gui/platform/canvas.h"
 #include "gui/redraw.h"
 #include "gui/workbench.h"
+#include "gui/zoom_control.h"
 
 namespace mw {
 namespace {
@@ -35,6 +37,18 @@ LoomisWoodSettings settingsFromPanel(const Ui::LM& lm) {
 
 void showCellUnderPixel(Workbench& wb, int x, int y);
 
+// The main graph centred on a cell, as wide as a row of the diagram (MHz): one new zoom
+// level, so "o" goes back to the view before. The y range stays (or follows the data in the
+// new window with "Fit y to data").
+void centreGraphOnCell(Workbench& wb, double centreMHz, double widthMHz) {
+  RedrawBatch batch(wb);
+  ViewRange r = wb.store().zoom.current();
+  r.xlo = centreMHz - widthMHz / 2;
+  r.xhi = centreMHz + widthMHz / 2;
+  fitYToVisibleData(wb, r);
+  showView(wb, r, true);
+}
+
 // Draws the diagram of the displayed scan with the panel's settings. A setting that gives
 // no picture gets a message and leaves the canvas as it was.
 void drawLoomisWoodOnCanvas(Workbench& wb) {
@@ -42,7 +56,8 @@ void drawLoomisWoodOnCanvas(Workbench& wb) {
   const LoadedScan& scan = store.scan;
   const long points = scan.complete() ? scan.points : 0;
   const double dx = points >= 2 ? scan.x()[1] - scan.x()[0] : 0.0;
-  const Result<LoomisWoodLayout> plan = planLoomisWood(points, dx, settingsFromPanel(*wb.ui.loomisWoodPanel));
+  const Result<LoomisWoodLayout> plan =
+      planLoomisWood(points, dx, settingsFromPanel(*wb.ui.loomisWoodPanel));
   if (!plan) {
     showMessage(wb, "Loomis Wood", QString::fromStdString(plan.error().message));
     return;
@@ -66,7 +81,8 @@ void drawLoomisWoodOnCanvas(Workbench& wb) {
   LoomisWoodShown& shown = store.loomisWood;
   if (!shown.clicksConnected) {
     // Clicks mean something once there is a picture.
-    QObject::connect(wb.ui.loomisWoodPanel->CANVAS, &Canvas::pixelClicked, wb.ui.loomisWoodPanel->CANVAS,
+    QObject::connect(wb.ui.loomisWoodPanel->CANVAS, &Canvas::pixelClicked,
+                     wb.ui.loomisWoodPanel->CANVAS,
                      [&wb](int x, int y) { showCellUnderPixel(wb, x, y); });
     shown.clicksConnected = true;
   }
@@ -93,6 +109,8 @@ void showCellUnderPixel(Workbench& wb, int x, int y) {
   } else {
     const double f0 = shown.start + static_cast<double>(first) * shown.step;
     const double f1 = shown.start + static_cast<double>(last) * shown.step;
+    centreGraphOnCell(wb, (f0 + f1) / 2,
+                      std::abs(static_cast<double>(l.columns * l.pointsPerCell) * shown.step));
     text += l.pointsPerCell == 1 ? QString("%1 MHz (point %2)").arg(f0, 0, 'f', 4).arg(first)
                                  : QString("%1 to %2 MHz (points %3 to %4)")
                                        .arg(f0, 0, 'f', 4)

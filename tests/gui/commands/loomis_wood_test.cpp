@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <cstdio>
 #include <string>
 
@@ -163,6 +164,53 @@ TEST(LoomisWoodPanel, ClickingACellNamesItsFrequencies) {
   clickCanvas(b, 1, 0);
   EXPECT_EQ(lmCtrl<QLabel>(b, "cellReadout")->text(),
             "Row 0, column 1: 1003.2500 to 1006.2500 MHz (points 13 to 25)");
+}
+
+// A click on a cell centres the main graph on it, a row's width wide, as one zoom level: "o"
+// goes back to the view before. The y range stays.
+TEST(LoomisWoodPanel, ClickingACellCentresTheGraphOnItAsOneZoomLevel) {
+  Bench b;
+  openLoadedScan(b, writeScan("lm_centre.dat", 4000, 1000.0, 0.25,
+                              [](int i) { return static_cast<double>(i % 7); }));
+  setCtrlValue(number(b, "LMSkip"), 10.0);  // rows 40 points (10 MHz) apart, 10 MHz wide
+  button(b, "REPLOT")->click();
+  const ViewRange before = b.store().zoom.current();
+  const int depth = b.store().zoom.depth();
+  double lo = 0, hi = 0;
+
+  // Pixel (3, 5): row 2, column 3: point 83 = 1020.75 MHz; the window 1015.75 .. 1025.75.
+  clickCanvas(b, 3, 5);
+  EXPECT_EQ(b.store().zoom.depth(), depth + 1);
+  b.graph().xRange(lo, hi);
+  EXPECT_NEAR(lo, 1015.75, 1e-9);
+  EXPECT_NEAR(hi, 1025.75, 1e-9);
+  EXPECT_DOUBLE_EQ(b.store().ylo(), before.ylo);
+  EXPECT_DOUBLE_EQ(b.store().yhi(), before.yhi);
+  EXPECT_EQ(lmCtrl<QLabel>(b, "cellReadout")->text(), "Row 2, column 3: 1020.7500 MHz (point 83)");
+  // Another cell is another level; "o" on the graph goes back one at a time.
+  clickCanvas(b, 39, 199);  // row 99, column 39: point 99 * 40 + 39 = 3999: past the end
+  EXPECT_EQ(b.store().zoom.depth(), depth + 1);
+  clickCanvas(b, 20, 0);  // row 0, column 20: 1005 MHz
+  EXPECT_EQ(b.store().zoom.depth(), depth + 2);
+  EXPECT_NEAR(b.store().xlo(), 1000.0, 1e-9);
+  QTest::keyClick(&b.graph(), 'o');
+  EXPECT_NEAR(b.store().xlo(), 1015.75, 1e-9);
+  QTest::keyClick(&b.graph(), 'o');
+  EXPECT_EQ(b.store().zoom.depth(), depth);
+  EXPECT_EQ(b.store().zoom.current(), before);
+
+  // With "Fit y to data" the y range follows the values in the new window; wide cells are
+  // centred on their middle point.
+  b.drive().commit("SCALING", "FITYDATA", 1);
+  setCtrlValue(number(b, "LMWidth"), 1000.0);
+  setCtrlValue(number(b, "LMSkip"), 0.0);
+  button(b, "REPLOT")->click();  // 13 points a cell, 307 columns: rows 997.75 MHz wide
+  clickCanvas(b, 1, 0);          // points 13 .. 25: 1003.25 .. 1006.25 MHz
+  EXPECT_NEAR(b.store().xlo(), 1004.75 - 997.75 / 2, 1e-9);
+  EXPECT_NEAR(b.store().xhi(), 1004.75 + 997.75 / 2, 1e-9);
+  // The values 0 .. 6 with the fitted range's 5 % margin on each side.
+  EXPECT_NEAR(b.store().ylo(), -0.3, 1e-9);
+  EXPECT_NEAR(b.store().yhi(), 6.3, 1e-9);
 }
 
 // The command line writes the panel's picture: the same pixels for the same settings.
