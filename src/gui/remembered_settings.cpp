@@ -408,8 +408,10 @@ std::vector<Entry> buildEntries() {
   e.push_back(checkBox(
       "options/scaleSticksToView", [ui](Workbench& wb) { return ui(wb).catalogPanel->SCALESTICKS; },
       run("scale_sticks_to_view", "CONVO", "SCALESTICKS")));
-  // "options/scaleSimulationToView": the simulation's "Scale simulation to view" box belongs
-  // here, as one checkBox entry like the sticks' above, when that box exists.
+  // "options/scaleSimulationToView" goes here once the simulation panel has its "Scale
+  // simulation to view" box, as one entry like the sticks' above:
+  //   checkBox("options/scaleSimulationToView", <the box>, run(<its command>, "CONVO", <name>))
+
   // Counts from the next change of view: ticking or unticking the box by hand redraws at once
   // and, under automatic scaling, rescales to the data, which would throw the zoom levels away.
   e.push_back(checkBox("options/fitYToData",
