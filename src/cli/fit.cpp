@@ -68,19 +68,19 @@ void runFit(const FitOptions& o) {
   const PlottedColumn data =
       readPlottedColumn(o.file, o.scan, o.column, o.deriv, o.smooth, o.maxlines);
   const Scan& s = data.read.scan;
-  if (s.npts < 2) fail(o.file, "a fit needs at least two points to know their spacing");
+  if (s.pointCount < 2) fail(o.file, "a fit needs at least two points to know their spacing");
   const double x0 = s.xy[0];
   const double spacing = s.xy[1] - s.xy[0];  // MHz per point
   const double lo = o.range[0];
   const double hi = o.range[1];
-  const FitWindow w = fitWindow(lo, hi, x0, spacing, s.npts);
+  const FitWindow w = fitWindow(lo, hi, x0, spacing, s.pointCount);
   if (w.count == 0)
     fail(o.file, "the range " + shortest(lo) + " to " + shortest(hi) +
                      " MHz holds no point of scan " + std::to_string(s.scanNumber) +
                      " to fit (its x runs from " + shortest(x0) + " to " +
-                     shortest(s.xy[static_cast<std::size_t>(s.npts) - 1]) + " MHz)");
-  const std::span<const double> y = data.values.subspan(static_cast<std::size_t>(w.start),
-                                                        static_cast<std::size_t>(w.count));
+                     shortest(s.xy[static_cast<std::size_t>(s.pointCount) - 1]) + " MHz)");
+  const std::span<const double> y =
+      data.values.subspan(static_cast<std::size_t>(w.start), static_cast<std::size_t>(w.count));
 
   BaselineCoefficients baseline{};
   for (int k = 0; k < kBaselineCoefficients; ++k) baseline[k] = o.baseline[k];
@@ -135,10 +135,8 @@ void runFit(const FitOptions& o) {
     doc["file"] = o.file;
     doc["scan"] = s.scanNumber;
     doc["column"] = o.column;
-    doc["window"] = {{"first_point", w.start},
-                     {"points", w.count},
-                     {"first_mhz", xStart},
-                     {"last_mhz", xEnd}};
+    doc["window"] = {
+        {"first_point", w.start}, {"points", w.count}, {"first_mhz", xStart}, {"last_mhz", xEnd}};
     Json b;
     b["coefficients"] = baseline;
     b["fitted"] = fittedBaseline ? o.fitBaselineCount : 0;
@@ -205,8 +203,9 @@ void runFit(const FitOptions& o) {
   std::printf("Std. Dev. %s\nMSE %s\n", shortest(fit->residualDeviation).c_str(),
               shortest(fit->mse).c_str());
   if (fit->iterationLimitReached)
-    std::printf("note: Maximum number of iterations reached; the values above are the last "
-                "iterate\n");
+    std::printf(
+        "note: Maximum number of iterations reached; the values above are the last "
+        "iterate\n");
   if (fit->cancelled)
     std::printf("note: stopped (Ctrl+C); the values above are the last accepted iterate\n");
   stoppedByUser(fit->cancelled);
@@ -224,9 +223,7 @@ void addFitCommand(CLI::App& app) {
       "sees above it, at once, with one line shape and a fixed (or, with --fit-width, fitted) "
       "width, each value with its standard error");
   fit->add_option("FILE", opt->file, "Data file")->required();
-  fit->add_option("--range", opt->range, "Visible range LO HI in MHz")
-      ->required()
-      ->expected(2);
+  fit->add_option("--range", opt->range, "Visible range LO HI in MHz")->required()->expected(2);
   fit->add_option("--scan", opt->scan, "Scan number, from 1 (multi-scan and scaled files)");
   fit->add_option("--column", opt->column, "Y column, from 1")->check(CLI::Range(1, 9));
   fit->add_option("--deriv", opt->deriv, "Second-difference distance D in points (0 = off)")
@@ -238,7 +235,8 @@ void addFitCommand(CLI::App& app) {
   fit->add_option("--threshold", opt->search.threshold,
                   "Peak finder threshold in processed-spectrum units (default: median + 5 robust "
                   "standard deviations of the window less its baseline; median - 5 for --valley)");
-  fit->add_flag("--valley", opt->search.valleys, "Find valleys below the threshold instead of peaks");
+  fit->add_flag("--valley", opt->search.valleys,
+                "Find valleys below the threshold instead of peaks");
   fit->add_option("--shape", opt->shape, "Line shape: gauss or d2gauss (default d2gauss)")
       ->check(CLI::IsMember({"gauss", "d2gauss"}));
   fit->add_option("--linewidth", opt->linewidth,

@@ -101,7 +101,7 @@ PeakRun runPeakSearch(const PeakOptions& o) {
   PeakRun r;
   r.column = readPlottedColumn(o.file, o.scan, o.column, o.deriv, o.smooth, o.maxlines);
   const Scan& s = r.column.read.scan;
-  const auto n = static_cast<std::size_t>(s.npts);
+  const auto n = static_cast<std::size_t>(s.pointCount);
   const std::span<const double> x(s.xy.data(), n);
   if (o.range.size() == 2) {
     r.low = r.shownLow = o.range[0];
@@ -115,8 +115,7 @@ PeakRun runPeakSearch(const PeakOptions& o) {
     r.low = std::nextafter(*lo, -INFINITY);
     r.high = std::nextafter(*hi, INFINITY);
   }
-  r.threshold =
-      std::isnan(o.threshold) ? noiseThreshold(r.column.values, o.valleys) : o.threshold;
+  r.threshold = std::isnan(o.threshold) ? noiseThreshold(r.column.values, o.valleys) : o.threshold;
   auto found =
       findPeaks(x, r.column.values, {o.width, r.threshold, o.valleys}, r.low, r.high, r.store);
   if (!found) failInput(o.file + ": " + found.error().message);

@@ -137,7 +137,7 @@ using Then = std::function<void(Apply&)>;
 
 // Runs a command as the user's commit of the control would.
 Then run(const char* command, const char* panel, const char* control) {
-  return [=](Apply& a) { a.wb.invoke(command, Event{panel, control, EventType::Commit, 0, 0}); };
+  return [=](Apply& a) { a.wb.invoke(command, Event{panel, control, EventType::Commit, {}}); };
 }
 Then mark(unsigned marks) {
   return [=](Apply& a) { a.marks |= marks; };
@@ -250,7 +250,7 @@ Entry fontSize(const char* key, int (Graph::*get)() const, int FontSizes::*field
 
 void setGraphFonts(Apply& a) {
   const FontSizes& s = pendingSizes(a);
-  const Appearance& look = a.wb.store().look;
+  const Appearance& look = a.wb.store().view.look;
   if (s.chosen)
     a.wb.graph().setTextFonts(QString::fromStdString(look.fontName), s.title, s.axisName, s.tick,
                               look.fontBold != 0, look.fontColor);
@@ -275,17 +275,17 @@ Entry openPanel(const PanelToggle& p) {
             if (*open == wb.panelVisible(p.panel)) return;
             if (!*open) {
               const QString hide = wb.registry().hideCommand(p.panel);
-              if (!hide.isEmpty()) wb.invoke(hide, Event{p.panel, "", EventType::Commit, 0, 0});
+              if (!hide.isEmpty()) wb.invoke(hide, Event{p.panel, "", EventType::Commit, {}});
               return;
             }
             if (p.toggle) setCtrlValue(p.toggle(wb), true);
             // The Loomis-Wood toggle draws the diagram; with no scan there is nothing to draw
             // (it would say so in a message), so the panel only opens.
-            if (QString(p.panel) == "LM" && !wb.store().scan.complete()) {
+            if (QString(p.panel) == "LM" && !wb.store().document.scan.complete()) {
               wb.showPanel(p.panel, true);
               return;
             }
-            wb.invoke(p.show, Event{"Analy", "", EventType::Commit, 0, 0});
+            wb.invoke(p.show, Event{"Analy", "", EventType::Commit, {}});
           }};
 }
 
@@ -313,7 +313,7 @@ std::vector<Entry> buildEntries() {
       "colors/scan", [ui](Workbench& wb) { return ui(wb).appearancePanel->DATA1_2; },
       [](Apply& a, int c) {
         // Drawn again in the new colour at the current level (no rescale to the data).
-        a.wb.store().look.scanColor = c;
+        a.wb.store().view.look.scanColor = c;
         a.marks |= kRedrawScanIfShown;
       }));
   e.push_back(colorButton(
@@ -332,29 +332,31 @@ std::vector<Entry> buildEntries() {
 
   // Fonts: the font dialog's presets (typeface, bold, colour), the size control, and the
   // sizes the graph's texts have (set by the size control or the dialog).
-  e.push_back(
-      {"font/family",
-       [](Workbench& wb) { return QVariant(QString::fromStdString(wb.store().look.fontName)); },
-       [](Apply& a, const QString& k, const QVariant& v) {
-         if (v.typeId() != QMetaType::QString || v.toString().trimmed().isEmpty())
-           return wrongKind(a, k, v, "a typeface name");
-         pendingSizes(a);
-         a.wb.store().look.fontName = v.toString().trimmed().toStdString();
-       }});
-  e.push_back({"font/bold", [](Workbench& wb) { return QVariant(wb.store().look.fontBold != 0); },
+  e.push_back({"font/family",
+               [](Workbench& wb) {
+                 return QVariant(QString::fromStdString(wb.store().view.look.fontName));
+               },
+               [](Apply& a, const QString& k, const QVariant& v) {
+                 if (v.typeId() != QMetaType::QString || v.toString().trimmed().isEmpty())
+                   return wrongKind(a, k, v, "a typeface name");
+                 pendingSizes(a);
+                 a.wb.store().view.look.fontName = v.toString().trimmed().toStdString();
+               }});
+  e.push_back({"font/bold",
+               [](Workbench& wb) { return QVariant(wb.store().view.look.fontBold != 0); },
                [](Apply& a, const QString& k, const QVariant& v) {
                  std::optional<bool> b = flagOf(v);
                  if (!b) return wrongKind(a, k, v, "true or false");
                  pendingSizes(a);
-                 a.wb.store().look.fontBold = *b ? 1 : 0;
+                 a.wb.store().view.look.fontBold = *b ? 1 : 0;
                }});
   e.push_back({"font/color",
-               [](Workbench& wb) { return QVariant(colorName(wb.store().look.fontColor)); },
+               [](Workbench& wb) { return QVariant(colorName(wb.store().view.look.fontColor)); },
                [](Apply& a, const QString& k, const QVariant& v) {
                  std::optional<int> c = colorOf(v);
                  if (!c) return wrongKind(a, k, v, "a colour (#rrggbb)");
                  pendingSizes(a);
-                 a.wb.store().look.fontColor = *c;
+                 a.wb.store().view.look.fontColor = *c;
                }});
   e.push_back(numberBox<QSpinBox>("font/size",
                                   [ui](Workbench& wb) { return ui(wb).appearancePanel->FONT; }));
@@ -395,12 +397,12 @@ std::vector<Entry> buildEntries() {
       "labels/yTickLabels", [](Graph& g) { return g.tickLabelsVisible(false); },
       [](Graph& g, bool b) { g.setTickLabelsVisible(false, b); }));
   e.push_back({"labels/lineLabels",
-               [](Workbench& wb) { return QVariant(wb.store().lineLists.labelFlag != 0); },
+               [](Workbench& wb) { return QVariant(wb.store().document.lineLists.labelFlag != 0); },
                [](Apply& a, const QString& k, const QVariant& v) {
                  std::optional<bool> b = flagOf(v);
                  if (!b) return wrongKind(a, k, v, "true or false");
                  // The Label button switches the flag and its own text.
-                 if (*b != (a.wb.store().lineLists.labelFlag != 0))
+                 if (*b != (a.wb.store().document.lineLists.labelFlag != 0))
                    run("Change_LABEL", "Lines", "Label")(a);
                }});
 

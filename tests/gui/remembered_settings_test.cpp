@@ -36,7 +36,7 @@ void openDemo(Bench& b) {
   b.dialogs->queueFile(Dialogs::kExisting,
                        QString::fromStdString(test::sourceDir() + "/examples/demo.lwa"));
   b.drive().menu("OD");
-  ASSERT_EQ(b.store().scan.points, 4000);
+  ASSERT_EQ(b.store().document.scan.points, 4000);
 }
 
 QAction* rememberItem(Bench& b) { return b->menuItem("RememberSettings"); }
@@ -175,8 +175,8 @@ TEST(RememberedSettings, KeptForTheNextStartOnlyWhenTheUserAsks) {
     EXPECT_TRUE(rememberItem(b)->isChecked());
     expectSame(captureRememberedSettings(*b), changed, "asked");
     // What the values drive, not only the controls.
-    EXPECT_EQ(b.store().look.scanColor, 0x1122CC);
-    EXPECT_EQ(b.store().look.fontName, "DejaVu Sans");
+    EXPECT_EQ(b.store().view.look.scanColor, 0x1122CC);
+    EXPECT_EQ(b.store().view.look.fontName, "DejaVu Sans");
     EXPECT_EQ(b.graph().tickLabelSize(), 17);
     EXPECT_EQ(b.graph().xAxis->tickLabelFont().family(), "DejaVu Sans");
     EXPECT_TRUE(b.graph().xAxis->tickLabelFont().bold());
@@ -192,8 +192,8 @@ TEST(RememberedSettings, KeptForTheNextStartOnlyWhenTheUserAsks) {
     EXPECT_EQ(b->statusLine().noticeText(), "");
     // A scan opened now is drawn in the remembered colour and style.
     openDemo(b);
-    EXPECT_EQ(b.graph().plotColor(b.store().plots.scan()), 0x1122CC);
-    EXPECT_EQ(b.store().look.plotType, 3);
+    EXPECT_EQ(b.graph().plotColor(b.store().view.plots.scan()), 0x1122CC);
+    EXPECT_EQ(b.store().view.look.plotType, 3);
     // Unticked: the run after has the defaults again.
     rememberItem(b)->trigger();
     b->shutdown();
@@ -212,13 +212,13 @@ TEST(RememberedSettings, RestoreDefaultsBringsBackTheDefaultsAndKeepsTheView) {
   b.drive().commit("Analy", "CATRING", 0);
   changeEverything(b);
   b.drive().commit("Colors", "FONT", 20);  // the size control sets the graph's sizes too
-  const ViewRange all = b.store().zoom.current();
+  const ViewRange all = b.store().view.zoom.current();
   const double w = all.xhi - all.xlo;
   b.graph().setCursorPos(1, all.xlo + 0.2 * w, all.ylo);
   b.graph().setCursorPos(2, all.xlo + 0.4 * w, all.yhi);
   b.drive().menu("ZIP");
-  const int levels = b.store().zoom.depth();
-  const ViewRange view = b.store().zoom.current();
+  const int levels = b.store().view.zoom.depth();
+  const ViewRange view = b.store().view.zoom.current();
   const auto startTitleSize = Bench().graph().titleSize();
 
   b.drive().menu("RestoreDefaults");
@@ -226,9 +226,9 @@ TEST(RememberedSettings, RestoreDefaultsBringsBackTheDefaultsAndKeepsTheView) {
   want["panels/SCALING"] = true;  // open panels stay open
   want["panels/Colors"] = true;
   expectSame(captureRememberedSettings(*b), want, "restored");
-  EXPECT_EQ(b.store().look.scanColor, 0x660000);
-  EXPECT_EQ(b.graph().plotColor(b.store().plots.scan()), 0x660000);
-  EXPECT_EQ(b.store().look.plotType, 1);
+  EXPECT_EQ(b.store().view.look.scanColor, 0x660000);
+  EXPECT_EQ(b.graph().plotColor(b.store().view.plots.scan()), 0x660000);
+  EXPECT_EQ(b.store().view.look.plotType, 1);
   EXPECT_FALSE(b.graph().textFontsChosen());
   EXPECT_EQ(b.graph().titleSize(), startTitleSize);
   EXPECT_EQ(b.graph().axisName(false), "");
@@ -236,8 +236,8 @@ TEST(RememberedSettings, RestoreDefaultsBringsBackTheDefaultsAndKeepsTheView) {
   EXPECT_EQ(b->catalogs().measuredHarmonic, 1);
   EXPECT_EQ(b->catalogs().aliasedHarmonic, 1);
   // The zoom levels and the view are the user's, not appearance.
-  EXPECT_EQ(b.store().zoom.depth(), levels);
-  EXPECT_EQ(b.store().zoom.current(), view);
+  EXPECT_EQ(b.store().view.zoom.depth(), levels);
+  EXPECT_EQ(b.store().view.zoom.current(), view);
   EXPECT_EQ(b->statusLine().noticeText(), "Appearance and options are back at their defaults.");
   EXPECT_EQ(b.dialogs->unexpectedCount(), 0);
 }

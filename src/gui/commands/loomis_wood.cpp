@@ -42,7 +42,7 @@ void showCellUnderPixel(Workbench& wb, int x, int y);
 // new window with "Fit y to data").
 void centreGraphOnCell(Workbench& wb, double centreMHz, double widthMHz) {
   RedrawBatch batch(wb);
-  ViewRange r = wb.store().zoom.current();
+  ViewRange r = wb.store().view.zoom.current();
   r.xlo = centreMHz - widthMHz / 2;
   r.xhi = centreMHz + widthMHz / 2;
   fitYToVisibleData(wb, r);
@@ -53,7 +53,7 @@ void centreGraphOnCell(Workbench& wb, double centreMHz, double widthMHz) {
 // no picture gets a message and leaves the canvas as it was.
 void drawLoomisWoodOnCanvas(Workbench& wb) {
   Store& store = wb.store();
-  const LoadedScan& scan = store.scan;
+  const LoadedScan& scan = store.document.scan;
   const long points = scan.complete() ? scan.points : 0;
   const double dx = points >= 2 ? scan.x()[1] - scan.x()[0] : 0.0;
   const Result<LoomisWoodLayout> plan =
@@ -78,7 +78,7 @@ void drawLoomisWoodOnCanvas(Workbench& wb) {
   drawLoomisWood(plottedValues(store), l, pixels, image.bytesPerLine() / 4);
   wb.ui.loomisWoodPanel->CANVAS->setImage(std::move(image));
 
-  LoomisWoodShown& shown = store.loomisWood;
+  LoomisWoodShown& shown = store.view.loomisWood;
   if (!shown.clicksConnected) {
     // Clicks mean something once there is a picture.
     QObject::connect(wb.ui.loomisWoodPanel->CANVAS, &Canvas::pixelClicked,
@@ -96,7 +96,7 @@ void drawLoomisWoodOnCanvas(Workbench& wb) {
 
 // The frequencies behind the cell under canvas pixel (x, y).
 void showCellUnderPixel(Workbench& wb, int x, int y) {
-  const LoomisWoodShown& shown = wb.store().loomisWood;
+  const LoomisWoodShown& shown = wb.store().view.loomisWood;
   if (!shown.drawn) return;
   const LoomisWoodLayout& l = shown.layout;
   const long row = y / l.pixelHeight, column = x / l.pixelWidth;

@@ -50,13 +50,13 @@ struct Gesture {
 };
 
 bool continues(Workbench& wb, const Gesture& g) {
-  return g.open && wb.store().zoom.current() == g.shown;
+  return g.open && wb.store().view.zoom.current() == g.shown;
 }
 
 void wheelZoom(Workbench& wb, Gesture& g, double factor, double at, bool yAxis) {
   const bool continuing =
       continues(wb, g) && g.wheelClock.isValid() && g.wheelClock.elapsed() < kWheelGestureMs;
-  ViewRange r = wb.store().zoom.current();
+  ViewRange r = wb.store().view.zoom.current();
   double& lo = yAxis ? r.ylo : r.xlo;
   double& hi = yAxis ? r.yhi : r.xhi;
   if ((hi - lo) * factor > kWidestSpan || !std::isfinite(factor)) return;
@@ -64,21 +64,21 @@ void wheelZoom(Workbench& wb, Gesture& g, double factor, double at, bool yAxis) 
   hi = at + (hi - at) * factor;
   if (!yAxis) fitYToVisibleData(wb, r);
   showView(wb, r, !continuing);
-  g.shown = wb.store().zoom.current();
+  g.shown = wb.store().view.zoom.current();
   g.open = true;
   g.wheelClock.restart();
 }
 
 void pan(Workbench& wb, Gesture& g, const ViewRange& r, bool started) {
   showView(wb, r, started || !continues(wb, g));
-  g.shown = wb.store().zoom.current();
+  g.shown = wb.store().view.zoom.current();
   g.open = true;
   g.wheelClock.invalidate();
 }
 
 // Scrolling changes only the current level, as the Up and Down buttons do.
 void arrowScroll(Workbench& wb, int direction) {
-  ViewRange r = wb.store().zoom.current();
+  ViewRange r = wb.store().view.zoom.current();
   const double step = direction * kArrowScrollShare * (r.xhi - r.xlo);
   r.xlo += step;
   r.xhi += step;
@@ -105,7 +105,7 @@ class ZoomKeys : public QObject {
     const QString t = k->text();
     if (t != QLatin1String("i") && t != QLatin1String("o")) return false;
     wb_.invoke("setup_keyboard_control",
-               Event{"Analy", "", EventType::KeyPress, (k->key() << 8) | t.at(0).unicode(), 0});
+               Event{"Analy", "", EventType::KeyPress, KeyStroke{k->key(), t.at(0).unicode()}});
     return true;
   }
 
@@ -136,7 +136,7 @@ void fitYOptionChanged(Workbench& wb, const Event&) {
     // Automatic scaling: the whole data again, under the rule now chosen.
     markRedraw(wb, kRescaleScan | kRedrawCatalogs | kRedrawPeaks);
   } else if (wb.ui.scalingPanel->FITYDATA->isChecked()) {
-    ViewRange r = s.zoom.current();
+    ViewRange r = s.view.zoom.current();
     fitYToVisibleData(wb, r);
     showView(wb, r, true);
   }

@@ -39,7 +39,7 @@ std::string writeScan(const std::string& name, int n, double start, double step,
 void openLoadedScan(Bench& b, const std::string& path) {
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
   b.drive().menu("OD");
-  ASSERT_GT(b.store().scan.points, 0) << path;
+  ASSERT_GT(b.store().document.scan.points, 0) << path;
 }
 
 template <class T = QWidget>
@@ -101,7 +101,7 @@ TEST(LoomisWoodPanel, DrawnOnlyOnReplot) {
   // Open Data re-reads the loaded file, which now holds other values.
   writeScan("lm_a.dat", 4000, 1000.0, 0.25, [](int) { return -250.0; });
   b.drive().menu("OD");
-  ASSERT_DOUBLE_EQ(b.store().scan.shownY()[0], -250.0);
+  ASSERT_DOUBLE_EQ(b.store().document.scan.shownY()[0], -250.0);
   EXPECT_EQ(canvas(b).canvasWidth(), 40);
   EXPECT_EQ(canvas(b).pixel(0, 0), qRgb(128, 0, 0));
   button(b, "REPLOT")->click();
@@ -174,13 +174,13 @@ TEST(LoomisWoodPanel, ClickingACellCentresTheGraphOnItAsOneZoomLevel) {
                               [](int i) { return static_cast<double>(i % 7); }));
   setCtrlValue(number(b, "LMSkip"), 10.0);  // rows 40 points (10 MHz) apart, 10 MHz wide
   button(b, "REPLOT")->click();
-  const ViewRange before = b.store().zoom.current();
-  const int depth = b.store().zoom.depth();
+  const ViewRange before = b.store().view.zoom.current();
+  const int depth = b.store().view.zoom.depth();
   double lo = 0, hi = 0;
 
   // Pixel (3, 5): row 2, column 3: point 83 = 1020.75 MHz; the window 1015.75 .. 1025.75.
   clickCanvas(b, 3, 5);
-  EXPECT_EQ(b.store().zoom.depth(), depth + 1);
+  EXPECT_EQ(b.store().view.zoom.depth(), depth + 1);
   b.graph().xRange(lo, hi);
   EXPECT_NEAR(lo, 1015.75, 1e-9);
   EXPECT_NEAR(hi, 1025.75, 1e-9);
@@ -189,15 +189,15 @@ TEST(LoomisWoodPanel, ClickingACellCentresTheGraphOnItAsOneZoomLevel) {
   EXPECT_EQ(lmCtrl<QLabel>(b, "cellReadout")->text(), "Row 2, column 3: 1020.7500 MHz (point 83)");
   // Another cell is another level; "o" on the graph goes back one at a time.
   clickCanvas(b, 39, 199);  // row 99, column 39: point 99 * 40 + 39 = 3999: past the end
-  EXPECT_EQ(b.store().zoom.depth(), depth + 1);
+  EXPECT_EQ(b.store().view.zoom.depth(), depth + 1);
   clickCanvas(b, 20, 0);  // row 0, column 20: 1005 MHz
-  EXPECT_EQ(b.store().zoom.depth(), depth + 2);
+  EXPECT_EQ(b.store().view.zoom.depth(), depth + 2);
   EXPECT_NEAR(b.store().xlo(), 1000.0, 1e-9);
   QTest::keyClick(&b.graph(), 'o');
   EXPECT_NEAR(b.store().xlo(), 1015.75, 1e-9);
   QTest::keyClick(&b.graph(), 'o');
-  EXPECT_EQ(b.store().zoom.depth(), depth);
-  EXPECT_EQ(b.store().zoom.current(), before);
+  EXPECT_EQ(b.store().view.zoom.depth(), depth);
+  EXPECT_EQ(b.store().view.zoom.current(), before);
 
   // With "Fit y to data" the y range follows the values in the new window; wide cells are
   // centred on their middle point.
