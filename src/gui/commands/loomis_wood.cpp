@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QScrollArea>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -91,6 +92,7 @@ void drawLoomisWoodOnCanvas(Workbench& wb) {
   shown.start = scan.x()[0];
   shown.step = dx;
   shown.points = points;
+  shown.scanVersion = scan.version;
   wb.ui.loomisWoodPanel->cellReadout->setText("Click a cell to read its frequencies.");
 }
 
@@ -107,10 +109,19 @@ void showCellUnderPixel(Workbench& wb, int x, int y) {
   if (first + l.pointsPerCell + 1 >= shown.points) {
     text += "beyond the end of the scan (not drawn)";
   } else {
-    const double f0 = shown.start + static_cast<double>(first) * shown.step;
-    const double f1 = shown.start + static_cast<double>(last) * shown.step;
-    centreGraphOnCell(wb, (f0 + f1) / 2,
-                      std::abs(static_cast<double>(l.columns * l.pointsPerCell) * shown.step));
+    // The layout counts points on the first step of the scan; a survey whose steps vary
+    // (joined sweeps) has its frequencies read from the scan itself while it is loaded.
+    const LoadedScan& scan = wb.store().document.scan;
+    const bool sameScan = scan.complete() && scan.version == shown.scanVersion;
+    auto frequency = [&](long i) {
+      return sameScan ? scan.x()[std::min(i, static_cast<long>(scan.points) - 1)]
+                      : shown.start + static_cast<double>(i) * shown.step;
+    };
+    const double f0 = frequency(first), f1 = frequency(last);
+    const long rowStart = l.firstPoint(row, 0);
+    centreGraphOnCell(
+        wb, (f0 + f1) / 2,
+        std::abs(frequency(rowStart + l.columns * l.pointsPerCell) - frequency(rowStart)));
     text += l.pointsPerCell == 1 ? QString("%1 MHz (point %2)").arg(f0, 0, 'f', 4).arg(first)
                                  : QString("%1 to %2 MHz (points %3 to %4)")
                                        .arg(f0, 0, 'f', 4)

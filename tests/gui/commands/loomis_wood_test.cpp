@@ -213,6 +213,29 @@ TEST(LoomisWoodPanel, ClickingACellCentresTheGraphOnItAsOneZoomLevel) {
   EXPECT_NEAR(b.store().yhi(), 6.3, 1e-9);
 }
 
+// A survey joined from sweeps of different steps: the layout counts points on the first step,
+// but a click reads the cell's frequencies from the scan itself and centres the graph there.
+TEST(LoomisWoodPanel, AClickOnAnUnevenlySteppedSurveyUsesItsOwnFrequencies) {
+  Bench b;
+  std::string text = "two sweeps\n";
+  char line[64];
+  for (int i = 0; i < 4000; ++i) {
+    const double x = i < 2000 ? 1000.0 + 0.25 * i : 1500.0 + 0.5 * (i - 2000);
+    std::snprintf(line, sizeof line, "%.6f %d\n", x, i % 5);
+    text += line;
+  }
+  openLoadedScan(b, test::writeTemp("lm_sweeps.dat", text));
+  setCtrlValue(number(b, "LMSkip"), 10.0);  // 40 points a row on the first step
+  button(b, "REPLOT")->click();
+  // Row 60, column 0: point 2400, at 1700 MHz (not 1000 + 2400 * 0.25 = 1600); the row's 40
+  // points span 20 MHz there.
+  clickCanvas(b, 0, 120);
+  EXPECT_EQ(lmCtrl<QLabel>(b, "cellReadout")->text(),
+            "Row 60, column 0: 1700.0000 MHz (point 2400)");
+  EXPECT_NEAR(b.store().xlo(), 1690.0, 1e-9);
+  EXPECT_NEAR(b.store().xhi(), 1710.0, 1e-9);
+}
+
 // The command line writes the panel's picture: the same pixels for the same settings.
 TEST(LoomisWoodPanel, CommandLinePngEqualsThePanelPicture) {
   struct Case {
