@@ -18,6 +18,7 @@
 #include "gui/scan_preload.h"
 #include "gui/session.h"
 #include "gui/store.h"
+#include "gui/workspace_session.h"
 
 class QAction;
 class QDockWidget;
@@ -125,6 +126,8 @@ class Workbench {
   Session& session() { return session_; }
   // The data file watched for changes on disk (idle until the watch option is on).
   FileWatch& fileWatch() { return *fileWatch_; }
+  // The workspace file the bench belongs to and whether it has changed since.
+  WorkspaceTracking& workspace() { return workspace_; }
 
   // Settings kept between runs (the program passes the user's, a test a temporary file).
   // Restores the session and the window layout at once; shutdown() saves them. Without
@@ -182,6 +185,7 @@ class Workbench {
   std::unique_ptr<ScanPreload> preload_;
   std::unique_ptr<Worker> worker_;
   Session session_;
+  WorkspaceTracking workspace_;
   std::unique_ptr<QSettings> settings_;
   std::unique_ptr<FileWatch> fileWatch_;
   std::unique_ptr<StatusLine> status_;

@@ -338,6 +338,8 @@ void Graph::setTextFonts(const QString& family, int titleSize, int axisNameSize,
 }
 
 int Graph::tickLabelSize() const { return xAxis->tickLabelFont().pointSize(); }
+int Graph::titleSize() const { return title_->font().pointSize(); }
+int Graph::axisNameSize() const { return xAxis->labelFont().pointSize(); }
 
 bool Graph::printPage(QPrinter& printer) {
   QCPPainter painter;

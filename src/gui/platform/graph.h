@@ -89,6 +89,8 @@ class Graph : public QCustomPlot {
   void setTextFonts(const QString& family, int titleSize, int axisNameSize, int tickSize, bool bold,
                     int color);
   int tickLabelSize() const;
+  int titleSize() const;
+  int axisNameSize() const;
 
   // Draws the graph over the printer's whole printable area, on a white background, as one
   // page; false when the printer cannot be opened.
