@@ -51,9 +51,14 @@ SettingsMap captureAppearance(Workbench& wb) {
   const Graph& g = wb.graph();
   for (const ColorEntry& c : kColors) m.set(c.name, static_cast<double>(look.*c.color));
   m.set("plot_style", static_cast<double>(ringValue(wb.ui.appearancePanel->GRAPHSTYLE)));
-  m.set("font_family", look.fontName);
-  m.set("font_bold", look.fontBold != 0);
-  m.set("font_color", static_cast<double>(look.fontColor));
+  // As the graph draws its texts (the font dialog's presets may differ before it is used).
+  m.set("font_family", g.textFamily().toStdString());
+  m.set("font_bold", g.textBold());
+  m.set("font_color", static_cast<double>(g.textColor()));
+  // What the font dialog offers next (and the font-size field applies).
+  m.set("font_preset_family", look.fontName);
+  m.set("font_preset_bold", look.fontBold != 0);
+  m.set("font_preset_color", static_cast<double>(look.fontColor));
   m.set("font_size_control", static_cast<double>(wb.ui.appearancePanel->FONT->value()));
   m.set("title_size", static_cast<double>(g.titleSize()));
   m.set("axis_name_size", static_cast<double>(g.axisNameSize()));
@@ -87,10 +92,17 @@ void applyAppearance(Workbench& wb, const SettingsMap& m, std::vector<std::strin
       notes.push_back("appearance.plot_style " + std::to_string(*v) +
                       " is no plot style; the style shown is kept");
   }
-  if (std::optional<std::string> v = m.text("font_family")) look.fontName = *v;
-  if (std::optional<bool> v = m.flag("font_bold")) look.fontBold = *v ? 1 : 0;
+  if (std::optional<std::string> v = m.text("font_preset_family")) look.fontName = *v;
+  if (std::optional<bool> v = m.flag("font_preset_bold")) look.fontBold = *v ? 1 : 0;
+  if (std::optional<int> v = intValue(m, "font_preset_color"))
+    look.fontColor = clampedInt("font_preset_color", *v, 0, 0xFFFFFF, notes);
+  QString family = g.textFamily();
+  bool bold = g.textBold();
+  int color = g.textColor();
+  if (std::optional<std::string> v = m.text("font_family")) family = QString::fromStdString(*v);
+  if (std::optional<bool> v = m.flag("font_bold")) bold = *v;
   if (std::optional<int> v = intValue(m, "font_color"))
-    look.fontColor = clampedInt("font_color", *v, 0, 0xFFFFFF, notes);
+    color = clampedInt("font_color", *v, 0, 0xFFFFFF, notes);
   if (std::optional<int> v = intValue(m, "font_size_control")) {
     QSpinBox* box = panel.FONT;
     setCtrlValue(box, clampedInt("font_size_control", *v, box->minimum(), box->maximum(), notes));
@@ -102,8 +114,7 @@ void applyAppearance(Workbench& wb, const SettingsMap& m, std::vector<std::strin
       "axis_name_size", intValue(m, "axis_name_size").value_or(g.axisNameSize()), 1, 200, notes);
   const int ticks = clampedInt(
       "tick_label_size", intValue(m, "tick_label_size").value_or(g.tickLabelSize()), 1, 200, notes);
-  g.setTextFonts(QString::fromStdString(look.fontName), title, axis, ticks, look.fontBold != 0,
-                 look.fontColor);
+  g.setTextFonts(family, title, axis, ticks, bold, color);
   if (std::optional<bool> v = m.flag("x_grid")) g.setGridVisible(true, *v);
   if (std::optional<bool> v = m.flag("y_grid")) g.setGridVisible(false, *v);
   if (std::optional<bool> v = m.flag("x_tick_labels")) g.setTickLabelsVisible(true, *v);

@@ -394,11 +394,7 @@ void applyWorkspace(Workbench& wb, const Workspace& w, std::vector<std::string>&
   applyViewSettings(wb, w.viewSettings, set);
   applyAppearance(wb, w.appearance, notes);
   applyView(wb, w.view);
-  if (w.appearance.flag("cursor_box").value_or(false)) {
-    drawCursorRectangle(wb);
-  } else if (st.cursorRect) {
-    st.cursorRect = wb.graph().deletePlot(st.cursorRect);
-  }
+  if (st.cursorRect) st.cursorRect = wb.graph().deletePlot(st.cursorRect);
   setCtrlValue(autoScale, w.view.scaling == ScalingMode::Auto);
   setAutoScalingDimming(wb, autoScale->isChecked());
   applyThreshold(wb, w.viewSettings.threshold, notes);
@@ -406,7 +402,11 @@ void applyWorkspace(Workbench& wb, const Workspace& w, std::vector<std::string>&
   applyLoomisWood(wb, w.loomisWood, set);
   applyCalculator(wb, w.calculator, set);
   applyLines(wb, w.lines, set);
-  markRedraw(wb, kRedrawScan | kRedrawCatalogs | kRedrawPeaks);
+  markRedraw(wb, kRedrawView);
+  // Drawn now, so what is captured of the bench after this is what the redraw made of it.
+  flushRedraw(wb);
+  // The box between the cursors over the plots, as a cursor moved last would draw it.
+  if (w.appearance.flag("cursor_box").value_or(false)) drawCursorRectangle(wb);
 }
 
 }  // namespace mw

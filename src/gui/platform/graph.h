@@ -91,6 +91,10 @@ class Graph : public QCustomPlot {
   int tickLabelSize() const;
   int titleSize() const;
   int axisNameSize() const;
+  // The typeface, boldness and colour (0xRRGGBB) the graph's texts are drawn in now.
+  QString textFamily() const;
+  bool textBold() const;
+  int textColor() const;
 
   // Draws the graph over the printer's whole printable area, on a white background, as one
   // page; false when the printer cannot be opened.
