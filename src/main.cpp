@@ -108,6 +108,8 @@ int main(int argc, char** argv) {
       wb.setScanPreload(std::move(preload));
       // Without a user, a file that cannot be shown ends the run (its message is on stderr).
       if (!mw::openDataPath(wb, dataPath) && screenshot) rc = 1;
+      // The bench the command line asked for is nothing to lose: changes count from here.
+      mw::takeBaseline(wb);
     }
     if (screenshot) {
       if (rc != 0) {

@@ -2,13 +2,13 @@
 
 #include <QFileInfo>
 #include <QMainWindow>
-#include <QStatusBar>
 
 #include "core/text/file_bytes.h"
 #include "core/workspace/workspace.h"
 #include "gui/messages.h"
 #include "gui/platform/dialogs.h"
 #include "gui/redraw.h"
+#include "gui/status_line.h"
 #include "gui/workbench.h"
 #include "gui/workspace_state.h"
 
@@ -67,9 +67,15 @@ void settleFile(Workbench& wb, FileRef& f, int slot, std::vector<std::string>& n
                     ") has changed since the workspace was saved; it is read as it is now");
 }
 
+// A word on the status line, unless it holds a notice that must not go unseen (a file cut at
+// the line limit).
+void tellOnStatusLine(Workbench& wb, const QString& text) {
+  if (wb.statusLine().noticeText().isEmpty()) wb.statusLine().showNotice(text);
+}
+
 void tellOpened(Workbench& wb, const QString& path, const std::vector<std::string>& notes) {
   if (notes.empty()) {
-    wb.mainWindow()->statusBar()->showMessage("Workspace " + path + " opened", 5000);
+    tellOnStatusLine(wb, "Workspace " + path + " opened");
     return;
   }
   QString text = path + " was opened:";
@@ -225,7 +231,7 @@ bool saveWorkspaceTo(Workbench& wb, const QString& path) {
   showTitle(wb);
   wb.session().noteWorkspace(absolute);
   wb.saveSession();
-  wb.mainWindow()->statusBar()->showMessage("Workspace saved to " + absolute, 5000);
+  tellOnStatusLine(wb, "Workspace saved to " + absolute);
   return true;
 }
 
@@ -242,6 +248,8 @@ bool saveWorkspaceAs(Workbench& wb) {
   req.pattern = "*.mwb";
   req.typeList = "*.mwb";
   req.title = "Save Workspace As";
+  // A first workspace goes beside the data it is about.
+  if (req.startPath.isEmpty()) req.startPath = wb.session().dataFolder;
   req.forSaving = true;
   QString path;
   const int answer = wb.dialogs().selectFile(req, path);

@@ -151,7 +151,10 @@ void openCatalogs(Workbench& wb, const Workspace& w, Clamper& set,
                       " was saved hidden; the program shows every open catalog");
     lastOpened = slot;
   }
-  const int selected = lastOpened >= 0 ? lastOpened : 0;
+  const int selected = std::clamp(
+      static_cast<int>(
+          w.appearance.number("selected_catalog_slot").value_or(lastOpened >= 0 ? lastOpened : 0)),
+      0, CatalogStore::kSlots - 1);
   setRingIndex(wb.ui.mainPanel->CATRING, itemOfSlot(wb, selected));
   restoreSlotSettings(wb, cs.bySlot[selected]);
 }
@@ -200,12 +203,16 @@ void applyView(Workbench& wb, const ViewState& v) {
   showCursorReadouts(wb);
 }
 
-void applyThreshold(Workbench& wb, double threshold, std::vector<std::string>& notes) {
+// userSet: the user chose the threshold, which then stays through later views; otherwise it
+// is where the view's range put it and follows the range as before.
+void applyThreshold(Workbench& wb, double threshold, bool userSet,
+                    std::vector<std::string>& notes) {
   Store& s = wb.store();
   if (!std::isfinite(threshold)) return;
-  s.wantedThreshold = threshold;
   RealSlide* slide = wb.ui.mainPanel->THRESHOLD;
   setCtrlValue(slide, threshold);
+  if (!userSet) return;
+  s.wantedThreshold = threshold;
   if (slide->value() != threshold && !wb.ui.mainPanel->AutoThreshold->isChecked())
     notes.push_back("view_settings.threshold " + shortest(threshold) +
                     " lies outside the view's y range; the peak finder uses " +
@@ -331,7 +338,12 @@ Workspace captureWorkspace(Workbench& wb) {
   }
 
   w.appearance = captureAppearance(wb);
+  // What the view shows beside the named sections: the box between the cursors, the slot the
+  // catalog ring has selected, and whether the threshold is one the user set (it then stays
+  // through later views) or the one the view's range gave.
   w.appearance.set("cursor_box", st.cursorRect != 0);
+  w.appearance.set("selected_catalog_slot", static_cast<double>(selectedSlot(wb)));
+  w.appearance.set("threshold_set", std::isfinite(st.wantedThreshold));
 
   const Ui::FitLines& f = *ui.fitPanel;
   w.fit.baseline = {f.ConstBase->value(), f.Linear_Base->value(), f.Quadbase->value(),
@@ -397,7 +409,8 @@ void applyWorkspace(Workbench& wb, const Workspace& w, std::vector<std::string>&
   if (st.cursorRect) st.cursorRect = wb.graph().deletePlot(st.cursorRect);
   setCtrlValue(autoScale, w.view.scaling == ScalingMode::Auto);
   setAutoScalingDimming(wb, autoScale->isChecked());
-  applyThreshold(wb, w.viewSettings.threshold, notes);
+  applyThreshold(wb, w.viewSettings.threshold, w.appearance.flag("threshold_set").value_or(true),
+                 notes);
   applyFit(wb, w.fit, set);
   applyLoomisWood(wb, w.loomisWood, set);
   applyCalculator(wb, w.calculator, set);

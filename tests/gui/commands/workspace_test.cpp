@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QProcess>
 #include <QTest>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -488,6 +489,9 @@ TEST(Workspace, RecentWorkspacesAreOfferedAndReopened) {
   EXPECT_EQ(b.store().scan.points, 4000);
   EXPECT_EQ(b->workspace().path, q(dir + "/r.mwb"));
   EXPECT_FALSE(b->workspace().changed);
+  // A threshold the user never set keeps following the view.
+  EXPECT_TRUE(std::isnan(b.store().wantedThreshold));
+  EXPECT_EQ(b.drive().val("Analy", "THRESHOLD"), a.drive().val("Analy", "THRESHOLD"));
 }
 
 TEST(Workspace, ProgramOpensAWorkspaceNamedOnTheCommandLine) {
