@@ -172,12 +172,77 @@ Json workspaceDocument(const Workspace& w, const std::string& workspacePath) {
   return doc;
 }
 
+// The dumped text with every array of plain values on one line ("[0.0, 600000.0, -1.0, 1.0]"
+// rather than six lines). JSON strings hold no raw line feed, so a line feed is always
+// layout.
+std::string compactArrays(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    out.push_back(c);
+    if (inString) {
+      if (c == '\\' && i + 1 < text.size())
+        out.push_back(text[++i]);
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+      continue;
+    }
+    if (c != '[') continue;
+    // Find the end of this array; give up on it at a nested array or object.
+    std::size_t j = i + 1;
+    bool flat = true, quoted = false;
+    for (; j < text.size(); ++j) {
+      const char d = text[j];
+      if (quoted) {
+        if (d == '\\')
+          ++j;
+        else if (d == '"')
+          quoted = false;
+      } else if (d == '"') {
+        quoted = true;
+      } else if (d == '[' || d == '{') {
+        flat = false;
+        break;
+      } else if (d == ']') {
+        break;
+      }
+    }
+    if (!flat || j >= text.size()) continue;
+    // Copy the elements with each run of layout (a line feed and its indent) as one space.
+    quoted = false;
+    for (std::size_t k = i + 1; k < j; ++k) {
+      const char d = text[k];
+      if (!quoted && (d == '\n' || d == ' ')) {
+        while (k + 1 < j && (text[k + 1] == ' ' || text[k + 1] == '\n')) ++k;
+        if (out.back() != '[' && k + 1 < j) out.push_back(' ');
+        continue;
+      }
+      out.push_back(d);
+      if (quoted && d == '\\' && k + 1 < j) {
+        out.push_back(text[++k]);
+      } else if (d == '"') {
+        quoted = !quoted;
+      }
+    }
+    out.push_back(']');
+    i = j;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string workspaceJson(const Workspace& w, const std::string& workspacePath) {
   // A file name that is not UTF-8 (which JSON text must be) has its bad bytes replaced
   // rather than the save failing; the reopened workspace then reports that file missing.
-  return workspaceDocument(w, workspacePath).dump(2, ' ', false, Json::error_handler_t::replace) +
+  return compactArrays(workspaceDocument(w, workspacePath)
+                           .dump(2, ' ', false, Json::error_handler_t::replace)) +
          "\n";
 }
 
