@@ -67,9 +67,9 @@ void locate(FileRef& f, const fs::path& folder, const std::string& what, bool no
   } else if (isRegularFile(atRelative)) {
     f.resolved = atRelative;
     f.found = FileFound::Relative;
-    if (noteMissing)
-      notes.push_back(what + ": " + (atPath.empty() ? f.relative : atPath) +
-                      " is not there; opened " + atRelative +
+    // A workspace that names a file by its relative path alone has moved nothing.
+    if (noteMissing && !atPath.empty())
+      notes.push_back(what + ": " + atPath + " is not there; opened " + atRelative +
                       ", found from the workspace's folder");
   } else {
     f.resolved = atPath.empty() ? atRelative : atPath;
