@@ -47,7 +47,7 @@ int clampedInt(const char* name, int v, int lo, int hi, std::vector<std::string>
 
 SettingsMap captureAppearance(Workbench& wb) {
   SettingsMap m;
-  const Appearance& look = wb.store().look;
+  const Appearance& look = wb.store().view.look;
   const Graph& g = wb.graph();
   for (const ColorEntry& c : kColors) m.set(c.name, static_cast<double>(look.*c.color));
   m.set("plot_style", static_cast<double>(ringValue(wb.ui.appearancePanel->GRAPHSTYLE)));
@@ -70,14 +70,14 @@ SettingsMap captureAppearance(Workbench& wb) {
   m.set("x_axis_name", g.axisName(true).toStdString());
   m.set("y_axis_name", g.axisName(false).toStdString());
   m.set("title_shown", g.titleVisible());
-  m.set("comment_with_header", wb.store().texts.commentMode == 1);
+  m.set("comment_with_header", wb.store().document.texts.commentMode == 1);
   // The header of the data file, or the comment typed over it.
-  m.set("comment", wb.store().texts.dataHeader);
+  m.set("comment", wb.store().document.texts.dataHeader);
   return m;
 }
 
 void applyAppearance(Workbench& wb, const SettingsMap& m, std::vector<std::string>& notes) {
-  Appearance& look = wb.store().look;
+  Appearance& look = wb.store().view.look;
   Graph& g = wb.graph();
   Ui::Colors& panel = *wb.ui.appearancePanel;
   for (const ColorEntry& c : kColors)
@@ -124,8 +124,8 @@ void applyAppearance(Workbench& wb, const SettingsMap& m, std::vector<std::strin
   if (std::optional<std::string> v = m.text("y_axis_name"))
     g.setAxisName(false, QString::fromStdString(*v));
   if (std::optional<bool> v = m.flag("comment_with_header"))
-    wb.store().texts.commentMode = *v ? 1 : 0;
-  if (std::optional<std::string> v = m.text("comment")) wb.store().texts.dataHeader = *v;
+    wb.store().document.texts.commentMode = *v ? 1 : 0;
+  if (std::optional<std::string> v = m.text("comment")) wb.store().document.texts.dataHeader = *v;
   if (std::optional<bool> v = m.flag("title_shown")) g.setTitleVisible(*v);
   writeComment(wb);
 }

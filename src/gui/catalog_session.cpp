@@ -65,7 +65,7 @@ bool loadCatalog(Workbench& wb, int slot, const QString& path, std::optional<dou
   std::optional<FileBytes> bytes = readWholeFile(wb, p, "Open Catalog");
   if (!bytes) return false;
   Result<CatalogRead> read =
-      inFile(readCatalog(bytes->view(), fmt, st.maxLines,
+      inFile(readCatalog(bytes->view(), fmt, st.document.maxLines,
                          fmt == CatalogFormat::Tolvane ? cs.partitionSum : 1.0),
              p);
   if (!read) {
@@ -74,9 +74,9 @@ bool loadCatalog(Workbench& wb, int slot, const QString& path, std::optional<dou
   }
   CatalogRead& r = *read;
   // Lines with no record, records with fields read as 0, a cut at the line limit: said.
-  showReadNotice(wb, p, catalogReadNotes(r), r.truncated, st.maxLines);
+  showReadNotice(wb, p, catalogReadNotes(r), r.truncated, st.document.maxLines);
   CatalogSlot& s = cs.bySlot[slot];
-  deletePlot(wb, st.plots.catalog(slot));
+  deletePlot(wb, st.view.plots.catalog(slot));
   s.path = p;
   s.lines = std::move(r.lines);
   return true;
@@ -115,7 +115,7 @@ bool openCatalogInSlot(Workbench& wb, int slot, const QString& path,
                        std::optional<double> partitionSum) {
   if (!loadCatalog(wb, slot, path, partitionSum)) return false;
   CatalogSlot& s = wb.catalogs().bySlot[slot];
-  wb.store().texts.catalogInfo = s.path;
+  wb.store().document.texts.catalogInfo = s.path;
   writeComment(wb);
   captureSlotSettings(wb, s);
   markRedraw(wb, kRedrawCatalogs);
@@ -135,9 +135,9 @@ void closeCatalogSlot(Workbench& wb, int slot) {
   if (ringLabel(ring, item).contains(kOpenCatalog)) return;
   setRingLabel(ring, item, QString("Open Catalog #%1").arg(slot));
   Store& st = wb.store();
-  deletePlot(wb, st.plots.catalog(slot));
-  deletePlot(wb, st.plots.harmonic(slot));
-  st.texts.catalogInfo.clear();
+  deletePlot(wb, st.view.plots.catalog(slot));
+  deletePlot(wb, st.view.plots.harmonic(slot));
+  st.document.texts.catalogInfo.clear();
   writeComment(wb);
   CatalogSlot& s = wb.catalogs().bySlot[slot];
   s.lines = CatalogLines{};

@@ -89,7 +89,7 @@ bool isBenchInput(Workbench& wb, const QString& path) {
   auto same = [&](const std::string& p) {
     return !p.empty() && QFileInfo(qs(p)).absoluteFilePath() == target;
   };
-  if (same(wb.store().scan.sourcePath)) return true;
+  if (same(wb.store().document.scan.sourcePath)) return true;
   for (const CatalogSlot& s : wb.catalogs().bySlot)
     if (s.lineCount() > 0 && same(s.path)) return true;
   return false;
@@ -116,7 +116,7 @@ void followBenchChanges(Workbench& wb) {
   WorkspaceTracking& t = wb.workspace();
   // Inside a command the comparison waits for its end; while a workspace is put on the bench
   // its steps are no changes.
-  if (!t.baseline || t.applying || wb.store().redraw.batchDepth > 0) return;
+  if (!t.baseline || t.applying || wb.store().view.redraw.batchDepth > 0) return;
   const bool changed = !sameSaved(captureWorkspace(wb), *t.baseline);
   if (changed == t.changed) return;
   t.changed = changed;

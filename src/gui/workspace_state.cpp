@@ -112,12 +112,12 @@ void openData(Workbench& wb, const DataSetup& d, std::vector<std::string>& notes
     return;
   }
   Store& s = wb.store();
-  if (s.scan.sourceScan != d.scan && d.scan >= 1)
+  if (s.document.scan.sourceScan != d.scan && d.scan >= 1)
     notes.push_back("data.scan " + std::to_string(d.scan) + " was not read; scan " +
-                    std::to_string(s.scan.sourceScan) + " is shown");
-  if (s.scan.shownColumn + 1 != column)
+                    std::to_string(s.document.scan.sourceScan) + " is shown");
+  if (s.document.scan.shownColumn + 1 != column)
     notes.push_back("data.column " + std::to_string(column) + " is not in " + d.file.resolved +
-                    "; column " + std::to_string(s.scan.shownColumn + 1) + " is shown");
+                    "; column " + std::to_string(s.document.scan.shownColumn + 1) + " is shown");
 }
 
 void openCatalogs(Workbench& wb, const Workspace& w, Clamper& set,
@@ -186,7 +186,7 @@ void applyViewSettings(Workbench& wb, const ViewSettings& v, Clamper& set) {
 // keeps the restored range.
 void applyView(Workbench& wb, const ViewState& v) {
   Store& s = wb.store();
-  ZoomHistory& z = s.zoom;
+  ZoomHistory& z = s.view.zoom;
   if (v.zoomBack.empty()) {
     z.reset(v.range);
   } else {
@@ -212,7 +212,7 @@ void applyThreshold(Workbench& wb, double threshold, bool userSet,
   RealSlide* slide = wb.ui.mainPanel->THRESHOLD;
   setCtrlValue(slide, threshold);
   if (!userSet) return;
-  s.wantedThreshold = threshold;
+  s.view.wantedThreshold = threshold;
   if (slide->value() != threshold && !wb.ui.mainPanel->AutoThreshold->isChecked())
     notes.push_back("view_settings.threshold " + shortest(threshold) +
                     " lies outside the view's y range; the peak finder uses " +
@@ -231,7 +231,7 @@ void applyFit(Workbench& wb, const FitSetup& f, Clamper& set) {
   set.set(p.Linewidth, f.lineWidth, "fit.line_width");
   set.set(p.MaxIt, f.maxIterations, "fit.max_iterations");
   setCtrlValue(p.FITWIDTH, f.fitWidth);
-  wb.store().fit.linewidth = p.Linewidth->value();
+  wb.store().document.fit.linewidth = p.Linewidth->value();
 }
 
 void applyLoomisWood(Workbench& wb, const LoomisWoodSetup& l, Clamper& set) {
@@ -277,10 +277,9 @@ void applyCalculator(Workbench& wb, const CalculatorSetup& c, Clamper& set) {
 }
 
 void applyLines(Workbench& wb, const LineListSetup& l, Clamper& set) {
-  LineListState& s = wb.store().lineLists;
-  s.lastLineListPath =
-      l.lineListFile.resolved.empty() ? l.lineListFile.path : l.lineListFile.resolved;
-  s.lastAssignmentPath =
+  DialogMemory& s = wb.store().dialogs;
+  s.lineListPath = l.lineListFile.resolved.empty() ? l.lineListFile.path : l.lineListFile.resolved;
+  s.assignmentPath =
       l.assignmentFile.resolved.empty() ? l.assignmentFile.path : l.assignmentFile.resolved;
   // Both measured-line panels share the error window and the intensity threshold.
   set.set(wb.ui.linesPanel->ERROR, l.errorWindow, "lines.error_window");
@@ -301,11 +300,12 @@ Workspace captureWorkspace(Workbench& wb) {
   Workspace w;
   Store& st = wb.store();
   Panels& ui = wb.ui;
-  if (dataFileLoaded(wb)) w.data.file = fileAt(st.scan.sourcePath);
-  w.data.scan = dataFileLoaded(wb) && st.scan.sourceScan >= 0 ? st.scan.sourceScan
-                                                              : ui.mainPanel->SCANNUMBER->value();
-  w.data.column = st.scan.shownColumn + 1;
-  w.data.lineLimit = st.maxLines;
+  if (dataFileLoaded(wb)) w.data.file = fileAt(st.document.scan.sourcePath);
+  w.data.scan = dataFileLoaded(wb) && st.document.scan.sourceScan >= 0
+                    ? st.document.scan.sourceScan
+                    : ui.mainPanel->SCANNUMBER->value();
+  w.data.column = st.document.scan.shownColumn + 1;
+  w.data.lineLimit = st.document.maxLines;
 
   const CatalogStore& cs = wb.catalogs();
   for (int slot = 0; slot < CatalogStore::kSlots; ++slot) {
@@ -326,11 +326,11 @@ Workspace captureWorkspace(Workbench& wb) {
 
   w.viewSettings = readViewSettings(wb);
   // The threshold the user set, which a view that holds it shows again.
-  if (std::isfinite(st.wantedThreshold)) w.viewSettings.threshold = st.wantedThreshold;
+  if (std::isfinite(st.view.wantedThreshold)) w.viewSettings.threshold = st.view.wantedThreshold;
 
   ViewState& v = w.view;
-  v.range = st.zoom.current();
-  for (int k = 0; k < st.zoom.depth(); ++k) v.zoomBack.push_back(st.zoom.level(k));
+  v.range = st.view.zoom.current();
+  for (int k = 0; k < st.view.zoom.depth(); ++k) v.zoomBack.push_back(st.view.zoom.level(k));
   v.scaling = ui.scalingPanel->X_Scaling->isChecked() ? ScalingMode::Auto : ScalingMode::Manual;
   for (int c = 0; c < 2; ++c) {
     const QPointF p = wb.graph().cursorPos(c + 1);
@@ -341,9 +341,9 @@ Workspace captureWorkspace(Workbench& wb) {
   // What the view shows beside the named sections: the box between the cursors, the slot the
   // catalog ring has selected, and whether the threshold is one the user set (it then stays
   // through later views) or the one the view's range gave.
-  w.appearance.set("cursor_box", st.cursorRect != 0);
+  w.appearance.set("cursor_box", st.view.cursorRect != 0);
   w.appearance.set("selected_catalog_slot", static_cast<double>(selectedSlot(wb)));
-  w.appearance.set("threshold_set", std::isfinite(st.wantedThreshold));
+  w.appearance.set("threshold_set", std::isfinite(st.view.wantedThreshold));
 
   const Ui::FitLines& f = *ui.fitPanel;
   w.fit.baseline = {f.ConstBase->value(), f.Linear_Base->value(), f.Quadbase->value(),
@@ -382,8 +382,8 @@ Workspace captureWorkspace(Workbench& wb) {
       static_cast<BinaryOp>(std::clamp(ringValue(ui.calculatorPanel->BINARY), 0, 4));
   w.calculator.show = ringValue(ui.calculatorPanel->MATH_SHOW);
 
-  w.lines.lineListFile = fileAt(st.lineLists.lastLineListPath);
-  w.lines.assignmentFile = fileAt(st.lineLists.lastAssignmentPath);
+  w.lines.lineListFile = fileAt(st.dialogs.lineListPath);
+  w.lines.assignmentFile = fileAt(st.dialogs.assignmentPath);
   w.lines.errorWindow = ui.linesPanel->ERROR->value();
   w.lines.intensityThreshold = ui.linesPanel->Threshass->value();
   return w;
@@ -396,7 +396,7 @@ void applyWorkspace(Workbench& wb, const Workspace& w, std::vector<std::string>&
   Store& st = wb.store();
   QAbstractButton* autoScale = wb.ui.scalingPanel->X_Scaling;
 
-  st.maxLines = std::max(1, w.data.lineLimit);
+  st.document.maxLines = std::max(1, w.data.lineLimit);
   // Read with the scaling manual, so the read keeps the range restored below instead of
   // fitting a new one; the saved scaling mode is set once the range is in place.
   setCtrlValue(autoScale, false);
@@ -406,7 +406,7 @@ void applyWorkspace(Workbench& wb, const Workspace& w, std::vector<std::string>&
   applyViewSettings(wb, w.viewSettings, set);
   applyAppearance(wb, w.appearance, notes);
   applyView(wb, w.view);
-  if (st.cursorRect) st.cursorRect = wb.graph().deletePlot(st.cursorRect);
+  if (st.view.cursorRect) st.view.cursorRect = wb.graph().deletePlot(st.view.cursorRect);
   setCtrlValue(autoScale, w.view.scaling == ScalingMode::Auto);
   setAutoScalingDimming(wb, autoScale->isChecked());
   applyThreshold(wb, w.viewSettings.threshold, w.appearance.flag("threshold_set").value_or(true),

@@ -78,7 +78,7 @@ void adjustColor(Workbench& wb, const Event& ev) {
 void changeCatalogStyle(Workbench& wb, const Event&) {
   wb.catalogs().simulationMode = readViewSettings(wb).simulation;
   setDimmed(wb.ui.catalogPanel->TYPE, wb.catalogs().simulationMode == SimMode::None);
-  deletePlot(wb, wb.store().plots.simulation());
+  deletePlot(wb, wb.store().view.plots.simulation());
   markRedraw(wb, kRedrawSticks);
 }
 

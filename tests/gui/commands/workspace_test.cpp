@@ -74,7 +74,7 @@ void openWorkspace(Bench& b, const std::string& path) {
 void setEverything(Bench& b, const std::string& data, const std::string& cat1,
                    const std::string& cat2) {
   test::openFile(b, data);
-  ASSERT_EQ(b.store().scan.points, 4000);
+  ASSERT_EQ(b.store().document.scan.points, 4000);
   openCatalog(b, 0, cat1);
   b.drive().commit("CONVO", "COARSEINT", 5);
   b.drive().commit("CONVO", "FINEINT", 2.5);
@@ -117,7 +117,7 @@ TEST(Workspace, RoundTripBringsBackTheWholeBenchAndItsPicture) {
   const std::string path = dir + "/bench.mwb";
   Bench a;
   setEverything(a, demo("demo.lwa"), demo("demo.cat"), realCatalog("c064502.cat"));
-  ASSERT_EQ(a.store().zoom.depth(), 2);
+  ASSERT_EQ(a.store().view.zoom.depth(), 2);
   saveAs(a, path);
   ASSERT_TRUE(QFileInfo::exists(q(path)));
   EXPECT_EQ(a->mainWindow()->windowTitle(), "bench.mwb \u2014 Microwave Data Analysis");
@@ -149,9 +149,9 @@ TEST(Workspace, RoundTripBringsBackTheWholeBenchAndItsPicture) {
 
   // What the user sees of it.
   const Store& s = b.store();
-  EXPECT_EQ(s.scan.points, 4000);
-  EXPECT_EQ(s.zoom.depth(), 2);
-  EXPECT_EQ(s.zoom.current(), a.store().zoom.current());
+  EXPECT_EQ(s.document.scan.points, 4000);
+  EXPECT_EQ(s.view.zoom.depth(), 2);
+  EXPECT_EQ(s.view.zoom.current(), a.store().view.zoom.current());
   EXPECT_EQ(b->catalogs().bySlot[0].path, demo("demo.cat"));
   EXPECT_EQ(b->catalogs().bySlot[3].path, realCatalog("c064502.cat"));
   EXPECT_EQ(b->catalogs().bySlot[3].color, 0x00AA44);
@@ -159,7 +159,7 @@ TEST(Workspace, RoundTripBringsBackTheWholeBenchAndItsPicture) {
   EXPECT_EQ(b->catalogs().linesInView(), a->catalogs().linesInView());
   EXPECT_EQ(b.drive().val("CONVO", "Temperature"), 150.5);
   EXPECT_EQ(b.drive().val("Analy", "THRESHOLD"), a.drive().val("Analy", "THRESHOLD"));
-  EXPECT_EQ(s.lineLists.peaks.size(), a.store().lineLists.peaks.size());
+  EXPECT_EQ(s.document.lineLists.peaks.size(), a.store().document.lineLists.peaks.size());
   EXPECT_EQ(ringLabel(b->ctrl("Analy", "CATRING"), 3), ringLabel(a->ctrl("Analy", "CATRING"), 3));
   // One redraw: the scan was drawn once, at the restored level.
   EXPECT_EQ(b->mainWindow()->windowTitle(), "bench.mwb \u2014 Microwave Data Analysis");
@@ -172,8 +172,8 @@ TEST(Workspace, RoundTripBringsBackTheWholeBenchAndItsPicture) {
   EXPECT_TRUE(before == after) << "the graph differs after the workspace was opened again: " << dir;
   // "Zoom out" goes back through the saved levels.
   b->invoke("Graph", Event{"Analy", "GRAPH", EventType::LeftDoubleClick});
-  EXPECT_EQ(b.store().zoom.depth(), 1);
-  EXPECT_EQ(b.store().zoom.current(), a.store().zoom.level(1));
+  EXPECT_EQ(b.store().view.zoom.depth(), 1);
+  EXPECT_EQ(b.store().view.zoom.current(), a.store().view.zoom.level(1));
 }
 
 TEST(Workspace, OpeningReadsEachFileOnceAndRedrawsOnce) {
@@ -182,9 +182,9 @@ TEST(Workspace, OpeningReadsEachFileOnceAndRedrawsOnce) {
   setEverything(a, demo("demo.lwa"), demo("demo.cat"), demo("demo.cat"));
   saveAs(a, dir + "/w.mwb");
   Bench b;
-  const RedrawCounts before = b.store().redraw.counts;
+  const RedrawCounts before = b.store().view.redraw.counts;
   openWorkspace(b, dir + "/w.mwb");
-  const RedrawCounts& after = b.store().redraw.counts;
+  const RedrawCounts& after = b.store().view.redraw.counts;
   EXPECT_EQ(after.scan - before.scan, 1);
   EXPECT_EQ(after.catalogLines - before.catalogLines, 1);
   EXPECT_EQ(after.peaks - before.peaks, 1);
@@ -219,7 +219,7 @@ TEST(Workspace, MovedFolderIsFoundByRelativePathsAndSaidInOneMessage) {
   fs::rename(p.dir, moved);
   Bench b;
   openWorkspace(b, moved + "/project.mwb");
-  EXPECT_EQ(b.store().texts.dataPath, moved + "/demo.lwa");
+  EXPECT_EQ(b.store().document.texts.dataPath, moved + "/demo.lwa");
   EXPECT_EQ(b->catalogs().bySlot[0].path, moved + "/cats/one.cat");
   EXPECT_EQ(b->catalogs().bySlot[3].path, moved + "/cats/two.cat");
   EXPECT_EQ(b.dialogs->unexpectedCount(), 0);
@@ -254,9 +254,9 @@ TEST(Workspace, MissingFilesAreAskedForOrLeftOut) {
   EXPECT_EQ(b->catalogs().bySlot[3].lineCount(), 0);
   EXPECT_TRUE(ringLabel(b->ctrl("Analy", "CATRING"), 3).contains("Open Catalog"));
   // The rest is restored.
-  EXPECT_EQ(b.store().scan.points, 4000);
+  EXPECT_EQ(b.store().document.scan.points, 4000);
   EXPECT_EQ(b.drive().val("CONVO", "Temperature"), 150.5);
-  EXPECT_EQ(b.store().zoom.depth(), 2);
+  EXPECT_EQ(b.store().view.zoom.depth(), 2);
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
   const QString text = b.dialogs->messages[0].text;
   EXPECT_TRUE(text.contains("two.cat")) << text.toStdString();
@@ -272,8 +272,8 @@ TEST(Workspace, FileChangedSinceTheSaveIsReadAsItIsNowWithANote) {
   }
   Bench b;
   openWorkspace(b, p.workspace);
-  EXPECT_EQ(b.store().texts.dataPath, p.data);
-  EXPECT_EQ(b.store().scan.points, 4000);
+  EXPECT_EQ(b.store().document.texts.dataPath, p.data);
+  EXPECT_EQ(b.store().document.scan.points, 4000);
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
   EXPECT_TRUE(b.dialogs->messages[0].text.contains(q(p.data + " (the data file) has changed")))
       << b.dialogs->messages[0].text.toStdString();
@@ -346,7 +346,7 @@ TEST(Workspace, ValueOutOfAControlsRangeIsClampedWithANote) {
       << b.dialogs->messages[0].text.toStdString();
   // The rest came back.
   EXPECT_EQ(b.drive().val("SETTINGS", "DERIV"), 2);
-  EXPECT_EQ(b.store().zoom.depth(), 2);
+  EXPECT_EQ(b.store().view.zoom.depth(), 2);
 }
 
 TEST(Workspace, FailedSaveKeepsTheOldFileAndSaysSo) {
@@ -472,7 +472,7 @@ TEST(Workspace, ClosingWithUnsavedChangesAsks) {
     b.dialogs->queueUnsavedChanges(Dialogs::kKeepOpen);
     b.drive().menu("OpenWorkspace");
     EXPECT_EQ(b.dialogs->unexpectedCount(), 0);
-    EXPECT_EQ(b.store().scan.points, 4000);
+    EXPECT_EQ(b.store().document.scan.points, 4000);
   }
 }
 
@@ -486,11 +486,11 @@ TEST(Workspace, RecentWorkspacesAreOfferedAndReopened) {
   Bench b;
   b->session().recentWorkspaces = a->session().recentWorkspaces;
   openRecentWorkspace(*b, b->session().recentWorkspaces.front());
-  EXPECT_EQ(b.store().scan.points, 4000);
+  EXPECT_EQ(b.store().document.scan.points, 4000);
   EXPECT_EQ(b->workspace().path, q(dir + "/r.mwb"));
   EXPECT_FALSE(b->workspace().changed);
   // A threshold the user never set keeps following the view.
-  EXPECT_TRUE(std::isnan(b.store().wantedThreshold));
+  EXPECT_TRUE(std::isnan(b.store().view.wantedThreshold));
   EXPECT_EQ(b.drive().val("Analy", "THRESHOLD"), a.drive().val("Analy", "THRESHOLD"));
 }
 
