@@ -35,6 +35,7 @@
 #include "gui/platform/widgets.h"
 #include "gui/platform/worker.h"
 #include "gui/redraw.h"
+#include "gui/remembered_settings.h"
 #include "gui/status_line.h"
 #include "gui/workspace_session.h"
 #include "gui/zoom_control.h"
@@ -160,6 +161,7 @@ Workbench::Workbench(std::unique_ptr<Dialogs> dialogs) : dialogs_(std::move(dial
   registerAllCommands(registry_);
   loadPanels();
   applyDefaults();
+  startSettings_ = captureRememberedSettings(*this);
   QObject::connect(fileWatch_.get(), &FileWatch::changed, main_,
                    [this] { rereadWatchedDataFile(*this); });
   connectGraphGestures(*this);
@@ -338,6 +340,8 @@ void Workbench::shutdown() {
   if (settings_) {
     saveSession();
     saveWindowLayout(*settings_, *main_);
+    saveRememberedSettings(*settings_, ui.mainPanel->RememberSettings->isChecked(),
+                           quitSettings_ ? *quitSettings_ : captureRememberedSettings(*this));
   }
 }
 
@@ -348,6 +352,13 @@ void Workbench::useSettings(std::unique_ptr<QSettings> settings) {
   if (restoreWindowLayout(*settings_, *main_))
     for (auto& [name, d] : docks_) d->setProperty(kPlaced, true);
   fillRecentFilesMenu(*this);
+  // The appearance and options of the last run, when the user asked for them to be kept.
+  if (rememberingAsked(*settings_)) {
+    ui.mainPanel->RememberSettings->setChecked(true);
+    const QStringList notes = applyRememberedSettings(*this, loadRememberedSettings(*settings_));
+    if (!notes.isEmpty())
+      status_->showNotice("Remembered settings: " + notes.join(' '));
+  }
 }
 
 void Workbench::saveSession() {
@@ -430,6 +441,7 @@ bool Workbench::panelVisible(const QString& name) const {
 
 void Workbench::requestQuit() {
   quit_ = true;
+  if (!quitSettings_) quitSettings_ = captureRememberedSettings(*this);
   QCoreApplication::quit();
 }
 

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 #include <map>
 #include <memory>
@@ -63,7 +64,7 @@ struct Event {
   QString panel;
   QString control;
   EventType type = EventType::Commit;
-  KeyStroke keyStroke;  // for KeyPress
+  KeyStroke keyStroke = {};  // for KeyPress
 };
 
 using Callback = std::function<void(Workbench&, const Event&)>;
@@ -143,6 +144,11 @@ class Workbench {
   void useSettings(std::unique_ptr<QSettings> settings);
   // Writes the session now (recent files change while the program runs).
   void saveSession();
+  // The settings in use; nullptr without them.
+  QSettings* settings() { return settings_.get(); }
+  // The appearance and options as the workbench started (remembered_settings.h), before
+  // anything remembered was applied: what Settings > "Restore defaults" brings back.
+  const QVariantMap& startSettings() const { return startSettings_; }
   StatusLine& statusLine() { return *status_; }
 
   // Panels by their system name ("Analy", "SCALING", ...); nullptr for an unknown name.
@@ -195,6 +201,10 @@ class Workbench {
   Session session_;
   WorkspaceTracking workspace_;
   std::unique_ptr<QSettings> settings_;
+  QVariantMap startSettings_;
+  // The appearance and options when the user asked to quit, while every panel was still
+  // shown as they had it.
+  std::optional<QVariantMap> quitSettings_;
   std::unique_ptr<FileWatch> fileWatch_;
   std::unique_ptr<StatusLine> status_;
   QMainWindow* main_ = nullptr;

@@ -27,6 +27,7 @@ void registerAllCommands(Registry& r) {
   registerLineListCommands(r);
   registerAssignmentCommands(r);
   registerFitCommands(r);
+  registerRememberedSettingsCommands(r);
 }
 
 }  // namespace mw

@@ -27,5 +27,6 @@ void registerPeakFinderCommands(Registry& r);
 void registerLineListCommands(Registry& r);
 void registerAssignmentCommands(Registry& r);
 void registerFitCommands(Registry& r);
+void registerRememberedSettingsCommands(Registry& r);
 
 }  // namespace mw
