@@ -1,5 +1,6 @@
-// How the graph looks (colours, fonts, grid, title and comment, axis names and tick labels,
-// the scan's plot style) as named values: the workspace file keeps them under "appearance".
+// The workspace's "appearance" section: the remembered appearance and options (the same keys
+// and values the program keeps between runs, see remembered_settings.h) and the comment the
+// graph's title shows, as named values.
 #pragma once
 
 #include <string>
@@ -12,9 +13,8 @@ namespace mw {
 class Workbench;
 
 SettingsMap captureAppearance(Workbench& wb);
-// Sets what the map names (a name it lacks keeps its current value) and redraws the graph's
-// texts; the plots follow at the next redraw. A value a control cannot hold is clamped, with a
-// note.
+// Sets what the map names (a name it lacks keeps its current value). A value a control cannot
+// hold is clamped and a value of the wrong kind kept, each with a note naming its key.
 void applyAppearance(Workbench& wb, const SettingsMap& m, std::vector<std::string>& notes);
 
 }  // namespace mw

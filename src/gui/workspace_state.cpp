@@ -151,10 +151,9 @@ void openCatalogs(Workbench& wb, const Workspace& w, Clamper& set,
                       " was saved hidden; the program shows every open catalog");
     lastOpened = slot;
   }
-  const int selected = std::clamp(
-      static_cast<int>(
-          w.appearance.number("selected_catalog_slot").value_or(lastOpened >= 0 ? lastOpened : 0)),
-      0, CatalogStore::kSlots - 1);
+  const int selected = std::clamp(static_cast<int>(w.appearance.number("view/selectedCatalogSlot")
+                                                       .value_or(lastOpened >= 0 ? lastOpened : 0)),
+                                  0, CatalogStore::kSlots - 1);
   setRingIndex(wb.ui.mainPanel->CATRING, itemOfSlot(wb, selected));
   restoreSlotSettings(wb, cs.bySlot[selected]);
 }
@@ -341,9 +340,9 @@ Workspace captureWorkspace(Workbench& wb) {
   // What the view shows beside the named sections: the box between the cursors, the slot the
   // catalog ring has selected, and whether the threshold is one the user set (it then stays
   // through later views) or the one the view's range gave.
-  w.appearance.set("cursor_box", st.view.cursorRect != 0);
-  w.appearance.set("selected_catalog_slot", static_cast<double>(selectedSlot(wb)));
-  w.appearance.set("threshold_set", std::isfinite(st.view.wantedThreshold));
+  w.appearance.set("view/cursorBox", st.view.cursorRect != 0);
+  w.appearance.set("view/selectedCatalogSlot", static_cast<double>(selectedSlot(wb)));
+  w.appearance.set("view/thresholdSet", std::isfinite(st.view.wantedThreshold));
 
   const Ui::FitLines& f = *ui.fitPanel;
   w.fit.baseline = {f.ConstBase->value(), f.Linear_Base->value(), f.Quadbase->value(),
@@ -409,8 +408,8 @@ void applyWorkspace(Workbench& wb, const Workspace& w, std::vector<std::string>&
   if (st.view.cursorRect) st.view.cursorRect = wb.graph().deletePlot(st.view.cursorRect);
   setCtrlValue(autoScale, w.view.scaling == ScalingMode::Auto);
   setAutoScalingDimming(wb, autoScale->isChecked());
-  applyThreshold(wb, w.viewSettings.threshold, w.appearance.flag("threshold_set").value_or(true),
-                 notes);
+  applyThreshold(wb, w.viewSettings.threshold,
+                 w.appearance.flag("view/thresholdSet").value_or(true), notes);
   applyFit(wb, w.fit, set);
   applyLoomisWood(wb, w.loomisWood, set);
   applyCalculator(wb, w.calculator, set);
@@ -419,7 +418,7 @@ void applyWorkspace(Workbench& wb, const Workspace& w, std::vector<std::string>&
   // Drawn now, so what is captured of the bench after this is what the redraw made of it.
   flushRedraw(wb);
   // The box between the cursors over the plots, as a cursor moved last would draw it.
-  if (w.appearance.flag("cursor_box").value_or(false)) drawCursorRectangle(wb);
+  if (w.appearance.flag("view/cursorBox").value_or(false)) drawCursorRectangle(wb);
 }
 
 }  // namespace mw

@@ -95,6 +95,7 @@ void setEverything(Bench& b, const std::string& data, const std::string& cat1,
   b.drive().set("MATH", "SCALAR", 3.5);
   b.drive().set("Lines", "ERROR", 0.35);
   b.drive().commit("Colors", "DATA1_2", 0x112233);
+  b.drive().menu("PGRID");  // grid lines on
   zoomTo(b, 240150, 240260);
   zoomTo(b, 240180, 240230);
   const double lo = b.store().ylo(), hi = b.store().yhi();
@@ -159,6 +160,8 @@ TEST(Workspace, RoundTripBringsBackTheWholeBenchAndItsPicture) {
   EXPECT_EQ(b->catalogs().linesInView(), a->catalogs().linesInView());
   EXPECT_EQ(b.drive().val("CONVO", "Temperature"), 150.5);
   EXPECT_EQ(b.drive().val("Analy", "THRESHOLD"), a.drive().val("Analy", "THRESHOLD"));
+  EXPECT_TRUE(b.graph().gridVisible(true));
+  EXPECT_EQ(b.store().view.look.scanColor, 0x112233);
   EXPECT_EQ(s.document.lineLists.peaks.size(), a.store().document.lineLists.peaks.size());
   EXPECT_EQ(ringLabel(b->ctrl("Analy", "CATRING"), 3), ringLabel(a->ctrl("Analy", "CATRING"), 3));
   // One redraw: the scan was drawn once, at the restored level.
