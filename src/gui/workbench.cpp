@@ -37,6 +37,7 @@
 #include "gui/redraw.h"
 #include "gui/remembered_settings.h"
 #include "gui/status_line.h"
+#include "gui/workspace_session.h"
 #include "gui/zoom_control.h"
 
 namespace mw {
@@ -81,6 +82,11 @@ class MainWindow : public QMainWindow {
     wb_->invoke("setup_keyboard_control", ev);
   }
   void closeEvent(QCloseEvent* e) override {
+    // Changes not saved to the workspace are asked about; "Cancel" keeps the window open.
+    if (!mayLeaveBench(*wb_, "Exit")) {
+      e->ignore();
+      return;
+    }
     wb_->requestQuit();
     e->accept();
   }
@@ -142,7 +148,7 @@ QWidget* loadPanel(std::unique_ptr<UiClass>& ui, QWidget* parent) {
 void Registry::invoke(Workbench& wb, const QString& name, const Event& ev) const {
   auto it = callbacks_.find(name);
   if (it == callbacks_.end()) return;
-  // What the command changes is redrawn once, when it returns.
+  // What the command changes is redrawn once, when it returns, and the title bar follows it.
   RedrawBatch batch(wb);
   it->second(wb, ev);
 }
@@ -159,6 +165,9 @@ Workbench::Workbench(std::unique_ptr<Dialogs> dialogs) : dialogs_(std::move(dial
   QObject::connect(fileWatch_.get(), &FileWatch::changed, main_,
                    [this] { rereadWatchedDataFile(*this); });
   connectGraphGestures(*this);
+  // The bench as it starts is what "changed" is measured against until a workspace is saved
+  // or opened.
+  takeBaseline(*this);
 }
 
 Workbench::~Workbench() {

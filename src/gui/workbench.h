@@ -19,6 +19,7 @@
 #include "gui/scan_preload.h"
 #include "gui/session.h"
 #include "gui/store.h"
+#include "gui/workspace_session.h"
 
 class QAction;
 class QDockWidget;
@@ -134,6 +135,8 @@ class Workbench {
   Session& session() { return session_; }
   // The data file watched for changes on disk (idle until the watch option is on).
   FileWatch& fileWatch() { return *fileWatch_; }
+  // The workspace file the bench belongs to and whether it has changed since.
+  WorkspaceTracking& workspace() { return workspace_; }
 
   // Settings kept between runs (the program passes the user's, a test a temporary file).
   // Restores the session and the window layout at once; shutdown() saves them. Without
@@ -196,6 +199,7 @@ class Workbench {
   std::unique_ptr<ScanPreload> preload_;
   std::unique_ptr<Worker> worker_;
   Session session_;
+  WorkspaceTracking workspace_;
   std::unique_ptr<QSettings> settings_;
   QVariantMap startSettings_;
   // The appearance and options when the user asked to quit, while every panel was still

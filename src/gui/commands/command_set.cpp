@@ -18,6 +18,7 @@ void registerAllCommands(Registry& r) {
   registerFftFilterCommands(r);
   registerExportCommands(r);
   registerFileCommands(r);
+  registerWorkspaceCommands(r);
   registerFigureCommands(r);
   registerHelpCommands(r);
   registerNavigationCommands(r);

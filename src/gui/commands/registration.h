@@ -18,6 +18,7 @@ void registerCalculatorCommands(Registry& r);
 void registerFftFilterCommands(Registry& r);
 void registerExportCommands(Registry& r);
 void registerFileCommands(Registry& r);
+void registerWorkspaceCommands(Registry& r);
 void registerFigureCommands(Registry& r);
 void registerHelpCommands(Registry& r);
 void registerNavigationCommands(Registry& r);

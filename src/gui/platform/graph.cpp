@@ -357,6 +357,9 @@ void Graph::resetTextFonts() {
 int Graph::tickLabelSize() const { return xAxis->tickLabelFont().pointSize(); }
 int Graph::titleSize() const { return title_->font().pointSize(); }
 int Graph::axisNameSize() const { return xAxis->labelFont().pointSize(); }
+QString Graph::textFamily() const { return xAxis->tickLabelFont().family(); }
+bool Graph::textBold() const { return xAxis->tickLabelFont().bold(); }
+int Graph::textColor() const { return static_cast<int>(xAxis->tickLabelColor().rgb() & 0xFFFFFF); }
 
 bool Graph::printPage(QPrinter& printer) {
   QCPPainter painter;

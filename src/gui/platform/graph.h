@@ -91,6 +91,10 @@ class Graph : public QCustomPlot {
   int tickLabelSize() const;
   int titleSize() const;
   int axisNameSize() const;
+  // The typeface, boldness and colour (0xRRGGBB) the graph's texts are drawn in now.
+  QString textFamily() const;
+  bool textBold() const;
+  int textColor() const;
   // True once setTextFonts has run; resetTextFonts brings back the fonts the graph started
   // with (the toolkit's, not a chosen typeface) and makes it false again.
   bool textFontsChosen() const { return fontsChosen_; }
