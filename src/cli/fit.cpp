@@ -13,6 +13,7 @@
 #include "cli/output.h"
 #include "cli/plotted_column.h"
 #include "cli/progress.h"
+#include "cli/workspace_input.h"
 #include "core/fit/baseline_fit.h"
 #include "core/fit/fit_window.h"
 #include "core/fit/line_fit.h"
@@ -38,7 +39,36 @@ struct FitOptions {
   int fitBaselineCount = -1;  // -1: use the baseline as given
   bool fitWidth = false;      // the shared line width free, from `linewidth`
   bool json = false;
+  std::string workspace;  // --workspace
 };
+
+// The workspace's data file, view, peak-finder settings and fit panel values for what was
+// not given. Its automatic threshold leaves the fit's own noise rule in place.
+void applyWorkspace(const CLI::App* cmd, FitOptions& o) {
+  const Workspace* w = openWorkspace(o.workspace);
+  if (w == nullptr) {
+    if (o.file.empty()) failUsage("FILE is required (or --workspace W.mwb)");
+    if (o.range.empty()) failUsage("--range is required (or --workspace W.mwb)");
+    return;
+  }
+  const ViewSettings& v = w->viewSettings;
+  const FitSetup& f = w->fit;
+  if (!given(cmd, "FILE")) o.file = workspaceDataFile(*w, o.workspace);
+  if (!given(cmd, "--range")) o.range = {w->view.range.xlo, w->view.range.xhi};
+  if (!given(cmd, "--scan")) o.scan = workspaceScan(*w);
+  if (!given(cmd, "--column")) o.column = w->data.column;
+  if (!given(cmd, "--deriv")) o.deriv = v.conditioning.derivative;
+  if (!given(cmd, "--smooth")) o.smooth = v.conditioning.smoothing;
+  if (!given(cmd, "--maxlines")) o.maxlines = w->data.lineLimit;
+  if (!given(cmd, "--width")) o.search.width = v.peakWidth;
+  if (!given(cmd, "--threshold") && !v.autoThreshold) o.search.threshold = v.threshold;
+  if (!given(cmd, "--valley")) o.search.valleys = v.polarity == PeakPolarity::Valleys;
+  if (!given(cmd, "--shape")) o.shape = f.lineShape == LineShape::Gaussian ? "gauss" : "d2gauss";
+  if (!given(cmd, "--linewidth")) o.linewidth = f.lineWidth;
+  if (!given(cmd, "--fit-width")) o.fitWidth = f.fitWidth;
+  if (!given(cmd, "--max-iter")) o.maxIters = f.maxIterations;
+  if (!given(cmd, "--baseline")) o.baseline.assign(f.baseline.begin(), f.baseline.end());
+}
 
 [[noreturn]] void fail(const std::string& file, const std::string& what) {
   failInput(file + ": " + what);
@@ -222,8 +252,10 @@ void addFitCommand(CLI::App& app) {
       "Lineshapes panel does: optionally a cubic baseline, then every line the peak finder "
       "sees above it, at once, with one line shape and a fixed (or, with --fit-width, fitted) "
       "width, each value with its standard error");
-  fit->add_option("FILE", opt->file, "Data file")->required();
-  fit->add_option("--range", opt->range, "Visible range LO HI in MHz")->required()->expected(2);
+  fit->add_option("FILE", opt->file, "Data file (or the workspace's)");
+  fit->add_option("--range", opt->range,
+                  "Visible range LO HI in MHz (required without --workspace)")
+      ->expected(2);
   fit->add_option("--scan", opt->scan, "Scan number, from 1 (multi-scan and scaled files)");
   fit->add_option("--column", opt->column, "Y column, from 1")->check(CLI::Range(1, 9));
   fit->add_option("--deriv", opt->deriv, "Second-difference distance D in points (0 = off)")
@@ -255,7 +287,11 @@ void addFitCommand(CLI::App& app) {
   fit->add_option("--maxlines", opt->maxlines,
                   "Most lines read from a two-column file, header included (default 3000000)");
   addJsonFlag(fit, opt->json);
-  fit->callback([opt] { runFit(*opt); });
+  addWorkspaceOption(fit, opt->workspace);
+  fit->callback([fit, opt] {
+    applyWorkspace(fit, *opt);
+    runFit(*opt);
+  });
 }
 
 }  // namespace mw::cli
