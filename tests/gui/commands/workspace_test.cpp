@@ -22,6 +22,7 @@
 
 #include "gui/controls.h"
 #include "gui/gui_support.h"
+#include "gui/status_line.h"
 #include "gui/platform/graph.h"
 #include "gui/workspace_session.h"
 #include "gui/workspace_state.h"
@@ -106,6 +107,9 @@ void setEverything(Bench& b, const std::string& data, const std::string& cat1,
 }
 
 QImage graphImage(Bench& b) {
+  // The notices differ (one bench saved the workspace, the other opened it), and a long one
+  // takes a second line of the status bar from the graph's height.
+  b->statusLine().clearNotice();
   b->mainWindow()->resize(1200, 800);
   b->mainWindow()->show();
   QApplication::processEvents();
