@@ -13,8 +13,10 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMainWindow>
+#include <QMimeData>
 #include <QProcess>
 #include <QTest>
+#include <QUrl>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -495,6 +497,25 @@ TEST(Workspace, RecentWorkspacesAreOfferedAndReopened) {
   // A threshold the user never set keeps following the view.
   EXPECT_TRUE(std::isnan(b.store().view.wantedThreshold));
   EXPECT_EQ(b.drive().val("Analy", "THRESHOLD"), a.drive().val("Analy", "THRESHOLD"));
+}
+
+TEST(Workspace, DroppedWorkspaceIsOpenedNotReadAsData) {
+  const std::string dir = freshDir("ws-drop");
+  Bench a;
+  setEverything(a, demo("demo.lwa"), demo("demo.cat"), demo("demo.cat"));
+  saveAs(a, dir + "/d.mwb");
+  Bench b;
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(q(dir + "/d.mwb"))});
+  QMainWindow* w = b->mainWindow();
+  const QPoint at(w->width() / 2, w->height() / 2);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &enter);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &drop);
+  EXPECT_TRUE(b.dialogs->messages.empty());
+  EXPECT_EQ(b->workspace().path, q(dir + "/d.mwb"));
+  EXPECT_TRUE(sameSaved(captureWorkspace(*a), captureWorkspace(*b)));
 }
 
 TEST(Workspace, ProgramOpensAWorkspaceNamedOnTheCommandLine) {
