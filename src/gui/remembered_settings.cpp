@@ -512,7 +512,7 @@ QStringList applyRememberedSettings(Workbench& wb, const RememberedSettings& val
 }
 
 bool rememberingAsked(const QSettings& settings) {
-  return settings.value(kRememberFlag).toString() == "true";
+  return flagOf(settings.value(kRememberFlag)).value_or(false);
 }
 
 RememberedSettings loadRememberedSettings(const QSettings& settings) {
