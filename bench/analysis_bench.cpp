@@ -61,7 +61,7 @@ void BM_PeakDetector(benchmark::State& state) {
   mw::Peaks peaks;
   for (auto _ : state) {
     peaks = *mw::detectPeaks(y.data(), n, 6.0, 5, mw::kPeakPolarityPeaks);
-    benchmark::DoNotOptimize(peaks.loc.data());
+    benchmark::DoNotOptimize(peaks.positions.data());
   }
   state.counters["peaks"] = static_cast<double>(peaks.count());
   state.SetItemsProcessed(state.iterations() * n);

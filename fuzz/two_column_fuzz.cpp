@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mw::Result<mw::ScanRead> r = mw::readTwoColumn(text, maxlines, mw::ChunkPolicy{0, 1});
     if (!sameRead(r, mw::readTwoColumn(text, maxlines, pieces))) __builtin_trap();
     if (r) {
-      if (r->scan.npts < 1 || r->scan.xy.size() != 2u * static_cast<size_t>(r->scan.npts))
+      if (r->scan.pointCount < 1 ||
+          r->scan.xy.size() != 2u * static_cast<size_t>(r->scan.pointCount))
         __builtin_trap();
       if (!scanFinite(r->scan)) __builtin_trap();
       const std::vector<double> expected = pointsLineByLine(text, maxlines);

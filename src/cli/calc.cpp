@@ -71,7 +71,7 @@ void runFftFilter(const FilterOptions& o) {
   Result<std::vector<double>> r = fftFilter(col.values, kind, o.low >= 0 ? o.low : o.high);
   if (!r) failInput(o.file + ": " + r.error().message);
   // The filtered scan lies on the scan's own x values.
-  const std::span<const double> x(s.xy.data(), static_cast<std::size_t>(s.npts));
+  const std::span<const double> x(s.xy.data(), static_cast<std::size_t>(s.pointCount));
   writeResult(o.output, s.start, s.step, x, *r);
 }
 
@@ -198,8 +198,8 @@ BufferScan readColumn(const std::string& file, int scan, int column, int maxline
   b.values.assign(col.values.begin(), col.values.end());
   b.start = s.start;
   b.step = s.step;
-  b.declaredN = s.npts;
-  b.declaredC = s.ncols;
+  b.declaredN = s.pointCount;
+  b.declaredC = s.columnCount;
   return b;
 }
 

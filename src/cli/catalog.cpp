@@ -231,15 +231,16 @@ int countRecords(const CatalogOptions& o, const CatalogLines& c, double shift) {
 Json linesJson(const LinesInView& v) {
   Json lines = Json::array();
   for (int m = 0; m < v.count; ++m)
-    lines.push_back({{"position", v.pos[m]}, {"intensity", v.inten[m]}, {"tag", v.id[m]}});
+    lines.push_back(
+        {{"position", v.positions[m]}, {"intensity", v.intensities[m]}, {"tag", v.id[m]}});
   return lines;
 }
 
 void printLines(Out& out, const LinesInView& v) {
   std::string line;
   for (int m = 0; m < v.count; ++m) {
-    line = shortest(v.pos[m]) + "    " + shortest(v.inten[m]) + "    " + std::to_string(v.id[m]) +
-           '\n';
+    line = shortest(v.positions[m]) + "    " + shortest(v.intensities[m]) + "    " +
+           std::to_string(v.id[m]) + '\n';
     out.puts(line);
   }
 }
@@ -370,11 +371,11 @@ void runSimulate(const CLI::App* cmd, CatalogOptions o, SimOptions s) {
   if (s.smooth < 1) failUsage("--smooth must be 1 or more points");
 
   SimParams p;
-  p.x1 = o.range[0];
+  p.start = o.range[0];
   p.increment = s.increment;
   Result<int> points = checkedSimulationPoints(o.range[1] - o.range[0], s.increment);
   if (!points) failUsage(points.error().message + " (--increment, --range)");
-  p.npts = *points;
+  p.pointCount = *points;
   if (s.shape == "d2gauss")
     p.shape = SimShape::SecondDerivative;
   else if (s.shape == "gauss")
@@ -426,7 +427,7 @@ void runSimulate(const CLI::App* cmd, CatalogOptions o, SimOptions s) {
                           : "simulate stopped by Ctrl+C; " + s.output + " not written");
   }
 
-  const auto xAt = [&](long i) { return p.x1 + static_cast<double>(i) * p.increment; };
+  const auto xAt = [&](long i) { return p.start + static_cast<double>(i) * p.increment; };
   if (s.summary) {
     double sum = 0.0, lo = y.empty() ? 0.0 : y[0], hi = lo;
     for (double v : y) {
@@ -435,20 +436,20 @@ void runSimulate(const CLI::App* cmd, CatalogOptions o, SimOptions s) {
       hi = std::max(hi, v);
     }
     if (s.json) {
-      printJson({{"points", p.npts}, {"sum", sum}, {"min", lo}, {"max", hi}});
+      printJson({{"points", p.pointCount}, {"sum", sum}, {"min", lo}, {"max", hi}});
       return;
     }
     Out out;
-    out.puts("points=" + std::to_string(p.npts) + " sum=" + shortest(sum) + " min=" + shortest(lo) +
-             " max=" + shortest(hi) + "\n");
+    out.puts("points=" + std::to_string(p.pointCount) + " sum=" + shortest(sum) +
+             " min=" + shortest(lo) + " max=" + shortest(hi) + "\n");
     out.finish();
     return;
   }
   if (s.json && s.output.empty()) {
     std::vector<double> x(y.size());
     for (long i = 0; i < static_cast<long>(x.size()); ++i) x[i] = xAt(i);
-    printJson({{"points", p.npts},
-               {"start", p.x1},
+    printJson({{"points", p.pointCount},
+               {"start", p.start},
                {"increment", p.increment},
                {"x", std::move(x)},
                {"y", std::move(y)}});
@@ -457,7 +458,7 @@ void runSimulate(const CLI::App* cmd, CatalogOptions o, SimOptions s) {
   // A new file replaces the old one only once it is whole. The listing is the export's own
   // (the workbench's simulation export), on the grid x1 + i*increment.
   writeOutputOrFail(s.output, WriteMode::Replace, [&](std::FILE* f) {
-    if (s.format == "listing") return writeTwoColumnListing(f, p.x1, p.increment, y);
+    if (s.format == "listing") return writeTwoColumnListing(f, p.start, p.increment, y);
     Out out(f);
     std::string line;
     for (long i = 0; i < static_cast<long>(y.size()); ++i) {
@@ -469,8 +470,8 @@ void runSimulate(const CLI::App* cmd, CatalogOptions o, SimOptions s) {
   if (s.json)
     printJson({{"output", s.output},
                {"format", s.format},
-               {"points", p.npts},
-               {"start", p.x1},
+               {"points", p.pointCount},
+               {"start", p.start},
                {"increment", p.increment}});
 }
 

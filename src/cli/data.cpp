@@ -90,22 +90,22 @@ class InfoReport {
   void scan(const Scan& s) {
     if (json_) {
       doc_["scans"].push_back({{"scan", s.scanNumber},
-                               {"points", s.npts},
-                               {"columns", s.ncols},
+                               {"points", s.pointCount},
+                               {"columns", s.columnCount},
                                {"start", s.start},
                                {"step", s.step},
                                {"header", s.header}});
       return;
     }
     std::printf("scan %d: %d points, %d %s, start %s, step %s, header \"%s\"\n", s.scanNumber,
-                s.npts, s.ncols, s.ncols == 1 ? "column" : "columns", shortest(s.start).c_str(),
-                shortest(s.step).c_str(), s.header.c_str());
+                s.pointCount, s.columnCount, s.columnCount == 1 ? "column" : "columns",
+                shortest(s.start).c_str(), shortest(s.step).c_str(), s.header.c_str());
   }
 
   // The points of the scan: x and every y column.
   void values(const Scan& s) {
-    const std::size_t n = static_cast<std::size_t>(s.npts);
-    const int C = std::max(1, s.ncols);
+    const std::size_t n = static_cast<std::size_t>(s.pointCount);
+    const int C = std::max(1, s.columnCount);
     if (s.xy.size() < n * static_cast<std::size_t>(C + 1)) return;  // readers fill every block
     if (json_) {
       Json& entry = doc_["scans"].back();

@@ -98,17 +98,17 @@ void runFit(const FitOptions& o) {
   const PlottedColumn data =
       readPlottedColumn(o.file, o.scan, o.column, o.deriv, o.smooth, o.maxlines);
   const Scan& s = data.read.scan;
-  if (s.npts < 2) fail(o.file, "a fit needs at least two points to know their spacing");
+  if (s.pointCount < 2) fail(o.file, "a fit needs at least two points to know their spacing");
   const double x0 = s.xy[0];
   const double spacing = s.xy[1] - s.xy[0];  // MHz per point
   const double lo = o.range[0];
   const double hi = o.range[1];
-  const FitWindow w = fitWindow(lo, hi, x0, spacing, s.npts);
+  const FitWindow w = fitWindow(lo, hi, x0, spacing, s.pointCount);
   if (w.count == 0)
     fail(o.file, "the range " + shortest(lo) + " to " + shortest(hi) +
                      " MHz holds no point of scan " + std::to_string(s.scanNumber) +
                      " to fit (its x runs from " + shortest(x0) + " to " +
-                     shortest(s.xy[static_cast<std::size_t>(s.npts) - 1]) + " MHz)");
+                     shortest(s.xy[static_cast<std::size_t>(s.pointCount) - 1]) + " MHz)");
   const std::span<const double> y =
       data.values.subspan(static_cast<std::size_t>(w.start), static_cast<std::size_t>(w.count));
 

@@ -133,7 +133,7 @@ PeakRun runPeakSearch(const PeakOptions& o) {
   PeakRun r;
   r.column = readPlottedColumn(o.file, o.scan, o.column, o.deriv, o.smooth, o.maxlines);
   const Scan& s = r.column.read.scan;
-  const auto n = static_cast<std::size_t>(s.npts);
+  const auto n = static_cast<std::size_t>(s.pointCount);
   const std::span<const double> x(s.xy.data(), n);
   if (o.range.size() == 2) {
     r.low = r.shownLow = o.range[0];

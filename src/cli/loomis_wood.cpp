@@ -70,7 +70,7 @@ void runLoomisWood(const LoomisWoodOptions& o) {
   const PlottedColumn scan =
       readPlottedColumn(o.file, o.scan, o.column, o.deriv, o.smooth, o.maxlines);
   const Scan& s = scan.read.scan;
-  const double spacing = s.npts >= 2 ? s.xy[1] - s.xy[0] : 0.0;  // MHz
+  const double spacing = s.pointCount >= 2 ? s.xy[1] - s.xy[0] : 0.0;  // MHz
   const Result<LoomisWoodLayout> plan =
       planLoomisWood(static_cast<long>(scan.values.size()), spacing, o.settings);
   if (!plan) fail(o.file, plan.error().message);

@@ -135,7 +135,7 @@ void runNew(const CLI::App* cmd, const NewOptions& o) {
     w.data.file.path = absolutePath(o.data);
     w.data.file.stamp = fileStampOf(w.data.file.path);
     w.data.scan = dataFormatFromPath(o.data) == DataFormat::TwoColumn ? 0 : s.scanNumber;
-    const double x0 = s.xy[0], x1 = s.xy[static_cast<std::size_t>(s.npts) - 1];
+    const double x0 = s.xy[0], x1 = s.xy[static_cast<std::size_t>(s.pointCount) - 1];
     const YRange yr = o.fitY ? fittedYRange(p.values) : displayYRange(p.values);
     whole = {std::min(x0, x1), std::max(x0, x1), std::min(yr.ymin, yr.ymax),
              std::max(yr.ymin, yr.ymax)};

@@ -63,7 +63,7 @@ bool loadCatalog(Workbench& wb, int slot, const QString& path) {
   std::optional<FileBytes> bytes = readWholeFile(wb, p, "Open Catalog");
   if (!bytes) return false;
   Result<CatalogRead> read =
-      inFile(readCatalog(bytes->view(), fmt, st.maxLines,
+      inFile(readCatalog(bytes->view(), fmt, st.document.maxLines,
                          fmt == CatalogFormat::Tolvane ? cs.partitionSum : 1.0),
              p);
   if (!read) {
@@ -72,9 +72,9 @@ bool loadCatalog(Workbench& wb, int slot, const QString& path) {
   }
   CatalogRead& r = *read;
   // Lines with no record, records with fields read as 0, a cut at the line limit: said.
-  showReadNotice(wb, p, catalogReadNotes(r), r.truncated, st.maxLines);
+  showReadNotice(wb, p, catalogReadNotes(r), r.truncated, st.document.maxLines);
   CatalogSlot& s = cs.bySlot[slot];
-  deletePlot(wb, st.plots.catalog(slot));
+  deletePlot(wb, st.view.plots.catalog(slot));
   s.path = p;
   s.lines = std::move(r.lines);
   return true;
@@ -112,7 +112,7 @@ void restoreSlotSettings(Workbench& wb, const CatalogSlot& s) {
 bool openCatalogInSlot(Workbench& wb, int slot, const QString& path) {
   if (!loadCatalog(wb, slot, path)) return false;
   CatalogSlot& s = wb.catalogs().bySlot[slot];
-  wb.store().texts.catalogInfo = s.path;
+  wb.store().document.texts.catalogInfo = s.path;
   writeComment(wb);
   captureSlotSettings(wb, s);
   markRedraw(wb, kRedrawCatalogs);

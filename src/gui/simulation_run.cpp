@@ -26,9 +26,13 @@ namespace {
 std::vector<QWidget*> lockedControls(Workbench& wb) {
   const Ui::SCALING& sc = *wb.ui.scalingPanel;
   const Ui::CONVO& c = *wb.ui.catalogPanel;
-  return {
-      sc.DOWN,    sc.UP,  sc.Y2,       sc.Y1,       sc.X2,       sc.X1,     sc.X_Scaling,
-      c.CatStyle, c.TYPE, c.LINEWIDTH, c.INCREMENT, c.COARSEINT, c.FINEINT, wb.ui.mainPanel->CATRING};
+  return {sc.DOWN,      sc.UP,
+          sc.Y2,        sc.Y1,
+          sc.X2,        sc.X1,
+          sc.X_Scaling, c.CatStyle,
+          c.TYPE,       c.LINEWIDTH,
+          c.INCREMENT,  c.COARSEINT,
+          c.FINEINT,    wb.ui.mainPanel->CATRING};
 }
 
 struct Run {
@@ -65,12 +69,12 @@ void endRun(Workbench& wb, const std::vector<bool>& wasEnabled, QWidget* activeB
 void drawSimulation(Workbench& wb) {
   SimulationResult& sim = wb.simulation();
   Store& st = wb.store();
-  int& h = st.plots.simulation();
+  int& h = st.view.plots.simulation();
   if (h) h = wb.graph().deletePlot(h);
-  const int plotType = st.look.plotType;
+  const int plotType = st.view.look.plotType;
   const int type = plotType == kPoints || plotType == 0 ? kThinLine : plotType;
   h = wb.graph().plotWaveform(sim.y.data(), sim.points(), sim.start, sim.increment, type, false,
-                              st.look.simColor);
+                              st.view.look.simColor);
 }
 
 }  // namespace
@@ -81,14 +85,14 @@ void startSimulation(Workbench& wb) {
   const Ui::CONVO& c = *wb.ui.catalogPanel;
   auto run = std::make_shared<Run>();
   SimParams& p = run->params;
-  p.x1 = st.xlo();
+  p.start = st.xlo();
   p.increment = c.INCREMENT->value();
   Result<int> points = checkedSimulationPoints(st.xhi() - st.xlo(), p.increment);
   if (!points) {
     // Nothing is scheduled or allocated; an older simulation would no longer match the view.
     if (wb.worker().busy()) wb.worker().cancel();
     ++cs.simGeneration;
-    int& h = st.plots.simulation();
+    int& h = st.view.plots.simulation();
     if (h) h = wb.graph().deletePlot(h);
     std::vector<double>().swap(wb.simulation().y);
     if (cs.refusedIncrement != p.increment) {
@@ -98,7 +102,7 @@ void startSimulation(Workbench& wb) {
     return;
   }
   cs.refusedIncrement = 0.0;
-  p.npts = *points;
+  p.pointCount = *points;
   const ViewSettings v = readViewSettings(wb);
   p.shape = v.shape;
   p.mode = v.simulation == SimMode::Cutoff ? SimMode::Cutoff : SimMode::Full;
@@ -142,7 +146,7 @@ void startSimulation(Workbench& wb) {
         SimulationResult& sim = w.simulation();
         sim.y = std::move(run->simy);
         sim.increment = run->params.increment;
-        sim.start = run->params.x1;
+        sim.start = run->params.start;
         drawSimulation(w);
       });
 }

@@ -76,7 +76,7 @@ class MainWindow : public QMainWindow {
     const QString t = e->text();
     int ch = 0;
     if (!t.isEmpty() && t.at(0).unicode() < 256) ch = t.at(0).unicode();
-    Event ev{"Analy", "", EventType::KeyPress, (e->key() << 8) | ch, 0};
+    Event ev{"Analy", "", EventType::KeyPress, KeyStroke{e->key(), ch}};
     wb_->invoke("setup_keyboard_control", ev);
   }
   void closeEvent(QCloseEvent* e) override {
@@ -119,7 +119,7 @@ class PanelDock : public QDockWidget {
   void closeEvent(QCloseEvent* e) override {
     e->accept();
     const QString hide = wb_->registry().hideCommand(name_);
-    if (!hide.isEmpty()) wb_->invoke(hide, Event{name_, "", EventType::Commit, 0, 0});
+    if (!hide.isEmpty()) wb_->invoke(hide, Event{name_, "", EventType::Commit});
   }
 
  private:
@@ -243,16 +243,17 @@ void Workbench::bindPanel(const QString& panelName, QWidget* panel) {
     const QString cb = w->property("callback").toString();
     if (cb.isEmpty()) continue;
     const QString name = w->objectName();
-    auto fire = [this, panelName, name, cb](EventType t = EventType::Commit, int d1 = 0) {
-      registry_.invoke(*this, cb, Event{panelName, name, t, d1, 0});
+    auto fire = [this, panelName, name, cb](EventType t = EventType::Commit, KeyStroke k = {}) {
+      registry_.invoke(*this, cb, Event{panelName, name, t, k});
     };
     if (auto* g = qobject_cast<Graph*>(w)) {
       QObject::connect(g, &Graph::cursorMoved, g, [fire] { fire(EventType::ValueChanged); });
       QObject::connect(g, &Graph::leftDoubleClicked, g,
                        [fire] { fire(EventType::LeftDoubleClick); });
       QObject::connect(g, &Graph::rightClicked, g, [fire] { fire(EventType::RightClick); });
-      QObject::connect(g, &Graph::keyPressed, g,
-                       [fire](int code) { fire(EventType::KeyPress, code); });
+      QObject::connect(g, &Graph::keyPressed, g, [fire](int key, int character) {
+        fire(EventType::KeyPress, KeyStroke{key, character});
+      });
     } else if (auto* s = qobject_cast<RealSlide*>(w)) {
       QObject::connect(s, &RealSlide::committed, s, [fire] { fire(); });
     } else if (auto* l = qobject_cast<CheckList*>(w)) {
@@ -286,7 +287,7 @@ void Workbench::bindMenu() {
 
 void Workbench::applyDefaults() {
   // Initial values taken from the controls as the resource stores them.
-  Appearance& look = store_.look;
+  Appearance& look = store_.view.look;
   look.fitColor = ui.appearancePanel->DATA1_5->color();
   look.mathColor = ui.appearancePanel->DATA1_4->color();
   look.simColor = ui.appearancePanel->DATA1_3->color();
@@ -296,13 +297,13 @@ void Workbench::applyDefaults() {
     s.fineIntensity = ui.catalogPanel->FINEINT->value();
     s.coarseExponent = ui.catalogPanel->COARSEINT->value();
   }
-  setDimmed(ui.catalogPanel->TYPE, true);        // no simulation mode yet
-  setDimmed(ui.fitPanel->StopFit, true);  // no line fit running
+  setDimmed(ui.catalogPanel->TYPE, true);  // no simulation mode yet
+  setDimmed(ui.fitPanel->StopFit, true);   // no line fit running
   setCtrlValue(ui.catalogPanel->COLORNUM_M, 0xFF0000);
   setCtrlValue(ui.mainPanel->COLORNUM_M, 0xFF0000);
-  store_.maxLines = kDefaultMaxLines;
+  store_.document.maxLines = kDefaultMaxLines;
   look.plotType = 0;
-  store_.zoom = ZoomHistory{};
+  store_.view.zoom = ZoomHistory{};
   graph_->setXRange(0, 100);
   graph_->setYRange(0, 100);
   showCursorReadouts(*this);

@@ -47,14 +47,22 @@ class StatusLine;
 class Worker;
 class Workbench;
 
+static_assert(PlotHandles::kCatalogSlots == CatalogStore::kSlots);
+
 enum class EventType { Commit, ValueChanged, LeftDoubleClick, RightClick, KeyPress };
+
+// A key press: Qt's key code and the character it typed (0 when it typed none, or one
+// beyond Latin-1).
+struct KeyStroke {
+  int key = 0;
+  int character = 0;
+};
 
 struct Event {
   QString panel;
   QString control;
   EventType type = EventType::Commit;
-  int data1 = 0;  // key code for KeyPress: low byte the character
-  int data2 = 0;
+  KeyStroke keyStroke;  // for KeyPress
 };
 
 using Callback = std::function<void(Workbench&, const Event&)>;

@@ -22,7 +22,7 @@ void applyNewLevel(Workbench& wb) {
 
 // A range changed by other means is remembered before the level changes.
 void readBackLevel(Workbench& wb) {
-  ViewRange& v = wb.store().zoom.current();
+  ViewRange& v = wb.store().view.zoom.current();
   wb.graph().xRange(v.xlo, v.xhi);
   wb.graph().yRange(v.ylo, v.yhi);
 }
@@ -37,7 +37,7 @@ void setAutoScalingDimming(Workbench& wb, bool autoOn) {
 void zoomIn(Workbench& wb) {
   readBackLevel(wb);
   const QPointF c1 = wb.graph().cursorPos(1), c2 = wb.graph().cursorPos(2);
-  wb.store().zoom.push({c1.x(), c2.x(), c1.y(), c2.y()});
+  wb.store().view.zoom.push({c1.x(), c2.x(), c1.y(), c2.y()});
   applyNewLevel(wb);
   showLimits(wb);
   markRedraw(wb, kRedrawView);
@@ -45,7 +45,7 @@ void zoomIn(Workbench& wb) {
 
 void zoomOut(Workbench& wb, bool popLevel) {
   readBackLevel(wb);
-  if (popLevel) wb.store().zoom.back();
+  if (popLevel) wb.store().view.zoom.back();
   applyLevel(wb);
   showLimits(wb);
   markRedraw(wb, kRedrawView);

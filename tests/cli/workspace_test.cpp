@@ -196,7 +196,7 @@ TEST(CliWorkspace, AutomaticThresholdFollowsTheView) {
   Result<ScanRead> read = loadScan(demoPath("demo.lwa"), 1, 3000000);
   ASSERT_TRUE(read);
   const Scan& s = read->scan;
-  const auto n = static_cast<std::size_t>(s.npts);
+  const auto n = static_cast<std::size_t>(s.pointCount);
   const std::span<const double> x(s.xy.data(), n), y(s.xy.data() + n, n);
   std::vector<double> deriv, smooth(n);
   const std::span<const double> v = conditionColumn(y, {0, 3}, deriv, smooth);

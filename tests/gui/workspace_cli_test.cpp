@@ -28,12 +28,12 @@ std::string demo(const char* name) { return test::sourceDir() + "/examples/" + n
 Workspace workspaceOf(Bench& b) {
   Workspace w;
   const Store& s = b.store();
-  w.data.file.path = s.scan.sourcePath;
-  w.data.scan = s.scan.sourceScan;
-  w.data.column = s.scan.shownColumn + 1;
-  w.data.lineLimit = s.maxLines;
+  w.data.file.path = s.document.scan.sourcePath;
+  w.data.scan = s.document.scan.sourceScan;
+  w.data.column = s.document.scan.shownColumn + 1;
+  w.data.lineLimit = s.document.maxLines;
   w.viewSettings = readViewSettings(*b.wb);
-  w.view.range = s.zoom.current();
+  w.view.range = s.view.zoom.current();
   const CatalogStore& cs = b->catalogs();
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     const CatalogSlot& slot = cs.bySlot[k];
@@ -68,7 +68,7 @@ std::string cli(const std::string& args) {
 
 void openData(Bench& b) {
   test::openFile(b, demo("demo.lwa"));
-  ASSERT_GT(b.store().scan.points, 0);
+  ASSERT_GT(b.store().document.scan.points, 0);
 }
 
 void openCatalog(Bench& b, int slot, const std::string& path) {
@@ -98,7 +98,7 @@ TEST(WorkspaceCli, PeaksAreTheProgramsPeaks) {
       b.drive().menu("AutoThreshold");
       zoomTo(b, 240100.0, 240200.0);  // the automatic threshold follows the view
     }
-    const PeakStore& peaks = b.store().lineLists.peaks;
+    const PeakStore& peaks = b.store().document.lineLists.peaks;
     ASSERT_GT(peaks.size(), 0u) << pass;
     const nlohmann::json doc =
         nlohmann::json::parse(cli("peaks --json --workspace " + saved(b, "peaks.mwb")));

@@ -80,14 +80,14 @@ double fftPlanSeconds();
 // Extrema found by detectPeaks, in increasing location: fractional index into y, fitted value
 // there, and second derivative (per point^2; negative at peaks, positive at valleys).
 struct Peaks {
-  std::vector<double> loc;
-  std::vector<double> amp;
-  std::vector<double> d2;
-  long count() const { return static_cast<long>(loc.size()); }
+  std::vector<double> positions;
+  std::vector<double> amplitudes;
+  std::vector<double> secondDerivatives;
+  long count() const { return static_cast<long>(positions.size()); }
   void clear() {
-    loc.clear();
-    amp.clear();
-    d2.clear();
+    positions.clear();
+    amplitudes.clear();
+    secondDerivatives.clear();
   }
 };
 

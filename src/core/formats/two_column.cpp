@@ -48,11 +48,11 @@ namespace {
 // A stretch of whole lines of the file, parsed on its own.
 struct Piece {
   std::string_view text;
-  long counted = 0;  // lines in text, counted up to one past the line limit
-  long lines = 0;    // of those, the lines within the line limit
-  long first = 0;    // index in x and y of its first possible point
-  long points = 0;   // points it gave
-  long skipped = 0;  // lines that are no point, nor blank, nor a comment
+  long counted = 0;        // lines in text, counted up to one past the line limit
+  long lines = 0;          // of those, the lines within the line limit
+  long first = 0;          // index in x and y of its first possible point
+  long points = 0;         // points it gave
+  long skipped = 0;        // lines that are no point, nor blank, nor a comment
   long firstSkipped = -1;  // index in this piece of the first of them
   std::string_view firstSkippedText;
 };
@@ -222,8 +222,8 @@ Result<ScanRead> readTwoColumn(std::string_view text, int maxlines, const ChunkP
     std::memmove(x + n, y, sizeof(double) * n);
     r.scan.xy.resize(static_cast<std::size_t>(n) * 2);
   }
-  r.scan.npts = static_cast<int>(n);
-  r.scan.ncols = 1;
+  r.scan.pointCount = static_cast<int>(n);
+  r.scan.columnCount = 1;
   r.scan.declaredN = static_cast<int>(n);
   r.scan.declaredC = 1;
   r.scan.start = r.scan.xy[0];

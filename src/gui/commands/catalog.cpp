@@ -57,9 +57,9 @@ void closeCatalog(Workbench& wb, const Event&) {
   if (ringLabel(ring, item).contains(kOpenCatalog)) return;
   setRingLabel(ring, item, QString("Open Catalog #%1").arg(slot));
   Store& st = wb.store();
-  deletePlot(wb, st.plots.catalog(slot));
-  deletePlot(wb, st.plots.harmonic(slot));
-  st.texts.catalogInfo.clear();
+  deletePlot(wb, st.view.plots.catalog(slot));
+  deletePlot(wb, st.view.plots.harmonic(slot));
+  st.document.texts.catalogInfo.clear();
   writeComment(wb);
   CatalogSlot& s = wb.catalogs().bySlot[slot];
   s.lines = CatalogLines{};
@@ -87,8 +87,8 @@ void adjustIntensity(Workbench& wb, const Event&) {
 }
 
 void adjustColor(Workbench& wb, const Event& ev) {
-  const int c =
-      ev.panel == "CONVO" ? wb.ui.catalogPanel->COLORNUM_M->color() : wb.ui.mainPanel->COLORNUM_M->color();
+  const int c = ev.panel == "CONVO" ? wb.ui.catalogPanel->COLORNUM_M->color()
+                                    : wb.ui.mainPanel->COLORNUM_M->color();
   wb.catalogs().bySlot[selectedSlot(wb)].color = c;
   showSlotColor(wb, c);
   markRedraw(wb, kRedrawSticks);
@@ -98,7 +98,7 @@ void adjustColor(Workbench& wb, const Event& ev) {
 void changeCatalogStyle(Workbench& wb, const Event&) {
   wb.catalogs().simulationMode = readViewSettings(wb).simulation;
   setDimmed(wb.ui.catalogPanel->TYPE, wb.catalogs().simulationMode == SimMode::None);
-  deletePlot(wb, wb.store().plots.simulation());
+  deletePlot(wb, wb.store().view.plots.simulation());
   markRedraw(wb, kRedrawSticks);
 }
 

@@ -39,10 +39,11 @@ void showCellUnderPixel(Workbench& wb, int x, int y);
 // no picture gets a message and leaves the canvas as it was.
 void drawLoomisWoodOnCanvas(Workbench& wb) {
   Store& store = wb.store();
-  const LoadedScan& scan = store.scan;
+  const LoadedScan& scan = store.document.scan;
   const long points = scan.complete() ? scan.points : 0;
   const double dx = points >= 2 ? scan.x()[1] - scan.x()[0] : 0.0;
-  const Result<LoomisWoodLayout> plan = planLoomisWood(points, dx, settingsFromPanel(*wb.ui.loomisWoodPanel));
+  const Result<LoomisWoodLayout> plan =
+      planLoomisWood(points, dx, settingsFromPanel(*wb.ui.loomisWoodPanel));
   if (!plan) {
     showMessage(wb, "Loomis Wood", QString::fromStdString(plan.error().message));
     return;
@@ -63,10 +64,11 @@ void drawLoomisWoodOnCanvas(Workbench& wb) {
   drawLoomisWood(plottedValues(store), l, pixels, image.bytesPerLine() / 4);
   wb.ui.loomisWoodPanel->CANVAS->setImage(std::move(image));
 
-  LoomisWoodShown& shown = store.loomisWood;
+  LoomisWoodShown& shown = store.view.loomisWood;
   if (!shown.clicksConnected) {
     // Clicks mean something once there is a picture.
-    QObject::connect(wb.ui.loomisWoodPanel->CANVAS, &Canvas::pixelClicked, wb.ui.loomisWoodPanel->CANVAS,
+    QObject::connect(wb.ui.loomisWoodPanel->CANVAS, &Canvas::pixelClicked,
+                     wb.ui.loomisWoodPanel->CANVAS,
                      [&wb](int x, int y) { showCellUnderPixel(wb, x, y); });
     shown.clicksConnected = true;
   }
@@ -80,7 +82,7 @@ void drawLoomisWoodOnCanvas(Workbench& wb) {
 
 // The frequencies behind the cell under canvas pixel (x, y).
 void showCellUnderPixel(Workbench& wb, int x, int y) {
-  const LoomisWoodShown& shown = wb.store().loomisWood;
+  const LoomisWoodShown& shown = wb.store().view.loomisWood;
   if (!shown.drawn) return;
   const LoomisWoodLayout& l = shown.layout;
   const long row = y / l.pixelHeight, column = x / l.pixelWidth;

@@ -484,7 +484,7 @@ void Graph::keyPressEvent(QKeyEvent* e) {
   const QString t = e->text();
   int ch = 0;
   if (!t.isEmpty() && t.at(0).unicode() < 256 && t.at(0).isPrint()) ch = t.at(0).unicode();
-  emit keyPressed((e->key() << 8) | ch);
+  emit keyPressed(e->key(), ch);
   // The arrows carry no character, so the specified key handling ignores them.
   if (e->key() == Qt::Key_Left) emit scrollKeyPressed(-1);
   if (e->key() == Qt::Key_Right) emit scrollKeyPressed(+1);

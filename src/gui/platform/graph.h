@@ -104,8 +104,8 @@ class Graph : public QCustomPlot {
   void cursorMoved();
   void leftDoubleClicked();
   void rightClicked();
-  // Key code: low byte the character (0 for keys without one), Qt key code above it.
-  void keyPressed(int keyCode);
+  // Qt key code and the character typed (0 for keys without a printable Latin-1 one).
+  void keyPressed(int key, int character);
   // Gestures that change the view; coordinates in axis units (x MHz).
   // Wheel: factor < 1 zooms in, about `at` on the x axis (or the y axis for Shift+wheel).
   void wheelZoomed(double factor, double at, bool yAxis);

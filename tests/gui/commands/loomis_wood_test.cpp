@@ -38,7 +38,7 @@ std::string writeScan(const std::string& name, int n, double start, double step,
 void openLoadedScan(Bench& b, const std::string& path) {
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
   b.drive().menu("OD");
-  ASSERT_GT(b.store().scan.points, 0) << path;
+  ASSERT_GT(b.store().document.scan.points, 0) << path;
 }
 
 template <class T = QWidget>
@@ -100,7 +100,7 @@ TEST(LoomisWoodPanel, DrawnOnlyOnReplot) {
   // Open Data re-reads the loaded file, which now holds other values.
   writeScan("lm_a.dat", 4000, 1000.0, 0.25, [](int) { return -250.0; });
   b.drive().menu("OD");
-  ASSERT_DOUBLE_EQ(b.store().scan.shownY()[0], -250.0);
+  ASSERT_DOUBLE_EQ(b.store().document.scan.shownY()[0], -250.0);
   EXPECT_EQ(canvas(b).canvasWidth(), 40);
   EXPECT_EQ(canvas(b).pixel(0, 0), qRgb(128, 0, 0));
   button(b, "REPLOT")->click();
