@@ -23,6 +23,7 @@
 #include "core/formats/exports.h"
 #include "core/formats/read_catalog.h"
 #include "core/text/file_bytes.h"
+#include "core/view/simulation_job.h"
 
 namespace mw::cli {
 
@@ -370,46 +371,48 @@ void runSimulate(const CLI::App* cmd, CatalogOptions o, SimOptions s) {
   if (s.deriv < 0) failUsage("--deriv must be 0 or more points");
   if (s.smooth < 1) failUsage("--smooth must be 1 or more points");
 
-  SimParams p;
-  p.start = o.range[0];
-  p.increment = s.increment;
-  Result<int> points = checkedSimulationPoints(o.range[1] - o.range[0], s.increment);
-  if (!points) failUsage(points.error().message + " (--increment, --range)");
-  p.pointCount = *points;
+  // The options as the view settings the program reads from its panels.
+  ViewSettings v;
+  v.conditioning = {s.deriv, s.smooth};
+  v.temperature = o.temperature;
+  if (o.harmonics.size() == 2) {
+    v.measuredHarmonic = o.harmonics[0];
+    v.aliasedHarmonic = o.harmonics[1];
+  }
+  v.harmonicPercent = s.harmPct;
+  v.spacing = s.increment;
   if (s.shape == "d2gauss")
-    p.shape = SimShape::SecondDerivative;
+    v.shape = SimShape::SecondDerivative;
   else if (s.shape == "gauss")
-    p.shape = SimShape::Gaussian;
+    v.shape = SimShape::Gaussian;
   else if (s.shape == "lorentz")
-    p.shape = SimShape::Lorentzian;
+    v.shape = SimShape::Lorentzian;
   else
     failUsage("--shape must be gauss, d2gauss or lorentz");
   if (s.mode == "full")
-    p.mode = SimMode::Full;
+    v.simulation = SimMode::Full;
   else if (s.mode == "cutoff")
-    p.mode = SimMode::Cutoff;
+    v.simulation = SimMode::Cutoff;
   else
     failUsage("--mode must be full or cutoff");
-  p.deriv = s.deriv;
-  p.smooth = s.smooth;
+  // The grid is checked before any catalog is read.
+  if (Result<int> points = checkedSimulationPoints(o.range[1] - o.range[0], s.increment); !points)
+    failUsage(points.error().message + " (--increment, --range)");
 
   std::vector<Slot> slots = loadSlots(o);
   // The plain lines of every slot, then their harmonic lines (when a harmonic is set).
   std::vector<LinesInView> plain(slots.size()), harmonic(slots.size());
   std::vector<SlotLinesInView> inView(slots.size());
   for (std::size_t k = 0; k < slots.size(); ++k) {
-    const double shift = slots[k].setup.shift;
-    selectLinesInView(slots[k].read.lines, shift, 1.0, o.range[0], o.range[1], o.temperature,
-                      plain[k]);
-    inView[k] = {&plain[k], nullptr, slotScales ? slots[k].setup.scale : s.scale,
+    linesInView(slots[k].read.lines, slots[k].setup.shift, v, o.range[0], o.range[1], plain[k],
+                harmonic[k]);
+    inView[k] = {&plain[k], &harmonic[k], slotScales ? slots[k].setup.scale : s.scale,
                  slotWidths ? slots[k].setup.lineWidth : s.width};
-    if (harmonicSet(o)) {
-      selectLinesInView(slots[k].read.lines, shift, harmonicFactor(o), o.range[0], o.range[1],
-                        o.temperature, harmonic[k]);
-      inView[k].harmonic = &harmonic[k];
-    }
   }
-  const std::vector<SimLineSet> sets = buildLineSets(inView, s.harmPct);
+  Result<SimulationJob> job = simulationJob(inView, v, o.range[0], o.range[1]);
+  if (!job) failUsage(job.error().message + " (--increment, --range)");
+  const SimParams& p = job->params;
+  const std::vector<SimLineSet>& sets = job->sets;
 
   std::vector<double> y;
   {

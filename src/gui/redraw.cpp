@@ -194,7 +194,7 @@ void drawLines(Workbench& wb, const ViewSettings& v) {
   if (cs.linesInView() == 0) {
     deletePlot(wb, st.view.plots.simulation());
   } else if (v.simulation != SimMode::None) {
-    startSimulation(wb);
+    startSimulation(wb, v);
   }
 }
 

@@ -62,7 +62,7 @@ struct Event {
   QString panel;
   QString control;
   EventType type = EventType::Commit;
-  KeyStroke keyStroke;  // for KeyPress
+  KeyStroke keyStroke = {};  // for KeyPress
 };
 
 using Callback = std::function<void(Workbench&, const Event&)>;

@@ -99,8 +99,11 @@ Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
     } else {
       std::vector<double> x(static_cast<std::size_t>(m));
       for (long j = 0; j < m; ++j) x[j] = static_cast<double>(j);
-      run = fitNonLinear(x.data(), search.corrected.data(), static_cast<int>(m), settings.maxIters,
-                         model, jac, coef.data(), static_cast<int>(ncoef), progress, stopRequested);
+      run = fitNonLinear(x, search.corrected, model, coef,
+                         {.maxIterations = settings.maxIters,
+                          .jacobian = jac,
+                          .progress = progress,
+                          .stopRequested = stopRequested});
     }
     if (!run) return Failed(run.error());
     out.cancelled = run->stopped;  // the values below are then the last accepted iterate

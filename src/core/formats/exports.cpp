@@ -111,42 +111,6 @@ constexpr std::size_t kChunk = 8192;  // points formatted per write
 
 }  // namespace
 
-void appendTwoColumnListing(std::string& out, double x0, double dx, std::span<const double> y) {
-  appendListingLines(out, x0, dx, y, 0, y.size());
-}
-
-void appendTwoColumnListing(std::string& out, std::span<const double> x,
-                            std::span<const double> y) {
-  appendListingLines(out, x, y, 0, std::min(x.size(), y.size()));
-}
-
-std::string twoColumnListing(std::span<const double> x, std::span<const double> y) {
-  std::string out;
-  appendTwoColumnListing(out, x, y);
-  return out;
-}
-
-std::string twoColumnListing(double x0, double dx, std::span<const double> y) {
-  std::string out;
-  out.reserve(y.size() * 24);
-  appendTwoColumnListing(out, x0, dx, y);
-  return out;
-}
-
-void appendKelvraRecord(std::string& out, std::string_view date, std::string_view time,
-                        double start, double step, std::span<const double> values) {
-  appendHead(out, date, time, start, step, values.size());
-  appendValueLines(out, values, 0, values.size());
-}
-
-std::string kelvraRecord(std::string_view date, std::string_view time, double start, double step,
-                         std::span<const double> values) {
-  std::string out;
-  out.reserve(96 + values.size() * 10);
-  appendKelvraRecord(out, date, time, start, step, values);
-  return out;
-}
-
 bool writeTwoColumnListing(std::FILE* f, double x0, double dx, std::span<const double> y) {
   std::string buf;
   for (std::size_t i = 0; i < y.size(); i += kChunk) {

@@ -58,7 +58,7 @@ TEST(ManyLineFit, ReachesTheGeneralSolversMinimum) {
       lineModelDerivatives(shape, xx, c, n, kParams, dfdc);
     };
     const Result<FitRun> general =
-        fitNonLinear(x.data(), w.d.data(), m, 200, model, jac, w.start.data(), 80, {});
+        fitNonLinear(x, w.d, model, w.start, {.maxIterations = 200, .jacobian = jac});
     const Result<FitRun> banded = fitManyLines(w.d, shape, kParams, w.start, 200);
     ASSERT_TRUE(general) << messageOf(general);
     ASSERT_TRUE(banded) << messageOf(banded);

@@ -11,6 +11,7 @@
 
 #include "core/formats/multi_scan.h"
 #include "result_support.h"
+#include "support/export_texts.h"
 #include "test_support.h"
 
 namespace mw {
@@ -53,7 +54,7 @@ TEST(KelvraRecord, TwoAppendedRecordsReadBackAsScansOneAndTwo) {
   std::vector<double> a{1.25, -2.5, 3.75, 100.0, 0.5, 6, 7, 8, 9, 10, 11, 12.5};
   std::vector<double> b{-7.0, 8.5, 9.0};
   std::string file = kelvraRecord("12/15/2026", "10:00:00", 240000.0, 0.1, a);
-  appendKelvraRecord(file, "12/15/2026", "10:05:00", 250000.5, 0.25, b);
+  file += kelvraRecord("12/15/2026", "10:05:00", 250000.5, 0.25, b);
 
   Result<ScanRead> r1 = readMultiScan(file, 1);
   ASSERT_TRUE(r1) << messageOf(r1);

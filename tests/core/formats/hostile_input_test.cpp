@@ -12,6 +12,7 @@
 #include "core/formats/read_scan.h"
 #include "core/text/fields.h"
 #include "result_support.h"
+#include "support/export_texts.h"
 #include "test_support.h"
 
 namespace mw {

@@ -27,6 +27,15 @@ void writeFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// A file as a workspace saves it.
+FileRef ref(const std::string& path, const std::string& relative, FileStamp stamp = {}) {
+  FileRef f;
+  f.path = path;
+  f.relative = relative;
+  f.stamp = stamp;
+  return f;
+}
+
 // A workspace with every field away from its default; files under dir.
 Workspace everythingSet(const std::string& dir) {
   Workspace w;
@@ -45,12 +54,12 @@ Workspace everythingSet(const std::string& dir) {
     c.lineWidth = 0.05 + k;
     c.shown = k % 2 == 0;
   }
-  w.catalogs[0].file = {dir + "/cats/a.cat", "cats/a.cat", {10, 1'000'000'000}};
+  w.catalogs[0].file = ref(dir + "/cats/a.cat", "cats/a.cat", {10, 1'000'000'000});
   w.catalogs[0].format = CatalogFormat::Catalog;
-  w.catalogs[4].file = {dir + "/cats/b.out", "cats/b.out", {20, -5}};
+  w.catalogs[4].file = ref(dir + "/cats/b.out", "cats/b.out", {20, -5});
   w.catalogs[4].format = CatalogFormat::Tolvane;
-  w.catalogs[9].file = {
-      "/elsewhere/c.par", fs::path("/elsewhere/c.par").lexically_relative(dir).string(), {}};
+  w.catalogs[9].file =
+      ref("/elsewhere/c.par", fs::path("/elsewhere/c.par").lexically_relative(dir).string(), {});
   w.catalogs[9].format = CatalogFormat::Parameter;
   w.partitionSum = 299792.458;
   ViewSettings& v = w.viewSettings;
@@ -91,8 +100,8 @@ Workspace everythingSet(const std::string& dir) {
   w.calculator.buffers[1] = {BufferSource::Stored, 4, 1, {}, -3, UnaryOp::Log, -1e10};
   w.calculator.binary = BinaryOp::Divide;
   w.calculator.show = 4;
-  w.lines.lineListFile = {dir + "/out/lines.txt", "out/lines.txt", {}};
-  w.lines.assignmentFile = {dir + "/out/fit.lin", "out/fit.lin", {}};
+  w.lines.lineListFile = ref(dir + "/out/lines.txt", "out/lines.txt", {});
+  w.lines.assignmentFile = ref(dir + "/out/fit.lin", "out/fit.lin", {});
   w.lines.errorWindow = 0.05;
   w.lines.intensityThreshold = -9.5;
   return w;

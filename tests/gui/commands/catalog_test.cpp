@@ -5,11 +5,16 @@
 #include <QApplication>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "core/catalog/intensity.h"
 #include "core/catalog/simulation.h"
 #include "gui/controls.h"
 #include "gui/gui_support.h"
+#include "gui/panel_settings.h"
 #include "gui/platform/worker.h"
 #include "test_support.h"
 
@@ -231,6 +236,60 @@ TEST(SimulationPanel, OversizedGridIsRefusedOnceWithAWayOut) {
   EXPECT_NE(b.store().view.plots.simulation(), 0);
   EXPECT_EQ(b->simulation().points(), simulationPoints(150000.0, 1.0));
   EXPECT_EQ(b.dialogs->messages.size(), 1u);
+}
+
+// The program's simulation of a view and the CLI's `simulate` of the same catalog, range and
+// settings are one job: the same grid and the same values, bit for bit.
+TEST(SimulationPanel, TheProgramSimulatesAsTheCliDoesForTheSameView) {
+  Bench b;
+  openDemoSpectrum(b);
+  openCatalog(b, 0, demo("demo.cat"));
+  b.drive().commit("SETTINGS", "DERIV", 3);
+  b.drive().commit("SETTINGS", "SMOOTH", 5);
+  b.drive().set("CONVO", "harm", 1);
+  b.drive().set("CONVO", "harm_1", 2);
+  b.drive().set("CONVO", "HARM_PCT", 40.0);
+  b.drive().commit("CONVO", "Temperature", 150.0);
+  b.drive().commit("CONVO", "TYPE", 1);      // Gaussian
+  b.drive().commit("CONVO", "CatStyle", 2);  // Cutoff
+  ASSERT_TRUE(b->worker().waitIdle(20000));
+  QApplication::processEvents();
+  const SimulationResult& sim = b->simulation();
+  ASSERT_GT(sim.points(), 0);
+  const ViewSettings v = readViewSettings(*b);
+  ASSERT_EQ(v.aliasedHarmonic, 2);
+  const CatalogSlot& slot = b->catalogs().bySlot[0];
+  ASSERT_GT(slot.plainInView() + slot.harmonicInView(), 0);
+
+  char args[600];
+  std::snprintf(args, sizeof args,
+                " simulate '%s' --range %.17g %.17g --increment %.17g --shape gauss --mode cutoff"
+                " --width %.17g --scale %.17g --temperature %.17g --harmonics %d %d"
+                " --harm-pct %.17g --deriv %d --smooth %d",
+                demo("demo.cat").c_str(), b.store().xlo(), b.store().xhi(), v.spacing,
+                slot.lineWidth, slot.scale(), v.temperature, v.measuredHarmonic, v.aliasedHarmonic,
+                v.harmonicPercent, v.conditioning.derivative, v.conditioning.smoothing);
+  std::string out;
+  ASSERT_EQ(test::run(test::cliPath() + args, out), 0) << args;
+  std::vector<double> x, y;
+  const char* p = out.c_str();
+  char* end = nullptr;
+  for (;;) {
+    const double xi = std::strtod(p, &end);
+    if (end == p) break;
+    p = end;
+    y.push_back(std::strtod(p, &end));
+    x.push_back(xi);
+    p = end;
+  }
+  ASSERT_EQ(y.size(), sim.y.size());
+  EXPECT_DOUBLE_EQ(x.front(), sim.start);
+  double peak = 0.0;
+  for (std::size_t i = 0; i < y.size(); ++i) {
+    ASSERT_EQ(y[i], sim.y[i]) << "point " << i;
+    peak = std::max(peak, std::abs(y[i]));
+  }
+  EXPECT_GT(peak, 0.0);
 }
 
 }  // namespace
