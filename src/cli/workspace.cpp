@@ -86,6 +86,9 @@ void checkRange(const std::vector<double>& r, const char* option) {
 
 void runNew(const NewOptions& o) {
   if (o.out.empty() || isStandardOutput(o.out)) failUsage("-o names the workspace file to write");
+  // A workspace names files to open again; standard input cannot be.
+  if (o.data == "-" || std::find(o.catalogs.begin(), o.catalogs.end(), "-") != o.catalogs.end())
+    failUsage("a workspace names files: standard input (-) cannot be opened again");
   std::vector<std::string> inputs = o.catalogs;
   if (!o.data.empty()) inputs.push_back(o.data);
   refuseOutputOverInputs(o.out, inputs);
