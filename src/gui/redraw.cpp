@@ -19,6 +19,7 @@
 #include "gui/simulation_run.h"
 #include "gui/status_line.h"
 #include "gui/workbench.h"
+#include "gui/workspace_session.h"
 
 namespace mw {
 namespace {
@@ -298,7 +299,10 @@ std::span<const double> plottedValues(const Store& store) {
 void markRedraw(Workbench& wb, unsigned marks) {
   RedrawState& r = wb.store().view.redraw;
   r.pending |= marks;
-  if (r.batchDepth == 0) flushRedraw(wb);
+  if (r.batchDepth > 0) return;
+  // A gesture or the file watch, outside any command: the title follows what it changed.
+  flushRedraw(wb);
+  followBenchChanges(wb);
 }
 
 void flushRedraw(Workbench& wb) {
@@ -337,7 +341,9 @@ RedrawBatch::RedrawBatch(Workbench& wb) : wb_(wb) { ++wb.store().view.redraw.bat
 
 RedrawBatch::~RedrawBatch() {
   RedrawState& r = wb_.store().view.redraw;
-  if (--r.batchDepth == 0) flushRedraw(wb_);
+  if (--r.batchDepth > 0) return;
+  flushRedraw(wb_);
+  followBenchChanges(wb_);
 }
 
 void followThresholdRange(Workbench& wb) {

@@ -159,6 +159,7 @@ struct LoomisWoodShown {
   LoomisWoodLayout layout;
   double start = 0.0, step = 0.0;
   long points = 0;
+  long scanVersion = -1;  // LoadedScan::version of the scan drawn
 };
 
 // The measured lines and what the line-list and assignment commands keep between calls.

@@ -35,7 +35,9 @@
 #include "gui/platform/widgets.h"
 #include "gui/platform/worker.h"
 #include "gui/redraw.h"
+#include "gui/remembered_settings.h"
 #include "gui/status_line.h"
+#include "gui/workspace_session.h"
 #include "gui/zoom_control.h"
 
 namespace mw {
@@ -80,6 +82,11 @@ class MainWindow : public QMainWindow {
     wb_->invoke("setup_keyboard_control", ev);
   }
   void closeEvent(QCloseEvent* e) override {
+    // Changes not saved to the workspace are asked about; "Cancel" keeps the window open.
+    if (!mayLeaveBench(*wb_, "Exit")) {
+      e->ignore();
+      return;
+    }
     wb_->requestQuit();
     e->accept();
   }
@@ -141,7 +148,7 @@ QWidget* loadPanel(std::unique_ptr<UiClass>& ui, QWidget* parent) {
 void Registry::invoke(Workbench& wb, const QString& name, const Event& ev) const {
   auto it = callbacks_.find(name);
   if (it == callbacks_.end()) return;
-  // What the command changes is redrawn once, when it returns.
+  // What the command changes is redrawn once, when it returns, and the title bar follows it.
   RedrawBatch batch(wb);
   it->second(wb, ev);
 }
@@ -154,9 +161,13 @@ Workbench::Workbench(std::unique_ptr<Dialogs> dialogs) : dialogs_(std::move(dial
   registerAllCommands(registry_);
   loadPanels();
   applyDefaults();
+  startSettings_ = captureRememberedSettings(*this);
   QObject::connect(fileWatch_.get(), &FileWatch::changed, main_,
                    [this] { rereadWatchedDataFile(*this); });
   connectGraphGestures(*this);
+  // The bench as it starts is what "changed" is measured against until a workspace is saved
+  // or opened.
+  takeBaseline(*this);
 }
 
 Workbench::~Workbench() {
@@ -329,6 +340,8 @@ void Workbench::shutdown() {
   if (settings_) {
     saveSession();
     saveWindowLayout(*settings_, *main_);
+    saveRememberedSettings(*settings_, ui.mainPanel->RememberSettings->isChecked(),
+                           quitSettings_ ? *quitSettings_ : captureRememberedSettings(*this));
   }
 }
 
@@ -339,6 +352,13 @@ void Workbench::useSettings(std::unique_ptr<QSettings> settings) {
   if (restoreWindowLayout(*settings_, *main_))
     for (auto& [name, d] : docks_) d->setProperty(kPlaced, true);
   fillRecentFilesMenu(*this);
+  // The appearance and options of the last run, when the user asked for them to be kept.
+  if (rememberingAsked(*settings_)) {
+    ui.mainPanel->RememberSettings->setChecked(true);
+    const QStringList notes = applyRememberedSettings(*this, loadRememberedSettings(*settings_));
+    if (!notes.isEmpty())
+      status_->showNotice("Remembered settings: " + notes.join(' '));
+  }
 }
 
 void Workbench::saveSession() {
@@ -421,6 +441,7 @@ bool Workbench::panelVisible(const QString& name) const {
 
 void Workbench::requestQuit() {
   quit_ = true;
+  if (!quitSettings_) quitSettings_ = captureRememberedSettings(*this);
   QCoreApplication::quit();
 }
 

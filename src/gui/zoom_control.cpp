@@ -1,5 +1,10 @@
 #include "gui/zoom_control.h"
 
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "core/spectrum/conditioning.h"
 #include "gui/controls.h"
 #include "gui/panels.h"
 #include "gui/platform/graph.h"
@@ -49,6 +54,39 @@ void zoomOut(Workbench& wb, bool popLevel) {
   applyLevel(wb);
   showLimits(wb);
   markRedraw(wb, kRedrawView);
+}
+
+void showView(Workbench& wb, const ViewRange& r, bool newLevel) {
+  Store& s = wb.store();
+  // Gestures follow the data's own scale in y: a millionth of the values' size at least,
+  // instead of the cursors' fixed 0.001.
+  const double minYSpan = 1e-6 * std::max(std::abs(r.ylo), std::abs(r.yhi));
+  if (newLevel) {
+    readBackLevel(wb);
+    s.view.zoom.push(r, minYSpan);
+  } else {
+    s.view.zoom.replace(r, minYSpan);
+  }
+  wb.graph().setXRange(s.xlo(), s.xhi());
+  wb.graph().setYRange(s.ylo(), s.yhi());
+  followThresholdRange(wb);
+  showLimits(wb);
+  markRedraw(wb, kRedrawView);
+}
+
+void fitYToVisibleData(Workbench& wb, ViewRange& r) {
+  Store& s = wb.store();
+  if (!wb.ui.scalingPanel->FITYDATA->isChecked() || !s.document.scan.complete() || !s.scanShown())
+    return;
+  const long n = s.document.scan.points;
+  const double* values = s.view.conditioned.valuesFor(s.document.scan);
+  if (!values) return;
+  const IndexRange ir = visibleIndices(std::span<const double>(s.document.scan.x(), n),
+                                       s.document.scan.xLayout, r.xlo, r.xhi);
+  if (ir.empty()) return;
+  const YRange y = fittedYRange(std::span<const double>(values + ir.i0, ir.i1 - ir.i0 + 1));
+  r.ylo = y.ymin;
+  r.yhi = y.ymax;
 }
 
 }  // namespace mw

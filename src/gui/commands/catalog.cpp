@@ -50,27 +50,7 @@ void openCatalog(Workbench& wb, const Event&) {
   openCatalogInSlot(wb, slot, path);
 }
 
-void closeCatalog(Workbench& wb, const Event&) {
-  const int slot = selectedSlot(wb);
-  const int item = itemOfSlot(wb, slot);
-  QComboBox* ring = wb.ui.mainPanel->CATRING;
-  if (ringLabel(ring, item).contains(kOpenCatalog)) return;
-  setRingLabel(ring, item, QString("Open Catalog #%1").arg(slot));
-  Store& st = wb.store();
-  deletePlot(wb, st.view.plots.catalog(slot));
-  deletePlot(wb, st.view.plots.harmonic(slot));
-  st.document.texts.catalogInfo.clear();
-  writeComment(wb);
-  CatalogSlot& s = wb.catalogs().bySlot[slot];
-  s.lines = CatalogLines{};
-  s.view = LinesInView{};
-  s.harmonicView = LinesInView{};
-  if (wb.catalogs().simulationMode != SimMode::None) {
-    markRedraw(wb, kRedrawCatalogs);
-  } else {
-    refillVisibleCatalogTables(wb);
-  }
-}
+void closeCatalog(Workbench& wb, const Event&) { closeCatalogSlot(wb, selectedSlot(wb)); }
 
 void shiftCatalog(Workbench& wb, const Event&) {
   wb.catalogs().bySlot[selectedSlot(wb)].shift = wb.ui.mainPanel->SHIFTER->value();

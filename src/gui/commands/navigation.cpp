@@ -31,10 +31,6 @@
 
 namespace mw {
 
-// With "Fit y to data" on, r's y range becomes the extremes of the plotted values inside r's
-// x range; otherwise (or with no scan drawn) r is left as it is.
-void fitYToVisibleData(Workbench& wb, ViewRange& r);
-
 namespace {
 
 // Wheel notches closer together than this (ms) make one gesture.
@@ -52,24 +48,6 @@ struct Gesture {
   bool open = false;
   QElapsedTimer wheelClock;
 };
-
-void showView(Workbench& wb, const ViewRange& r, bool newLevel) {
-  Store& s = wb.store();
-  // Gestures follow the data's own scale in y: a millionth of the values' size at least,
-  // instead of the cursors' fixed 0.001.
-  const double minYSpan = 1e-6 * std::max(std::abs(r.ylo), std::abs(r.yhi));
-  if (newLevel) {
-    readBackLevel(wb);
-    s.view.zoom.push(r, minYSpan);
-  } else {
-    s.view.zoom.replace(r, minYSpan);
-  }
-  wb.graph().setXRange(s.xlo(), s.xhi());
-  wb.graph().setYRange(s.ylo(), s.yhi());
-  followThresholdRange(wb);
-  showLimits(wb);
-  markRedraw(wb, kRedrawView);
-}
 
 bool continues(Workbench& wb, const Gesture& g) {
   return g.open && wb.store().view.zoom.current() == g.shown;
@@ -169,21 +147,6 @@ void sticksOptionChanged(Workbench& wb, const Event&) {
 }
 
 }  // namespace
-
-void fitYToVisibleData(Workbench& wb, ViewRange& r) {
-  Store& s = wb.store();
-  if (!wb.ui.scalingPanel->FITYDATA->isChecked() || !s.document.scan.complete() || !s.scanShown())
-    return;
-  const long n = s.document.scan.points;
-  const double* values = s.view.conditioned.valuesFor(s.document.scan);
-  if (!values) return;
-  const IndexRange ir = visibleIndices(std::span<const double>(s.document.scan.x(), n),
-                                       s.document.scan.xLayout, r.xlo, r.xhi);
-  if (ir.empty()) return;
-  const YRange y = fittedYRange(std::span<const double>(values + ir.i0, ir.i1 - ir.i0 + 1));
-  r.ylo = y.ymin;
-  r.yhi = y.ymax;
-}
 
 void registerNavigationCommands(Registry& r) {
   r.add("fit_y_to_data", fitYOptionChanged);
