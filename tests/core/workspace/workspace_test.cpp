@@ -169,6 +169,19 @@ TEST(Workspace, FilesAreFoundByTheirRelativePathWhenMoved) {
   EXPECT_NE(r->notes[2].find("has changed since the workspace was saved"), std::string::npos);
   EXPECT_NE(r->notes[3].find("catalog slot 3"), std::string::npos);
   EXPECT_NE(r->notes[3].find("is missing"), std::string::npos);
+
+  // Written by hand: a relative path is the file from the workspace's folder, and a file named
+  // by its relative form alone is found without a word.
+  writeFile(dir + "/b/ws/hand.mwb", R"({"format": "mwbench-workspace", "version": "1.0",
+      "data": {"file": {"path": "../data/scan.lwa"}},
+      "catalogs": {"slots": [{"file": {"relative": "../cats/x.cat"}}]}})");
+  Result<WorkspaceRead> hand = readWorkspace(dir + "/b/ws/hand.mwb");
+  ASSERT_TRUE(hand) << messageOf(hand);
+  EXPECT_EQ(hand->workspace.data.file.path, dir + "/b/data/scan.lwa");
+  EXPECT_EQ(hand->workspace.data.file.found, FileFound::AtPath);
+  EXPECT_EQ(hand->workspace.catalogs[0].file.found, FileFound::Relative);
+  EXPECT_EQ(hand->workspace.catalogs[0].file.resolved, dir + "/b/cats/x.cat");
+  EXPECT_TRUE(hand->notes.empty()) << ::testing::PrintToString(hand->notes);
 }
 
 // Each bad file gets a message naming the file and what is wrong.
