@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/workspace/workspace.h"
+#include "gui/catalog_store.h"
 #include "gui/platform/check_list.h"
 #include "gui/platform/worker.h"
 #include "gui/workspace_state.h"
