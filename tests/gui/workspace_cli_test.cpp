@@ -1,6 +1,6 @@
-// The command line and the program agree on a workspace: a workspace made of the bench's own
-// state (its scan, catalogs, panel settings and view) gives, through `mwbench-cli ...
-// --workspace`, the peaks, assignment rows and simulation the program shows for that state.
+// The command line and the program agree on a workspace: the bench saved as a workspace gives,
+// through `mwbench-cli ... --workspace`, the peaks, assignment rows and simulation the program
+// shows, and the same workspace opened in a fresh program shows them again.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,9 +12,9 @@
 
 #include "core/workspace/workspace.h"
 #include "gui/catalog_store.h"
-#include "gui/panel_settings.h"
 #include "gui/platform/check_list.h"
 #include "gui/platform/worker.h"
+#include "gui/workspace_state.h"
 #include "gui_support.h"
 
 namespace mw {
@@ -24,39 +24,9 @@ using test::Bench;
 
 std::string demo(const char* name) { return test::sourceDir() + "/examples/" + name; }
 
-// The bench's state as a workspace, field by field from the store and the panels.
-Workspace workspaceOf(Bench& b) {
-  Workspace w;
-  const Store& s = b.store();
-  w.data.file.path = s.document.scan.sourcePath;
-  w.data.scan = s.document.scan.sourceScan;
-  w.data.column = s.document.scan.shownColumn + 1;
-  w.data.lineLimit = s.document.maxLines;
-  w.viewSettings = readViewSettings(*b.wb);
-  w.view.range = s.view.zoom.current();
-  const CatalogStore& cs = b->catalogs();
-  for (int k = 0; k < CatalogStore::kSlots; ++k) {
-    const CatalogSlot& slot = cs.bySlot[k];
-    if (slot.lineCount() == 0) continue;
-    CatalogSlotSetup& c = w.catalogs[k];
-    c.file.path = slot.path;
-    c.format = catalogFormatFromPath(slot.path);
-    c.shift = slot.shift;
-    c.fineIntensity = slot.fineIntensity;
-    c.coarseExponent = slot.coarseExponent;
-    c.lineWidth = slot.lineWidth;
-    c.color = slot.color;
-  }
-  w.viewSettings.harmonicPercent = cs.harmonicPercent;
-  w.partitionSum = cs.partitionSum;
-  w.lines.errorWindow = b.drive().val("Lines", "ERROR");
-  w.lines.intensityThreshold = b.drive().val("Lines", "Threshass");
-  return w;
-}
-
 std::string saved(Bench& b, const std::string& name) {
   const std::string path = test::tempDir() + "/" + name;
-  EXPECT_TRUE(writeWorkspace(workspaceOf(b), path));
+  EXPECT_TRUE(writeWorkspace(captureWorkspace(*b.wb), path));
   return "'" + path + "'";
 }
 
@@ -108,6 +78,16 @@ TEST(WorkspaceCli, PeaksAreTheProgramsPeaks) {
       EXPECT_EQ(doc["peaks"][i]["frequency"].get<double>(), peaks.frequency(i)) << pass;
       EXPECT_EQ(doc["peaks"][i]["amplitude"].get<double>(), peaks.amplitude(i)) << pass;
     }
+    // The workspace opened in a fresh program lists the same peaks.
+    Result<WorkspaceRead> r = readWorkspace(test::tempDir() + "/peaks.mwb");
+    ASSERT_TRUE(r);
+    Bench fresh;
+    std::vector<std::string> notes;
+    applyWorkspace(*fresh.wb, r->workspace, notes);
+    const PeakStore& again = fresh.store().document.lineLists.peaks;
+    ASSERT_EQ(again.size(), peaks.size()) << pass << ::testing::PrintToString(notes);
+    for (std::size_t i = 0; i < peaks.size(); ++i)
+      EXPECT_EQ(again.frequency(i), peaks.frequency(i)) << pass;
   }
 }
 
