@@ -227,12 +227,12 @@ void printText(const std::string& path, const Workspace& w) {
   static const char* kShapes[] = {"second derivative", "Gaussian", "Lorentzian"};
   std::printf(
       "view settings: derivative %d, smoothing %d, temperature %s K, harmonics %d %d (%s %%), "
-      "sticks %s, simulation %s, shape %s, spacing %s MHz\n",
+      "sticks %s, simulation %s%s, shape %s, spacing %s MHz\n",
       v.conditioning.derivative, v.conditioning.smoothing, shortest(v.temperature).c_str(),
       v.measuredHarmonic, v.aliasedHarmonic, shortest(v.harmonicPercent).c_str(),
       v.scaleSticksToView ? "scaled to the view" : "at their intensities",
-      kModes[static_cast<int>(v.simulation)], kShapes[static_cast<int>(v.shape)],
-      shortest(v.spacing).c_str());
+      kModes[static_cast<int>(v.simulation)], v.scaleSimulationToView ? " scaled to the view" : "",
+      kShapes[static_cast<int>(v.shape)], shortest(v.spacing).c_str());
   std::printf("peak finder: width %d, threshold %s%s, %s%s\n", v.peakWidth,
               shortest(v.threshold).c_str(), v.autoThreshold ? " (automatic)" : "",
               v.polarity == PeakPolarity::Valleys ? "valleys" : "peaks",

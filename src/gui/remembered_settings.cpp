@@ -410,9 +410,10 @@ std::vector<Entry> buildEntries() {
   e.push_back(checkBox(
       "options/scaleSticksToView", [ui](Workbench& wb) { return ui(wb).catalogPanel->SCALESTICKS; },
       run("scale_sticks_to_view", "CONVO", "SCALESTICKS")));
-  // "options/scaleSimulationToView" goes here once the simulation panel has its "Scale
-  // simulation to view" box, as one entry like the sticks' above:
-  //   checkBox("options/scaleSimulationToView", <the box>, run(<its command>, "CONVO", <name>))
+  e.push_back(checkBox(
+      "options/scaleSimulationToView",
+      [ui](Workbench& wb) { return ui(wb).catalogPanel->SCALESIM; },
+      run("scale_simulation_to_view", "CONVO", "SCALESIM")));
 
   // Counts from the next change of view: ticking or unticking the box by hand redraws at once
   // and, under automatic scaling, rescales to the data, which would throw the zoom levels away.

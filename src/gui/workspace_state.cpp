@@ -167,6 +167,7 @@ void applyViewSettings(Workbench& wb, const ViewSettings& v, Clamper& set) {
   set.set(ui.catalogPanel->harm_1, v.aliasedHarmonic, "view_settings.aliased_harmonic");
   set.set(ui.catalogPanel->HARM_PCT, v.harmonicPercent, "view_settings.harmonic_percent");
   setCtrlValue(ui.catalogPanel->SCALESTICKS, v.scaleSticksToView);
+  setCtrlValue(ui.catalogPanel->SCALESIM, v.scaleSimulationToView);
   set.set(ui.catalogPanel->CatStyle, static_cast<int>(v.simulation), "view_settings.simulation");
   set.set(ui.catalogPanel->TYPE, static_cast<int>(v.shape), "view_settings.shape");
   set.set(ui.catalogPanel->INCREMENT, v.spacing, "view_settings.spacing");

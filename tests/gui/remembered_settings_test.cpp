@@ -65,6 +65,7 @@ const RememberedSettings& specifiedDefaults() {
       {"labels/yTickLabels", true},
       {"labels/lineLabels", false},
       {"options/scaleSticksToView", false},
+      {"options/scaleSimulationToView", false},
       {"options/fitYToData", false},
       {"options/autoThreshold", false},
       {"loomisWood/width", 10.0},
@@ -115,6 +116,7 @@ void changeEverything(Bench& b) {
   b.dialogs->queuePrompt(true, "Absorption, a.u.");
   b.drive().menu("CLY");
   b.drive().commit("CONVO", "SCALESTICKS", 1);
+  b.drive().commit("CONVO", "SCALESIM", 1);
   b.drive().commit("SCALING", "FITYDATA", 1);
   b->menuItem("AutoThreshold")->trigger();
   b.drive().commit("LM", "LMWidth", 40);

@@ -142,6 +142,8 @@ struct Reader {
     readInt(*o, "aliased_harmonic", "view_settings.aliased_harmonic", v.aliasedHarmonic);
     readNumber(*o, "harmonic_percent", "view_settings.harmonic_percent", v.harmonicPercent);
     readBool(*o, "scale_sticks_to_view", "view_settings.scale_sticks_to_view", v.scaleSticksToView);
+    readBool(*o, "scale_simulation_to_view", "view_settings.scale_simulation_to_view",
+             v.scaleSimulationToView);
     readEnum(*o, "simulation", "view_settings.simulation", kSimModes, v.simulation);
     readEnum(*o, "shape", "view_settings.shape", kShapes, v.shape);
     readNumber(*o, "spacing", "view_settings.spacing", v.spacing);

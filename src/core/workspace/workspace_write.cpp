@@ -60,6 +60,7 @@ Json viewSettingsJson(const ViewSettings& v) {
   o["aliased_harmonic"] = v.aliasedHarmonic;
   o["harmonic_percent"] = number(v.harmonicPercent);
   o["scale_sticks_to_view"] = v.scaleSticksToView;
+  o["scale_simulation_to_view"] = v.scaleSimulationToView;
   o["simulation"] = nameOf(kSimModes, v.simulation);
   o["shape"] = nameOf(kShapes, v.shape);
   o["spacing"] = number(v.spacing);

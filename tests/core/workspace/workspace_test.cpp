@@ -69,6 +69,7 @@ Workspace everythingSet(const std::string& dir) {
   v.aliasedHarmonic = 3;
   v.harmonicPercent = 33.3;
   v.scaleSticksToView = true;
+  v.scaleSimulationToView = true;
   v.simulation = SimMode::Cutoff;
   v.shape = SimShape::Lorentzian;
   v.spacing = 0.001;

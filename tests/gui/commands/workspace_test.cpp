@@ -91,6 +91,7 @@ void setEverything(Bench& b, const std::string& data, const std::string& cat1,
   b.drive().set("CONVO", "harm", 2);
   b.drive().set("CONVO", "harm_1", 3);
   b.drive().commit("CONVO", "HARM_PCT", 40);
+  b.drive().commit("CONVO", "SCALESIM", 1);
   b.drive().commit("SETTINGS", "DERIV", 2);
   b.drive().commit("SETTINGS", "SMOOTH", 5);
   b.drive().commit("FitLines", "Linewidth", 0.75);
