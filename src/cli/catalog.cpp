@@ -153,7 +153,7 @@ T fieldOr(const std::vector<T>& v, std::size_t i, T missing) {
 
 // The records of one slot whose position (frequency + shift) lies strictly inside the range,
 // or every record without a range: each with all the fields its reader keeps.
-void listRecords(const CatalogOptions& o, const CatalogLines& c, Out& out, Json* json) {
+void listRecords(const CatalogOptions& o, const CatalogLines& c, Out& out, const JsonEmit* json) {
   const bool all = o.range.size() != 2;
   const std::size_t n = c.frequency.size();
   std::string line;
@@ -165,13 +165,13 @@ void listRecords(const CatalogOptions& o, const CatalogLines& c, Out& out, Json*
     const int g = fieldOr(c.upperDegeneracy, i, 0), tag = fieldOr(c.tag, i, 0);
     const std::string qn = quantumNumbers(c, i);
     if (json) {
-      json->push_back({{"frequency", c.frequency[i]},
-                       {"uncertainty", u},
-                       {"log_intensity", L},
-                       {"lower_energy", E},
-                       {"upper_degeneracy", g},
-                       {"tag", tag},
-                       {"quantum_numbers", qn}});
+      (*json)({{"frequency", c.frequency[i]},
+               {"uncertainty", u},
+               {"log_intensity", L},
+               {"lower_energy", E},
+               {"upper_degeneracy", g},
+               {"tag", tag},
+               {"quantum_numbers", qn}});
       continue;
     }
     line = shortest(c.frequency[i]) + ' ' + shortest(u) + ' ' + shortest(L) + ' ' + shortest(E) +
@@ -187,11 +187,9 @@ int countRecords(const CatalogOptions& o, const CatalogLines& c) {
   return n;
 }
 
-Json linesJson(const LinesInView& v) {
-  Json lines = Json::array();
+void emitLines(const LinesInView& v, const JsonEmit& emit) {
   for (int m = 0; m < v.count; ++m)
-    lines.push_back({{"position", v.pos[m]}, {"intensity", v.inten[m]}, {"tag", v.id[m]}});
-  return lines;
+    emit({{"position", v.pos[m]}, {"intensity", v.inten[m]}, {"tag", v.id[m]}});
 }
 
 void printLines(Out& out, const LinesInView& v) {
@@ -213,6 +211,9 @@ void runCatalog(const CatalogOptions& o, bool countOnly, bool fields) {
   Json doc;
   doc["slots"] = Json::array();
   Json& jslots = doc["slots"];
+  // Records and lines are written as they are listed, not held as a tree (a million-line
+  // catalog's records would take over a gigabyte so).
+  std::vector<JsonElements> streamed;
   if (countOnly) {
     for (std::size_t k = 0; k < slots.size(); ++k) {
       const CatalogRead& r = slots[k].read;
@@ -232,9 +233,9 @@ void runCatalog(const CatalogOptions& o, bool countOnly, bool fields) {
     for (std::size_t k = 0; k < slots.size(); ++k) {
       const CatalogLines& c = slots[k].read.lines;
       if (o.json) {
-        Json records = Json::array();
-        listRecords(o, c, out, &records);
-        jslots.push_back({{"slot", k}, {"file", slots[k].path}, {"records", std::move(records)}});
+        jslots.push_back(
+            {{"slot", k}, {"file", slots[k].path}, {"records", streamedArray(streamed.size())}});
+        streamed.push_back([&o, &c, &out](const JsonEmit& emit) { listRecords(o, c, out, &emit); });
         continue;
       }
       out.printf("slot %zu %s records=%d\n", k, slots[k].path.c_str(), countRecords(o, c));
@@ -248,19 +249,29 @@ void runCatalog(const CatalogOptions& o, bool countOnly, bool fields) {
     LinesInView view;
     for (std::size_t k = 0; k < slots.size(); ++k) {
       const CatalogLines& cat = slots[k].read.lines;
-      selectLinesInView(cat, o.shift, 1.0, x1, x2, o.temperature, view);
       Json slot;
+      // The lines in view are selected when the document is written (one view at a time).
+      auto lines = [&, k](const char* key, double factor) {
+        slot[key] = streamedArray(streamed.size());
+        streamed.push_back([&o, &slots, k, factor, x1, x2](const JsonEmit& emit) {
+          LinesInView v;
+          selectLinesInView(slots[k].read.lines, o.shift, factor, x1, x2, o.temperature, v);
+          emitLines(v, emit);
+        });
+      };
       if (o.json) {
-        slot = {{"slot", k}, {"file", slots[k].path}, {"lines", linesJson(view)}};
+        slot = {{"slot", k}, {"file", slots[k].path}};
+        lines("lines", 1.0);
       } else {
+        selectLinesInView(cat, o.shift, 1.0, x1, x2, o.temperature, view);
         out.printf("slot %zu %s lines=%d\n", k, slots[k].path.c_str(), view.count);
         printLines(out, view);
       }
       if (harmonicSet(o)) {
-        selectLinesInView(cat, o.shift, harmonicFactor(o), x1, x2, o.temperature, view);
         if (o.json) {
-          slot["harmonic_lines"] = linesJson(view);
+          lines("harmonic_lines", harmonicFactor(o));
         } else {
+          selectLinesInView(cat, o.shift, harmonicFactor(o), x1, x2, o.temperature, view);
           out.printf("harmonic slot %zu %s lines=%d\n", k, slots[k].path.c_str(), view.count);
           printLines(out, view);
         }
@@ -275,7 +286,7 @@ void runCatalog(const CatalogOptions& o, bool countOnly, bool fields) {
     }
   }
   out.finish();
-  if (o.json) printJson(doc);
+  if (o.json) printJsonStreamed(doc, streamed);
 }
 
 struct SimOptions {

@@ -115,8 +115,7 @@ PeakRun runPeakSearch(const PeakOptions& o) {
     r.low = std::nextafter(*lo, -INFINITY);
     r.high = std::nextafter(*hi, INFINITY);
   }
-  r.threshold =
-      std::isnan(o.threshold) ? noiseThreshold(r.column.values, o.valleys) : o.threshold;
+  r.threshold = std::isnan(o.threshold) ? noiseThreshold(r.column.values, o.valleys) : o.threshold;
   auto found =
       findPeaks(x, r.column.values, {o.width, r.threshold, o.valleys}, r.low, r.high, r.store);
   if (!found) failInput(o.file + ": " + found.error().message);
@@ -136,11 +135,12 @@ void printPeaks(const PeakOptions& o, const PeakRun& r) {
     doc["detector_called"] = r.outcome.detectorCalled;
     doc["detected"] = r.outcome.detected;
     addScanRead(doc, o.file, r.column.read, o.maxlines);
-    Json peaks = Json::array();
-    for (std::size_t i = 0; i < r.store.size(); ++i)
-      peaks.push_back({{"frequency", r.store.frequency(i)}, {"amplitude", r.store.amplitude(i)}});
-    doc["peaks"] = std::move(peaks);
-    printJson(doc);
+    doc["peaks"] = streamedArray(0);
+    printJsonStreamed(
+        doc, {[&r](const JsonEmit& emit) {
+          for (std::size_t i = 0; i < r.store.size(); ++i)
+            emit({{"frequency", r.store.frequency(i)}, {"amplitude", r.store.amplitude(i)}});
+        }});
     return;
   }
   // As the measured-line list shows them: frequency with 4 decimals, amplitude with 3.
@@ -198,20 +198,20 @@ void runAssign(const PeakOptions& o, const AssignOptions& a) {
     doc["min_intensity"] = a.minIntensity;
     doc["peaks"] = r.store.size();
     doc["catalog_lines_in_view"] = list.candidates.size();
-    Json out = Json::array();
-    for (std::size_t k = 0; k < matches.size(); ++k) {
-      const CatalogCandidate& c = list.candidates[matches[k].candidate];
-      std::string row = rows[k];
-      row.pop_back();  // the line feed
-      out.push_back({{"measured", measured[matches[k].measured]},
-                     {"catalog_frequency", c.frequency},
-                     {"slot", c.slot},
-                     {"tag", c.tag},
-                     {"log_intensity", c.logIntensity},
-                     {"row", row}});
-    }
-    doc["assignments"] = std::move(out);
-    printJson(doc);
+    doc["assignments"] = streamedArray(0);
+    printJsonStreamed(doc, {[&](const JsonEmit& emit) {
+                        for (std::size_t k = 0; k < matches.size(); ++k) {
+                          const CatalogCandidate& c = list.candidates[matches[k].candidate];
+                          std::string row = rows[k];
+                          row.pop_back();  // the line feed
+                          emit({{"measured", measured[matches[k].measured]},
+                                {"catalog_frequency", c.frequency},
+                                {"slot", c.slot},
+                                {"tag", c.tag},
+                                {"log_intensity", c.logIntensity},
+                                {"row", row}});
+                        }
+                      }});
     return;
   }
   for (const std::string& row : rows) std::fputs(row.c_str(), stdout);
