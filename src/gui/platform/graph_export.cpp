@@ -1,5 +1,6 @@
 #include "gui/platform/graph_export.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -7,7 +8,9 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 #include <cmath>
+#include <cstdio>
 
+#include "core/text/output_file.h"
 #include "gui/platform/graph.h"
 
 namespace mw {
@@ -55,22 +58,23 @@ QString writeGraphImage(Graph& g, const QString& path, const FigureSize& size) {
   const ImageType type = imageTypeOfPath(path);
   if (type == ImageType::Unknown)
     return "the name does not end in .png, .svg or .pdf, so the image type is not known";
-  {
-    // Opened once first, so a folder without write access is named before anything is drawn.
-    QFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly)) return "cannot be written: " + probe.errorString();
-  }
+  // The figure is drawn into memory first and then handed to the one output writer, so an
+  // old file of that name stays whole until the new one is complete (a full disk, a folder
+  // without write access or a failed drawing leaves it as it was).
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
   const int w = logical(size.width, size.dpi), h = logical(size.height, size.dpi);
   switch (type) {
     case ImageType::Png: {
       const QImage img = renderGraphImage(g, size);
       if (img.isNull()) return "the image is too large for the memory available";
-      if (!img.save(path, "PNG")) return "the image could not be written";
-      return {};
+      if (!img.save(&buffer, "PNG")) return "the image could not be encoded";
+      break;
     }
     case ImageType::Svg: {
       QSvgGenerator svg;
-      svg.setFileName(path);
+      svg.setOutputDevice(&buffer);
       svg.setSize(QSize(w, h));
       svg.setViewBox(QRect(0, 0, w, h));
       svg.setResolution(static_cast<int>(kScreenDpi));
@@ -84,14 +88,14 @@ QString writeGraphImage(Graph& g, const QString& path, const FigureSize& size) {
       break;
     }
     case ImageType::Pdf: {
-      QPdfWriter pdf(path);
+      QPdfWriter pdf(&buffer);
       pdf.setCreator("mwbench");
       pdf.setResolution(static_cast<int>(kScreenDpi));
       // The page is the figure: its size in points at the chosen resolution, no margins.
       const QSizeF points(size.width * 72.0 / size.dpi, size.height * 72.0 / size.dpi);
-      pdf.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point, "figure",
-                                              QPageSize::ExactMatch),
-                                    QPageLayout::Portrait, QMarginsF()));
+      pdf.setPageLayout(
+          QPageLayout(QPageSize(points, QPageSize::Point, "figure", QPageSize::ExactMatch),
+                      QPageLayout::Portrait, QMarginsF()));
       QCPPainter painter;
       if (!painter.begin(&pdf)) return "the PDF file could not be started";
       painter.setMode(QCPPainter::pmVectorized);
@@ -103,7 +107,14 @@ QString writeGraphImage(Graph& g, const QString& path, const FigureSize& size) {
     case ImageType::Unknown:
       break;
   }
-  if (QFileInfo(path).size() == 0) return "nothing could be written";
+  buffer.close();
+  if (bytes.isEmpty()) return "nothing could be drawn";
+  const Result<void> written =
+      writeOutput(QFile::encodeName(path).toStdString(), WriteMode::Replace, [&](std::FILE* f) {
+        return std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), f) ==
+               static_cast<size_t>(bytes.size());
+      });
+  if (!written) return QString::fromStdString("cannot be written: " + written.error().message);
   return {};
 }
 

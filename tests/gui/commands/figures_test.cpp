@@ -1,6 +1,7 @@
 // Figures: File > Export > "Graph Image…" as PNG, SVG and PDF at the size and resolution
 // asked, its refusals, and Edit > "Copy Graph".
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QAction>
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <cmath>
+#include <csignal>
 
 #include "gui/gui_support.h"
 #include "gui/status_line.h"
@@ -120,6 +122,37 @@ TEST(GraphImage, BadSizesAndUnknownTypesAreRefusedWithAMessage) {
       EXPECT_TRUE(b.dialogs->messages[0].text.contains(path));
       EXPECT_FALSE(QFile::exists(path) && QFile(path).size() > 0);
     }
+  }
+}
+
+// A figure that cannot be written whole (a file-size limit, as a full disk would) leaves the
+// picture that was there as it was, in every type, and says why.
+TEST(GraphImage, AFailedWriteKeepsTheOldPicture) {
+  for (const char* name : {"kept.png", "kept.svg", "kept.pdf"}) {
+    Bench b;
+    openDemo(b);
+    const QString path = tempPath(name);
+    const QByteArray old = "the picture of yesterday\n";
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(old);
+    }
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    exportImage(b, "1600 x 1000 pixels, 150 dpi", path);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_EQ(b.dialogs->messages.size(), 1u) << name;
+    EXPECT_TRUE(b.dialogs->messages[0].text.contains("cannot be written"))
+        << b.dialogs->messages[0].text.toStdString();
+    EXPECT_TRUE(b.dialogs->messages[0].text.contains("File too large"))
+        << b.dialogs->messages[0].text.toStdString();
+    EXPECT_EQ(slurp(path), old) << name;
   }
 }
 
