@@ -359,13 +359,12 @@ void runSimulate(const CatalogOptions& o, SimOptions s) {
   std::vector<double> y;
   {
     // Full mode over a wide range with many lines can take minutes: progress, and Ctrl+C stops.
-    StopOnInterrupt stop;
-    ProgressLine progressLine("simulate");
+    LongJob job("simulate");
     SimProgress progress;
-    progress.onPercent = [&](int percent) { progressLine.set(percent); };
-    progress.cancel = &stop.flag();
+    progress.onPercent = [&](int percent) { job.set(percent); };
+    progress.cancel = &job.stopFlag();
     const bool complete = simulate(p, sets, y, progress);
-    progressLine.finish();
+    job.finish();
     if (!complete)
       failInterrupted(s.output.empty() || s.summary
                           ? "simulate stopped by Ctrl+C; nothing printed"

@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/fail.h"
 #include "cli/finite.h"
+#include "cli/long_job.h"
 #include "cli/notes.h"
 #include "cli/output.h"
 #include "cli/plotted_column.h"
@@ -176,8 +177,18 @@ void runAssign(const PeakOptions& o, const AssignOptions& a) {
   if (!std::isfinite(a.minIntensity)) failUsage("--min-intensity must be a finite number");
   if (!std::isfinite(a.partitionSum) || a.partitionSum < 0.0)
     failUsage("--partition-sum must be a non-negative number");
+  // Large scans and catalogs take seconds: each step is said on a terminal, and Ctrl+C stops
+  // between steps with nothing written.
+  LongJob job("assign");
+  const auto step = [&](const std::string& what) {
+    if (job.stopRequested()) failInterrupted("assign stopped by Ctrl+C; nothing written");
+    job.show("assign: " + what + " (Ctrl+C stops)");
+  };
+  step("reading the catalogs");
   const std::vector<LoadedCatalog> cats = loadCatalogs(a, 3000000);
+  step("reading " + o.file + " and finding its peaks");
   const PeakRun r = runPeakSearch(o);
+  step("matching " + std::to_string(r.store.size()) + " peaks with the catalog lines");
 
   std::vector<CatalogSlotRef> slots;
   for (std::size_t k = 0; k < cats.size(); ++k)
@@ -189,6 +200,8 @@ void runAssign(const PeakOptions& o, const AssignOptions& a) {
   if (!found) failInput(o.file + ": " + found.error().message);
   const std::vector<AssignmentMatch>& matches = *found;
   const auto rows = assignmentRows(measured, list.candidates, matches, a.error, LineScale::Plain);
+  step("writing " + std::to_string(matches.size()) + " assignments");
+  job.finish();
   if (o.json) {
     Json doc;
     doc["file"] = o.file;

@@ -1,6 +1,7 @@
 // Two-column spectrum files: a header line, then one point (x MHz, y) per line.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -17,6 +18,14 @@ namespace mw {
 // parsed in pieces on every core (policy: how it is cut; the result does not depend on it).
 Result<ScanRead> readTwoColumn(std::string_view text, int maxlines, const ChunkPolicy& policy = {});
 
+// What a long read reports and whether it is to stop: onPercent(p) with p from 0 to 100 as the
+// blocks are read (from any thread, each p at most once), and a set *cancel ends the read with
+// Stopped.
+struct ReadProgress {
+  std::function<void(int percent)> onPercent;
+  const std::atomic<bool>* cancel = nullptr;
+};
+
 // How readTwoColumnFile reads a file; the defaults suit every file, tests force small blocks
 // and pieces to put their edges at awkward places.
 struct BlockPolicy {
@@ -24,6 +33,7 @@ struct BlockPolicy {
   std::size_t blockBytes = 0;  // bytes read at once into a thread's buffer; 0: 256 KB
   std::size_t minBytes = kParallelMinBytes;  // smaller files are read whole
   std::function<void()> afterCount;          // tests: run between the count and the parse
+  const ReadProgress* progress = nullptr;    // a file read in blocks reports to it
 };
 
 // readTwoColumn of the file at path, with the same result, without a copy of the whole file:

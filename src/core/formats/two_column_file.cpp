@@ -38,6 +38,34 @@ struct Reading {
   std::optional<Result<ScanRead>> scan;  // nothing: the file changed under it
 };
 
+// The blocks read so far, for the progress: the file is read twice (count, parse), so the
+// work is twice its size.
+class Tracker {
+ public:
+  Tracker(const ReadProgress* p, std::size_t fileBytes)
+      : p_(p), total_(2 * std::max<std::size_t>(fileBytes, 1)) {}
+  // False when the read is to stop.
+  bool add(std::size_t bytes) {
+    if (!p_) return true;
+    if (p_->onPercent) {
+      const std::size_t done = done_.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+      const int percent = static_cast<int>(std::min<std::size_t>(100, done * 100 / total_));
+      int was = shown_.load(std::memory_order_relaxed);
+      while (percent > was && !shown_.compare_exchange_weak(was, percent)) {
+      }
+      if (percent > was) p_->onPercent(percent);
+    }
+    return !(p_->cancel && p_->cancel->load(std::memory_order_relaxed));
+  }
+  bool stopped() const { return p_ && p_->cancel && p_->cancel->load(); }
+
+ private:
+  const ReadProgress* p_;
+  std::size_t total_;
+  std::atomic<std::size_t> done_{0};
+  std::atomic<int> shown_{-1};
+};
+
 // The header line (line 1, without its line end) and where the body starts; nothing on a read
 // error.
 std::optional<std::pair<std::string, std::size_t>> headerOf(const BlockFile& f) {
@@ -83,7 +111,7 @@ char* bufferOf(ByteBuffer& b, std::size_t bytes) {
 
 // The lines of span s, up to limit; -1 on a read error.
 long countSpan(const BlockFile& f, const Span& s, std::size_t limit, ByteBuffer& buffer,
-               std::size_t block) {
+               std::size_t block, Tracker& track) {
   char* buf = bufferOf(buffer, block);
   LineCounter lines;
   for (std::size_t at = s.from; at < s.to && lines.sofar() < limit;) {
@@ -92,6 +120,7 @@ long countSpan(const BlockFile& f, const Span& s, std::size_t limit, ByteBuffer&
     if (n == 0) break;  // the file shrank: the second reading will tell
     lines.add(buf, static_cast<std::size_t>(n));
     at += static_cast<std::size_t>(n);
+    if (!track.add(static_cast<std::size_t>(n))) break;
   }
   return static_cast<long>(std::min(lines.finish(), limit));
 }
@@ -100,7 +129,7 @@ enum class SpanRead { Same, Changed, Failed };
 
 // Parses piece p (span s) into x and y; Changed when its lines are not those counted.
 SpanRead parseSpan(const BlockFile& f, const Span& s, Piece& p, double* x, double* y,
-                   ByteBuffer& buffer, std::size_t block) {
+                   ByteBuffer& buffer, std::size_t block, Tracker& track) {
   std::size_t size = std::max(block, buffer.size());
   char* buf = bufferOf(buffer, size);
   std::size_t at = s.from, have = 0;
@@ -117,6 +146,7 @@ SpanRead parseSpan(const BlockFile& f, const Span& s, Piece& p, double* x, doubl
     if (n == 0 && at < s.to) return SpanRead::Changed;  // the file shrank
     at += static_cast<std::size_t>(n);
     have += static_cast<std::size_t>(n);
+    if (!track.add(static_cast<std::size_t>(n))) return SpanRead::Changed;
     const bool ends = at == s.to;
     const char* cut = ends ? buf + have : lastLineEnd(buf, have);
     if (!cut) continue;
@@ -144,9 +174,11 @@ Result<Reading> readInBlocks(const BlockFile& f, int maxlines, const BlockPolicy
   std::vector<ByteBuffer> buffers(chunkWorkers(spans->size(), threads));
   std::vector<Piece> pieces(spans->size());
   const std::size_t limit = static_cast<std::size_t>(two_column::lineLimit(maxlines));
+  Tracker track(policy.progress, f.size() - header->second);  // the body
+  auto stopped = [] { return fail(ErrorKind::Stopped, "the reading was stopped"); };
   std::vector<int> errors(spans->size(), 0);  // errno of a failed read
   runChunksOnWorkers(spans->size(), threads, [&](std::size_t i, std::size_t w) {
-    const long n = countSpan(f, (*spans)[i], limit, buffers[w], block);
+    const long n = countSpan(f, (*spans)[i], limit, buffers[w], block, track);
     if (n < 0) errors[i] = errno;
     pieces[i].counted = std::max(0L, n);
   });
@@ -159,16 +191,18 @@ Result<Reading> readInBlocks(const BlockFile& f, int maxlines, const BlockPolicy
     return std::nullopt;
   };
   if (auto e = failedRead()) return std::move(*e);
+  if (track.stopped()) return stopped();
   if (policy.afterCount) policy.afterCount();
   Reading reading;
   reading.scan = two_column::assemble(header->first, maxlines, pieces, threads,
                                       [&](std::size_t i, std::size_t w, double* x, double* y) {
                                         const SpanRead r = parseSpan(f, (*spans)[i], pieces[i], x,
-                                                                     y, buffers[w], block);
+                                                                     y, buffers[w], block, track);
                                         if (r == SpanRead::Failed) errors[i] = errno;
                                         return r == SpanRead::Same;
                                       });
   if (auto e = failedRead()) return std::move(*e);
+  if (track.stopped()) return stopped();
   return reading;
 }
 

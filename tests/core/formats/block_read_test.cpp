@@ -4,6 +4,8 @@
 // same both ways; a file rewritten between the count and the parse is read again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -162,6 +164,46 @@ TEST(BlockRead, FailuresNameTheFile) {
     const Result<ScanRead> r = readTwoColumnFile(path, 3000000, smallBlocks(3, 0, 1));
     ASSERT_FALSE(r) << path;
     expectSame(readWhole(path, 3000000), r, path);
+  }
+}
+
+}  // namespace
+}  // namespace mw
+
+namespace mw {
+namespace {
+
+// A long read says how far it is, in rising percentages up to 100, and stops when asked to,
+// with Stopped and no scan.
+TEST(BlockRead, ProgressRisesToAHundredAndAStopEndsTheRead) {
+  std::string text = "h\n";
+  for (int i = 0; i < 20000; ++i) text += std::to_string(i) + " 1\n";
+  const std::string path = test::writeTemp("block_read_progress.dat", text);
+  std::vector<int> seen;
+  std::atomic<bool> cancel{false};
+  ReadProgress progress;
+  progress.onPercent = [&](int p) { seen.push_back(p); };
+  progress.cancel = &cancel;
+  BlockPolicy p = smallBlocks(512, 0, 1);
+  p.progress = &progress;
+  const Result<ScanRead> r = readTwoColumnFile(path, 3000000, p);
+  ASSERT_TRUE(r) << messageOf(r);
+  EXPECT_EQ(r->scan.npts, 20000);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+  EXPECT_EQ(seen.back(), 100);
+
+  for (int at : {10, 60}) {  // in the count, in the parse
+    seen.clear();
+    cancel = false;
+    progress.onPercent = [&](int pct) {
+      seen.push_back(pct);
+      if (pct >= at) cancel = true;
+    };
+    const Result<ScanRead> stopped = readTwoColumnFile(path, 3000000, p);
+    EXPECT_EQ(failureOf(stopped), ErrorKind::Stopped) << at;
+    EXPECT_LT(seen.back(), 100) << at;
   }
 }
 
