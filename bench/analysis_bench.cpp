@@ -61,7 +61,7 @@ void BM_PeakDetector(benchmark::State& state) {
   mw::Peaks peaks;
   for (auto _ : state) {
     peaks = *mw::detectPeaks(y.data(), n, 6.0, 5, mw::kPeakPolarityPeaks);
-    benchmark::DoNotOptimize(peaks.loc.data());
+    benchmark::DoNotOptimize(peaks.positions.data());
   }
   state.counters["peaks"] = static_cast<double>(peaks.count());
   state.SetItemsProcessed(state.iterations() * n);
@@ -130,13 +130,14 @@ GaussProblem gaussProblem(int lines) {
 
 void runFit(benchmark::State& state, bool analytic) {
   const GaussProblem p = gaussProblem(static_cast<int>(state.range(0)));
-  const int n = static_cast<int>(p.x.size()), nc = static_cast<int>(p.start.size());
   double mse = 0.0;
   bool converged = false;
   for (auto _ : state) {
     const mw::Result<mw::FitRun> r =
-        mw::fitNonLinear(p.x.data(), p.y.data(), n, 200, gaussians,
-                         analytic ? gaussiansJacobian : nullptr, p.start.data(), nc);
+        mw::fitNonLinear(p.x, p.y, gaussians, p.start,
+                         {.maxIterations = 200,
+                          .jacobian = analytic ? mw::FitJacobianFunction(gaussiansJacobian)
+                                               : mw::FitJacobianFunction()});
     if (r) {
       mse = r->mse;
       converged = r->converged;

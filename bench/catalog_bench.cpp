@@ -92,12 +92,12 @@ void BM_Simulate(benchmark::State& state) {
   mw::LinesInView v;
   mw::selectLinesInView(L, 0.0, 1.0, lo, hi, 300.0, v);
   mw::SimLineSet set;
-  set.pos = v.pos;
-  set.inten = v.inten;
+  set.positions = v.positions;
+  set.intensities = v.intensities;
   mw::SimParams p;
-  p.x1 = lo;
+  p.start = lo;
   p.increment = 0.05;
-  p.npts = mw::simulationPoints(hi - lo, p.increment);
+  p.pointCount = mw::simulationPoints(hi - lo, p.increment);
   p.shape = mw::SimShape::Gaussian;
   p.mode = full ? mw::SimMode::Full : mw::SimMode::Cutoff;
   std::vector<double> y;
@@ -106,7 +106,7 @@ void BM_Simulate(benchmark::State& state) {
     benchmark::DoNotOptimize(y.data());
   }
   state.counters["lines"] = v.count;
-  state.counters["points"] = p.npts;
+  state.counters["points"] = p.pointCount;
 }
 BENCHMARK(BM_Simulate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

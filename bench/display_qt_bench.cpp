@@ -23,17 +23,17 @@ constexpr long kPoints = 3000000;
 std::unique_ptr<Workbench> benchWithScan() {
   auto wb = std::make_unique<Workbench>(std::make_unique<ScriptedDialogs>());
   Store& s = wb->store();
-  s.scan.points = kPoints;
-  s.scan.columns = 1;
-  s.scan.shownColumn = 0;
-  s.scan.start = 100000.0;
-  s.scan.step = 0.01;
-  s.scan.xy.assign(2 * kPoints, 0.0);
+  s.document.scan.points = kPoints;
+  s.document.scan.columns = 1;
+  s.document.scan.shownColumn = 0;
+  s.document.scan.start = 100000.0;
+  s.document.scan.step = 0.01;
+  s.document.scan.xy.assign(2 * kPoints, 0.0);
   for (long i = 0; i < kPoints; ++i) {
-    s.scan.xy[i] = s.scan.start + i * s.scan.step;
-    s.scan.xy[kPoints + i] = std::sin(i * 1e-3) + 0.1 * ((i * 7919) % 101) / 101.0;
+    s.document.scan.xy[i] = s.document.scan.start + i * s.document.scan.step;
+    s.document.scan.xy[kPoints + i] = std::sin(i * 1e-3) + 0.1 * ((i * 7919) % 101) / 101.0;
   }
-  ++s.scan.version;
+  ++s.document.scan.version;
   return wb;
 }
 
@@ -49,8 +49,8 @@ void BM_RedrawScanKeepRange(benchmark::State& state) {
   redrawScan(*wb, true);
   Store& s = wb->store();
   // Zoomed to 1 % of the scan.
-  s.zoom.push({s.scan.start + 0.40 * kPoints * s.scan.step,
-               s.scan.start + 0.41 * kPoints * s.scan.step, -2, 2});
+  s.view.zoom.push({s.document.scan.start + 0.40 * kPoints * s.document.scan.step,
+                    s.document.scan.start + 0.41 * kPoints * s.document.scan.step, -2, 2});
   for (auto _ : state) redrawScan(*wb, false);
 }
 BENCHMARK(BM_RedrawScanKeepRange)->Unit(benchmark::kMillisecond);
@@ -77,7 +77,8 @@ void BM_WheelStepWholeRedraw(benchmark::State& state) {
     g.replot(QCustomPlot::rpImmediateRefresh);
     notch = -notch;
   }
-  state.counters["points_in_view"] = static_cast<double>(g.plotPointCount(wb->store().plots.scan()));
+  state.counters["points_in_view"] =
+      static_cast<double>(g.plotPointCount(wb->store().view.plots.scan()));
 }
 BENCHMARK(BM_WheelStepWholeRedraw)->Unit(benchmark::kMillisecond);
 
@@ -103,7 +104,7 @@ void BM_FindAndDrawCatalogLines(benchmark::State& state) {
     }
   }
   Store& s = wb->store();
-  s.zoom.reset({150000.0, 151000.0, 0.0, 100.0});
+  s.view.zoom.reset({150000.0, 151000.0, 0.0, 100.0});
   for (auto _ : state) {
     findCatalogLinesInView(*wb);
     drawCatalogLines(*wb);

@@ -24,18 +24,18 @@ constexpr int kLinesPerCatalog = 100000;
 std::unique_ptr<Workbench> benchWithScanAndCatalogs() {
   auto wb = std::make_unique<Workbench>(std::make_unique<ScriptedDialogs>());
   Store& s = wb->store();
-  s.scan.points = kPoints;
-  s.scan.columns = 1;
-  s.scan.shownColumn = 0;
-  s.scan.start = 100000.0;
-  s.scan.step = 0.01;
-  s.scan.xy.assign(2 * kPoints, 0.0);
+  s.document.scan.points = kPoints;
+  s.document.scan.columns = 1;
+  s.document.scan.shownColumn = 0;
+  s.document.scan.start = 100000.0;
+  s.document.scan.step = 0.01;
+  s.document.scan.xy.assign(2 * kPoints, 0.0);
   for (long i = 0; i < kPoints; ++i) {
-    s.scan.xy[i] = s.scan.start + i * s.scan.step;
+    s.document.scan.xy[i] = s.document.scan.start + i * s.document.scan.step;
     const double d = static_cast<double>(i % 1000) - 500.0;
-    s.scan.xy[kPoints + i] = std::exp(-d * d / 50.0) + 0.05 * ((i * 7919) % 101) / 101.0;
+    s.document.scan.xy[kPoints + i] = std::exp(-d * d / 50.0) + 0.05 * ((i * 7919) % 101) / 101.0;
   }
-  ++s.scan.version;
+  ++s.document.scan.version;
   CatalogStore& cs = wb->catalogs();
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     CatalogSlot& slot = cs.bySlot[k];
@@ -59,8 +59,8 @@ std::unique_ptr<Workbench> benchWithScanAndCatalogs() {
   }
   redrawScan(*wb, true);
   // Zoomed to 1 % of the scan (300 MHz: 30,000 points, 1,000 lines per catalog).
-  s.zoom.push({s.scan.start + 0.40 * kPoints * s.scan.step,
-               s.scan.start + 0.41 * kPoints * s.scan.step, -0.5, 1.5});
+  s.view.zoom.push({s.document.scan.start + 0.40 * kPoints * s.document.scan.step,
+                    s.document.scan.start + 0.41 * kPoints * s.document.scan.step, -0.5, 1.5});
   return wb;
 }
 
@@ -77,7 +77,7 @@ void runChain(benchmark::State& state, bool tablesShown) {
     drawCatalogLines(*wb);
     refreshPeakLists(*wb);
   }
-  state.counters["peaks"] = static_cast<double>(wb->store().lineLists.peaks.size());
+  state.counters["peaks"] = static_cast<double>(wb->store().document.lineLists.peaks.size());
 }
 
 void BM_ZoomRedrawChain(benchmark::State& state) { runChain(state, false); }

@@ -39,17 +39,17 @@ inline int fuzzCatalogFormat(mw::CatalogFormat format, const uint8_t* data, size
   }
   mw::LinesInView v;
   mw::selectLinesInView(L, 0.0, 1.5, -1e300, 1e300, 123.0, v);
-  for (double x : v.inten)
+  for (double x : v.intensities)
     if (!std::isfinite(x) || x < 0.0) __builtin_trap();
   if (v.count > 0) {
     mw::SimParams p;
-    p.x1 = v.pos[0] - 10.0;
+    p.start = v.positions[0] - 10.0;
     p.increment = 0.5;
-    p.npts = 128;
+    p.pointCount = 128;
     p.mode = mw::SimMode::Cutoff;
     mw::SimLineSet set;
-    set.pos = v.pos;
-    set.inten = v.inten;
+    set.positions = v.positions;
+    set.intensities = v.intensities;
     std::vector<double> y;
     mw::simulate(p, std::span<const mw::SimLineSet>(&set, 1), y);
     for (double x : y)

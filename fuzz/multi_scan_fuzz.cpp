@@ -1,6 +1,6 @@
 // Multi-scan record files: any bytes, any wanted scan. Successful reads must hold
-// npts x (ncols + 1) finite values with 1..9 columns, and never more points than the text
-// can hold. Reading the values in small pieces on two threads gives the same result.
+// pointCount x (columnCount + 1) finite values with 1..9 columns, and never more points than the
+// text can hold. Reading the values in small pieces on two threads gives the same result.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!sameRead(r, mw::readMultiScan(text, wanted, pieces))) __builtin_trap();
     if (r) {
       const mw::Scan& s = r->scan;
-      if (s.ncols < 1 || s.ncols > 9 || s.npts < 1) __builtin_trap();
-      if (s.xy.size() != static_cast<size_t>(s.npts) * (s.ncols + 1)) __builtin_trap();
-      if (static_cast<size_t>(s.npts) > size / 2 + 1) __builtin_trap();
+      if (s.columnCount < 1 || s.columnCount > 9 || s.pointCount < 1) __builtin_trap();
+      if (s.xy.size() != static_cast<size_t>(s.pointCount) * (s.columnCount + 1)) __builtin_trap();
+      if (static_cast<size_t>(s.pointCount) > size / 2 + 1) __builtin_trap();
       if (r->scansFound != wanted) __builtin_trap();
       if (!scanFinite(s)) __builtin_trap();
     } else if (r.error().kind == mw::ErrorKind::EndOfFile) {

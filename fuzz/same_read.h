@@ -12,8 +12,8 @@ inline bool sameRead(const mw::Result<mw::ScanRead>& a, const mw::Result<mw::Sca
            a.error().scansFound == b.error().scansFound;
   const mw::Scan& s = a->scan;
   const mw::Scan& t = b->scan;
-  return s.npts == t.npts && s.ncols == t.ncols && s.xy == t.xy && s.header == t.header &&
-         s.date == t.date && s.paramLine == t.paramLine && s.start == t.start &&
-         s.step == t.step && s.declaredN == t.declaredN && a->truncated == b->truncated &&
-         a->scansFound == b->scansFound;
+  return s.pointCount == t.pointCount && s.columnCount == t.columnCount && s.xy == t.xy &&
+         s.header == t.header && s.date == t.date && s.paramLine == t.paramLine &&
+         s.start == t.start && s.step == t.step && s.declaredN == t.declaredN &&
+         a->truncated == b->truncated && a->scansFound == b->scansFound;
 }

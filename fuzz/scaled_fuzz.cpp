@@ -13,9 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mw::Result<mw::ScanRead> r = mw::readScaled(text, wanted);
     if (r) {
       const mw::Scan& s = r->scan;
-      if (s.ncols != 1 || s.npts < 1) __builtin_trap();
-      if (s.xy.size() != 2u * static_cast<size_t>(s.npts)) __builtin_trap();
-      if (static_cast<size_t>(s.npts) > size / 2 + 1) __builtin_trap();
+      if (s.columnCount != 1 || s.pointCount < 1) __builtin_trap();
+      if (s.xy.size() != 2u * static_cast<size_t>(s.pointCount)) __builtin_trap();
+      if (static_cast<size_t>(s.pointCount) > size / 2 + 1) __builtin_trap();
       if (!scanFinite(s)) __builtin_trap();
     }
   }

@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (r && (r->skippedLines != f->skippedLines || r->firstSkippedLine != f->firstSkippedLine)))
       __builtin_trap();
     if (r) {
-      if (r->scan.npts < 1 || r->scan.xy.size() != 2u * static_cast<size_t>(r->scan.npts))
+      if (r->scan.pointCount < 1 ||
+          r->scan.xy.size() != 2u * static_cast<size_t>(r->scan.pointCount))
         __builtin_trap();
       if (!scanFinite(r->scan)) __builtin_trap();
       const std::vector<double> expected = pointsLineByLine(text, maxlines);

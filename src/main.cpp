@@ -1,4 +1,4 @@
-// mwbench: the workbench window. `mwbench [FILE]` opens a data file at start;
+// mwbench: the workbench window. `mwbench [FILE]` opens a data file or a workspace at start;
 // `mwbench --screenshot PNG [FILE]` renders the main window to a PNG and exits (offscreen
 // when there is no display); --help and --version print and exit without a window.
 #include <QApplication>
@@ -14,6 +14,7 @@
 #include "gui/platform/qt_dialogs.h"
 #include "gui/platform/unattended_dialogs.h"
 #include "gui/workbench.h"
+#include "gui/workspace_session.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ const char* const kUsage =
     "       mwbench --help | --version\n"
     "\n"
     "A workbench for laboratory microwave absorption spectra: opens the window, with FILE\n"
-    "(a data file: two-column, .lwa, .bwo, .hp or .xsc) loaded when one is given.\n"
+    "(a data file: two-column, .lwa, .bwo, .hp or .xsc) loaded when one is given; a\n"
+    "workspace (.mwb) brings back its data file, catalogs, settings and view.\n"
     "\n"
     "  --screenshot PNG  render the main window (with FILE loaded) to PNG and exit;\n"
     "                    works without a display\n"
@@ -75,11 +77,14 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
 
-  // The data file is read on other threads while Qt starts and the window is built.
+  // The data file is read on other threads while Qt starts and the window is built. A
+  // workspace names its own files, read when it is opened.
   const QString dataPath =
       file ? QFileInfo(QString::fromLocal8Bit(file)).absoluteFilePath() : QString();
+  const bool workspace = file && mw::isWorkspacePath(dataPath);
   std::unique_ptr<mw::ScanPreload> preload =
-      file ? mw::ScanPreload::start(dataPath.toStdString(), mw::kDefaultMaxLines) : nullptr;
+      file && !workspace ? mw::ScanPreload::start(dataPath.toStdString(), mw::kDefaultMaxLines)
+                         : nullptr;
 
   QApplication app(argc, argv);
   QApplication::setApplicationName("mwbench");
@@ -96,10 +101,15 @@ int main(int argc, char** argv) {
     // Recent files, last folders and the window layout of earlier runs; a screenshot renders
     // the defaults and leaves them alone.
     if (!screenshot) wb.useSettings(std::make_unique<QSettings>("mwbench", "mwbench"));
-    if (file) {
+    if (workspace) {
+      // Without a user, a workspace that cannot be opened ends the run (said on stderr).
+      if (!mw::openWorkspaceFile(wb, dataPath, false) && screenshot) rc = 1;
+    } else if (file) {
       wb.setScanPreload(std::move(preload));
       // Without a user, a file that cannot be shown ends the run (its message is on stderr).
       if (!mw::openDataPath(wb, dataPath) && screenshot) rc = 1;
+      // The bench the command line asked for is nothing to lose: changes count from here.
+      mw::takeBaseline(wb);
     }
     if (screenshot) {
       if (rc != 0) {

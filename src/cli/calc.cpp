@@ -14,6 +14,7 @@
 #include "cli/finite.h"
 #include "cli/output.h"
 #include "cli/plotted_column.h"
+#include "cli/workspace_input.h"
 #include "core/calc/calculator.h"
 #include "core/calc/fft_filter.h"
 #include "core/formats/exports.h"
@@ -57,6 +58,7 @@ struct FilterOptions {
   int maxlines = 3000000;
   long low = -1, high = -1;
   OutputOptions output;
+  std::string workspace;  // --workspace
 };
 
 void runFftFilter(const FilterOptions& o) {
@@ -67,7 +69,7 @@ void runFftFilter(const FilterOptions& o) {
   Scan& s = col.read.scan;
   const FilterKind kind = o.low >= 0 ? FilterKind::LowPass : FilterKind::HighPass;
   // Filtered over the column itself (the scan, one transform buffer and nothing more).
-  const auto n = static_cast<std::size_t>(s.npts);
+  const auto n = static_cast<std::size_t>(s.pointCount);
   const std::span<double> y(s.xy.data() + static_cast<std::size_t>(o.column) * n, n);
   Result<void> r = fftFilterInPlace(y, kind, o.low >= 0 ? o.low : o.high);
   if (!r) failInput(o.file + ": " + r.error().message);
@@ -97,7 +99,77 @@ struct CalcOptions {
   std::string simulation, stored;
   int maxlines = 3000000;
   OutputOptions output;
+  std::string workspace;  // --workspace
 };
+
+const char* sourceName(BufferSource s) {
+  switch (s) {
+    case BufferSource::Simulation:
+      return "simulation";
+    case BufferSource::Stored:
+      return "stored";
+    case BufferSource::Polynomial:
+      return "polynomial";
+    default:
+      return "scan";
+  }
+}
+
+const char* unaryName(UnaryOp u) {
+  switch (u) {
+    case UnaryOp::Log:
+      return "log";
+    case UnaryOp::Multiply:
+      return "mul";
+    case UnaryOp::Add:
+      return "add";
+    default:
+      return "none";
+  }
+}
+
+const char* binaryName(BinaryOp b) {
+  switch (b) {
+    case BinaryOp::Subtract:
+      return "sub";
+    case BinaryOp::Add:
+      return "add";
+    case BinaryOp::Multiply:
+      return "mul";
+    case BinaryOp::Divide:
+      return "div";
+    default:
+      return "none";
+  }
+}
+
+// The workspace's calculator setup, data file (for scan sources), range and spacing for what
+// was not given.
+void applyWorkspace(const CLI::App* cmd, CalcOptions& o) {
+  const Workspace* w = openWorkspace(o.workspace);
+  if (w == nullptr) return;
+  const CalculatorSetup& c = w->calculator;
+  for (int k = 0; k < 2; ++k) {
+    const std::string n = std::to_string(k + 1);
+    BufferOptions& b = k == 0 ? o.b1 : o.b2;
+    const CalcBufferSetup& s = c.buffers[k];
+    if (!given(cmd, "--source" + n)) b.source = sourceName(s.source);
+    if (!given(cmd, "--scan" + n)) b.scan = std::max(1, s.scan);
+    if (!given(cmd, "--column" + n)) b.column = s.column;
+    if (!given(cmd, "--poly" + n)) b.poly.assign(s.coefficients.begin(), s.coefficients.end());
+    if (!given(cmd, "--x0-" + n)) b.x0 = s.offset;
+    if (!given(cmd, "--unary" + n)) b.unary = unaryName(s.unary);
+    if (!given(cmd, "--x" + n)) b.scalar = s.scalar;
+    // A scan source reads the workspace's data file.
+    if (!given(cmd, "--file" + n) && b.source == "scan" &&
+        (k == 0 || (given(cmd, "--binary") ? o.binary != "none" : c.binary != BinaryOp::None)))
+      b.file = workspaceDataFile(*w, o.workspace);
+  }
+  if (!given(cmd, "--binary")) o.binary = binaryName(c.binary);
+  if (!given(cmd, "--range")) o.range = {w->view.range.xlo, w->view.range.xhi};
+  if (!given(cmd, "--spacing")) o.spacing = w->viewSettings.spacing;
+  if (!given(cmd, "--maxlines")) o.maxlines = w->data.lineLimit;
+}
 
 BufferSource sourceOf(const std::string& s) {
   if (s == "simulation") return BufferSource::Simulation;
@@ -129,8 +201,8 @@ BufferScan readColumn(const std::string& file, int scan, int column, int maxline
   b.values.assign(col.values.begin(), col.values.end());
   b.start = s.start;
   b.step = s.step;
-  b.declaredN = s.npts;
-  b.declaredC = s.ncols;
+  b.declaredN = s.pointCount;
+  b.declaredC = s.columnCount;
   return b;
 }
 
@@ -235,7 +307,7 @@ void addCalcCommands(CLI::App& app) {
       "fft-filter",
       "Filter a scan through its Fourier transform: harmonics weighted in steps of H, "
       "\"Low Pass\" from 0 up toward 1, \"High Pass\" from 1 down toward 0");
-  filter->add_option("FILE", f->file, "Data file")->required();
+  filter->add_option("FILE", f->file, "Data file (or the workspace's)");
   auto* low = filter->add_option("--low", f->low, "Low Pass with a step of H harmonics")
                   ->check(CLI::Range(0L, 1000000000L));
   auto* high = filter->add_option("--high", f->high, "High Pass with a step of H harmonics")
@@ -247,7 +319,18 @@ void addCalcCommands(CLI::App& app) {
   filter->add_option("--maxlines", f->maxlines,
                      "Most lines read from a two-column file, header included (default 3000000)");
   addOutputOptions(filter, f->output);
-  filter->callback([f] { runFftFilter(*f); });
+  addWorkspaceOption(filter, f->workspace);
+  filter->callback([filter, f] {
+    if (const Workspace* w = openWorkspace(f->workspace)) {
+      if (!given(filter, "FILE")) f->file = workspaceDataFile(*w, f->workspace);
+      if (!given(filter, "--scan")) f->scan = workspaceScan(*w);
+      if (!given(filter, "--column")) f->column = w->data.column;
+      if (!given(filter, "--maxlines")) f->maxlines = w->data.lineLimit;
+    } else if (f->file.empty()) {
+      failUsage("FILE is required (or --workspace W.mwb)");
+    }
+    runFftFilter(*f);
+  });
 
   auto c = std::make_shared<CalcOptions>();
   CLI::App* calc = app.add_subcommand(
@@ -271,7 +354,11 @@ void addCalcCommands(CLI::App& app) {
   calc->add_option("--maxlines", c->maxlines,
                    "Most lines read from a two-column file, header included (default 3000000)");
   addOutputOptions(calc, c->output);
-  calc->callback([c] { runCalc(*c); });
+  addWorkspaceOption(calc, c->workspace);
+  calc->callback([calc, c] {
+    applyWorkspace(calc, *c);
+    runCalc(*c);
+  });
 }
 
 }  // namespace mw::cli

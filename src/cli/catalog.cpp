@@ -16,12 +16,14 @@
 #include "cli/long_job.h"
 #include "cli/notes.h"
 #include "cli/output.h"
+#include "cli/workspace_input.h"
 #include "core/catalog/intensity.h"
 #include "core/catalog/line_sets.h"
 #include "core/catalog/simulation.h"
 #include "core/formats/exports.h"
 #include "core/formats/read_catalog.h"
 #include "core/text/file_bytes.h"
+#include "core/view/simulation_job.h"
 
 namespace mw::cli {
 
@@ -38,10 +40,15 @@ struct CatalogOptions {
   double partitionSum = 1.0;
   int maxLines = 3000000;
   bool json = false;
+  std::string workspace;  // --workspace
+  // What is read, set by applyWorkspace: CAT (unshifted but for --shift, slots 0, 1, ...) or
+  // the workspace's shown slots with their own shifts, scales and widths.
+  std::vector<WorkspaceCatalog> slots;
 };
 
 void addCommonOptions(CLI::App* cmd, CatalogOptions& o) {
-  cmd->add_option("CAT", o.files, "catalog files, one slot each (at most 10)")->required();
+  cmd->add_option("CAT", o.files,
+                  "catalog files, one slot each (at most 10; or the workspace's shown slots)");
   cmd->add_option("--temperature", o.temperature, "temperature, K (default 300)");
   cmd->add_option("--shift", o.shift, "frequency shift of every slot, MHz (default 0)");
   cmd->add_option("--harmonics", o.harmonics,
@@ -51,6 +58,38 @@ void addCommonOptions(CLI::App* cmd, CatalogOptions& o) {
                   "partition sum Q of Tolvane (.out) catalogs (default 1; 0 is taken as 1)");
   cmd->add_option("--max-lines", o.maxLines, "lines read per catalog file (default 3000000)");
   addJsonFlag(cmd, o.json);
+  addWorkspaceOption(cmd, o.workspace);
+}
+
+// The catalogs and settings of the workspace (if any) for what was not given; without one,
+// CAT is needed.
+void applyWorkspace(const CLI::App* cmd, CatalogOptions& o) {
+  const Workspace* w = openWorkspace(o.workspace);
+  o.slots.clear();
+  if (!o.files.empty() || w == nullptr) {
+    if (o.files.empty()) failUsage("CAT is required (or --workspace W.mwb)");
+    for (std::size_t k = 0; k < o.files.size(); ++k)
+      o.slots.push_back(
+          {static_cast<int>(k), o.files[k], catalogFormatFromPath(o.files[k]), o.shift});
+  } else {
+    o.slots = workspaceCatalogs(*w);
+    if (o.slots.empty()) failInput(o.workspace + ": the workspace has no catalog shown");
+    o.files.clear();
+    for (const WorkspaceCatalog& c : o.slots) o.files.push_back(c.path);
+  }
+  if (w == nullptr) return;
+  if (given(cmd, "--shift"))
+    for (WorkspaceCatalog& c : o.slots) c.shift = o.shift;
+  const ViewSettings& v = w->viewSettings;
+  if (!given(cmd, "--temperature")) o.temperature = v.temperature;
+  if (!given(cmd, "--harmonics")) o.harmonics = {v.measuredHarmonic, v.aliasedHarmonic};
+  if (!given(cmd, "--partition-sum")) o.partitionSum = w->partitionSum;
+  if (!given(cmd, "--max-lines")) o.maxLines = w->data.lineLimit;
+  if (!given(cmd, "--range")) {
+    if (!(w->view.range.xlo < w->view.range.xhi))
+      failInput(o.workspace + ": `view.x_range` is empty (LO is not below HI)");
+    o.range = {w->view.range.xlo, w->view.range.xhi};
+  }
 }
 
 void checkCommon(const CatalogOptions& o, bool needRange) {
@@ -74,19 +113,21 @@ void checkCommon(const CatalogOptions& o, bool needRange) {
 struct Slot {
   std::string path;
   CatalogRead read;
+  WorkspaceCatalog setup;  // slot number, shift, scale and width
 };
 
 std::vector<Slot> loadSlots(const CatalogOptions& o) {
   std::vector<Slot> slots;
-  slots.reserve(o.files.size());
-  for (const std::string& path : o.files) {
+  slots.reserve(o.slots.size());
+  for (const WorkspaceCatalog& c : o.slots) {
+    const std::string& path = c.path;
     Result<FileBytes> bytes = readFileBytes(path);
     if (!bytes) failInput("catalog: " + bytes.error().text());
-    Result<CatalogRead> read = readCatalog(bytes->view(), catalogFormatFromPath(path), o.maxLines,
+    Result<CatalogRead> read = readCatalog(bytes->view(), c.format, o.maxLines,
                                            o.partitionSum == 0.0 ? 1.0 : o.partitionSum);
     if (!read) failInput("catalog '" + path + "': " + read.error().message);
     noteCatalogRead(path, *read, o.maxLines);
-    slots.push_back(Slot{path, std::move(*read)});
+    slots.push_back(Slot{path, std::move(*read), c});
   }
   return slots;
 }
@@ -153,12 +194,13 @@ T fieldOr(const std::vector<T>& v, std::size_t i, T missing) {
 
 // The records of one slot whose position (frequency + shift) lies strictly inside the range,
 // or every record without a range: each with all the fields its reader keeps.
-void listRecords(const CatalogOptions& o, const CatalogLines& c, Out& out, const JsonEmit* json) {
+void listRecords(const CatalogOptions& o, const CatalogLines& c, double shift, Out& out,
+                 const JsonEmit* json) {
   const bool all = o.range.size() != 2;
   const std::size_t n = c.frequency.size();
   std::string line;
   for (std::size_t i = 0; i < n; ++i) {
-    const double pos = c.frequency[i] + o.shift;
+    const double pos = c.frequency[i] + shift;
     if (!all && !(o.range[0] < pos && pos < o.range[1])) continue;
     const double u = fieldOr(c.uncertainty, i, 0.0), L = fieldOr(c.logIntensity, i, 0.0),
                  E = fieldOr(c.lowerEnergy, i, 0.0);
@@ -180,23 +222,23 @@ void listRecords(const CatalogOptions& o, const CatalogLines& c, Out& out, const
   }
 }
 
-int countRecords(const CatalogOptions& o, const CatalogLines& c) {
+int countRecords(const CatalogOptions& o, const CatalogLines& c, double shift) {
   if (o.range.size() != 2) return c.lineCount();
   int n = 0;
-  for (double f : c.frequency) n += o.range[0] < f + o.shift && f + o.shift < o.range[1];
+  for (double f : c.frequency) n += o.range[0] < f + shift && f + shift < o.range[1];
   return n;
 }
 
 void emitLines(const LinesInView& v, const JsonEmit& emit) {
   for (int m = 0; m < v.count; ++m)
-    emit({{"position", v.pos[m]}, {"intensity", v.inten[m]}, {"tag", v.id[m]}});
+    emit({{"position", v.positions[m]}, {"intensity", v.intensities[m]}, {"tag", v.id[m]}});
 }
 
 void printLines(Out& out, const LinesInView& v) {
   std::string line;
   for (int m = 0; m < v.count; ++m) {
-    line = shortest(v.pos[m]) + "    " + shortest(v.inten[m]) + "    " + std::to_string(v.id[m]) +
-           '\n';
+    line = shortest(v.positions[m]) + "    " + shortest(v.intensities[m]) + "    " +
+           std::to_string(v.id[m]) + '\n';
     out.puts(line);
   }
 }
@@ -218,7 +260,7 @@ void runCatalog(const CatalogOptions& o, bool countOnly, bool fields) {
     for (std::size_t k = 0; k < slots.size(); ++k) {
       const CatalogRead& r = slots[k].read;
       if (o.json) {
-        Json slot = {{"slot", k},
+        Json slot = {{"slot", slots[k].setup.slot},
                      {"file", slots[k].path},
                      {"lines", r.lines.lineCount()},
                      {"skipped", r.skipped},
@@ -226,53 +268,59 @@ void runCatalog(const CatalogOptions& o, bool countOnly, bool fields) {
         addCatalogRead(slot, r, o.maxLines);
         jslots.push_back(std::move(slot));
       } else
-        out.printf("slot %zu %s lines=%d skipped=%d qidk=%d\n", k, slots[k].path.c_str(),
-                   r.lines.lineCount(), r.skipped, r.lines.quantumCount);
+        out.printf("slot %d %s lines=%d skipped=%d qidk=%d\n", slots[k].setup.slot,
+                   slots[k].path.c_str(), r.lines.lineCount(), r.skipped, r.lines.quantumCount);
     }
   } else if (fields) {
     for (std::size_t k = 0; k < slots.size(); ++k) {
       const CatalogLines& c = slots[k].read.lines;
       if (o.json) {
-        jslots.push_back(
-            {{"slot", k}, {"file", slots[k].path}, {"records", streamedArray(streamed.size())}});
-        streamed.push_back([&o, &c, &out](const JsonEmit& emit) { listRecords(o, c, out, &emit); });
+        jslots.push_back({{"slot", slots[k].setup.slot},
+                          {"file", slots[k].path},
+                          {"records", streamedArray(streamed.size())}});
+        const double shift = slots[k].setup.shift;
+        streamed.push_back(
+            [&o, &c, &out, shift](const JsonEmit& emit) { listRecords(o, c, shift, out, &emit); });
         continue;
       }
-      out.printf("slot %zu %s records=%d\n", k, slots[k].path.c_str(), countRecords(o, c));
+      out.printf("slot %d %s records=%d\n", slots[k].setup.slot, slots[k].path.c_str(),
+                 countRecords(o, c, slots[k].setup.shift));
       out.puts(
           "# frequency_MHz uncertainty_MHz log10_intensity lower_energy_cm-1 "
           "upper_degeneracy tag \"quantum_numbers\"\n");
-      listRecords(o, c, out, nullptr);
+      listRecords(o, c, slots[k].setup.shift, out, nullptr);
     }
   } else {
     const double x1 = o.range[0], x2 = o.range[1];
     LinesInView view;
     for (std::size_t k = 0; k < slots.size(); ++k) {
       const CatalogLines& cat = slots[k].read.lines;
+      const double shift = slots[k].setup.shift;
+      const int number = slots[k].setup.slot;
       Json slot;
       // The lines in view are selected when the document is written (one view at a time).
-      auto lines = [&, k](const char* key, double factor) {
+      auto lines = [&, shift](const char* key, double factor) {
         slot[key] = streamedArray(streamed.size());
-        streamed.push_back([&o, &slots, k, factor, x1, x2](const JsonEmit& emit) {
+        streamed.push_back([&o, &cat, shift, factor, x1, x2](const JsonEmit& emit) {
           LinesInView v;
-          selectLinesInView(slots[k].read.lines, o.shift, factor, x1, x2, o.temperature, v);
+          selectLinesInView(cat, shift, factor, x1, x2, o.temperature, v);
           emitLines(v, emit);
         });
       };
       if (o.json) {
-        slot = {{"slot", k}, {"file", slots[k].path}};
+        slot = {{"slot", number}, {"file", slots[k].path}};
         lines("lines", 1.0);
       } else {
-        selectLinesInView(cat, o.shift, 1.0, x1, x2, o.temperature, view);
-        out.printf("slot %zu %s lines=%d\n", k, slots[k].path.c_str(), view.count);
+        selectLinesInView(cat, shift, 1.0, x1, x2, o.temperature, view);
+        out.printf("slot %d %s lines=%d\n", number, slots[k].path.c_str(), view.count);
         printLines(out, view);
       }
       if (harmonicSet(o)) {
         if (o.json) {
           lines("harmonic_lines", harmonicFactor(o));
         } else {
-          selectLinesInView(cat, o.shift, harmonicFactor(o), x1, x2, o.temperature, view);
-          out.printf("harmonic slot %zu %s lines=%d\n", k, slots[k].path.c_str(), view.count);
+          selectLinesInView(cat, shift, harmonicFactor(o), x1, x2, o.temperature, view);
+          out.printf("harmonic slot %d %s lines=%d\n", number, slots[k].path.c_str(), view.count);
           printLines(out, view);
         }
       }
@@ -304,7 +352,24 @@ struct SimOptions {
   bool json = false;
 };
 
-void runSimulate(const CatalogOptions& o, SimOptions s) {
+void runSimulate(const CLI::App* cmd, CatalogOptions o, SimOptions s) {
+  applyWorkspace(cmd, o);
+  // Per slot: the workspace's scale and width unless --scale or --width sets every slot's.
+  const bool slotScales = !o.workspace.empty() && !given(cmd, "--scale");
+  const bool slotWidths = !o.workspace.empty() && !given(cmd, "--width");
+  if (const Workspace* w = openWorkspace(o.workspace)) {
+    const ViewSettings& v = w->viewSettings;
+    if (!given(cmd, "--increment")) s.increment = v.spacing;
+    if (!given(cmd, "--shape"))
+      s.shape = v.shape == SimShape::Gaussian     ? "gauss"
+                : v.shape == SimShape::Lorentzian ? "lorentz"
+                                                  : "d2gauss";
+    // Sticks only (no simulation mode) is simulated in full, as the program would.
+    if (!given(cmd, "--mode")) s.mode = v.simulation == SimMode::Cutoff ? "cutoff" : "full";
+    if (!given(cmd, "--harm-pct")) s.harmPct = v.harmonicPercent;
+    if (!given(cmd, "--deriv")) s.deriv = v.conditioning.derivative;
+    if (!given(cmd, "--smooth")) s.smooth = v.conditioning.smoothing;
+  }
   s.json = o.json;
   refuseOutputOverInputs(s.output, o.files);
   checkCommon(o, true);
@@ -317,44 +382,48 @@ void runSimulate(const CatalogOptions& o, SimOptions s) {
   if (s.deriv < 0) failUsage("--deriv must be 0 or more points");
   if (s.smooth < 1) failUsage("--smooth must be 1 or more points");
 
-  SimParams p;
-  p.x1 = o.range[0];
-  p.increment = s.increment;
-  Result<int> points = checkedSimulationPoints(o.range[1] - o.range[0], s.increment);
-  if (!points) failUsage(points.error().message + " (--increment, --range)");
-  p.npts = *points;
+  // The options as the view settings the program reads from its panels.
+  ViewSettings v;
+  v.conditioning = {s.deriv, s.smooth};
+  v.temperature = o.temperature;
+  if (o.harmonics.size() == 2) {
+    v.measuredHarmonic = o.harmonics[0];
+    v.aliasedHarmonic = o.harmonics[1];
+  }
+  v.harmonicPercent = s.harmPct;
+  v.spacing = s.increment;
   if (s.shape == "d2gauss")
-    p.shape = SimShape::SecondDerivative;
+    v.shape = SimShape::SecondDerivative;
   else if (s.shape == "gauss")
-    p.shape = SimShape::Gaussian;
+    v.shape = SimShape::Gaussian;
   else if (s.shape == "lorentz")
-    p.shape = SimShape::Lorentzian;
+    v.shape = SimShape::Lorentzian;
   else
     failUsage("--shape must be gauss, d2gauss or lorentz");
   if (s.mode == "full")
-    p.mode = SimMode::Full;
+    v.simulation = SimMode::Full;
   else if (s.mode == "cutoff")
-    p.mode = SimMode::Cutoff;
+    v.simulation = SimMode::Cutoff;
   else
     failUsage("--mode must be full or cutoff");
-  p.deriv = s.deriv;
-  p.smooth = s.smooth;
+  // The grid is checked before any catalog is read.
+  if (Result<int> points = checkedSimulationPoints(o.range[1] - o.range[0], s.increment); !points)
+    failUsage(points.error().message + " (--increment, --range)");
 
   std::vector<Slot> slots = loadSlots(o);
   // The plain lines of every slot, then their harmonic lines (when a harmonic is set).
   std::vector<LinesInView> plain(slots.size()), harmonic(slots.size());
   std::vector<SlotLinesInView> inView(slots.size());
   for (std::size_t k = 0; k < slots.size(); ++k) {
-    selectLinesInView(slots[k].read.lines, o.shift, 1.0, o.range[0], o.range[1], o.temperature,
-                      plain[k]);
-    inView[k] = {&plain[k], nullptr, s.scale, s.width};
-    if (harmonicSet(o)) {
-      selectLinesInView(slots[k].read.lines, o.shift, harmonicFactor(o), o.range[0], o.range[1],
-                        o.temperature, harmonic[k]);
-      inView[k].harmonic = &harmonic[k];
-    }
+    linesInView(slots[k].read.lines, slots[k].setup.shift, v, o.range[0], o.range[1], plain[k],
+                harmonic[k]);
+    inView[k] = {&plain[k], &harmonic[k], slotScales ? slots[k].setup.scale : s.scale,
+                 slotWidths ? slots[k].setup.lineWidth : s.width};
   }
-  const std::vector<SimLineSet> sets = buildLineSets(inView, s.harmPct);
+  Result<SimulationJob> job = simulationJob(inView, v, o.range[0], o.range[1]);
+  if (!job) failUsage(job.error().message + " (--increment, --range)");
+  const SimParams& p = job->params;
+  const std::vector<SimLineSet>& sets = job->sets;
 
   std::vector<double> y;
   {
@@ -371,7 +440,7 @@ void runSimulate(const CatalogOptions& o, SimOptions s) {
                           : "simulate stopped by Ctrl+C; " + s.output + " not written");
   }
 
-  const auto xAt = [&](long i) { return p.x1 + static_cast<double>(i) * p.increment; };
+  const auto xAt = [&](long i) { return p.start + static_cast<double>(i) * p.increment; };
   if (s.summary) {
     double sum = 0.0, lo = y.empty() ? 0.0 : y[0], hi = lo;
     for (double v : y) {
@@ -380,20 +449,20 @@ void runSimulate(const CatalogOptions& o, SimOptions s) {
       hi = std::max(hi, v);
     }
     if (s.json) {
-      printJson({{"points", p.npts}, {"sum", sum}, {"min", lo}, {"max", hi}});
+      printJson({{"points", p.pointCount}, {"sum", sum}, {"min", lo}, {"max", hi}});
       return;
     }
     Out out;
-    out.puts("points=" + std::to_string(p.npts) + " sum=" + shortest(sum) + " min=" + shortest(lo) +
-             " max=" + shortest(hi) + "\n");
+    out.puts("points=" + std::to_string(p.pointCount) + " sum=" + shortest(sum) +
+             " min=" + shortest(lo) + " max=" + shortest(hi) + "\n");
     out.finish();
     return;
   }
   if (s.json && s.output.empty()) {
     std::vector<double> x(y.size());
     for (long i = 0; i < static_cast<long>(x.size()); ++i) x[i] = xAt(i);
-    printJson({{"points", p.npts},
-               {"start", p.x1},
+    printJson({{"points", p.pointCount},
+               {"start", p.start},
                {"increment", p.increment},
                {"x", std::move(x)},
                {"y", std::move(y)}});
@@ -402,7 +471,7 @@ void runSimulate(const CatalogOptions& o, SimOptions s) {
   // A new file replaces the old one only once it is whole. The listing is the export's own
   // (the workbench's simulation export), on the grid x1 + i*increment.
   writeOutputOrFail(s.output, WriteMode::Replace, [&](std::FILE* f) {
-    if (s.format == "listing") return writeTwoColumnListing(f, p.x1, p.increment, y);
+    if (s.format == "listing") return writeTwoColumnListing(f, p.start, p.increment, y);
     Out out(f);
     std::string line;
     for (long i = 0; i < static_cast<long>(y.size()); ++i) {
@@ -414,8 +483,8 @@ void runSimulate(const CatalogOptions& o, SimOptions s) {
   if (s.json)
     printJson({{"output", s.output},
                {"format", s.format},
-               {"points", p.npts},
-               {"start", p.x1},
+               {"points", p.pointCount},
+               {"start", p.start},
                {"increment", p.increment}});
 }
 
@@ -440,8 +509,9 @@ void addCatalogCommands(CLI::App& app) {
                 "print every field of each record in the range (every record without "
                 "--range): frequency, uncertainty, log intensity, lower energy, upper "
                 "degeneracy, tag, quantum numbers");
-  cat->callback([] {
+  cat->callback([cat] {
     try {
+      applyWorkspace(cat, catOpts);
       runCatalog(catOpts, countOnly, fields);
     } catch (const std::bad_alloc&) {
       failInput("out of memory reading the catalogs");
@@ -453,9 +523,9 @@ void addCatalogCommands(CLI::App& app) {
       "simulated spectrum of the catalog lines in view: x and y, numbers that read back exactly "
       "(--format listing: the export listing, x \"%.4f\", y \"%.1f\")");
   addCommonOptions(simc, simOpts);
-  simc->add_option("--range", simOpts.range, "displayed range LO HI, MHz (grid starts at LO)")
-      ->expected(2)
-      ->required();
+  simc->add_option("--range", simOpts.range,
+                   "displayed range LO HI, MHz (grid starts at LO; required without --workspace)")
+      ->expected(2);
   simc->add_option("--increment", sim.increment, "grid spacing, MHz (default 0.1)");
   simc->add_option("--shape", sim.shape, "gauss, d2gauss (default) or lorentz");
   simc->add_option("--mode", sim.mode, "full (default) or cutoff (only within 10 widths)");
@@ -472,9 +542,9 @@ void addCatalogCommands(CLI::App& app) {
                    "numbers (default) or listing (the two-column export listing, y with one "
                    "decimal)")
       ->check(CLI::IsMember({"numbers", "listing"}));
-  simc->callback([] {
+  simc->callback([simc] {
     try {
-      runSimulate(simOpts, sim);
+      runSimulate(simc, simOpts, sim);
     } catch (const std::bad_alloc&) {
       failInput("out of memory for the simulation");
     }

@@ -17,5 +17,7 @@ void addLinesCommands(CLI::App& app);
 void addCalcCommands(CLI::App& app);
 // `fit`: the baseline and line fits of a range of a scan.
 void addFitCommand(CLI::App& app);
+// `workspace new` and `workspace show`: workspace files from options, and printed.
+void addWorkspaceCommands(CLI::App& app);
 
 }  // namespace mw::cli

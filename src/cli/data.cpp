@@ -13,6 +13,7 @@
 #include "cli/notes.h"
 #include "cli/output.h"
 #include "cli/plotted_column.h"
+#include "cli/workspace_input.h"
 #include "core/formats/exports.h"
 #include "core/formats/read_scan.h"
 #include "core/text/file_bytes.h"
@@ -31,9 +32,26 @@ struct DataOptions {
   std::string format = "two-column";
   std::string out;
   bool json = false;
-  bool values = false;  // info: list the points of scan `scan`
+  bool values = false;      // info: list the points of scan `scan`
   std::string inputFormat;  // info: the reader to use instead of the one the name implies
+  std::string workspace;    // --workspace
 };
+
+// The workspace's data file, scan, column, conditioning and line limit for what was not
+// given; FILE is needed without one.
+void applyWorkspace(const CLI::App* cmd, DataOptions& o) {
+  const Workspace* w = openWorkspace(o.workspace);
+  if (w == nullptr) {
+    if (o.file.empty()) failUsage("FILE is required (or --workspace W.mwb)");
+    return;
+  }
+  if (!given(cmd, "FILE")) o.file = workspaceDataFile(*w, o.workspace);
+  if (!given(cmd, "--scan")) o.scan = workspaceScan(*w);
+  if (!given(cmd, "--column")) o.column = w->data.column;
+  if (!given(cmd, "--deriv")) o.deriv = w->viewSettings.conditioning.derivative;
+  if (!given(cmd, "--smooth")) o.smooth = w->viewSettings.conditioning.smoothing;
+  if (!given(cmd, "--maxlines")) o.maxlines = w->data.lineLimit;
+}
 
 [[noreturn]] void fail(const std::string& file, const std::string& what) {
   failInput(file + ": " + what);
@@ -72,22 +90,22 @@ class InfoReport {
   void scan(const Scan& s) {
     if (json_) {
       doc_["scans"].push_back({{"scan", s.scanNumber},
-                               {"points", s.npts},
-                               {"columns", s.ncols},
+                               {"points", s.pointCount},
+                               {"columns", s.columnCount},
                                {"start", s.start},
                                {"step", s.step},
                                {"header", s.header}});
       return;
     }
     std::printf("scan %d: %d points, %d %s, start %s, step %s, header \"%s\"\n", s.scanNumber,
-                s.npts, s.ncols, s.ncols == 1 ? "column" : "columns", shortest(s.start).c_str(),
-                shortest(s.step).c_str(), s.header.c_str());
+                s.pointCount, s.columnCount, s.columnCount == 1 ? "column" : "columns",
+                shortest(s.start).c_str(), shortest(s.step).c_str(), s.header.c_str());
   }
 
   // The points of the scan: x and every y column.
   void values(const Scan& s) {
-    const std::size_t n = static_cast<std::size_t>(s.npts);
-    const int C = std::max(1, s.ncols);
+    const std::size_t n = static_cast<std::size_t>(s.pointCount);
+    const int C = std::max(1, s.columnCount);
     if (s.xy.size() < n * static_cast<std::size_t>(C + 1)) return;  // readers fill every block
     if (json_) {
       Json& entry = doc_["scans"].back();
@@ -254,8 +272,7 @@ void addDataCommands(CLI::App& app) {
       "step, header)");
   info->add_option("FILE", opt->file,
                    "Data file (.lwa/.bwo/.hp multi-scan, .xsc scaled, "
-                   "anything else two-column; - for standard input)")
-      ->required();
+                   "anything else two-column; - for standard input; or the workspace's)");
   info->add_option("--scan", opt->scan,
                    "Scan of a scaled file to show, and the scan whose points --values lists "
                    "(default 1)");
@@ -269,13 +286,17 @@ void addDataCommands(CLI::App& app) {
   info->add_option("--maxlines", opt->maxlines,
                    "Most lines read from a two-column file, header included (default 3000000)");
   addJsonFlag(info, opt->json);
-  info->callback([opt] { runInfo(*opt); });
+  addWorkspaceOption(info, opt->workspace);
+  info->callback([info, opt] {
+    applyWorkspace(info, *opt);
+    runInfo(*opt);
+  });
 
   CLI::App* exp = app.add_subcommand(
       "export",
       "Write a scan's conditioned column as a two-column listing or a Kelvra-format "
       "record (appended to OUT when it exists)");
-  exp->add_option("FILE", opt->file, "Data file")->required();
+  exp->add_option("FILE", opt->file, "Data file (or the workspace's)");
   exp->add_option("--scan", opt->scan, "Scan number, from 1 (multi-scan and scaled files)");
   exp->add_option("--column", opt->column, "Y column, from 1")->check(CLI::Range(1, 9));
   exp->add_option("--deriv", opt->deriv, "Second-difference distance D in points (0 = off)")
@@ -290,7 +311,11 @@ void addDataCommands(CLI::App& app) {
   exp->add_flag("--json", opt->json,
                 "Print one JSON document: the x and y values themselves, or with -o what was "
                 "written (the file keeps its export format)");
-  exp->callback([opt] { runExport(*opt); });
+  addWorkspaceOption(exp, opt->workspace);
+  exp->callback([exp, opt] {
+    applyWorkspace(exp, *opt);
+    runExport(*opt);
+  });
 }
 
 }  // namespace mw::cli

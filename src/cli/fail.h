@@ -9,8 +9,8 @@
 
 namespace mw::cli {
 
-inline constexpr int kExitBadInput = 1;  // a file that cannot be read, written or understood
-inline constexpr int kExitBadUsage = 2;  // options that make no sense (CLI11 errors too)
+inline constexpr int kExitBadInput = 1;       // a file that cannot be read, written or understood
+inline constexpr int kExitBadUsage = 2;       // options that make no sense (CLI11 errors too)
 inline constexpr int kExitInterrupted = 130;  // stopped by Ctrl+C (128 + SIGINT, as shells say)
 
 struct Failure {

@@ -13,6 +13,7 @@
 #include "cli/output.h"
 #include "cli/plotted_column.h"
 #include "cli/long_job.h"
+#include "cli/workspace_input.h"
 #include "core/fit/baseline_fit.h"
 #include "core/fit/fit_window.h"
 #include "core/fit/line_fit.h"
@@ -38,7 +39,36 @@ struct FitOptions {
   int fitBaselineCount = -1;  // -1: use the baseline as given
   bool fitWidth = false;      // the shared line width free, from `linewidth`
   bool json = false;
+  std::string workspace;  // --workspace
 };
+
+// The workspace's data file, view, peak-finder settings and fit panel values for what was
+// not given. Its automatic threshold leaves the fit's own noise rule in place.
+void applyWorkspace(const CLI::App* cmd, FitOptions& o) {
+  const Workspace* w = openWorkspace(o.workspace);
+  if (w == nullptr) {
+    if (o.file.empty()) failUsage("FILE is required (or --workspace W.mwb)");
+    if (o.range.empty()) failUsage("--range is required (or --workspace W.mwb)");
+    return;
+  }
+  const ViewSettings& v = w->viewSettings;
+  const FitSetup& f = w->fit;
+  if (!given(cmd, "FILE")) o.file = workspaceDataFile(*w, o.workspace);
+  if (!given(cmd, "--range")) o.range = {w->view.range.xlo, w->view.range.xhi};
+  if (!given(cmd, "--scan")) o.scan = workspaceScan(*w);
+  if (!given(cmd, "--column")) o.column = w->data.column;
+  if (!given(cmd, "--deriv")) o.deriv = v.conditioning.derivative;
+  if (!given(cmd, "--smooth")) o.smooth = v.conditioning.smoothing;
+  if (!given(cmd, "--maxlines")) o.maxlines = w->data.lineLimit;
+  if (!given(cmd, "--width")) o.search.width = v.peakWidth;
+  if (!given(cmd, "--threshold") && !v.autoThreshold) o.search.threshold = v.threshold;
+  if (!given(cmd, "--valley")) o.search.valleys = v.polarity == PeakPolarity::Valleys;
+  if (!given(cmd, "--shape")) o.shape = f.lineShape == LineShape::Gaussian ? "gauss" : "d2gauss";
+  if (!given(cmd, "--linewidth")) o.linewidth = f.lineWidth;
+  if (!given(cmd, "--fit-width")) o.fitWidth = f.fitWidth;
+  if (!given(cmd, "--max-iter")) o.maxIters = f.maxIterations;
+  if (!given(cmd, "--baseline")) o.baseline.assign(f.baseline.begin(), f.baseline.end());
+}
 
 [[noreturn]] void fail(const std::string& file, const std::string& what) {
   failInput(file + ": " + what);
@@ -68,19 +98,19 @@ void runFit(const FitOptions& o) {
   const PlottedColumn data =
       readPlottedColumn(o.file, o.scan, o.column, o.deriv, o.smooth, o.maxlines);
   const Scan& s = data.read.scan;
-  if (s.npts < 2) fail(o.file, "a fit needs at least two points to know their spacing");
+  if (s.pointCount < 2) fail(o.file, "a fit needs at least two points to know their spacing");
   const double x0 = s.xy[0];
   const double spacing = s.xy[1] - s.xy[0];  // MHz per point
   const double lo = o.range[0];
   const double hi = o.range[1];
-  const FitWindow w = fitWindow(lo, hi, x0, spacing, s.npts);
+  const FitWindow w = fitWindow(lo, hi, x0, spacing, s.pointCount);
   if (w.count == 0)
     fail(o.file, "the range " + shortest(lo) + " to " + shortest(hi) +
                      " MHz holds no point of scan " + std::to_string(s.scanNumber) +
                      " to fit (its x runs from " + shortest(x0) + " to " +
-                     shortest(s.xy[static_cast<std::size_t>(s.npts) - 1]) + " MHz)");
-  const std::span<const double> y = data.values.subspan(static_cast<std::size_t>(w.start),
-                                                        static_cast<std::size_t>(w.count));
+                     shortest(s.xy[static_cast<std::size_t>(s.pointCount) - 1]) + " MHz)");
+  const std::span<const double> y =
+      data.values.subspan(static_cast<std::size_t>(w.start), static_cast<std::size_t>(w.count));
 
   BaselineCoefficients baseline{};
   for (int k = 0; k < kBaselineCoefficients; ++k) baseline[k] = o.baseline[k];
@@ -135,10 +165,8 @@ void runFit(const FitOptions& o) {
     doc["file"] = o.file;
     doc["scan"] = s.scanNumber;
     doc["column"] = o.column;
-    doc["window"] = {{"first_point", w.start},
-                     {"points", w.count},
-                     {"first_mhz", xStart},
-                     {"last_mhz", xEnd}};
+    doc["window"] = {
+        {"first_point", w.start}, {"points", w.count}, {"first_mhz", xStart}, {"last_mhz", xEnd}};
     Json b;
     b["coefficients"] = baseline;
     b["fitted"] = fittedBaseline ? o.fitBaselineCount : 0;
@@ -205,8 +233,9 @@ void runFit(const FitOptions& o) {
   std::printf("Std. Dev. %s\nMSE %s\n", shortest(fit->residualDeviation).c_str(),
               shortest(fit->mse).c_str());
   if (fit->iterationLimitReached)
-    std::printf("note: Maximum number of iterations reached; the values above are the last "
-                "iterate\n");
+    std::printf(
+        "note: Maximum number of iterations reached; the values above are the last "
+        "iterate\n");
   if (fit->cancelled)
     std::printf("note: stopped (Ctrl+C); the values above are the last accepted iterate\n");
   stoppedByUser(fit->cancelled);
@@ -223,9 +252,9 @@ void addFitCommand(CLI::App& app) {
       "Lineshapes panel does: optionally a cubic baseline, then every line the peak finder "
       "sees above it, at once, with one line shape and a fixed (or, with --fit-width, fitted) "
       "width, each value with its standard error");
-  fit->add_option("FILE", opt->file, "Data file")->required();
-  fit->add_option("--range", opt->range, "Visible range LO HI in MHz")
-      ->required()
+  fit->add_option("FILE", opt->file, "Data file (or the workspace's)");
+  fit->add_option("--range", opt->range,
+                  "Visible range LO HI in MHz (required without --workspace)")
       ->expected(2);
   fit->add_option("--scan", opt->scan, "Scan number, from 1 (multi-scan and scaled files)");
   fit->add_option("--column", opt->column, "Y column, from 1")->check(CLI::Range(1, 9));
@@ -238,7 +267,8 @@ void addFitCommand(CLI::App& app) {
   fit->add_option("--threshold", opt->search.threshold,
                   "Peak finder threshold in processed-spectrum units (default: median + 5 robust "
                   "standard deviations of the window less its baseline; median - 5 for --valley)");
-  fit->add_flag("--valley", opt->search.valleys, "Find valleys below the threshold instead of peaks");
+  fit->add_flag("--valley", opt->search.valleys,
+                "Find valleys below the threshold instead of peaks");
   fit->add_option("--shape", opt->shape, "Line shape: gauss or d2gauss (default d2gauss)")
       ->check(CLI::IsMember({"gauss", "d2gauss"}));
   fit->add_option("--linewidth", opt->linewidth,
@@ -257,7 +287,11 @@ void addFitCommand(CLI::App& app) {
   fit->add_option("--maxlines", opt->maxlines,
                   "Most lines read from a two-column file, header included (default 3000000)");
   addJsonFlag(fit, opt->json);
-  fit->callback([opt] { runFit(*opt); });
+  addWorkspaceOption(fit, opt->workspace);
+  fit->callback([fit, opt] {
+    applyWorkspace(fit, *opt);
+    runFit(*opt);
+  });
 }
 
 }  // namespace mw::cli

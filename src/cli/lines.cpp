@@ -16,6 +16,7 @@
 #include "cli/notes.h"
 #include "cli/output.h"
 #include "cli/plotted_column.h"
+#include "cli/workspace_input.h"
 #include "core/formats/read_catalog.h"
 #include "core/lines/assignments.h"
 #include "core/lines/catalog_candidates.h"
@@ -41,6 +42,10 @@ struct PeakOptions {
   std::vector<double> range;
   int maxlines = 3000000;
   bool json = false;
+  std::string workspace;  // --workspace
+  // The workspace whose threshold rule stands in for --threshold (null: the noise rule over
+  // the whole processed spectrum, or --threshold).
+  const Workspace* thresholdFrom = nullptr;
 };
 
 struct AssignOptions {
@@ -50,8 +55,33 @@ struct AssignOptions {
   double partitionSum = 1.0;
 };
 
+// The workspace's data file and view settings for the options not given; FILE is needed
+// without one.
+void applyWorkspace(const CLI::App* cmd, PeakOptions& o) {
+  const Workspace* w = openWorkspace(o.workspace);
+  if (w == nullptr) {
+    if (o.file.empty()) failUsage("FILE is required (or --workspace W.mwb)");
+    return;
+  }
+  const ViewSettings& v = w->viewSettings;
+  if (!given(cmd, "FILE")) o.file = workspaceDataFile(*w, o.workspace);
+  if (!given(cmd, "--scan")) o.scan = workspaceScan(*w);
+  if (!given(cmd, "--column")) o.column = w->data.column;
+  if (!given(cmd, "--deriv")) o.deriv = v.conditioning.derivative;
+  if (!given(cmd, "--smooth")) o.smooth = v.conditioning.smoothing;
+  if (!given(cmd, "--width")) o.width = v.peakWidth;
+  if (!given(cmd, "--valley")) o.valleys = v.polarity == PeakPolarity::Valleys;
+  if (!given(cmd, "--maxlines")) o.maxlines = w->data.lineLimit;
+  if (!given(cmd, "--range")) {
+    if (!(w->view.range.xlo < w->view.range.xhi))
+      failInput(o.workspace + ": `view.x_range` is empty (LO is not below HI)");
+    o.range = {w->view.range.xlo, w->view.range.xhi};
+  }
+  if (!given(cmd, "--threshold")) o.thresholdFrom = w;
+}
+
 void addPeakOptions(CLI::App* cmd, PeakOptions& o) {
-  cmd->add_option("FILE", o.file, "Data file (as for `info`)")->required();
+  cmd->add_option("FILE", o.file, "Data file (as for `info`; or the workspace's)");
   cmd->add_option("--scan", o.scan, "Scan number, from 1 (default 1)")->check(CLI::PositiveNumber);
   cmd->add_option("--column", o.column, "Y column, from 1 (default 1)")->check(CLI::Range(1, 9));
   cmd->add_option("--deriv", o.deriv, "Second-difference distance D in points (default 0 = off)")
@@ -66,13 +96,15 @@ void addPeakOptions(CLI::App* cmd, PeakOptions& o) {
                   "5 robust standard deviations of the processed spectrum; median - 5 for "
                   "--valley)")
       ->check(kFiniteNumber);
-  cmd->add_flag("--valley", o.valleys, "Find valleys below the threshold instead of peaks");
+  cmd->add_flag("--valley,!--peak", o.valleys,
+                "Find valleys below the threshold instead of peaks (--peak: peaks, as without)");
   cmd->add_option("--range", o.range, "Visible range LO HI, MHz (default: the whole scan)")
       ->expected(2)
       ->check(kFiniteNumber);
   cmd->add_option("--maxlines", o.maxlines,
                   "Most lines read from a two-column file, header included (default 3000000)");
   addJsonFlag(cmd, o.json);
+  addWorkspaceOption(cmd, o.workspace);
 }
 
 void checkPeakOptions(const PeakOptions& o) {
@@ -102,7 +134,7 @@ PeakRun runPeakSearch(const PeakOptions& o) {
   PeakRun r;
   r.column = readPlottedColumn(o.file, o.scan, o.column, o.deriv, o.smooth, o.maxlines);
   const Scan& s = r.column.read.scan;
-  const auto n = static_cast<std::size_t>(s.npts);
+  const auto n = static_cast<std::size_t>(s.pointCount);
   const std::span<const double> x(s.xy.data(), n);
   if (o.range.size() == 2) {
     r.low = r.shownLow = o.range[0];
@@ -116,7 +148,11 @@ PeakRun runPeakSearch(const PeakOptions& o) {
     r.low = std::nextafter(*lo, -INFINITY);
     r.high = std::nextafter(*hi, INFINITY);
   }
-  r.threshold = std::isnan(o.threshold) ? noiseThreshold(r.column.values, o.valleys) : o.threshold;
+  if (o.thresholdFrom != nullptr)
+    r.threshold = workspaceThreshold(*o.thresholdFrom, x, r.column.values);
+  else
+    r.threshold =
+        std::isnan(o.threshold) ? noiseThreshold(r.column.values, o.valleys) : o.threshold;
   auto found =
       findPeaks(x, r.column.values, {o.width, r.threshold, o.valleys}, r.low, r.high, r.store);
   if (!found) failInput(o.file + ": " + found.error().message);
@@ -153,25 +189,52 @@ struct LoadedCatalog {
   std::string path;
   CatalogLines lines;
   bool tagless = false;
+  double shift = 0.0;  // MHz
+  int slot = 0;
 };
 
-std::vector<LoadedCatalog> loadCatalogs(const AssignOptions& a, int maxlines) {
-  if (a.catalogs.size() > kMaxSlots) failUsage("at most 10 catalogs can be open at once");
+// The catalogs to read: CAT (slots 0, 1, ... unshifted, format from the name), or the
+// workspace's shown slots with their shifts and formats.
+std::vector<WorkspaceCatalog> catalogsToRead(const AssignOptions& a, const Workspace* w) {
+  std::vector<WorkspaceCatalog> out;
+  if (!a.catalogs.empty() || w == nullptr) {
+    for (std::size_t k = 0; k < a.catalogs.size(); ++k)
+      out.push_back({static_cast<int>(k), a.catalogs[k], catalogFormatFromPath(a.catalogs[k])});
+    return out;
+  }
+  return workspaceCatalogs(*w);
+}
+
+std::vector<LoadedCatalog> loadCatalogs(const std::vector<WorkspaceCatalog>& wanted,
+                                        double partitionSum, int maxlines) {
+  if (wanted.size() > kMaxSlots) failUsage("at most 10 catalogs can be open at once");
   std::vector<LoadedCatalog> out;
-  for (const std::string& path : a.catalogs) {
-    Result<FileBytes> bytes = readFileBytes(path);
+  for (const WorkspaceCatalog& c : wanted) {
+    Result<FileBytes> bytes = readFileBytes(c.path);
     if (!bytes) failInput(bytes.error());
-    const CatalogFormat format = catalogFormatFromPath(path);
     Result<CatalogRead> read =
-        readCatalog(bytes->view(), format, maxlines, a.partitionSum == 0.0 ? 1.0 : a.partitionSum);
-    if (!read) failInput(path + ": " + read.error().message);
-    noteCatalogRead(path, *read, maxlines);
-    out.push_back({path, std::move(read->lines), format == CatalogFormat::Tolvane});
+        readCatalog(bytes->view(), c.format, maxlines, partitionSum == 0.0 ? 1.0 : partitionSum);
+    if (!read) failInput(c.path + ": " + read.error().message);
+    noteCatalogRead(c.path, *read, maxlines);
+    out.push_back(
+        {c.path, std::move(read->lines), c.format == CatalogFormat::Tolvane, c.shift, c.slot});
   }
   return out;
 }
 
-void runAssign(const PeakOptions& o, const AssignOptions& a) {
+void runAssign(const CLI::App* cmd, PeakOptions o, AssignOptions a) {
+  applyWorkspace(cmd, o);
+  const Workspace* w = openWorkspace(o.workspace);
+  if (w != nullptr) {
+    if (!given(cmd, "--error")) a.error = w->lines.errorWindow;
+    if (!given(cmd, "--min-intensity")) a.minIntensity = w->lines.intensityThreshold;
+    if (!given(cmd, "--partition-sum")) a.partitionSum = w->partitionSum;
+  }
+  const std::vector<WorkspaceCatalog> wanted = catalogsToRead(a, w);
+  if (wanted.empty()) {
+    if (w == nullptr) failUsage("CAT is required: the catalogs to assign from");
+    failInput(o.workspace + ": the workspace has no catalog shown to assign from");
+  }
   if (!(a.error > 0.0) || !std::isfinite(a.error))
     failUsage("--error must be a positive number of MHz");
   if (!std::isfinite(a.minIntensity)) failUsage("--min-intensity must be a finite number");
@@ -185,14 +248,15 @@ void runAssign(const PeakOptions& o, const AssignOptions& a) {
     job.show("assign: " + what + " (Ctrl+C stops)");
   };
   step("reading the catalogs");
-  const std::vector<LoadedCatalog> cats = loadCatalogs(a, 3000000);
+  // The program reads catalogs with the same line limit as data files.
+  const std::vector<LoadedCatalog> cats =
+      loadCatalogs(wanted, a.partitionSum, w != nullptr ? o.maxlines : 3000000);
   step("reading " + o.file + " and finding its peaks");
   const PeakRun r = runPeakSearch(o);
   step("matching " + std::to_string(r.store.size()) + " peaks with the catalog lines");
 
   std::vector<CatalogSlotRef> slots;
-  for (std::size_t k = 0; k < cats.size(); ++k)
-    slots.push_back({&cats[k].lines, 0.0, cats[k].tagless, static_cast<int>(k)});
+  for (const LoadedCatalog& c : cats) slots.push_back({&c.lines, c.shift, c.tagless, c.slot});
   const CandidateList list = catalogCandidatesInView(slots, r.low, r.high, LineScale::Plain, {});
   const std::span<const double> measured = r.store.frequencies();
   const auto found = matchAssignmentsWithin(measured, list.candidates, {a.error, a.minIntensity},
@@ -205,7 +269,9 @@ void runAssign(const PeakOptions& o, const AssignOptions& a) {
   if (o.json) {
     Json doc;
     doc["file"] = o.file;
-    doc["catalogs"] = a.catalogs;
+    Json paths = Json::array();
+    for (const LoadedCatalog& c : cats) paths.push_back(c.path);
+    doc["catalogs"] = std::move(paths);
     doc["threshold"] = r.threshold;
     doc["error"] = a.error;
     doc["min_intensity"] = a.minIntensity;
@@ -239,7 +305,10 @@ void addLinesCommands(CLI::App& app) {
       "Find the peaks (or valleys) of a scan's conditioned column and print them as the "
       "measured-line list shows them: frequency (MHz) and amplitude");
   addPeakOptions(peaks, *peakOpt);
-  peaks->callback([peakOpt] { printPeaks(*peakOpt, runPeakSearch(*peakOpt)); });
+  peaks->callback([peaks, peakOpt] {
+    applyWorkspace(peaks, *peakOpt);
+    printPeaks(*peakOpt, runPeakSearch(*peakOpt));
+  });
 
   auto assignPeaks = std::make_shared<PeakOptions>();
   auto assignOpt = std::make_shared<AssignOptions>();
@@ -248,15 +317,16 @@ void addLinesCommands(CLI::App& app) {
       "Pair the peaks of a scan with the catalog lines in view and print the assignment rows "
       "exactly as a .lin file holds them");
   addPeakOptions(assign, *assignPeaks);
-  assign->add_option("CAT", assignOpt->catalogs, "Catalog files, one slot each (at most 10)")
-      ->required();
+  assign->add_option("CAT", assignOpt->catalogs,
+                     "Catalog files, one slot each (at most 10; or the workspace's shown slots)");
   assign->add_option("--error", assignOpt->error, "Matching window, MHz (default 0.1)")
       ->check(kFiniteNumber);
   assign->add_option("--min-intensity", assignOpt->minIntensity,
                      "Lowest log10 intensity assigned (default -7.0)");
   assign->add_option("--partition-sum", assignOpt->partitionSum,
                      "Partition sum Q of Tolvane (.out) catalogs (default 1; 0 is taken as 1)");
-  assign->callback([assignPeaks, assignOpt] { runAssign(*assignPeaks, *assignOpt); });
+  assign->callback(
+      [assign, assignPeaks, assignOpt] { runAssign(assign, *assignPeaks, *assignOpt); });
 }
 
 }  // namespace mw::cli

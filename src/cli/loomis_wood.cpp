@@ -16,6 +16,7 @@
 #include "cli/notes.h"
 #include "cli/output.h"
 #include "cli/plotted_column.h"
+#include "cli/workspace_input.h"
 #include "core/formats/png_file.h"
 
 namespace mw::cli {
@@ -32,7 +33,34 @@ struct LoomisWoodOptions {
   LoomisWoodSettings settings;
   std::string out;
   bool json = false;
+  std::string workspace;  // --workspace
 };
+
+// The workspace's data file, conditioning and Loomis-Wood settings for what was not given.
+void applyWorkspace(const CLI::App* cmd, LoomisWoodOptions& o) {
+  const Workspace* w = openWorkspace(o.workspace);
+  if (w == nullptr) {
+    if (o.file.empty()) failUsage("FILE is required (or --workspace W.mwb)");
+    if (!given(cmd, "--width") || !given(cmd, "--skip"))
+      failUsage("--width and --skip are required (or --workspace W.mwb)");
+    return;
+  }
+  if (!given(cmd, "FILE")) o.file = workspaceDataFile(*w, o.workspace);
+  if (!given(cmd, "--scan")) o.scan = workspaceScan(*w);
+  if (!given(cmd, "--column")) o.column = w->data.column;
+  if (!given(cmd, "--deriv")) o.deriv = w->viewSettings.conditioning.derivative;
+  if (!given(cmd, "--smooth")) o.smooth = w->viewSettings.conditioning.smoothing;
+  if (!given(cmd, "--maxlines")) o.maxlines = w->data.lineLimit;
+  const LoomisWoodSettings& s = w->loomisWood.settings;
+  if (!given(cmd, "--width")) o.settings.widthMHz = s.widthMHz;
+  if (!given(cmd, "--skip")) o.settings.skipMHz = s.skipMHz;
+  if (!given(cmd, "--offset")) o.settings.offsetMHz = s.offsetMHz;
+  if (!given(cmd, "--amplitude")) o.settings.amplitude = s.amplitude;
+  if (!given(cmd, "--pixel-width")) o.settings.pixelWidth = s.pixelWidth;
+  if (!given(cmd, "--pixel-height")) o.settings.pixelHeight = s.pixelHeight;
+  if (!given(cmd, "--max-width")) o.settings.maxColumns = s.maxColumns;
+  if (!given(cmd, "--max-height")) o.settings.maxRows = s.maxRows;
+}
 
 [[noreturn]] void fail(const std::string& file, const std::string& what) {
   failInput(file + ": " + what);
@@ -53,7 +81,7 @@ void runLoomisWood(const LoomisWoodOptions& o) {
       readPlottedColumn(o.file, o.scan, o.column, o.deriv, o.smooth, o.maxlines);
   step("drawing");
   const Scan& s = scan.read.scan;
-  const double spacing = s.npts >= 2 ? s.xy[1] - s.xy[0] : 0.0;  // MHz
+  const double spacing = s.pointCount >= 2 ? s.xy[1] - s.xy[0] : 0.0;  // MHz
   const Result<LoomisWoodLayout> plan =
       planLoomisWood(static_cast<long>(scan.values.size()), spacing, o.settings);
   if (!plan) fail(o.file, plan.error().message);
@@ -99,14 +127,12 @@ void addLoomisWoodCommand(CLI::App& app) {
       "loomis-wood",
       "Draw a scan as a Loomis-Wood diagram (rows of coloured cells: red positive, blue "
       "negative) into a PNG file, as the workbench's Loomis Wood panel does");
-  lw->add_option("FILE", opt->file, "Data file")->required();
+  lw->add_option("FILE", opt->file, "Data file (or the workspace's)");
   lw->add_option("--scan", opt->scan, "Scan number, from 1 (multi-scan and scaled files)");
   lw->add_option("--width", s.widthMHz, "Width of each row in MHz (cut to whole MHz)")
-      ->required()
       ->check(kFiniteNumber)
       ->check(CLI::Range(1.0, 100000.0));
   lw->add_option("--skip", s.skipMHz, "Step between the starts of the rows in MHz")
-      ->required()
       ->check(kFiniteNumber)
       ->check(CLI::Range(0.0, 100000.0));
   lw->add_option("--offset", s.offsetMHz, "Start of row 0 from the first point, MHz (default 0)")
@@ -134,7 +160,11 @@ void addLoomisWoodCommand(CLI::App& app) {
                  "PNG file to write (replaced whole; - for standard output)")
       ->required();
   addJsonFlag(lw, opt->json);
-  lw->callback([opt] { runLoomisWood(*opt); });
+  addWorkspaceOption(lw, opt->workspace);
+  lw->callback([lw, opt] {
+    applyWorkspace(lw, *opt);
+    runLoomisWood(*opt);
+  });
 }
 
 }  // namespace mw::cli

@@ -17,6 +17,7 @@ int runCli(int argc, char** argv) {
   mw::cli::addLinesCommands(app);
   mw::cli::addCalcCommands(app);
   mw::cli::addFitCommand(app);
+  mw::cli::addWorkspaceCommands(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {

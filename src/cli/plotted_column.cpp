@@ -29,11 +29,11 @@ PlottedColumn readPlottedColumn(const std::string& file, int scan, int column, i
   PlottedColumn p;
   p.read = std::move(*read);
   const Scan& s = p.read.scan;
-  if (column > s.ncols)
-    failInput(file + ": scan " + std::to_string(s.scanNumber) + " has " + std::to_string(s.ncols) +
-              (s.ncols == 1 ? " column" : " columns") + ", column " + std::to_string(column) +
-              " does not exist");
-  const auto n = static_cast<std::size_t>(s.npts);
+  if (column > s.columnCount)
+    failInput(file + ": scan " + std::to_string(s.scanNumber) + " has " +
+              std::to_string(s.columnCount) + (s.columnCount == 1 ? " column" : " columns") +
+              ", column " + std::to_string(column) + " does not exist");
+  const auto n = static_cast<std::size_t>(s.pointCount);
   const std::span<const double> y(s.xy.data() + static_cast<std::size_t>(column) * n, n);
   // The one conditioning the program's display uses.
   const Conditioning how{deriv, smooth};

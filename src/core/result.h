@@ -37,6 +37,7 @@ enum class ErrorKind {
                   // is not a finite number
   SolverFailed,   // fit: the solver failed for another reason
   Stopped,        // a long read stopped on request (its progress said so) before it ended
+  NewerVersion,   // a file written by a newer program in a form this one cannot read
 };
 
 struct Error {

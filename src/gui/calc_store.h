@@ -1,11 +1,8 @@
 // The spectrum calculator's state in the workbench: the calculator's buffers, result, stored
 // result and grid records (the core's CalculatorState), the forward and filtered Fourier
-// transforms of the displayed scan, the filter's harmonic count and the path of the last
-// export. Lives for the whole run; everything keeps its contents while the calculator panel is
-// hidden.
+// transforms of the displayed scan and the filter's harmonic count. Lives for the whole run;
+// everything keeps its contents while the calculator panel is hidden.
 #pragma once
-
-#include <string>
 
 #include "core/calc/calculator.h"
 #include "core/calc/fft_filter.h"
@@ -18,7 +15,6 @@ struct CalculatorStore {
   // transform's length; empty until the first FFT / filter run.
   Transform forward, filtered;
   long filterHarmonics = 0;  // the harmonic count last entered in the filter dialog
-  std::string exportPath;    // the path chosen in the last export dialog
 };
 
 }  // namespace mw

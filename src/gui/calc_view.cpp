@@ -50,16 +50,16 @@ void applyCalculatorDimming(Workbench& wb) {
 
 void replaceCalculatorPlot(Workbench& wb, const double* x, const double* y, long n) {
   Store& s = wb.store();
-  int& plot = s.plots.math();
+  int& plot = s.view.plots.calculator();
   if (plot) plot = wb.graph().deletePlot(plot);
-  if (n > 0) plot = wb.graph().plotXY(x, y, n, s.look.plotType, false, s.look.mathColor);
+  if (n > 0) plot = wb.graph().plotXY(x, y, n, s.view.look.plotType, false, s.view.look.mathColor);
 }
 
 void showCalculatorArray(Workbench& wb, int item) {
   Store& s = wb.store();
-  const CalculatorStore& c = s.calc;
+  const CalculatorStore& c = s.document.calc;
   const CalculatorState& st = c.state;
-  LoadedScan& scan = s.scan;
+  LoadedScan& scan = s.document.scan;
   const bool autoScale = wb.ui.scalingPanel->X_Scaling->isChecked();
   if (item >= kRingBuffer1 && item <= kRingResult) {
     const std::vector<double>& y = item == kRingBuffer1   ? st.buffer1

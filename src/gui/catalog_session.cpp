@@ -7,6 +7,7 @@
 #include "core/formats/read_catalog.h"
 #include "core/formats/read_notes.h"
 #include "core/text/parse_answer.h"
+#include "gui/catalog_tables.h"
 #include "gui/controls.h"
 #include "gui/data_session.h"
 #include "gui/messages.h"
@@ -44,14 +45,15 @@ void setSlotLabel(Workbench& wb, int slot, const QString& name) {
 }
 
 // Reads the chosen catalog file into the slot; false (slot untouched, message shown) when it
-
-// cannot be read or holds no line.
-
-bool loadCatalog(Workbench& wb, int slot, const QString& path) {
+// cannot be read or holds no line. A Tolvane catalog asks for its partition sum unless one
+// is given.
+bool loadCatalog(Workbench& wb, int slot, const QString& path, std::optional<double> partitionSum) {
   CatalogStore& cs = wb.catalogs();
   const std::string p = path.toStdString();
   const CatalogFormat fmt = catalogFormatFromPath(p);
-  if (fmt == CatalogFormat::Tolvane) {
+  if (fmt == CatalogFormat::Tolvane && partitionSum && *partitionSum != 0.0) {
+    cs.partitionSum = *partitionSum;
+  } else if (fmt == CatalogFormat::Tolvane) {
     QString answer;
     // Cancelling the partition-sum prompt cancels the load.
     if (!wb.dialogs().prompt("Tolvane Input", "Please enter Partition sum", 250, answer))
@@ -63,7 +65,7 @@ bool loadCatalog(Workbench& wb, int slot, const QString& path) {
   std::optional<FileBytes> bytes = readWholeFile(wb, p, "Open Catalog");
   if (!bytes) return false;
   Result<CatalogRead> read =
-      inFile(readCatalog(bytes->view(), fmt, st.maxLines,
+      inFile(readCatalog(bytes->view(), fmt, st.document.maxLines,
                          fmt == CatalogFormat::Tolvane ? cs.partitionSum : 1.0),
              p);
   if (!read) {
@@ -72,9 +74,9 @@ bool loadCatalog(Workbench& wb, int slot, const QString& path) {
   }
   CatalogRead& r = *read;
   // Lines with no record, records with fields read as 0, a cut at the line limit: said.
-  showReadNotice(wb, p, catalogReadNotes(r), r.truncated, st.maxLines);
+  showReadNotice(wb, p, catalogReadNotes(r), r.truncated, st.document.maxLines);
   CatalogSlot& s = cs.bySlot[slot];
-  deletePlot(wb, st.plots.catalog(slot));
+  deletePlot(wb, st.view.plots.catalog(slot));
   s.path = p;
   s.lines = std::move(r.lines);
   return true;
@@ -109,10 +111,11 @@ void restoreSlotSettings(Workbench& wb, const CatalogSlot& s) {
   setCtrlValue(c.harm_1, wb.catalogs().aliasedHarmonic);
 }
 
-bool openCatalogInSlot(Workbench& wb, int slot, const QString& path) {
-  if (!loadCatalog(wb, slot, path)) return false;
+bool openCatalogInSlot(Workbench& wb, int slot, const QString& path,
+                       std::optional<double> partitionSum) {
+  if (!loadCatalog(wb, slot, path, partitionSum)) return false;
   CatalogSlot& s = wb.catalogs().bySlot[slot];
-  wb.store().texts.catalogInfo = s.path;
+  wb.store().document.texts.catalogInfo = s.path;
   writeComment(wb);
   captureSlotSettings(wb, s);
   markRedraw(wb, kRedrawCatalogs);
@@ -122,15 +125,32 @@ bool openCatalogInSlot(Workbench& wb, int slot, const QString& path) {
   return true;
 }
 
-int firstFreeCatalogSlot(Workbench& wb) {
-  for (int slot = 0; slot < CatalogStore::kSlots; ++slot)
-    if (ringLabel(wb.ui.mainPanel->CATRING, itemOfSlot(wb, slot)).contains(kOpenCatalog))
-      return slot;
-  return -1;
+bool catalogSlotOpen(Workbench& wb, int slot) {
+  return !ringLabel(wb.ui.mainPanel->CATRING, itemOfSlot(wb, slot)).contains(kOpenCatalog);
 }
 
-void rebuildSelectedRingLabel(Workbench& wb) {
-  const int slot = selectedSlot(wb);
+void closeCatalogSlot(Workbench& wb, int slot) {
+  const int item = itemOfSlot(wb, slot);
+  QComboBox* ring = wb.ui.mainPanel->CATRING;
+  if (ringLabel(ring, item).contains(kOpenCatalog)) return;
+  setRingLabel(ring, item, QString("Open Catalog #%1").arg(slot));
+  Store& st = wb.store();
+  deletePlot(wb, st.view.plots.catalog(slot));
+  deletePlot(wb, st.view.plots.harmonic(slot));
+  st.document.texts.catalogInfo.clear();
+  writeComment(wb);
+  CatalogSlot& s = wb.catalogs().bySlot[slot];
+  s.lines = CatalogLines{};
+  s.view = LinesInView{};
+  s.harmonicView = LinesInView{};
+  if (wb.catalogs().simulationMode != SimMode::None) {
+    markRedraw(wb, kRedrawCatalogs);
+  } else {
+    refillVisibleCatalogTables(wb);
+  }
+}
+
+void rebuildSlotRingLabel(Workbench& wb, int slot) {
   const int item = itemOfSlot(wb, slot);
   QComboBox* ring = wb.ui.mainPanel->CATRING;
   const QString current = ringLabel(ring, item);
@@ -140,6 +160,15 @@ void rebuildSelectedRingLabel(Workbench& wb) {
                                              s.coarseExponent, s.lineWidth, s.shift);
   setRingLabel(ring, item, QString::fromStdString(label));
 }
+
+int firstFreeCatalogSlot(Workbench& wb) {
+  for (int slot = 0; slot < CatalogStore::kSlots; ++slot)
+    if (ringLabel(wb.ui.mainPanel->CATRING, itemOfSlot(wb, slot)).contains(kOpenCatalog))
+      return slot;
+  return -1;
+}
+
+void rebuildSelectedRingLabel(Workbench& wb) { rebuildSlotRingLabel(wb, selectedSlot(wb)); }
 
 void catalogOpened(Workbench& wb, const QString& path) {
   wb.session().noteCatalog(path);

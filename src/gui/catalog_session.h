@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace mw {
 
@@ -19,7 +20,15 @@ void showSlotColor(Workbench& wb, int color);
 void restoreSlotSettings(Workbench& wb, const CatalogSlot& s);
 // Reads a catalog file into an empty slot and draws it, as choosing an "Open Catalog" item
 // does after its dialog; false (slot left empty, reason shown) when nothing was read.
-bool openCatalogInSlot(Workbench& wb, int slot, const QString& path);
+// A Tolvane catalog takes partitionSum when one is given (a workspace's) instead of asking.
+bool openCatalogInSlot(Workbench& wb, int slot, const QString& path,
+                       std::optional<double> partitionSum = std::nullopt);
+// The slot holds a catalog (its ring item no longer offers "Open Catalog").
+bool catalogSlotOpen(Workbench& wb, int slot);
+// Empties the slot: its sticks, its lines, its ring item back to "Open Catalog #N".
+void closeCatalogSlot(Workbench& wb, int slot);
+// Rebuilds a slot's ring label from its settings (an empty slot keeps its plain label).
+void rebuildSlotRingLabel(Workbench& wb, int slot);
 // The lowest-numbered slot whose ring item still offers "Open Catalog"; -1 when all are open.
 int firstFreeCatalogSlot(Workbench& wb);
 // Rebuilds the selected slot's ring label from its settings.

@@ -27,17 +27,17 @@ const QString kOpenDataFile = "Open Data File";
 // two-column file). Another file or scan than the one shown ends the results derived from it.
 void adoptScan(Workbench& wb, Scan&& scan, int scanNumber) {
   Store& st = wb.store();
-  LoadedScan& s = st.scan;
-  s.points = std::max(1, scan.npts);
-  s.columns = std::clamp(scan.ncols, 1, 9);
+  LoadedScan& s = st.document.scan;
+  s.points = std::max(1, scan.pointCount);
+  s.columns = std::clamp(scan.columnCount, 1, 9);
   s.start = scan.start;
   s.step = scan.step;
   s.xy = std::move(scan.xy);
   s.xLayout = xLayoutOf(std::span<const double>(
       s.xy.data(), std::min<std::size_t>(static_cast<std::size_t>(s.points), s.xy.size())));
   ++s.version;
-  if (s.sourcePath != st.texts.dataPath || s.sourceScan != scanNumber) {
-    s.sourcePath = st.texts.dataPath;
+  if (s.sourcePath != st.document.texts.dataPath || s.sourceScan != scanNumber) {
+    s.sourcePath = st.document.texts.dataPath;
     s.sourceScan = scanNumber;
     ++s.generation;
     forgetResultsOfOtherScan(wb);
@@ -68,17 +68,18 @@ void redrawAfterRead(Workbench& wb, bool setIncrement, bool keepView) {
     setCtrlValue(wb.ui.mainPanel->CurY, c.y());
   }
   markRedraw(wb, (autoScale ? kRescaleScan : kRedrawScan) | kRedrawCatalogs | kRedrawPeaks);
-  if (setIncrement) setCtrlValue(wb.ui.catalogPanel->INCREMENT, wb.store().scan.step);
+  if (setIncrement) setCtrlValue(wb.ui.catalogPanel->INCREMENT, wb.store().document.scan.step);
 }
 
 bool readTwoColumnFile(Workbench& wb, bool keepView) {
   Store& s = wb.store();
-  DescribingTexts& t = s.texts;
+  DescribingTexts& t = s.document.texts;
   setRingLabel(wb.ui.mainPanel->DATARING, 0, QString::fromStdString(t.dataPath));
   // The file named on the command line may have been read while the window was built.
-  std::optional<ScanRead> early = wb.takePreloadedScan(t.dataPath, s.maxLines);
-  Result<ScanRead> read = early ? Result<ScanRead>(std::move(*early))
-                                : loadScan(t.dataPath, 1, s.maxLines, DataFormat::TwoColumn);
+  std::optional<ScanRead> early = wb.takePreloadedScan(t.dataPath, s.document.maxLines);
+  Result<ScanRead> read = early
+                              ? Result<ScanRead>(std::move(*early))
+                              : loadScan(t.dataPath, 1, s.document.maxLines, DataFormat::TwoColumn);
   if (!read) {
     showError(wb, "Open Data", read.error());
     return false;
@@ -88,15 +89,15 @@ bool readTwoColumnFile(Workbench& wb, bool keepView) {
   showReadNotice(wb, t.dataPath,
                  {looksLikeCatalogNote(t.dataPath),
                   skippedLinesNote(r.skippedLines, r.firstSkippedLine, r.skippedWhy)},
-                 r.truncated, s.maxLines);
+                 r.truncated, s.document.maxLines);
   t.dataHeader = r.scan.header;
   t.scanInfo.clear();  // a two-column file has no scan line; one of a file before must go
   adoptScan(wb, std::move(r.scan), 0);
-  s.scan.columns = 1;
-  s.scan.shownColumn = 0;
+  s.document.scan.columns = 1;
+  s.document.scan.shownColumn = 0;
   setColumnRing(wb, 1);
   char buf[64];
-  std::snprintf(buf, sizeof buf, " %d pts", s.scan.points);
+  std::snprintf(buf, sizeof buf, " %d pts", s.document.scan.points);
   t.dataInfo = t.dataPath + buf;
   writeComment(wb);
   redrawAfterRead(wb, false, keepView);
@@ -107,9 +108,9 @@ bool readTwoColumnFile(Workbench& wb, bool keepView) {
 
 bool readCurrentDataFile(Workbench& wb, bool keepView) {
   RedrawBatch batch(wb);
-  const std::string& path = wb.store().texts.dataPath;
+  const std::string& path = wb.store().document.texts.dataPath;
   // What is loaded now: a file that cannot be read leaves it named where it was.
-  const std::string loadedPath = wb.store().scan.sourcePath;
+  const std::string loadedPath = wb.store().document.scan.sourcePath;
   const QString loadedLabel = ringLabel(wb.ui.mainPanel->DATARING, 0);
   bool read = false;
   wb.statusLine().clearNotice();  // a notice about the file read before
@@ -121,8 +122,8 @@ bool readCurrentDataFile(Workbench& wb, bool keepView) {
     read = changeScan(wb, keepView);
   }
   if (read && !keepView) dataFileOpened(wb);
-  if (!read && wb.store().scan.sourcePath == loadedPath) {
-    wb.store().texts.dataPath = loadedPath;
+  if (!read && wb.store().document.scan.sourcePath == loadedPath) {
+    wb.store().document.texts.dataPath = loadedPath;
     setRingLabel(wb.ui.mainPanel->DATARING, 0, loadedLabel);
   }
   return read;
@@ -131,12 +132,12 @@ bool readCurrentDataFile(Workbench& wb, bool keepView) {
 bool changeScan(Workbench& wb, bool keepView) {
   RedrawBatch batch(wb);
   Store& s = wb.store();
-  DescribingTexts& t = s.texts;
+  DescribingTexts& t = s.document.texts;
   const DataFormat f = dataFormatFromPath(t.dataPath);
   if (f != DataFormat::TwoColumn) {
     const int W = wb.ui.mainPanel->SCANNUMBER->value();
     if (W < 1) return false;  // no scan 0: nothing is read or redrawn
-    Result<ScanRead> read = loadScan(t.dataPath, W, s.maxLines, f);
+    Result<ScanRead> read = loadScan(t.dataPath, W, s.document.maxLines, f);
     if (!read && read.error().kind == ErrorKind::EndOfFile) {
       if (f == DataFormat::MultiScan)
         setCtrlValue(wb.ui.mainPanel->SCANNUMBER, read.error().scansFound);
@@ -155,26 +156,26 @@ bool changeScan(Workbench& wb, bool keepView) {
     // A scan's file has no point-count line; one of a two-column file before must go.
     t.dataInfo.clear();
     if (f == DataFormat::MultiScan) {
-      setColumnRing(wb, r.scan.ncols);
+      setColumnRing(wb, r.scan.columnCount);
       t.scanInfo = t.dataPath + buf + r.scan.date + "\n " + r.scan.paramLine;
       t.dataHeader = r.scan.header;
-      const int C = std::clamp(r.scan.ncols, 1, 9);
-      s.scan.shownColumn = std::min(ringValue(wb.ui.mainPanel->YCHOICE_2), C - 1);
+      const int C = std::clamp(r.scan.columnCount, 1, 9);
+      s.document.scan.shownColumn = std::min(ringValue(wb.ui.mainPanel->YCHOICE_2), C - 1);
     } else {
       t.scanInfo = t.dataPath + buf + r.scan.header;
       t.dataHeader.clear();
-      s.scan.shownColumn = 0;
+      s.document.scan.shownColumn = 0;
     }
     writeComment(wb);
     adoptScan(wb, std::move(r.scan), W);
-    if (f == DataFormat::Scaled) s.scan.columns = 1;
+    if (f == DataFormat::Scaled) s.document.scan.columns = 1;
   }
   redrawAfterRead(wb, true, keepView);
   return true;
 }
 
 bool askForDataFile(Workbench& wb, QString& path) {
-  const std::string& current = wb.store().texts.dataPath;
+  const std::string& current = wb.store().document.texts.dataPath;
   FileRequest req;
   // The current file's folder, or the folder the last run opened a file from.
   req.startPath = current.empty() ? wb.session().dataFolder : QString::fromStdString(current);
@@ -188,13 +189,13 @@ bool askForDataFile(Workbench& wb, QString& path) {
 void closeDataFile(Workbench& wb) {
   Store& s = wb.store();
   setRingLabel(wb.ui.mainPanel->DATARING, 0, kOpenDataFile);
-  s.texts.scanInfo.clear();
-  s.texts.dataInfo.clear();
-  s.texts.dataHeader.clear();
+  s.document.texts.scanInfo.clear();
+  s.document.texts.dataInfo.clear();
+  s.document.texts.dataHeader.clear();
   writeComment(wb);
-  if (s.plots.scan()) s.plots.scan() = wb.graph().deletePlot(s.plots.scan());
+  if (s.view.plots.scan()) s.view.plots.scan() = wb.graph().deletePlot(s.view.plots.scan());
   dataFileClosed(wb);
-  s.scanOutOfView = false;
+  s.view.scanOutOfView = false;
 }
 
 std::optional<FileBytes> readWholeFile(Workbench& wb, const std::string& path,
@@ -210,12 +211,12 @@ std::optional<FileBytes> readWholeFile(Workbench& wb, const std::string& path,
 }
 
 bool openDataPath(Workbench& wb, const QString& path) {
-  wb.store().texts.dataPath = path.toStdString();
+  wb.store().document.texts.dataPath = path.toStdString();
   return readCurrentDataFile(wb, false);
 }
 
 void writeComment(Workbench& wb) {
-  DescribingTexts& t = wb.store().texts;
+  DescribingTexts& t = wb.store().document.texts;
   t.comment = t.scanInfo + "\n" + t.catalogInfo + "\n" + t.dataInfo + ",  " + t.dataHeader;
   wb.ui.mainPanel->dfname_4->setPlainText(QString::fromStdString(t.comment));
   Graph& g = wb.graph();
@@ -224,7 +225,7 @@ void writeComment(Workbench& wb) {
 }
 
 void dataFileOpened(Workbench& wb) {
-  wb.session().noteData(QString::fromStdString(wb.store().texts.dataPath));
+  wb.session().noteData(QString::fromStdString(wb.store().document.texts.dataPath));
   wb.saveSession();
   followDataFile(wb);
 }
@@ -242,7 +243,7 @@ bool dataFileLoaded(Workbench& wb) {
 
 void followDataFile(Workbench& wb) {
   FileWatch& w = wb.fileWatch();
-  const QString path = QString::fromStdString(wb.store().texts.dataPath);
+  const QString path = QString::fromStdString(wb.store().document.texts.dataPath);
   if (watchingDataFile(wb) && dataFileLoaded(wb) && !path.isEmpty()) {
     if (w.path() != QFileInfo(path).absoluteFilePath()) w.watch(path);
   } else {

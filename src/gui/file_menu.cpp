@@ -57,6 +57,21 @@ void addFileMenuItems(Workbench& wb) {
   QObject::connect(recent, &QMenu::aboutToShow, recent, [&wb] { fillRecentFilesMenu(wb); });
   fillRecentFilesMenu(wb);
 
+  // The workspace: the whole bench in one file, between the files and the exports.
+  file->insertSeparator(before);
+  QAction* openWs = commandAction(window, "Open Workspace\u2026", "OpenWorkspace");
+  openWs->setToolTip("Open a saved workspace: its data file, catalogs, settings and view");
+  file->insertAction(before, openWs);
+  QAction* saveWs = commandAction(window, "Save Workspace", "SaveWorkspace");
+  saveWs->setShortcut(QKeySequence("Ctrl+S"));
+  saveWs->setToolTip("Save the bench (files, catalogs, settings, view) to its workspace file");
+  file->insertAction(before, saveWs);
+  QAction* saveAs = commandAction(window, "Save Workspace As\u2026", "SaveWorkspaceAs");
+  saveAs->setShortcut(QKeySequence("Ctrl+Shift+S"));
+  saveAs->setToolTip("Save the bench to a new workspace file");
+  file->insertAction(before, saveAs);
+  file->insertSeparator(before);
+
   QAction* watch = commandAction(window, "Watch Data File", "WatchDataFile");
   watch->setCheckable(true);
   watch->setChecked(false);
@@ -75,6 +90,7 @@ void fillRecentFilesMenu(Workbench& wb) {
   const Session& s = wb.session();
   addRecentSection(wb, menu, "Data Files", s.recentData, openRecentData);
   addRecentSection(wb, menu, "Catalogs", s.recentCatalogs, openRecentCatalog);
+  addRecentSection(wb, menu, "Workspaces", s.recentWorkspaces, openRecentWorkspace);
   if (menu->isEmpty()) {
     menu->addAction("No Recent Files")->setEnabled(false);
     return;
@@ -83,6 +99,7 @@ void fillRecentFilesMenu(Workbench& wb) {
   QObject::connect(menu->addAction("Clear Recent Files"), &QAction::triggered, menu, [&wb] {
     wb.session().recentData.clear();
     wb.session().recentCatalogs.clear();
+    wb.session().recentWorkspaces.clear();
     wb.saveSession();
   });
 }

@@ -86,7 +86,8 @@ void rereadWatchedDataFile(Workbench& wb) {
   if (ringValue(wb.ui.mainPanel->DATARING) != 0) return;
   if (readCurrentDataFile(wb, true))
     wb.mainWindow()->statusBar()->showMessage(
-        QString::fromStdString(wb.store().texts.dataPath) + " changed on disk and was read again",
+        QString::fromStdString(wb.store().document.texts.dataPath) +
+            " changed on disk and was read again",
         5000);
 }
 

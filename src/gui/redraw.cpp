@@ -19,6 +19,7 @@
 #include "gui/simulation_run.h"
 #include "gui/status_line.h"
 #include "gui/workbench.h"
+#include "gui/workspace_session.h"
 
 namespace mw {
 namespace {
@@ -38,15 +39,15 @@ void ensureSize(ValueArray& a, long n) {
 // changed. Buffers keep their capacity, so a redraw of the same scan does not allocate.
 void condition(Workbench& wb, const Conditioning& how) {
   Store& s = wb.store();
-  const long n = s.scan.points;
-  ConditionedColumn& c = s.conditioned;
-  const ConditionedColumn::Key key{s.scan.version, s.scan.shownColumn, how.derivative,
-                                   how.smoothing, s.scan.points};
+  const long n = s.document.scan.points;
+  ConditionedColumn& c = s.view.conditioned;
+  const ConditionedColumn::Key key{s.document.scan.version, s.document.scan.shownColumn,
+                                   how.derivative, how.smoothing, s.document.scan.points};
   if (key == c.key && c.values) return;
   if (how.derivative > 0) ensureSize(c.derivative, n);
   if (how.smoothing > 1) ensureSize(c.smoothed, n);
   // The column itself when nothing changes it (a 3,000,000-point column is not copied).
-  c.values = conditionColumn(std::span<const double>(s.scan.shownY(), n), how,
+  c.values = conditionColumn(std::span<const double>(s.document.scan.shownY(), n), how,
                              std::span<double>(c.derivative.data(), c.derivative.size()),
                              std::span<double>(c.smoothed.data(), c.smoothed.size()))
                  .data();
@@ -60,9 +61,10 @@ void deletePlot(Workbench& wb, int& handle) {
 int drawSticks(Workbench& wb, const LinesInView& v, double scale, int color) {
   auto& scratch = wb.catalogs().stickScratch;
   scratch.resize(static_cast<std::size_t>(v.count));
-  for (int m = 0; m < v.count; ++m) scratch[m] = scale * v.inten[m];
-  const int type = wb.store().look.plotType == kThickLine ? Graph::kThickLine : Graph::kThinLine;
-  return wb.graph().plotSticks(v.pos.data(), scratch.data(), v.count, type, color);
+  for (int m = 0; m < v.count; ++m) scratch[m] = scale * v.intensities[m];
+  const int type =
+      wb.store().view.look.plotType == kThickLine ? Graph::kThickLine : Graph::kThinLine;
+  return wb.graph().plotSticks(v.positions.data(), scratch.data(), v.count, type, color);
 }
 
 // "Scale sticks to view": one factor over every slot, so the tallest stick in view reaches
@@ -72,7 +74,8 @@ double sticksToViewFactor(Workbench& wb) {
   const CatalogStore& cs = wb.catalogs();
   double tallest = 0.0;
   auto tallestOf = [&tallest](const LinesInView& v, double scale) {
-    for (int m = 0; m < v.count; ++m) tallest = std::max(tallest, std::abs(scale * v.inten[m]));
+    for (int m = 0; m < v.count; ++m)
+      tallest = std::max(tallest, std::abs(scale * v.intensities[m]));
   };
   for (const CatalogSlot& s : cs.bySlot) {
     tallestOf(s.view, s.scale());
@@ -98,18 +101,18 @@ void keepSettings(Workbench& wb, const ViewSettings& v) {
 void drawScan(Workbench& wb, const ViewSettings& v, bool rescale) {
   Store& s = wb.store();
   Graph& g = wb.graph();
-  if (!s.scan.complete()) return;
-  ++s.redraw.counts.scan;
+  if (!s.document.scan.complete()) return;
+  ++s.view.redraw.counts.scan;
   condition(wb, v.conditioning);
-  const long n = s.scan.points;
-  const double* x = s.scan.x();
-  const double* sm = s.conditioned.values;
+  const long n = s.document.scan.points;
+  const double* x = s.document.scan.x();
+  const double* sm = s.view.conditioned.values;
   // The graph style ring decides the scan's style (the menu's spike and line items change it
   // only until the scan is drawn again).
-  Appearance& look = s.look;
+  Appearance& look = s.view.look;
   look.plotType = ringValue(wb.ui.appearancePanel->GRAPHSTYLE);
   look.scanPointStyle = look.plotType == kPoints ? 1 : 0;
-  int& scanPlot = s.plots.scan();
+  int& scanPlot = s.view.plots.scan();
   if (rescale) {
     // Only a rescale needs the y range: a keep-ranges redraw touches just the visible points.
     // "Fit y to data" (off by default) shows the data's own extremes instead of a range that
@@ -118,13 +121,13 @@ void drawScan(Workbench& wb, const ViewSettings& v, bool rescale) {
     const YRange yr = v.fitYToData ? fittedYRange(column) : displayYRange(column);
     // A scan written from high to low frequency still gets a view from low to high: catalog
     // lines and peaks are looked for between the lower and the upper limit.
-    s.zoom.reset({std::min(x[0], x[n - 1]), std::max(x[0], x[n - 1]), std::min(yr.ymin, yr.ymax),
-                  std::max(yr.ymin, yr.ymax)});
+    s.view.zoom.reset({std::min(x[0], x[n - 1]), std::max(x[0], x[n - 1]),
+                       std::min(yr.ymin, yr.ymax), std::max(yr.ymin, yr.ymax)});
     deletePlot(wb, scanPlot);
-    s.scanOutOfView = false;
+    s.view.scanOutOfView = false;
     scanPlot = g.plotXY(x, sm, n, look.plotType, look.scanPointStyle != 0, look.scanColor);
     // Cursors left outside the new data would be invisible: bring them into view.
-    const ViewRange& v = s.zoom.current();
+    const ViewRange& v = s.view.zoom.current();
     bool moved = false;
     for (int c = 1; c <= 2; ++c) {
       const QPointF p = g.cursorPos(c);
@@ -137,13 +140,13 @@ void drawScan(Workbench& wb, const ViewSettings& v, bool rescale) {
     if (moved) {
       showCursorReadouts(wb);
       // A rectangle left where the cursors were would mark a region of the old data.
-      if (s.cursorRect) drawCursorRectangle(wb);
+      if (s.view.cursorRect) drawCursorRectangle(wb);
     }
   } else {
     const IndexRange r = visibleIndices(std::span<const double>(x, static_cast<std::size_t>(n)),
-                                        s.scan.xLayout, s.xlo(), s.xhi());
+                                        s.document.scan.xLayout, s.xlo(), s.xhi());
     deletePlot(wb, scanPlot);
-    s.scanOutOfView = r.empty();
+    s.view.scanOutOfView = r.empty();
     if (!r.empty())
       scanPlot = g.plotXY(x + r.i0, sm + r.i0, r.i1 - r.i0 + 1, look.plotType,
                           look.scanPointStyle != 0, look.scanColor);
@@ -160,13 +163,13 @@ void drawScan(Workbench& wb, const ViewSettings& v, bool rescale) {
 void findLines(Workbench& wb, const ViewSettings& v) {
   CatalogStore& cs = wb.catalogs();
   Store& st = wb.store();
-  ++st.redraw.counts.catalogLines;
+  ++st.view.redraw.counts.catalogLines;
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     CatalogSlot& s = cs.bySlot[k];
     s.derivedShift = s.shift;
     linesInView(s.lines, s.derivedShift, v, st.xlo(), st.xhi(), s.view, s.harmonicView);
-    if (s.plainInView() == 0) deletePlot(wb, st.plots.catalog(k));
-    if (s.harmonicInView() == 0) deletePlot(wb, st.plots.harmonic(k));
+    if (s.plainInView() == 0) deletePlot(wb, st.view.plots.catalog(k));
+    if (s.harmonicInView() == 0) deletePlot(wb, st.view.plots.harmonic(k));
   }
   showViewCounts(wb);
   refillVisibleCatalogTables(wb);
@@ -175,36 +178,36 @@ void findLines(Workbench& wb, const ViewSettings& v) {
 void drawLines(Workbench& wb, const ViewSettings& v) {
   CatalogStore& cs = wb.catalogs();
   Store& st = wb.store();
-  ++st.redraw.counts.sticks;
+  ++st.view.redraw.counts.sticks;
   const double toView = v.scaleSticksToView ? sticksToViewFactor(wb) : 1.0;
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     CatalogSlot& s = cs.bySlot[k];
     if (s.plainInView()) {
-      deletePlot(wb, st.plots.catalog(k));
-      st.plots.catalog(k) = drawSticks(wb, s.view, toView * s.scale(), s.color);
+      deletePlot(wb, st.view.plots.catalog(k));
+      st.view.plots.catalog(k) = drawSticks(wb, s.view, toView * s.scale(), s.color);
     }
     if (s.harmonicInView()) {
-      deletePlot(wb, st.plots.harmonic(k));
-      st.plots.harmonic(k) =
+      deletePlot(wb, st.view.plots.harmonic(k));
+      st.view.plots.harmonic(k) =
           drawSticks(wb, s.harmonicView, toView * cs.harmonicPercent * s.scale() / 100.0, s.color);
     }
   }
   if (cs.linesInView() == 0) {
-    deletePlot(wb, st.plots.simulation());
+    deletePlot(wb, st.view.plots.simulation());
   } else if (v.simulation != SimMode::None) {
-    startSimulation(wb);
+    startSimulation(wb, v);
   }
 }
 
 void findPeaksInView(Workbench& wb, const ViewSettings& v) {
   Store& st = wb.store();
-  ++st.redraw.counts.peaks;
-  PeakStore& peaks = st.lineLists.peaks;
-  const LoadedScan& scan = st.scan;
+  ++st.view.redraw.counts.peaks;
+  PeakStore& peaks = st.document.lineLists.peaks;
+  const LoadedScan& scan = st.document.scan;
   // The processed spectrum as last drawn; nothing to search before a scan is drawn.
   std::span<const double> x, processed;
   const auto n = static_cast<std::size_t>(scan.points);
-  const double* values = st.conditioned.valuesFor(scan);
+  const double* values = st.view.conditioned.valuesFor(scan);
   if (scan.complete() && values) {
     x = {scan.x(), n};
     processed = {values, n};
@@ -243,10 +246,11 @@ void findPeaksInView(Workbench& wb, const ViewSettings& v) {
 void showViewCounts(Workbench& wb) {
   const Store& s = wb.store();
   long points = 0;
-  if (s.scan.complete()) {
+  if (s.document.scan.complete()) {
     const IndexRange r =
-        visibleIndices(std::span<const double>(s.scan.x(), static_cast<std::size_t>(s.scan.points)),
-                       s.scan.xLayout, s.xlo(), s.xhi());
+        visibleIndices(std::span<const double>(s.document.scan.x(),
+                                               static_cast<std::size_t>(s.document.scan.points)),
+                       s.document.scan.xLayout, s.xlo(), s.xhi());
     points = r.empty() ? 0 : r.i1 - r.i0 + 1;
   }
   QString text = QStringLiteral("Points in view: %1").arg(points);
@@ -286,20 +290,23 @@ void refreshPeakLists(Workbench& wb) {
 }
 
 std::span<const double> plottedValues(const Store& store) {
-  const LoadedScan& scan = store.scan;
+  const LoadedScan& scan = store.document.scan;
   const auto n = static_cast<std::size_t>(scan.points);
-  if (const double* v = store.conditioned.valuesFor(scan)) return {v, n};
+  if (const double* v = store.view.conditioned.valuesFor(scan)) return {v, n};
   return {scan.shownY(), n};
 }
 
 void markRedraw(Workbench& wb, unsigned marks) {
-  RedrawState& r = wb.store().redraw;
+  RedrawState& r = wb.store().view.redraw;
   r.pending |= marks;
-  if (r.batchDepth == 0) flushRedraw(wb);
+  if (r.batchDepth > 0) return;
+  // A gesture or the file watch, outside any command: the title follows what it changed.
+  flushRedraw(wb);
+  followBenchChanges(wb);
 }
 
 void flushRedraw(Workbench& wb) {
-  RedrawState& r = wb.store().redraw;
+  RedrawState& r = wb.store().view.redraw;
   // Steps may mark again (a rescale changes the view the catalogs follow): what they mark is
   // covered by the steps still to come, so the marks are taken once, up front.
   const unsigned m = r.pending;
@@ -323,35 +330,37 @@ void flushRedraw(Workbench& wb) {
     if (wb.catalogs().linesInView() > 0)
       drawLines(wb, v);
     else
-      deletePlot(wb, s.plots.simulation());
+      deletePlot(wb, s.view.plots.simulation());
   } else if (m & kRedrawSticks) {
     drawLines(wb, v);
   }
   if (m & kRedrawPeaks) findPeaksInView(wb, v);
 }
 
-RedrawBatch::RedrawBatch(Workbench& wb) : wb_(wb) { ++wb.store().redraw.batchDepth; }
+RedrawBatch::RedrawBatch(Workbench& wb) : wb_(wb) { ++wb.store().view.redraw.batchDepth; }
 
 RedrawBatch::~RedrawBatch() {
-  RedrawState& r = wb_.store().redraw;
-  if (--r.batchDepth == 0) flushRedraw(wb_);
+  RedrawState& r = wb_.store().view.redraw;
+  if (--r.batchDepth > 0) return;
+  flushRedraw(wb_);
+  followBenchChanges(wb_);
 }
 
 void followThresholdRange(Workbench& wb) {
   Store& s = wb.store();
   setCtrlRange(wb.ui.mainPanel->THRESHOLD, s.ylo(), s.yhi());
-  const double wanted = s.wantedThreshold;
+  const double wanted = s.view.wantedThreshold;
   if (!std::isfinite(wanted) || wb.ui.mainPanel->AutoThreshold->isChecked()) return;
   if (wanted >= s.ylo() && wanted <= s.yhi()) {
     setCtrlValue(wb.ui.mainPanel->THRESHOLD, wanted);
-    if (s.thresholdNoticeShown) wb.statusLine().clearNotice();
-    s.thresholdNoticeShown = false;
+    if (s.view.thresholdNoticeShown) wb.statusLine().clearNotice();
+    s.view.thresholdNoticeShown = false;
   } else {
     wb.statusLine().showNotice(
         QStringLiteral("The threshold %1 lies outside this view's y range; the peak finder uses %2")
             .arg(wanted, 0, 'g', 6)
             .arg(wb.ui.mainPanel->THRESHOLD->value(), 0, 'g', 6));
-    s.thresholdNoticeShown = true;
+    s.view.thresholdNoticeShown = true;
   }
 }
 
@@ -368,14 +377,14 @@ void showCursorReadouts(Workbench& wb) {
 
 void drawCursorRectangle(Workbench& wb) {
   Graph& g = wb.graph();
-  int& rect = wb.store().cursorRect;
+  int& rect = wb.store().view.cursorRect;
   const QPointF c1 = g.cursorPos(1), c2 = g.cursorPos(2);
   if (rect) rect = g.deletePlot(rect);
   rect = g.plotRectangle(c1.x(), c1.y(), c2.x(), c2.y(), 0x000000, -1);
 }
 
 void showLimits(Workbench& wb) {
-  const ViewRange& v = wb.store().zoom.current();
+  const ViewRange& v = wb.store().view.zoom.current();
   Ui::SCALING& sc = *wb.ui.scalingPanel;
   setCtrlValue(sc.X1, v.xlo);
   setCtrlValue(sc.X2, v.xhi);

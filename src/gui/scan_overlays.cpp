@@ -17,25 +17,26 @@ void deletePlot(Workbench& wb, int& handle) {
 }  // namespace
 
 void removeLineLabels(Workbench& wb) {
-  std::vector<int>& labels = wb.store().lineLists.labelPlots;
+  std::vector<int>& labels = wb.store().view.labelPlots;
   for (int& h : labels) deletePlot(wb, h);
   labels.clear();
 }
 
 void forgetResultsOfOtherScan(Workbench& wb) {
   Store& s = wb.store();
-  deletePlot(wb, s.plots.fit());
-  deletePlot(wb, s.plots.fit2());
-  deletePlot(wb, s.plots.math());
-  s.overlays = OverlayCurves{};
+  deletePlot(wb, s.view.plots.fit());
+  deletePlot(wb, s.view.plots.fitResidual());
+  deletePlot(wb, s.view.plots.calculator());
+  s.document.overlays = OverlayCurves{};
   removeLineLabels(wb);
   // The fitted lines belong to the scan they were fitted on.
-  s.fit.lines.clear();
+  s.document.fit.lines.clear();
   wb.ui.fitPanel->LINETABLE->setRowCount(0);
-  if (s.fit.generation >= 0 && s.fit.generation != s.scan.generation) {
-    const QString file = QFileInfo(QString::fromStdString(s.fit.fittedPath)).fileName();
-    const QString where =
-        s.fit.fittedScan > 0 ? QString("scan %1 of %2").arg(s.fit.fittedScan).arg(file) : file;
+  if (s.document.fit.generation >= 0 && s.document.fit.generation != s.document.scan.generation) {
+    const QString file = QFileInfo(QString::fromStdString(s.document.fit.fittedPath)).fileName();
+    const QString where = s.document.fit.fittedScan > 0
+                              ? QString("scan %1 of %2").arg(s.document.fit.fittedScan).arg(file)
+                              : file;
     wb.ui.fitPanel->FitProgress->setText("The values below were fitted on " + where +
                                          ", not on the scan now shown.");
   }

@@ -14,6 +14,8 @@ constexpr int kLayoutVersion = 1;
 
 const char* const kRecentData = "files/recentData";
 const char* const kRecentCatalogs = "files/recentCatalogs";
+const char* const kRecentWorkspaces = "files/recentWorkspaces";
+const char* const kWorkspaceFolder = "folders/workspace";
 const char* const kDataFolder = "folders/data";
 const char* const kCatalogFolder = "folders/catalog";
 const char* const kGeometry = "window/geometry";
@@ -49,15 +51,23 @@ void Session::noteCatalog(const QString& path) {
   catalogFolder = QFileInfo(normalised(path)).absolutePath();
 }
 
+void Session::noteWorkspace(const QString& path) {
+  pushFront(recentWorkspaces, path);
+  workspaceFolder = QFileInfo(normalised(path)).absolutePath();
+}
+
 void Session::forget(const QString& path) {
   const QString p = normalised(path);
   recentData.removeAll(p);
   recentCatalogs.removeAll(p);
+  recentWorkspaces.removeAll(p);
 }
 
 void loadSession(const QSettings& settings, Session& session) {
   session.recentData = readList(settings, kRecentData);
   session.recentCatalogs = readList(settings, kRecentCatalogs);
+  session.recentWorkspaces = readList(settings, kRecentWorkspaces);
+  session.workspaceFolder = settings.value(kWorkspaceFolder).toString();
   session.dataFolder = settings.value(kDataFolder).toString();
   session.catalogFolder = settings.value(kCatalogFolder).toString();
 }
@@ -65,6 +75,8 @@ void loadSession(const QSettings& settings, Session& session) {
 void saveSession(QSettings& settings, const Session& session) {
   settings.setValue(kRecentData, session.recentData);
   settings.setValue(kRecentCatalogs, session.recentCatalogs);
+  settings.setValue(kRecentWorkspaces, session.recentWorkspaces);
+  settings.setValue(kWorkspaceFolder, session.workspaceFolder);
   settings.setValue(kDataFolder, session.dataFolder);
   settings.setValue(kCatalogFolder, session.catalogFolder);
   settings.sync();

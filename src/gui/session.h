@@ -1,5 +1,5 @@
-// What the workbench keeps between runs: the recently opened data files and catalogs, the
-// folders the file dialogs last started from, the main window's geometry and where its panels
+// What the workbench keeps between runs: the recently opened data files, catalogs and workspaces,
+// the folders the file dialogs last started from, the main window's geometry and where its panels
 // were docked or floating. Nothing here is a control's value: every control starts from its
 // stored default at every run.
 #pragma once
@@ -15,15 +15,18 @@ namespace mw {
 struct Session {
   static constexpr int kMaxRecent = 10;
 
-  QStringList recentData;      // most recent first
-  QStringList recentCatalogs;  // most recent first
-  QString dataFolder;          // folder of the last data file opened
-  QString catalogFolder;       // folder of the last catalog opened
+  QStringList recentData;        // most recent first
+  QStringList recentCatalogs;    // most recent first
+  QStringList recentWorkspaces;  // most recent first: opened or saved
+  QString dataFolder;            // folder of the last data file opened
+  QString catalogFolder;         // folder of the last catalog opened
+  QString workspaceFolder;       // folder of the last workspace opened or saved
 
   // A file was opened: it moves to the top of its list and its folder becomes the last one.
   void noteData(const QString& path);
   void noteCatalog(const QString& path);
-  // A recent file that can no longer be read leaves both lists.
+  void noteWorkspace(const QString& path);
+  // A recent file that can no longer be read leaves the lists.
   void forget(const QString& path);
 };
 

@@ -9,10 +9,8 @@
 #include <array>
 #include <memory>
 
-#include "core/catalog/line_sets.h"
-#include "core/catalog/simulation.h"
+#include "core/view/simulation_job.h"
 #include "gui/controls.h"
-#include "gui/panel_settings.h"
 #include "gui/panels.h"
 #include "gui/platform/dialogs.h"
 #include "gui/platform/graph.h"
@@ -26,14 +24,17 @@ namespace {
 std::vector<QWidget*> lockedControls(Workbench& wb) {
   const Ui::SCALING& sc = *wb.ui.scalingPanel;
   const Ui::CONVO& c = *wb.ui.catalogPanel;
-  return {
-      sc.DOWN,    sc.UP,  sc.Y2,       sc.Y1,       sc.X2,       sc.X1,     sc.X_Scaling,
-      c.CatStyle, c.TYPE, c.LINEWIDTH, c.INCREMENT, c.COARSEINT, c.FINEINT, wb.ui.mainPanel->CATRING};
+  return {sc.DOWN,      sc.UP,
+          sc.Y2,        sc.Y1,
+          sc.X2,        sc.X1,
+          sc.X_Scaling, c.CatStyle,
+          c.TYPE,       c.LINEWIDTH,
+          c.INCREMENT,  c.COARSEINT,
+          c.FINEINT,    wb.ui.mainPanel->CATRING};
 }
 
 struct Run {
-  SimParams params;
-  std::vector<SimLineSet> sets;
+  SimulationJob job;
   std::vector<double> simy;
   long generation = 0;
 };
@@ -65,52 +66,42 @@ void endRun(Workbench& wb, const std::vector<bool>& wasEnabled, QWidget* activeB
 void drawSimulation(Workbench& wb) {
   SimulationResult& sim = wb.simulation();
   Store& st = wb.store();
-  int& h = st.plots.simulation();
+  int& h = st.view.plots.simulation();
   if (h) h = wb.graph().deletePlot(h);
-  const int plotType = st.look.plotType;
+  const int plotType = st.view.look.plotType;
   const int type = plotType == kPoints || plotType == 0 ? kThinLine : plotType;
   h = wb.graph().plotWaveform(sim.y.data(), sim.points(), sim.start, sim.increment, type, false,
-                              st.look.simColor);
+                              st.view.look.simColor);
 }
 
 }  // namespace
 
-void startSimulation(Workbench& wb) {
+void startSimulation(Workbench& wb, const ViewSettings& v) {
   CatalogStore& cs = wb.catalogs();
   Store& st = wb.store();
-  const Ui::CONVO& c = *wb.ui.catalogPanel;
-  auto run = std::make_shared<Run>();
-  SimParams& p = run->params;
-  p.x1 = st.xlo();
-  p.increment = c.INCREMENT->value();
-  Result<int> points = checkedSimulationPoints(st.xhi() - st.xlo(), p.increment);
-  if (!points) {
-    // Nothing is scheduled or allocated; an older simulation would no longer match the view.
-    if (wb.worker().busy()) wb.worker().cancel();
-    ++cs.simGeneration;
-    int& h = st.plots.simulation();
-    if (h) h = wb.graph().deletePlot(h);
-    std::vector<double>().swap(wb.simulation().y);
-    if (cs.refusedIncrement != p.increment) {
-      cs.refusedIncrement = p.increment;
-      wb.dialogs().message("Simulation", QString::fromStdString(points.error().message));
-    }
-    return;
-  }
-  cs.refusedIncrement = 0.0;
-  p.npts = *points;
-  const ViewSettings v = readViewSettings(wb);
-  p.shape = v.shape;
-  p.mode = v.simulation == SimMode::Cutoff ? SimMode::Cutoff : SimMode::Full;
-  p.deriv = v.conditioning.derivative;
-  p.smooth = v.conditioning.smoothing;
   // The 20 line sets: the plain lines of slots 0..9, then their harmonic lines.
   std::array<SlotLinesInView, CatalogStore::kSlots> perSlot;
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     const CatalogSlot& s = cs.bySlot[k];
     perSlot[k] = {&s.view, &s.harmonicView, s.scale(), s.lineWidth};
   }
-  run->sets = buildLineSets(perSlot, cs.harmonicPercent);
+  Result<SimulationJob> job = simulationJob(perSlot, v, st.xlo(), st.xhi());
+  if (!job) {
+    // Nothing is scheduled or allocated; an older simulation would no longer match the view.
+    if (wb.worker().busy()) wb.worker().cancel();
+    ++cs.simGeneration;
+    int& h = st.view.plots.simulation();
+    if (h) h = wb.graph().deletePlot(h);
+    std::vector<double>().swap(wb.simulation().y);
+    if (cs.refusedIncrement != v.spacing) {
+      cs.refusedIncrement = v.spacing;
+      wb.dialogs().message("Simulation", QString::fromStdString(job.error().message));
+    }
+    return;
+  }
+  cs.refusedIncrement = 0.0;
+  auto run = std::make_shared<Run>();
+  run->job = std::move(*job);
   run->generation = ++cs.simGeneration;
 
   Worker& worker = wb.worker();
@@ -131,7 +122,7 @@ void startSimulation(Workbench& wb) {
             if (progress) setCtrlValue(progress.data(), pct);
           });
         };
-        simulate(run->params, run->sets, run->simy, pr);
+        simulate(run->job.params, run->job.sets, run->simy, pr);
       },
       [wbp, enabled] { beginRun(*wbp, *enabled); },
       [wbp, run, enabled, activeBefore] {
@@ -141,8 +132,8 @@ void startSimulation(Workbench& wb) {
         if (run->generation != w.catalogs().simGeneration) return;
         SimulationResult& sim = w.simulation();
         sim.y = std::move(run->simy);
-        sim.increment = run->params.increment;
-        sim.start = run->params.x1;
+        sim.increment = run->job.params.increment;
+        sim.start = run->job.params.start;
         drawSimulation(w);
       });
 }

@@ -5,9 +5,11 @@
 namespace mw {
 
 class Workbench;
+struct ViewSettings;
 
-// Schedules a simulated spectrum of the lines in view (superseding a queued or running one);
-// a grid over the point limit is refused with a message and clears the old simulation.
-void startSimulation(Workbench& wb);
+// Schedules a simulated spectrum of the lines in view with the redraw's settings (superseding
+// a queued or running one); a grid over the point limit is refused with a message and clears
+// the old simulation.
+void startSimulation(Workbench& wb, const ViewSettings& v);
 
 }  // namespace mw

@@ -2,9 +2,10 @@
 // the loaded scan (and where it came from), its describing texts, the fit results, the
 // calculator buffers and the line lists; results derived from a scan record which scan they
 // came from. The view: the conditioned column, the zoom history, the plot handles, the
-// appearance and the redraw marks. One Workbench owns one Store; nothing else is global, so
-// a test that builds a fresh Workbench gets a fresh world. The catalogs keep their own store
-// beside it (catalog_store.h) under the same owner.
+// appearance, the cursors and the redraw marks. The dialog memory: what the next file and
+// figure prompts start from. One Workbench owns one Store; nothing else is global, so a test
+// that builds a fresh Workbench gets a fresh world. The catalogs keep their own store beside
+// it (catalog_store.h) under the same owner.
 #pragma once
 
 #include <array>
@@ -84,20 +85,21 @@ struct DescribingTexts {
   int commentMode = 0;  // 1: the graph's title shows the whole comment, 0: only the header
 };
 
-// Plot handles on the main graph (0 = no plot), in their fixed order.
+// Plot handles on the main graph (0 = no plot).
 struct PlotHandles {
-  static constexpr int kScan = 0, kSim = 1, kMath = 2, kSpare = 3, kFit = 4, kFit2 = 5, kCat = 6,
-                       kHCat = 16, kCount = 26;
-  std::array<int, kCount> h{};
+  static constexpr int kCatalogSlots = 10;  // as many as the catalog store's slots
 
-  int& scan() { return h[kScan]; }
-  int& simulation() { return h[kSim]; }
-  int& math() { return h[kMath]; }
-  int& fit() { return h[kFit]; }
-  int& fit2() { return h[kFit2]; }
-  int& catalog(int slot) { return h[kCat + slot]; }
-  int& harmonic(int slot) { return h[kHCat + slot]; }
-  int& operator[](int i) { return h[i]; }
+  int& scan() { return scan_; }
+  int& simulation() { return simulation_; }
+  int& calculator() { return calculator_; }
+  int& fit() { return fit_; }
+  int& fitResidual() { return fitResidual_; }  // the data less the fitted lines
+  int& catalog(int slot) { return catalogSticks_[static_cast<std::size_t>(slot)]; }
+  int& harmonic(int slot) { return harmonicSticks_[static_cast<std::size_t>(slot)]; }
+
+ private:
+  int scan_ = 0, simulation_ = 0, calculator_ = 0, fit_ = 0, fitResidual_ = 0;
+  std::array<int, kCatalogSlots> catalogSticks_{}, harmonicSticks_{};
 };
 
 // Plot style codes as the graph-style ring stores them.
@@ -114,9 +116,6 @@ struct Appearance {
   std::string fontName = "Times New Roman";
   int fontBold = 0;
   int fontColor = 1;
-  // The last size asked for a graph figure (File > Export > Graph Image): the next
-  // prompt's preset.
-  std::string figureSize = "1600 x 1000 pixels, 150 dpi";
 };
 
 // The fit curve the fits draw over the scan (its own x and y). Empty until the fits fill it;
@@ -160,16 +159,14 @@ struct LoomisWoodShown {
   LoomisWoodLayout layout;
   double start = 0.0, step = 0.0;
   long points = 0;
+  long scanVersion = -1;  // LoadedScan::version of the scan drawn
 };
 
 // The measured lines and what the line-list and assignment commands keep between calls.
 struct LineListState {
-  PeakStore peaks;                 // the measured lines of the last search (or picks)
-  int labelFlag = 0;               // 1: checked lines are labelled on the graph
-  std::string lastLineListPath;    // where the next line-list dialog starts
-  std::string lastAssignmentPath;  // where the next assignment-file dialog starts
-  int assignmentRows = 0;          // rows of the last assignment build
-  std::vector<int> labelPlots;     // the graph's text plots of the checked lines' labels
+  PeakStore peaks;         // the measured lines of the last search (or picks)
+  int labelFlag = 0;       // 1: checked lines are labelled on the graph
+  int assignmentRows = 0;  // rows of the last assignment build
 };
 
 // The redraw steps marked and not yet run, the open batches, and how often each step ran.
@@ -179,24 +176,30 @@ struct RedrawState {
   RedrawCounts counts;
 };
 
-struct Store {
+// What was read and what was computed from it.
+struct Document {
   LoadedScan scan;
-  ConditionedColumn conditioned;
   int maxLines = kDefaultMaxLines;  // lines read from a data or catalog file, header included
   DescribingTexts texts;
+  OverlayCurves overlays;
+  FitState fit;
+  CalculatorStore calc;
+  LineListState lineLists;
+};
+
+// How the document is shown on the main graph and the Loomis-Wood canvas.
+struct View {
+  ConditionedColumn conditioned;
   ZoomHistory zoom;
   PlotHandles plots;
-  int cursorRect = 0;  // handle of the rectangle between the cursors
+  std::vector<int> labelPlots;  // the graph's text plots of the checked lines' labels
+  int cursorRect = 0;           // handle of the rectangle between the cursors
   // A drawn scan whose points all lie outside the current range has no plot (handle 0) but
   // is still the scan on show: zooms, typed limits and "Auto to data" bring it back. Erase
   // and close end it.
   bool scanOutOfView = false;
   Appearance look;
-  OverlayCurves overlays;
   LoomisWoodShown loomisWood;
-  CalculatorStore calc;
-  LineListState lineLists;
-  FitState fit;
   RedrawState redraw;
   // The peak threshold the user set (NaN until then): a view whose y range holds it shows it
   // again, one that does not says so on the status line.
@@ -209,6 +212,27 @@ struct Store {
   double yhi() const { return zoom.current().yhi; }
   // The scan is on show: drawn, or drawn and then left outside the range.
   bool scanShown() { return plots.scan() != 0 || scanOutOfView; }
+};
+
+// Where the next prompts start: the last paths and sizes the user gave them.
+struct DialogMemory {
+  std::string lineListPath;          // the line-list dialogs
+  std::string assignmentPath;        // the assignment-file dialog
+  std::string calculatorExportPath;  // the calculator's export dialog
+  // The last size asked for a graph figure (File > Export > Graph Image).
+  std::string figureSize = "1600 x 1000 pixels, 150 dpi";
+};
+
+struct Store {
+  Document document;
+  View view;
+  DialogMemory dialogs;
+
+  double xlo() const { return view.xlo(); }
+  double xhi() const { return view.xhi(); }
+  double ylo() const { return view.ylo(); }
+  double yhi() const { return view.yhi(); }
+  bool scanShown() { return view.scanShown(); }
 };
 
 }  // namespace mw

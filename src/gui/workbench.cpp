@@ -35,7 +35,9 @@
 #include "gui/platform/widgets.h"
 #include "gui/platform/worker.h"
 #include "gui/redraw.h"
+#include "gui/remembered_settings.h"
 #include "gui/status_line.h"
+#include "gui/workspace_session.h"
 #include "gui/zoom_control.h"
 
 namespace mw {
@@ -76,10 +78,15 @@ class MainWindow : public QMainWindow {
     const QString t = e->text();
     int ch = 0;
     if (!t.isEmpty() && t.at(0).unicode() < 256) ch = t.at(0).unicode();
-    Event ev{"Analy", "", EventType::KeyPress, (e->key() << 8) | ch, 0};
+    Event ev{"Analy", "", EventType::KeyPress, KeyStroke{e->key(), ch}};
     wb_->invoke("setup_keyboard_control", ev);
   }
   void closeEvent(QCloseEvent* e) override {
+    // Changes not saved to the workspace are asked about; "Cancel" keeps the window open.
+    if (!mayLeaveBench(*wb_, "Exit")) {
+      e->ignore();
+      return;
+    }
     wb_->requestQuit();
     e->accept();
   }
@@ -119,7 +126,7 @@ class PanelDock : public QDockWidget {
   void closeEvent(QCloseEvent* e) override {
     e->accept();
     const QString hide = wb_->registry().hideCommand(name_);
-    if (!hide.isEmpty()) wb_->invoke(hide, Event{name_, "", EventType::Commit, 0, 0});
+    if (!hide.isEmpty()) wb_->invoke(hide, Event{name_, "", EventType::Commit});
   }
 
  private:
@@ -141,7 +148,7 @@ QWidget* loadPanel(std::unique_ptr<UiClass>& ui, QWidget* parent) {
 void Registry::invoke(Workbench& wb, const QString& name, const Event& ev) const {
   auto it = callbacks_.find(name);
   if (it == callbacks_.end()) return;
-  // What the command changes is redrawn once, when it returns.
+  // What the command changes is redrawn once, when it returns, and the title bar follows it.
   RedrawBatch batch(wb);
   it->second(wb, ev);
 }
@@ -154,9 +161,13 @@ Workbench::Workbench(std::unique_ptr<Dialogs> dialogs) : dialogs_(std::move(dial
   registerAllCommands(registry_);
   loadPanels();
   applyDefaults();
+  startSettings_ = captureRememberedSettings(*this);
   QObject::connect(fileWatch_.get(), &FileWatch::changed, main_,
                    [this] { rereadWatchedDataFile(*this); });
   connectGraphGestures(*this);
+  // The bench as it starts is what "changed" is measured against until a workspace is saved
+  // or opened.
+  takeBaseline(*this);
 }
 
 Workbench::~Workbench() {
@@ -243,16 +254,17 @@ void Workbench::bindPanel(const QString& panelName, QWidget* panel) {
     const QString cb = w->property("callback").toString();
     if (cb.isEmpty()) continue;
     const QString name = w->objectName();
-    auto fire = [this, panelName, name, cb](EventType t = EventType::Commit, int d1 = 0) {
-      registry_.invoke(*this, cb, Event{panelName, name, t, d1, 0});
+    auto fire = [this, panelName, name, cb](EventType t = EventType::Commit, KeyStroke k = {}) {
+      registry_.invoke(*this, cb, Event{panelName, name, t, k});
     };
     if (auto* g = qobject_cast<Graph*>(w)) {
       QObject::connect(g, &Graph::cursorMoved, g, [fire] { fire(EventType::ValueChanged); });
       QObject::connect(g, &Graph::leftDoubleClicked, g,
                        [fire] { fire(EventType::LeftDoubleClick); });
       QObject::connect(g, &Graph::rightClicked, g, [fire] { fire(EventType::RightClick); });
-      QObject::connect(g, &Graph::keyPressed, g,
-                       [fire](int code) { fire(EventType::KeyPress, code); });
+      QObject::connect(g, &Graph::keyPressed, g, [fire](int key, int character) {
+        fire(EventType::KeyPress, KeyStroke{key, character});
+      });
     } else if (auto* s = qobject_cast<RealSlide*>(w)) {
       QObject::connect(s, &RealSlide::committed, s, [fire] { fire(); });
     } else if (auto* l = qobject_cast<CheckList*>(w)) {
@@ -286,7 +298,7 @@ void Workbench::bindMenu() {
 
 void Workbench::applyDefaults() {
   // Initial values taken from the controls as the resource stores them.
-  Appearance& look = store_.look;
+  Appearance& look = store_.view.look;
   look.fitColor = ui.appearancePanel->DATA1_5->color();
   look.mathColor = ui.appearancePanel->DATA1_4->color();
   look.simColor = ui.appearancePanel->DATA1_3->color();
@@ -296,13 +308,13 @@ void Workbench::applyDefaults() {
     s.fineIntensity = ui.catalogPanel->FINEINT->value();
     s.coarseExponent = ui.catalogPanel->COARSEINT->value();
   }
-  setDimmed(ui.catalogPanel->TYPE, true);        // no simulation mode yet
-  setDimmed(ui.fitPanel->StopFit, true);  // no line fit running
+  setDimmed(ui.catalogPanel->TYPE, true);  // no simulation mode yet
+  setDimmed(ui.fitPanel->StopFit, true);   // no line fit running
   setCtrlValue(ui.catalogPanel->COLORNUM_M, 0xFF0000);
   setCtrlValue(ui.mainPanel->COLORNUM_M, 0xFF0000);
-  store_.maxLines = kDefaultMaxLines;
+  store_.document.maxLines = kDefaultMaxLines;
   look.plotType = 0;
-  store_.zoom = ZoomHistory{};
+  store_.view.zoom = ZoomHistory{};
   graph_->setXRange(0, 100);
   graph_->setYRange(0, 100);
   showCursorReadouts(*this);
@@ -328,6 +340,8 @@ void Workbench::shutdown() {
   if (settings_) {
     saveSession();
     saveWindowLayout(*settings_, *main_);
+    saveRememberedSettings(*settings_, ui.mainPanel->RememberSettings->isChecked(),
+                           quitSettings_ ? *quitSettings_ : captureRememberedSettings(*this));
   }
 }
 
@@ -338,6 +352,13 @@ void Workbench::useSettings(std::unique_ptr<QSettings> settings) {
   if (restoreWindowLayout(*settings_, *main_))
     for (auto& [name, d] : docks_) d->setProperty(kPlaced, true);
   fillRecentFilesMenu(*this);
+  // The appearance and options of the last run, when the user asked for them to be kept.
+  if (rememberingAsked(*settings_)) {
+    ui.mainPanel->RememberSettings->setChecked(true);
+    const QStringList notes = applyRememberedSettings(*this, loadRememberedSettings(*settings_));
+    if (!notes.isEmpty())
+      status_->showNotice("Remembered settings: " + notes.join(' '));
+  }
 }
 
 void Workbench::saveSession() {
@@ -420,6 +441,7 @@ bool Workbench::panelVisible(const QString& name) const {
 
 void Workbench::requestQuit() {
   quit_ = true;
+  if (!quitSettings_) quitSettings_ = captureRememberedSettings(*this);
   QCoreApplication::quit();
 }
 

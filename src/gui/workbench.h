@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "gui/scan_preload.h"
 #include "gui/session.h"
 #include "gui/store.h"
+#include "gui/workspace_session.h"
 
 class QAction;
 class QDockWidget;
@@ -47,14 +49,22 @@ class StatusLine;
 class Worker;
 class Workbench;
 
+static_assert(PlotHandles::kCatalogSlots == CatalogStore::kSlots);
+
 enum class EventType { Commit, ValueChanged, LeftDoubleClick, RightClick, KeyPress };
+
+// A key press: Qt's key code and the character it typed (0 when it typed none, or one
+// beyond Latin-1).
+struct KeyStroke {
+  int key = 0;
+  int character = 0;
+};
 
 struct Event {
   QString panel;
   QString control;
   EventType type = EventType::Commit;
-  int data1 = 0;  // key code for KeyPress: low byte the character
-  int data2 = 0;
+  KeyStroke keyStroke = {};  // for KeyPress
 };
 
 using Callback = std::function<void(Workbench&, const Event&)>;
@@ -125,6 +135,8 @@ class Workbench {
   Session& session() { return session_; }
   // The data file watched for changes on disk (idle until the watch option is on).
   FileWatch& fileWatch() { return *fileWatch_; }
+  // The workspace file the bench belongs to and whether it has changed since.
+  WorkspaceTracking& workspace() { return workspace_; }
 
   // Settings kept between runs (the program passes the user's, a test a temporary file).
   // Restores the session and the window layout at once; shutdown() saves them. Without
@@ -132,6 +144,11 @@ class Workbench {
   void useSettings(std::unique_ptr<QSettings> settings);
   // Writes the session now (recent files change while the program runs).
   void saveSession();
+  // The settings in use; nullptr without them.
+  QSettings* settings() { return settings_.get(); }
+  // The appearance and options as the workbench started (remembered_settings.h), before
+  // anything remembered was applied: what Settings > "Restore defaults" brings back.
+  const QVariantMap& startSettings() const { return startSettings_; }
   StatusLine& statusLine() { return *status_; }
 
   // Panels by their system name ("Analy", "SCALING", ...); nullptr for an unknown name.
@@ -182,7 +199,12 @@ class Workbench {
   std::unique_ptr<ScanPreload> preload_;
   std::unique_ptr<Worker> worker_;
   Session session_;
+  WorkspaceTracking workspace_;
   std::unique_ptr<QSettings> settings_;
+  QVariantMap startSettings_;
+  // The appearance and options when the user asked to quit, while every panel was still
+  // shown as they had it.
+  std::optional<QVariantMap> quitSettings_;
   std::unique_ptr<FileWatch> fileWatch_;
   std::unique_ptr<StatusLine> status_;
   QMainWindow* main_ = nullptr;

@@ -96,7 +96,7 @@ TEST(CliCalc, PolynomialSourceAndKelvraRecordsAppended) {
       << text;
   Result<ScanRead> r2 = readMultiScan(text, 2);
   ASSERT_TRUE(r2) << messageOf(r2);
-  ASSERT_EQ(r2->scan.npts, 4);
+  ASSERT_EQ(r2->scan.pointCount, 4);
   EXPECT_EQ(r2->scan.xy[4 + 3], 12.5);
 
   EXPECT_EQ(runCli("calc --source1 polynomial --poly1 1", out), 2) << out;

@@ -127,7 +127,7 @@ TEST(CliExport, KelvraRecordsAppendAndReadBack) {
       << text;
   Result<ScanRead> r2 = readMultiScan(text, 2);
   ASSERT_TRUE(r2) << messageOf(r2);
-  EXPECT_EQ(r2->scan.npts, 10);
+  EXPECT_EQ(r2->scan.pointCount, 10);
   EXPECT_EQ(r2->scan.start, 100.0);
   // 1e22 written with one decimal, read back with single precision.
   EXPECT_EQ(r2->scan.xy[10 + 9], static_cast<double>(1e22f));

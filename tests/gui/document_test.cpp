@@ -55,18 +55,18 @@ int labelsOnGraph(Bench& b) {
 // Both fit curves, a calculator trace and a line label over the scan of path.
 void drawEveryOverlay(Bench& b, const std::string& path) {
   test::openFile(b, path);
-  ASSERT_GT(b.store().scan.points, 0);
+  ASSERT_GT(b.store().document.scan.points, 0);
   b.drive().commit("Analy", "THRESHOLD", 10.0);  // the peak finder's lines above 10
-  ASSERT_GT(b.store().lineLists.peaks.size(), 0u);
+  ASSERT_GT(b.store().document.lineLists.peaks.size(), 0u);
   b.drive().set("FitLines", "ConstBase", 7.0);
   b.drive().set("FitLines", "Linear_Base", 0.01);
   b.dialogs->queueYesNo(1);
   b.drive().press("FitLines", "Fit2");
-  ASSERT_NE(b.store().plots.fit(), 0);
-  ASSERT_NE(b.store().plots.fit2(), 0);
+  ASSERT_NE(b.store().view.plots.fit(), 0);
+  ASSERT_NE(b.store().view.plots.fitResidual(), 0);
   b.drive().commit("MATH", "BUFFER1", 3);    // a polynomial
   b.drive().commit("MATH", "MATH_SHOW", 1);  // buffer 1 drawn over the scan
-  ASSERT_NE(b.store().plots.math(), 0);
+  ASSERT_NE(b.store().view.plots.calculator(), 0);
   b->invoke("Change_LABEL");  // labels on
   auto* list = qobject_cast<CheckList*>(b->ctrl("Lines", "PEAKLIST"));
   ASSERT_GT(list->count(), 0);
@@ -93,15 +93,15 @@ TEST(Document, AnotherFileOrScanTakesAwayWhatWasDerivedFromTheScanBefore) {
     Store& s = b.store();
     if (c.next == lines) {
       // Reading the same scan again keeps what was fitted on it.
-      EXPECT_NE(s.plots.fit(), 0) << c.what;
+      EXPECT_NE(s.view.plots.fit(), 0) << c.what;
       EXPECT_EQ(labelsOnGraph(b), 1) << c.what;
       continue;
     }
-    EXPECT_EQ(s.plots.fit(), 0) << c.what;
-    EXPECT_EQ(s.plots.fit2(), 0) << c.what;
-    EXPECT_EQ(s.plots.math(), 0) << c.what;
+    EXPECT_EQ(s.view.plots.fit(), 0) << c.what;
+    EXPECT_EQ(s.view.plots.fitResidual(), 0) << c.what;
+    EXPECT_EQ(s.view.plots.calculator(), 0) << c.what;
     EXPECT_EQ(labelsOnGraph(b), 0) << c.what;
-    EXPECT_TRUE(s.overlays.fitX.empty()) << c.what;
+    EXPECT_TRUE(s.document.overlays.fitX.empty()) << c.what;
     // The fit panel keeps its values and says where they came from.
     EXPECT_NEAR(b.drive().val("FitLines", "ConstBase"), 7.0, 0.5) << c.what;
     const QString note = qobject_cast<QLabel*>(b->ctrl("FitLines", "FitProgress"))->text();
@@ -129,15 +129,15 @@ TEST(Document, AnotherScanOfTheSameFileIsAnotherScan) {
 TEST(Document, TheCommentNamesOnlyTheFileShown) {
   Bench b;
   test::openFile(b, demo("demo.lwa"));
-  const std::string multi = b.store().texts.comment;
+  const std::string multi = b.store().document.texts.comment;
   ASSERT_NE(multi.find("demo.lwa # 1"), std::string::npos) << multi;
   const std::string two = writeLines("doc_comment.dat", 50);
   openOther(b, two);
-  const std::string after = b.store().texts.comment;
+  const std::string after = b.store().document.texts.comment;
   EXPECT_EQ(after.find("demo.lwa"), std::string::npos) << after;
   EXPECT_NE(after.find("doc_comment.dat 50 pts"), std::string::npos) << after;
   openOther(b, demo("demo.lwa"));
-  const std::string back = b.store().texts.comment;
+  const std::string back = b.store().document.texts.comment;
   EXPECT_EQ(back.find("doc_comment.dat"), std::string::npos) << back;
   EXPECT_EQ(back.find("three lines on a slope"), std::string::npos) << back;
   EXPECT_EQ(back, multi);
@@ -149,9 +149,9 @@ TEST(Document, EraseTakesTheLabelsToo) {
   if (HasFailure()) return;
   b.drive().press("Analy", "ERASER");
   EXPECT_EQ(labelsOnGraph(b), 0);
-  EXPECT_EQ(b.store().plots.scan(), 0);
-  EXPECT_EQ(b.store().plots.fit(), 0);
-  EXPECT_TRUE(b.store().lineLists.labelPlots.empty());
+  EXPECT_EQ(b.store().view.plots.scan(), 0);
+  EXPECT_EQ(b.store().view.plots.fit(), 0);
+  EXPECT_TRUE(b.store().view.labelPlots.empty());
 }
 
 TEST(Redraw, OneCommandRunsEachStepOnce) {
@@ -173,15 +173,15 @@ TEST(Redraw, OneCommandRunsEachStepOnce) {
       {"catalog shift", [&] { b.drive().commit("Analy", "SHIFTER", 1.0); }, {0, 1, 1, 0, 1}},
   };
   for (const Case& c : cases) {
-    b.store().redraw.counts = {};
+    b.store().view.redraw.counts = {};
     c.run();
-    const RedrawCounts& n = b.store().redraw.counts;
+    const RedrawCounts& n = b.store().view.redraw.counts;
     EXPECT_EQ(n.scan, c.expected.scan) << c.what;
     EXPECT_EQ(n.catalogLines, c.expected.catalogLines) << c.what;
     EXPECT_EQ(n.sticks, c.expected.sticks) << c.what;
     EXPECT_EQ(n.peaks, c.expected.peaks) << c.what;
     EXPECT_EQ(n.flushes, c.expected.flushes) << c.what;
-    EXPECT_EQ(b.store().redraw.pending, 0u) << c.what;
+    EXPECT_EQ(b.store().view.redraw.pending, 0u) << c.what;
   }
 }
 

@@ -33,7 +33,7 @@ TEST(ScanPreload, GivesTheFilesScanOnceForItsPathAndLimit) {
   ASSERT_TRUE(p);
   std::optional<ScanRead> got = p->take(path, 300);
   ASSERT_TRUE(got);
-  EXPECT_EQ(got->scan.npts, direct->scan.npts);
+  EXPECT_EQ(got->scan.pointCount, direct->scan.pointCount);
   EXPECT_EQ(got->scan.header, "preloaded scan");
   EXPECT_TRUE(got->truncated);
   EXPECT_TRUE(std::equal(got->scan.xy.begin(), got->scan.xy.end(), direct->scan.xy.begin(),
@@ -87,12 +87,13 @@ TEST(ScanPreload, OpeningThatPathTakesTheEarlyRead) {
 
   ASSERT_TRUE(openDataPath(*b, QString::fromStdString(path)));
   const Store& s = b.store();
-  ASSERT_EQ(s.scan.points, 40);
-  EXPECT_EQ(s.scan.shownY()[1], 2.0);  // the early read's value, not the replaced file's 3.0
-  EXPECT_EQ(s.texts.dataHeader, "preloaded scan");
+  ASSERT_EQ(s.document.scan.points, 40);
+  EXPECT_EQ(s.document.scan.shownY()[1],
+            2.0);  // the early read's value, not the replaced file's 3.0
+  EXPECT_EQ(s.document.texts.dataHeader, "preloaded scan");
   // The early read is spent: opening again reads the file.
   ASSERT_TRUE(openDataPath(*b, QString::fromStdString(path)));
-  EXPECT_EQ(s.scan.shownY()[1], 3.0);
+  EXPECT_EQ(s.document.scan.shownY()[1], 3.0);
 }
 
 // The program started on a two-column file draws it.

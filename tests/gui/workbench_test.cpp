@@ -93,15 +93,15 @@ TEST(Startup, PanelsMenusAndDefaults) {
     EXPECT_EQ(a->shortcut().toString(), it.shortcut) << it.cb;
   }
   Store& s = b.store();
-  EXPECT_EQ(s.maxLines, 3000000);
-  EXPECT_EQ(s.zoom.depth(), 0);
-  EXPECT_EQ(s.zoom.level(0).xlo, 0);
-  EXPECT_EQ(s.zoom.level(0).xhi, 100);
-  EXPECT_EQ(s.zoom.level(0).yhi, 100);
-  EXPECT_EQ(s.look.scanColor, 0x660000);
-  EXPECT_EQ(s.look.simColor, 0x0033FF);
-  EXPECT_EQ(s.look.mathColor, 0xCC0099);
-  EXPECT_EQ(s.look.fitColor, 0x339933);
+  EXPECT_EQ(s.document.maxLines, 3000000);
+  EXPECT_EQ(s.view.zoom.depth(), 0);
+  EXPECT_EQ(s.view.zoom.level(0).xlo, 0);
+  EXPECT_EQ(s.view.zoom.level(0).xhi, 100);
+  EXPECT_EQ(s.view.zoom.level(0).yhi, 100);
+  EXPECT_EQ(s.view.look.scanColor, 0x660000);
+  EXPECT_EQ(s.view.look.simColor, 0x0033FF);
+  EXPECT_EQ(s.view.look.mathColor, 0xCC0099);
+  EXPECT_EQ(s.view.look.fitColor, 0x339933);
   EXPECT_EQ(b.graph().axisName(true), "Frequency (MHz)");
   EXPECT_DOUBLE_EQ(ctrlStep(b->ctrl("Analy", "SHIFTER")), 0.1);
   // Automatic scaling is on: the ten controls it governs are dimmed.

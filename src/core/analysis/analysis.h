@@ -1,4 +1,4 @@
-// Numerical analysis operations: array arithmetic, Fourier transforms, peak detection and
+// Numerical analysis operations: array operations, Fourier transforms, peak detection and
 // non-linear least-squares fitting. Qt-free; built on FFTW (transforms) and GSL (fitting).
 //
 // Conventions: values are doubles, arrays start at 0, n counts the elements used, and an output
@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "core/result.h"
@@ -21,28 +22,8 @@ using Status = Result<void>;
 
 // ---- Array operations ------------------------------------------------------------------------
 
-// a[i] = 0.
-Status clearArray(double* a, long n);
-// a[i] = v.
-Status fillArray(double* a, long n, double v);
-// out[i] = a[i] + b[i].
-Status addArrays(const double* a, const double* b, long n, double* out);
-// out[i] = a[i] - b[i].
-Status subtractArrays(const double* a, const double* b, long n, double* out);
-// out[i] = m * a[i] + c.
-Status scaleAndOffset(const double* a, long n, double m, double c, double* out);
 // out[i] = sum of coef[j] * x[i]^j over j < k (Horner's scheme). k <= 0 gives zeros.
 Status evaluatePolynomial(const double* x, long n, const double* coef, int k, double* out);
-
-// Largest and smallest value and the index of their first occurrence. NaN elements are
-// skipped; if every element is NaN both values are NaN and both indices 0. Needs n >= 1.
-struct Extremes {
-  double max = 0.0;
-  long maxIndex = 0;
-  double min = 0.0;
-  long minIndex = 0;
-};
-Result<Extremes> findExtremes(const double* a, long n);
 
 // Mean and standard deviation. The divisor of the variance is n (the population standard
 // deviation: a single value has deviation 0), computed in two passes for accuracy. Needs
@@ -88,14 +69,14 @@ double fftPlanSeconds();
 // Extrema found by detectPeaks, in increasing location: fractional index into y, fitted value
 // there, and second derivative (per point^2; negative at peaks, positive at valleys).
 struct Peaks {
-  std::vector<double> loc;
-  std::vector<double> amp;
-  std::vector<double> d2;
-  long count() const { return static_cast<long>(loc.size()); }
+  std::vector<double> positions;
+  std::vector<double> amplitudes;
+  std::vector<double> secondDerivatives;
+  long count() const { return static_cast<long>(positions.size()); }
   void clear() {
-    loc.clear();
-    amp.clear();
-    d2.clear();
+    positions.clear();
+    amplitudes.clear();
+    secondDerivatives.clear();
   }
 };
 
@@ -122,10 +103,25 @@ Status detectPeaks(const double* y, long n, double threshold, int width, int pol
 
 // ---- Non-linear least squares ----------------------------------------------------------------
 
-// The fitted function: value at x for the ncoef coefficients.
-using FitModel = double (*)(double x, const double* coef, int ncoef);
-// Its partial derivatives at x: dfdc[j] = d model / d coef[j], j < ncoef.
-using FitJacobian = void (*)(double x, const double* coef, int ncoef, double* dfdc);
+// The fitted function: value at x for the ncoef coefficients; its partial derivatives at x,
+// dfdc[j] = d model / d coef[j], j < ncoef. Models that carry fixed parameters (line width,
+// spacing and the like) hold them in the callable instead of in globals; a plain function
+// converts.
+using FitModelFunction = std::function<double(double x, const double* coef, int ncoef)>;
+using FitJacobianFunction =
+    std::function<void(double x, const double* coef, int ncoef, double* dfdc)>;
+// Called after each accepted iteration with the number of iterations done so far; returning
+// false stops the fit there with FitRun::stopped set (the values are that iterate), which is
+// how a long fit is cancelled from another thread.
+using FitProgress = std::function<bool(int iterations)>;
+// Polled within an iteration, between blocks of a few hundred model or Jacobian rows: true
+// asks the fit to stop now. One iteration of a fit with thousands of coefficients can take
+// seconds, too long to wait for the progress callback. Must be cheap and thread-safe (it
+// typically reads an atomic flag set from another thread). The fit then returns with
+// FitRun::stopped set and the values of the last accepted iterate, within the model or
+// Jacobian block under way. The solver's own linear algebra between those sweeps is not
+// interrupted (about n * ncoef^2 operations per iteration).
+using FitStopRequested = std::function<bool()>;
 
 // A fit's outcome: the coefficients, the model at each x, the mean squared error (sum of
 // squared residuals / n) and whether it converged. Not converged means the iteration limit
@@ -138,53 +134,32 @@ struct FitRun {
   bool stopped = false;  // the progress callback asked to stop; the values are the last iterate
 };
 
-// Fits y[i] ~ model(x[i], coef) for i < n by least squares with a trust-region
-// Levenberg-Marquardt solver (GSL) in at most maxIters iterations, starting from the ncoef
-// guesses in initial. The Jacobian comes from forward differences (ncoef model sweeps per
-// iteration).
+// How a fit runs, besides its data, model and start values. Every callable may be empty.
+struct FitOptions {
+  int maxIterations = 100;
+  // The model's analytic Jacobian: one call per point per iteration instead of ncoef model
+  // sweeps, for large problems such as many lines fitted at once. Empty: forward differences.
+  FitJacobianFunction jacobian = {};
+  FitProgress progress = {};
+  FitStopRequested stopRequested = {};
+};
+
+// Fits y[i] ~ model(x[i], coef) for i < n (x and y of the same length n) by least squares with
+// a trust-region Levenberg-Marquardt solver (GSL) in at most options.maxIterations iterations,
+// starting from the guesses in initial (one per coefficient). Large problems solve the normal
+// equations by Cholesky factorisation, which is much cheaper than QR for thousands of points.
 //
 // Converged when the relative step falls below 1e-10, the gradient reaches rounding level, or
 // no step can reduce the cost any further. Failures:
-//   BadCount / NullArray / BadCoefCount / TooFewPoints / BadArgument for bad arguments;
+//   BadCount (no points, x and y of different lengths, more points than an int counts),
+//   NullArray (no model), BadCoefCount (no initial guess), TooFewPoints (fewer points than
+//     coefficients), BadArgument (an iteration limit below 1, a point or a guess not finite);
 //   NotFinite when the model gives NaN/inf at the initial guess or the model/Jacobian gives
 //     NaN/inf at an accepted point. A NaN/inf at a trial step alone only rejects that step
 //     (the trust region shrinks), as a very poor trial would.
 //   SolverFailed for any other solver failure.
-Result<FitRun> fitNonLinear(const double* x, const double* y, int n, int maxIters, FitModel model,
-                            const double* initial, int ncoef);
-
-// The same with an analytic Jacobian (one call per point per iteration instead of ncoef model
-// sweeps), for large problems such as many lines fitted at once. The normal equations are
-// solved by Cholesky factorisation, which is much cheaper than QR for thousands of points;
-// jac == nullptr gives the model-only fit above.
-Result<FitRun> fitNonLinear(const double* x, const double* y, int n, int maxIters, FitModel model,
-                            FitJacobian jac, const double* initial, int ncoef);
-
-// The same for models that carry fixed parameters (line width, spacing and the like) in a
-// callable instead of in globals. An empty jac gives the forward-difference Jacobian. progress,
-// if set, is called after each accepted iteration with the number of iterations done so far;
-// returning false stops the fit there with FitRun::stopped set (the values are that iterate),
-// which is how a long fit is cancelled from another thread.
-using FitModelFunction = std::function<double(double x, const double* coef, int ncoef)>;
-using FitJacobianFunction =
-    std::function<void(double x, const double* coef, int ncoef, double* dfdc)>;
-using FitProgress = std::function<bool(int iterations)>;
-Result<FitRun> fitNonLinear(const double* x, const double* y, int n, int maxIters,
-                            const FitModelFunction& model, const FitJacobianFunction& jac,
-                            const double* initial, int ncoef, const FitProgress& progress);
-
-// Polled within an iteration, between blocks of a few hundred model or Jacobian rows: true
-// asks the fit to stop now. One iteration of a fit with thousands of coefficients can take
-// seconds, too long to wait for the progress callback. Must be cheap and thread-safe (it
-// typically reads an atomic flag set from another thread).
-using FitStopRequested = std::function<bool()>;
-// The same as above, also stopping when stopRequested (if set) returns true: the fit returns
-// with FitRun::stopped set and the values of the last accepted iterate, within the model or
-// Jacobian block under way. The solver's own linear algebra between those sweeps is not
-// interrupted (about n * ncoef^2 operations per iteration).
-Result<FitRun> fitNonLinear(const double* x, const double* y, int n, int maxIters,
-                            const FitModelFunction& model, const FitJacobianFunction& jac,
-                            const double* initial, int ncoef, const FitProgress& progress,
-                            const FitStopRequested& stopRequested);
+Result<FitRun> fitNonLinear(std::span<const double> x, std::span<const double> y,
+                            const FitModelFunction& model, std::span<const double> initial,
+                            const FitOptions& options = {});
 
 }  // namespace mw

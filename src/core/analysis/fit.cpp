@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -303,39 +304,21 @@ Failed failure(Outcome o) {
 
 }  // namespace
 
-Result<FitRun> fitNonLinear(const double* x, const double* y, int n, int maxIters, FitModel model,
-                            const double* initial, int ncoef) {
-  return fitNonLinear(x, y, n, maxIters, model, nullptr, initial, ncoef);
-}
-
-Result<FitRun> fitNonLinear(const double* x, const double* y, int n, int maxIters, FitModel model,
-                            FitJacobian jac, const double* initial, int ncoef) {
-  if (n < 1) return failure(kBadCount);
-  if (ncoef < 1) return failure(kBadCoefCount);
-  if (!initial || !model) return failure(kNullArray);
-  const FitModelFunction m = model;
-  const FitJacobianFunction j = jac ? FitJacobianFunction(jac) : FitJacobianFunction();
-  return fitNonLinear(x, y, n, maxIters, m, j, initial, ncoef, FitProgress(), FitStopRequested());
-}
-
-Result<FitRun> fitNonLinear(const double* x, const double* y, int n, int maxIters,
-                            const FitModelFunction& model, const FitJacobianFunction& jac,
-                            const double* initial, int ncoef, const FitProgress& progress) {
-  return fitNonLinear(x, y, n, maxIters, model, jac, initial, ncoef, progress, FitStopRequested());
-}
-
-Result<FitRun> fitNonLinear(const double* x, const double* y, int n, int maxIters,
-                            const FitModelFunction& model, const FitJacobianFunction& jac,
-                            const double* initial, int ncoef, const FitProgress& progress,
-                            const FitStopRequested& stopRequested) {
-  if (n < 1) return failure(kBadCount);
-  if (ncoef < 1) return failure(kBadCoefCount);
-  if (!initial) return failure(kNullArray);
+Result<FitRun> fitNonLinear(std::span<const double> x, std::span<const double> y,
+                            const FitModelFunction& model, std::span<const double> initial,
+                            const FitOptions& options) {
+  constexpr std::size_t kMaxCount = std::numeric_limits<int>::max();
+  if (y.empty() || x.size() != y.size() || y.size() > kMaxCount) return failure(kBadCount);
+  if (initial.empty() || initial.size() > kMaxCount) return failure(kBadCoefCount);
+  if (!model) return failure(kNullArray);
+  const int n = static_cast<int>(y.size()), ncoef = static_cast<int>(initial.size());
+  const FitJacobianFunction& jac = options.jacobian;
   FitRun run;
-  run.coef.assign(initial, initial + ncoef);
+  run.coef.assign(initial.begin(), initial.end());
   run.fit.assign(static_cast<std::size_t>(n), 0.0);
-  const Outcome o = runFit(x, y, run.fit.data(), n, maxIters, model, jac ? &jac : nullptr,
-                           run.coef.data(), ncoef, &run.mse, &progress, &stopRequested);
+  const Outcome o = runFit(x.data(), y.data(), run.fit.data(), n, options.maxIterations, model,
+                           jac ? &jac : nullptr, run.coef.data(), ncoef, &run.mse,
+                           &options.progress, &options.stopRequested);
   if (o != kConverged && o != kOutOfIterations && o != kStopped) return failure(o);
   run.converged = o == kConverged;
   run.stopped = o == kStopped;

@@ -147,9 +147,9 @@ struct Detector {
       }
     }
     if (!f0.valid || !(sign * f0.value >= sign * threshold)) return;
-    found.loc.push_back(static_cast<double>(run) + h + f0.t);
-    found.amp.push_back(f0.value);
-    found.d2.push_back(f0.d2);
+    found.positions.push_back(static_cast<double>(run) + h + f0.t);
+    found.amplitudes.push_back(f0.value);
+    found.secondDerivatives.push_back(f0.d2);
   }
 
   // ---- loose test (step 2) ----
@@ -288,9 +288,10 @@ struct Detector {
         if (static_cast<long>(p) == parts - 1) risingAtEnd = r;
       });
       for (const Peaks& f : later) {
-        out->loc.insert(out->loc.end(), f.loc.begin(), f.loc.end());
-        out->amp.insert(out->amp.end(), f.amp.begin(), f.amp.end());
-        out->d2.insert(out->d2.end(), f.d2.begin(), f.d2.end());
+        out->positions.insert(out->positions.end(), f.positions.begin(), f.positions.end());
+        out->amplitudes.insert(out->amplitudes.end(), f.amplitudes.begin(), f.amplitudes.end());
+        out->secondDerivatives.insert(out->secondDerivatives.end(), f.secondDerivatives.begin(),
+                                      f.secondDerivatives.end());
       }
       rising = risingAtEnd;
     }

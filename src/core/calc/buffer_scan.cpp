@@ -14,9 +14,9 @@ Result<BufferScan> loadBufferScan(DataFormat format, std::string_view text, int 
   if (!r) return Failed(std::move(r.error()));
   const Scan& s = r->scan;
   BufferScan out;
-  const int c = std::clamp(column, 0, std::max(0, s.ncols - 1));
-  const auto first = s.xy.begin() + static_cast<long>(c + 1) * s.npts;
-  out.values.assign(first, first + s.npts);
+  const int c = std::clamp(column, 0, std::max(0, s.columnCount - 1));
+  const auto first = s.xy.begin() + static_cast<long>(c + 1) * s.pointCount;
+  out.values.assign(first, first + s.pointCount);
   out.start = s.start;
   out.step = s.step;
   out.declaredN = s.declaredN;

@@ -49,8 +49,8 @@ double lineIntensity(double L, double E, double f, double T) {
 void selectLinesInView(const CatalogLines& cat, double shift, double factor, double x1, double x2,
                        double T, LinesInView& out) {
   // clear() keeps the capacity, so after the first few zooms no call allocates.
-  out.pos.clear();
-  out.inten.clear();
+  out.positions.clear();
+  out.intensities.clear();
   out.id.clear();
   // Arrays filled by hand may differ in length; only complete lines are looked at.
   const std::size_t n =
@@ -88,11 +88,11 @@ void selectLinesInView(const CatalogLines& cat, double shift, double factor, dou
     const double fi = f[i] * factor;  // exact for factor 1
     const double p = fi + shift;
     if (!(x1 < p && p < x2)) continue;
-    out.pos.push_back(p);
-    out.inten.push_back(lineIntensity(lin[i], egy[i], fi, T));
+    out.positions.push_back(p);
+    out.intensities.push_back(lineIntensity(lin[i], egy[i], fi, T));
     out.id.push_back(i < ntag ? tag[i] : 0);
   }
-  out.count = static_cast<int>(out.pos.size());
+  out.count = static_cast<int>(out.positions.size());
 }
 
 }  // namespace mw

@@ -22,8 +22,8 @@ double lineIntensity(double L, double E, double f, double T);
 
 // Lines of one slot in view: positions (MHz), linear intensities, identifiers.
 struct LinesInView {
-  std::vector<double> pos;
-  std::vector<double> inten;
+  std::vector<double> positions;
+  std::vector<double> intensities;
   std::vector<int> id;
   int count = 0;
 };

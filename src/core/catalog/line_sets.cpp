@@ -7,8 +7,9 @@ namespace {
 void addSet(std::vector<SimLineSet>& sets, const LinesInView* view, double scale, double width) {
   if (!view || view->count <= 0) return;
   const auto n = static_cast<std::ptrdiff_t>(view->count);
-  sets.push_back({std::vector<double>(view->pos.begin(), view->pos.begin() + n),
-                  std::vector<double>(view->inten.begin(), view->inten.begin() + n), scale, width});
+  sets.push_back({std::vector<double>(view->positions.begin(), view->positions.begin() + n),
+                  std::vector<double>(view->intensities.begin(), view->intensities.begin() + n),
+                  scale, width});
 }
 
 }  // namespace

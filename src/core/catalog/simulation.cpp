@@ -34,13 +34,13 @@ constexpr double kCutoffWidths = 10.0;
 inline double gridX(double x1, double inc, long i) { return x1 + static_cast<double>(i) * inc; }
 
 struct LineJob {
-  double p;   // position, MHz
-  double SI;  // scale x intensity
-  double w;   // width, MHz
+  double position;  // MHz
+  double height;    // scale x intensity: the profile's value at the centre
+  double width;     // MHz
 };
 
 struct Grid {
-  double x1, inc;
+  double start, inc;  // MHz
   long n;
   SimShape shape;
   SimMode mode;
@@ -59,9 +59,9 @@ void window(const Grid& g, double p, double R, long& lo, long& hi) {
     hi = g.n - 1;
     return;
   }
-  const double margin = 2.0 + (std::fabs(g.x1) + std::fabs(p) + R) * 1e-14 / g.inc;
-  const double a = std::floor((p - R - g.x1) / g.inc) - margin;
-  const double b = std::ceil((p + R - g.x1) / g.inc) + margin;
+  const double margin = 2.0 + (std::fabs(g.start) + std::fabs(p) + R) * 1e-14 / g.inc;
+  const double a = std::floor((p - R - g.start) / g.inc) - margin;
+  const double b = std::ceil((p + R - g.start) / g.inc) + margin;
   const double top = static_cast<double>(g.n - 1);
   if (!(a <= top) || !(b >= 0.0)) {
     lo = 1;
@@ -80,7 +80,7 @@ void window(const Grid& g, double p, double R, long& lo, long& hi) {
 // on its block and the line, not on which of the block's points are added nor on how the grid
 // is split between threads; relative error ~1e-14 against exp at every point.
 void addGaussian(const Grid& g, const LineJob& L, long lo, long hi, double* y) {
-  const double x1 = g.x1, inc = g.inc, p = L.p, w = L.w, SI = L.SI;
+  const double x1 = g.start, inc = g.inc, p = L.position, w = L.width, SI = L.height;
   const bool d2 = g.shape == SimShape::SecondDerivative;
   if (g.mode == SimMode::Cutoff) {
     // |d| < 10 w holds on one contiguous run of the grid (d grows with i): trim the window
@@ -146,7 +146,7 @@ void addGaussian(const Grid& g, const LineJob& L, long lo, long hi, double* y) {
 
 // Adds one line to y over points [lo, hi] of the grid (already restricted to the thread's part).
 void addLine(const Grid& g, const LineJob& L, long lo, long hi, double* y) {
-  const double x1 = g.x1, inc = g.inc, p = L.p, w = L.w, SI = L.SI;
+  const double x1 = g.start, inc = g.inc, p = L.position, w = L.width, SI = L.height;
   const bool cutoff = g.mode == SimMode::Cutoff;
   const double R = kCutoffWidths * w;
   switch (g.shape) {
@@ -190,7 +190,7 @@ bool sumPart(const Grid& g, const std::vector<LineJob>& jobs, long part0, long p
     if (cancel && cancel->load(std::memory_order_relaxed)) return false;
     const LineJob& L = jobs[k];
     long lo, hi;
-    window(g, L.p, radius(g, L.w), lo, hi);
+    window(g, L.position, radius(g, L.width), lo, hi);
     lo = std::max(lo, part0);
     hi = std::min(hi, part1 - 1);
     if (g.mode == SimMode::Full && g.shape != SimShape::Lorentzian && lo <= hi) {
@@ -265,32 +265,32 @@ double lineProfile(SimShape shape, double d, double w, double SI) {
 
 bool simulate(const SimParams& params, std::span<const SimLineSet> sets, std::vector<double>& simy,
               const SimProgress& progress) {
-  const long n = std::max(0, params.npts);
+  const long n = std::max(0, params.pointCount);
   zeroed(simy, static_cast<std::size_t>(n));
   if (n == 0) return !(progress.cancel && progress.cancel->load());
 
-  Grid g{params.x1, params.increment, n, params.shape, params.mode, params.skipZeroTails};
+  Grid g{params.start, params.increment, n, params.shape, params.mode, params.skipZeroTails};
   std::vector<LineJob> jobs;
   bool ok = true;
-  if (params.mode != SimMode::None && std::isfinite(g.x1) && std::isfinite(g.inc)) {
+  if (params.mode != SimMode::None && std::isfinite(g.start) && std::isfinite(g.inc)) {
     std::size_t count = 0;
-    for (const SimLineSet& s : sets) count += std::min(s.pos.size(), s.inten.size());
+    for (const SimLineSet& s : sets) count += std::min(s.positions.size(), s.intensities.size());
     jobs.reserve(count);
     for (const SimLineSet& s : sets) {
       // A width of 0 (or a non-finite one) would make d/w undefined: such a set draws nothing.
       if (!(s.width > 0.0) || !std::isfinite(s.width) || !std::isfinite(s.scale)) continue;
-      const std::size_t m = std::min(s.pos.size(), s.inten.size());
+      const std::size_t m = std::min(s.positions.size(), s.intensities.size());
       for (std::size_t i = 0; i < m; ++i) {
-        const double SI = s.scale * s.inten[i];
-        if (!std::isfinite(s.pos[i]) || !std::isfinite(SI) || SI == 0.0) continue;
-        jobs.push_back({s.pos[i], SI, s.width});
+        const double SI = s.scale * s.intensities[i];
+        if (!std::isfinite(s.positions[i]) || !std::isfinite(SI) || SI == 0.0) continue;
+        jobs.push_back({s.positions[i], SI, s.width});
       }
     }
 
     // Rough work estimate (points evaluated) decides whether a second thread pays off.
     double work = 0.0;
     for (const LineJob& L : jobs) {
-      const double R = radius(g, L.w);
+      const double R = radius(g, L.width);
       const double span = std::isfinite(R) && g.inc > 0.0 ? 2.0 * R / g.inc + 1.0 : double(n);
       work += std::min(span, static_cast<double>(n));
     }

@@ -30,16 +30,16 @@ Result<int> checkedSimulationPoints(double width, double increment);
 // One line set (a slot's plain or harmonic lines): positions (MHz), linear intensities,
 // scale S and width w (MHz).
 struct SimLineSet {
-  std::vector<double> pos;
-  std::vector<double> inten;
+  std::vector<double> positions;
+  std::vector<double> intensities;
   double scale = 1.0;
   double width = 0.5;
 };
 
 struct SimParams {
-  double x1 = 0.0;         // left edge of the grid, MHz
+  double start = 0.0;      // left edge of the grid, MHz
   double increment = 0.1;  // grid spacing, MHz
-  int npts = 128;
+  int pointCount = 128;
   SimShape shape = SimShape::SecondDerivative;
   SimMode mode = SimMode::Full;
   int deriv = 0;   // second-difference distance, points
@@ -59,7 +59,7 @@ struct SimProgress {
   const std::atomic<bool>* cancel = nullptr;
 };
 
-// Computes the simulated spectrum into simy (resized to params.npts). Returns false when the
+// Computes the simulated spectrum into simy (resized to params.pointCount). Returns false when the
 // run was cancelled (simy then holds the filtered partial sum).
 bool simulate(const SimParams& params, std::span<const SimLineSet> sets, std::vector<double>& simy,
               const SimProgress& progress = {});

@@ -16,9 +16,9 @@ void evaluateBaseline(const BaselineCoefficients& b, std::span<double> out) {
 Result<BaselineFit> fitBaseline(std::span<const double> y, const BaselineCoefficients& start,
                                 int adjust, int maxIters) {
   if (adjust < 0 || adjust > kBaselineCoefficients)
-    return fail(ErrorKind::BadArgument, "the number of baseline coefficients to fit must be 0 to 5");
-  if (maxIters < 0)
-    return fail(ErrorKind::BadArgument, "the iteration limit must not be negative");
+    return fail(ErrorKind::BadArgument,
+                "the number of baseline coefficients to fit must be 0 to 5");
+  if (maxIters < 0) return fail(ErrorKind::BadArgument, "the iteration limit must not be negative");
   const int m = static_cast<int>(y.size());
   if (y.size() > static_cast<std::size_t>(1) << 30)
     return fail(ErrorKind::TooLarge, "the fit window holds too many points");
@@ -56,15 +56,15 @@ Result<BaselineFit> fitBaseline(std::span<const double> y, const BaselineCoeffic
       for (int k = 0; k < fitted; ++k) full[k] = c[k];
       return shiftedCubicBaseline(xj, full.data());
     };
-    const FitJacobianFunction jac = [&full, fitted](double xj, const double* c, int,
-                                                     double* d) {
+    const FitJacobianFunction jac = [&full, fitted](double xj, const double* c, int, double* d) {
       for (int k = 0; k < fitted; ++k) full[k] = c[k];
       double all[kBaselineCoefficients];
       shiftedCubicBaselineDerivatives(xj, full.data(), all);
       for (int k = 0; k < fitted; ++k) d[k] = all[k];
     };
-    Result<FitRun> run = fitNonLinear(x.data(), y.data(), m, maxIters, model, jac, start.data(),
-                                      fitted, FitProgress());
+    Result<FitRun> run = fitNonLinear(
+        x, y, model, std::span<const double>(start.data(), static_cast<std::size_t>(fitted)),
+        {.maxIterations = maxIters, .jacobian = jac});
     if (!run) return Failed(run.error());
     for (int k = 0; k < fitted; ++k) out.coef[k] = run->coef[k];
     out.iterationLimitReached = !run->converged;

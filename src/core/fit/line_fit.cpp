@@ -23,13 +23,12 @@ Result<LineSearch> findLinesToFit(std::span<const double> y, const BaselineCoeff
   for (long j = 0; j < m; ++j) {
     s.corrected[j] = y[j] - s.corrected[j];
     if (!std::isfinite(s.corrected[j]))
-      return fail(ErrorKind::NotFinite,
-                  "the data less the baseline is not a finite number at window point " +
-                      std::to_string(j));
+      return fail(
+          ErrorKind::NotFinite,
+          "the data less the baseline is not a finite number at window point " + std::to_string(j));
   }
-  Result<Peaks> peaks =
-      detectPeaks(s.corrected.data(), m, search.threshold, search.width,
-                  search.valleys ? kPeakPolarityValleys : kPeakPolarityPeaks);
+  Result<Peaks> peaks = detectPeaks(s.corrected.data(), m, search.threshold, search.width,
+                                    search.valleys ? kPeakPolarityValleys : kPeakPolarityPeaks);
   if (!peaks) return Failed(peaks.error());
   s.peaks = std::move(*peaks);
   return s;
@@ -65,8 +64,8 @@ Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
 
   std::vector<double> coef(static_cast<std::size_t>(ncoef));
   for (long k = 0; k < lines; ++k) {
-    coef[2 * k] = search.peaks.loc[k];
-    coef[2 * k + 1] = search.peaks.amp[k];
+    coef[2 * k] = search.peaks.positions[k];
+    coef[2 * k + 1] = search.peaks.amplitudes[k];
   }
   if (fitWidth) coef[2 * lines] = p.linewidth;
   const LineShape shape = settings.shape;
@@ -100,9 +99,11 @@ Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
     } else {
       std::vector<double> x(static_cast<std::size_t>(m));
       for (long j = 0; j < m; ++j) x[j] = static_cast<double>(j);
-      run = fitNonLinear(x.data(), search.corrected.data(), static_cast<int>(m),
-                         settings.maxIters, model, jac, coef.data(), static_cast<int>(ncoef),
-                         progress, stopRequested);
+      run = fitNonLinear(x, search.corrected, model, coef,
+                         {.maxIterations = settings.maxIters,
+                          .jacobian = jac,
+                          .progress = progress,
+                          .stopRequested = stopRequested});
     }
     if (!run) return Failed(run.error());
     out.cancelled = run->stopped;  // the values below are then the last accepted iterate

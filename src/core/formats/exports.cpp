@@ -115,42 +115,6 @@ constexpr std::size_t kParallelListing = 32 * kChunk;  // points from which ever
 
 }  // namespace
 
-void appendTwoColumnListing(std::string& out, double x0, double dx, std::span<const double> y) {
-  appendListingLines(out, x0, dx, y, 0, y.size());
-}
-
-void appendTwoColumnListing(std::string& out, std::span<const double> x,
-                            std::span<const double> y) {
-  appendListingLines(out, x, y, 0, std::min(x.size(), y.size()));
-}
-
-std::string twoColumnListing(std::span<const double> x, std::span<const double> y) {
-  std::string out;
-  appendTwoColumnListing(out, x, y);
-  return out;
-}
-
-std::string twoColumnListing(double x0, double dx, std::span<const double> y) {
-  std::string out;
-  out.reserve(y.size() * 24);
-  appendTwoColumnListing(out, x0, dx, y);
-  return out;
-}
-
-void appendKelvraRecord(std::string& out, std::string_view date, std::string_view time,
-                        double start, double step, std::span<const double> values) {
-  appendHead(out, date, time, start, step, values.size());
-  appendValueLines(out, values, 0, values.size());
-}
-
-std::string kelvraRecord(std::string_view date, std::string_view time, double start, double step,
-                         std::span<const double> values) {
-  std::string out;
-  out.reserve(96 + values.size() * 10);
-  appendKelvraRecord(out, date, time, start, step, values);
-  return out;
-}
-
 namespace {
 
 // The lines [0, n) formatted by format(buf, from, to) kChunk at a time and written in order. A

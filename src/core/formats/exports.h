@@ -14,27 +14,19 @@
 
 namespace mw {
 
+// The texts are written to an open stream in pieces (a scan of millions of points is not
+// built in memory first). False when a write fails.
+
 // One line per point: x with four decimals, four blanks, y with one decimal, '\n';
 // x = x0 + i*dx (MHz). No header line.
-std::string twoColumnListing(double x0, double dx, std::span<const double> y);
-void appendTwoColumnListing(std::string& out, double x0, double dx, std::span<const double> y);
+bool writeTwoColumnListing(std::FILE* f, double x0, double dx, std::span<const double> y);
 // The same with the x values given (a scan whose points are not on an even grid): one line
 // per point of the shorter of x and y.
-std::string twoColumnListing(std::span<const double> x, std::span<const double> y);
-void appendTwoColumnListing(std::string& out, std::span<const double> x, std::span<const double> y);
+bool writeTwoColumnListing(std::FILE* f, std::span<const double> x, std::span<const double> y);
 
 // One multi-scan record: "DATE <date> TIME <time> ", the header line "math result", the
 // parameter line "<start %.4f> <step %.6f> <count> 1 1 START", then the values with one
 // decimal, each followed by one blank, ten to a line.
-std::string kelvraRecord(std::string_view date, std::string_view time, double start, double step,
-                         std::span<const double> values);
-void appendKelvraRecord(std::string& out, std::string_view date, std::string_view time,
-                        double start, double step, std::span<const double> values);
-
-// The same texts written to an open stream in pieces (a scan of millions of points is not
-// built in memory first). False when a write fails.
-bool writeTwoColumnListing(std::FILE* f, double x0, double dx, std::span<const double> y);
-bool writeTwoColumnListing(std::FILE* f, std::span<const double> x, std::span<const double> y);
 bool writeKelvraRecord(std::FILE* f, std::string_view date, std::string_view time, double start,
                        double step, std::span<const double> values);
 

@@ -67,8 +67,7 @@ struct ValueSink {
   long cap;
   int ncols;
   void put(long long v, double value) const {
-    xy[static_cast<std::size_t>(v % ncols + 1) * cap + static_cast<std::size_t>(v / ncols)] =
-        value;
+    xy[static_cast<std::size_t>(v % ncols + 1) * cap + static_cast<std::size_t>(v / ncols)] = value;
   }
 };
 
@@ -130,8 +129,8 @@ long long readValues(const char* p, const char* end, long long needed, double sc
     const double guess = static_cast<double>(needed - got) * bytesPerValue;
     const std::size_t rest = static_cast<std::size_t>(end - p);
     if (rest == 0) return got;
-    std::size_t want = forced ? static_cast<std::size_t>(guess)
-                              : static_cast<std::size_t>(guess * 1.05) + 4096;
+    std::size_t want =
+        forced ? static_cast<std::size_t>(guess) : static_cast<std::size_t>(guess * 1.05) + 4096;
     want = std::clamp<std::size_t>(want, 1, rest);
     std::string_view window(p, rest);
     const std::size_t cut = window.find_first_of("\r\n", want - 1);
@@ -148,8 +147,7 @@ long long readValues(const char* p, const char* end, long long needed, double sc
     for (; used < pieces.size() && next < needed && !stop; ++used) {
       ValuePiece& piece = pieces[used];
       piece.first = next;
-      const long long take =
-          std::min(static_cast<long long>(piece.values.size()), needed - next);
+      const long long take = std::min(static_cast<long long>(piece.values.size()), needed - next);
       piece.values.resize(static_cast<std::size_t>(take));
       next += take;
       stop = piece.stopped;
@@ -197,15 +195,15 @@ Result<void> readFreeValues(const char* p, const char* end, long long npts, int 
     s.xy.resize(static_cast<std::size_t>(kept) * (ncols + 1));
     xy = s.xy.data();
   }
-  s.npts = static_cast<int>(kept);
-  s.ncols = ncols;
+  s.pointCount = static_cast<int>(kept);
+  s.columnCount = ncols;
   for (long i = 0; i < kept; ++i) xy[i] = s.start + static_cast<double>(i) * s.step;
   return {};
 }
 
 Result<void> checkFiniteX(const Scan& s, int number) {
   // x grows or falls steadily with i, so the last point is the one that can overflow.
-  if (std::isfinite(s.step) && std::isfinite(s.start + (s.npts - 1.0) * s.step)) return {};
+  if (std::isfinite(s.step) && std::isfinite(s.start + (s.pointCount - 1.0) * s.step)) return {};
   auto e = fail(ErrorKind::BadHeading,
                 "scan " + std::to_string(number) +
                     ": its x values (start plus a multiple of the step) pass the range of a "

@@ -12,11 +12,11 @@ namespace mw {
 // are 800 MB. A file that would give more is refused before its arrays are allocated.
 inline constexpr long kMaxReadPoints = 50'000'000;
 
-// One scan as the store holds it: xy block 0 the x values (MHz), block k (1..ncols) column k,
-// each block npts long.
+// One scan as the store holds it: xy block 0 the x values (MHz), block k (1..columnCount) column k,
+// each block pointCount long.
 struct Scan {
-  int npts = 0;
-  int ncols = 1;
+  int pointCount = 0;
+  int columnCount = 1;
   double start = 0.0;  // x of the first point, MHz
   double step = 0.0;   // x spacing, MHz
   ValueArray xy;

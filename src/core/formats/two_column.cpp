@@ -218,8 +218,8 @@ std::optional<Result<ScanRead>> assemble(
     std::memmove(x + n, y, sizeof(double) * n);
     r.scan.xy.resize(static_cast<std::size_t>(n) * 2);
   }
-  r.scan.npts = static_cast<int>(n);
-  r.scan.ncols = 1;
+  r.scan.pointCount = static_cast<int>(n);
+  r.scan.columnCount = 1;
   r.scan.declaredN = static_cast<int>(n);
   r.scan.declaredC = 1;
   r.scan.start = r.scan.xy[0];

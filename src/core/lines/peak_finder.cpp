@@ -72,14 +72,14 @@ Result<PeakSearchOutcome> findPeaks(std::span<const double> x, std::span<const d
   const double hi = std::max(rangeLow, rangeHigh);
   // Two passes as the lists are filled: count, make room once, then store.
   std::size_t inside = 0;
-  for (double p : found.loc) {
+  for (double p : found.positions) {
     const double f = interpolatedX(x, p);
     inside += (lo < f && f < hi) ? 1 : 0;
   }
   store.reserve(inside);
-  for (std::size_t k = 0; k < found.loc.size(); ++k) {
-    const double f = interpolatedX(x, found.loc[k]);
-    if (lo < f && f < hi) store.push(f, found.amp[k]);
+  for (std::size_t k = 0; k < found.positions.size(); ++k) {
+    const double f = interpolatedX(x, found.positions[k]);
+    if (lo < f && f < hi) store.push(f, found.amplitudes[k]);
   }
   out.kept = store.size();
   return out;

@@ -25,6 +25,7 @@ struct LoomisWoodSettings {
   long pixelHeight = 2;     // pixels per row
   long maxColumns = 300;    // the columns are limited to maxColumns * pixelWidth
   long maxRows = 300;       // the rows are limited to maxRows * pixelHeight
+  bool operator==(const LoomisWoodSettings&) const = default;
 };
 
 // The cut of the scan into cells and the canvas it needs.

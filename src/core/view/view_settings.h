@@ -47,6 +47,7 @@ struct ViewSettings {
   PeakSearchSettings peakSearch() const {
     return {peakWidth, threshold, polarity == PeakPolarity::Valleys};
   }
+  bool operator==(const ViewSettings&) const = default;
 };
 
 // The conditioned values of a column: the second difference (when derivative > 0), then the

@@ -36,20 +36,20 @@ void editComment(Workbench& wb, const Event&) {
   const int b = wb.dialogs().threeButton("New Comment", "Enter Comment", "Show Comment with Header",
                                          "Show Comment Only", "Cancel", 261, text);
   if (b != 1 && b != 2) return;
-  wb.store().texts.commentMode = b == 1 ? 1 : 0;
-  wb.store().texts.dataHeader = text.toStdString();
+  wb.store().document.texts.commentMode = b == 1 ? 1 : 0;
+  wb.store().document.texts.dataHeader = text.toStdString();
   writeComment(wb);
 }
 
 void changeGraphFontSize(Workbench& wb, const Event&) {
   const int v = std::max(1, wb.ui.appearancePanel->FONT->value());
-  const Appearance& look = wb.store().look;
+  const Appearance& look = wb.store().view.look;
   wb.graph().setTextFonts(QString::fromStdString(look.fontName), v, v + 4, v, look.fontBold != 0,
                           look.fontColor);
 }
 
 void chooseFont(Workbench& wb, const Event&) {
-  Appearance& look = wb.store().look;
+  Appearance& look = wb.store().view.look;
   FontChoice f;
   f.family = QString::fromStdString(look.fontName);
   f.bold = look.fontBold != 0;
@@ -71,38 +71,39 @@ void conditioningChanged(Workbench& wb, const Event&) {
 }
 
 void changeScanColor(Workbench& wb, const Event&) {
-  wb.store().look.scanColor = wb.ui.appearancePanel->DATA1_2->color();
+  wb.store().view.look.scanColor = wb.ui.appearancePanel->DATA1_2->color();
   markRedraw(wb, wb.ui.scalingPanel->X_Scaling->isChecked() ? kRescaleScan : kRedrawScan);
 }
 
 void changeSimulationColor(Workbench& wb, const Event&) {
-  wb.store().look.simColor = wb.ui.appearancePanel->DATA1_3->color();
+  wb.store().view.look.simColor = wb.ui.appearancePanel->DATA1_3->color();
   markRedraw(wb, kRedrawSticks);
 }
 
 // The calculator result in the new colour: a waveform over the displayed scan's x grid (MHz).
 void changeCalculatorColor(Workbench& wb, const Event&) {
   Store& s = wb.store();
-  s.look.mathColor = wb.ui.appearancePanel->DATA1_4->color();
-  int& plot = s.plots.math();
+  s.view.look.mathColor = wb.ui.appearancePanel->DATA1_4->color();
+  int& plot = s.view.plots.calculator();
   if (plot) plot = wb.graph().deletePlot(plot);
-  const std::vector<double>& r = s.calc.state.result;
+  const std::vector<double>& r = s.document.calc.state.result;
   if (r.empty()) return;  // no result yet: nothing to draw
-  plot = wb.graph().plotWaveform(r.data(), static_cast<long>(r.size()), s.scan.start, s.scan.step,
-                                 s.look.plotType, false, s.look.mathColor);
+  plot = wb.graph().plotWaveform(r.data(), static_cast<long>(r.size()), s.document.scan.start,
+                                 s.document.scan.step, s.view.look.plotType, false,
+                                 s.view.look.mathColor);
 }
 
 // The fit curve in the new colour, with its own points.
 void changeFitColor(Workbench& wb, const Event&) {
   Store& s = wb.store();
-  s.look.fitColor = wb.ui.appearancePanel->DATA1_5->color();
-  int& plot = s.plots.fit();
+  s.view.look.fitColor = wb.ui.appearancePanel->DATA1_5->color();
+  int& plot = s.view.plots.fit();
   if (plot) plot = wb.graph().deletePlot(plot);
-  const OverlayCurves& c = s.overlays;
+  const OverlayCurves& c = s.document.overlays;
   const long n = static_cast<long>(std::min(c.fitX.size(), c.fitY.size()));
   if (n == 0) return;  // no fit yet: nothing to draw
-  plot =
-      wb.graph().plotXY(c.fitX.data(), c.fitY.data(), n, s.look.plotType, false, s.look.fitColor);
+  plot = wb.graph().plotXY(c.fitX.data(), c.fitY.data(), n, s.view.look.plotType, false,
+                           s.view.look.fitColor);
 }
 
 void printGraph(Workbench& wb, const Event&) {

@@ -49,7 +49,7 @@ void buildAssignments(Workbench& wb, CheckList* measuredList, double error, doub
   list->beginRefill();
   for (std::size_t i = 0; i < rows.size(); ++i) list->append(rows[i], static_cast<double>(i), true);
   list->endRefill();
-  wb.store().lineLists.assignmentRows = static_cast<int>(rows.size());
+  wb.store().document.lineLists.assignmentRows = static_cast<int>(rows.size());
   wb.showPanel("ASSIGN", true);
 }
 
@@ -67,15 +67,16 @@ void buildHarmonicAssignments(Workbench& wb, const Event&) {
 // the panel closes. A cancelled dialog, or a file that cannot be written (message, nothing
 // written), leaves the panel open with its rows.
 void saveAssignments(Workbench& wb, const Event&) {
-  LineListState& ll = wb.store().lineLists;
+  LineListState& ll = wb.store().document.lineLists;
+  std::string& lastPath = wb.store().dialogs.assignmentPath;
   QString path;
-  if (!selectAppendFile(wb, ll.lastAssignmentPath, "*.lin", "*.lin", path)) return;
-  ll.lastAssignmentPath = path.toStdString();
+  if (!selectAppendFile(wb, lastPath, "*.lin", "*.lin", path)) return;
+  lastPath = path.toStdString();
   const CheckList* list = wb.ui.assignmentPanel->ASSIGNMENTS;
   std::string text;
   for (int i = 0; i < ll.assignmentRows; ++i)
     if (list->isChecked(i)) text += list->label(i);
-  const Result<void> written = appendTextToFile(ll.lastAssignmentPath, text);
+  const Result<void> written = appendTextToFile(lastPath, text);
   if (!written) {
     showMessage(wb, "Assignments", QString::fromStdString(written.error().text()));
     return;

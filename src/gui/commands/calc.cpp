@@ -50,7 +50,7 @@ void setBufferColumns(QComboBox* ring, int C, int column) {
 // when the data file is not a multi-scan file; at the end of the file the scan number goes
 // back to the number of scans found and the "EOF" popup appears.
 std::optional<BufferScan> loadScanForBuffer(Workbench& wb, const BufferControls& b) {
-  const std::string& path = wb.store().texts.dataPath;
+  const std::string& path = wb.store().document.texts.dataPath;
   if (path.empty()) return std::nullopt;
   const DataFormat format = dataFormatFromPath(path);
   if (format != DataFormat::MultiScan) return std::nullopt;
@@ -110,20 +110,21 @@ std::span<const double> shownArray(const CalculatorStore& c, int choice) {
 // The chosen array as a waveform on the grid of the scan last loaded into buffer 1.
 void plotCalculatorChoice(Workbench& wb) {
   Store& s = wb.store();
-  int& plot = s.plots.math();
+  int& plot = s.view.plots.calculator();
   if (plot) plot = wb.graph().deletePlot(plot);
-  const std::span<const double> y = shownArray(s.calc, ringValue(wb.ui.calculatorPanel->MATH_SHOW));
+  const std::span<const double> y =
+      shownArray(s.document.calc, ringValue(wb.ui.calculatorPanel->MATH_SHOW));
   if (y.empty()) return;
-  const GridRecord& g = s.calc.state.grids[kGridBuffer1];
+  const GridRecord& g = s.document.calc.state.grids[kGridBuffer1];
   plot = wb.graph().plotWaveform(y.data(), static_cast<long>(y.size()), g.start, g.step,
-                                 s.look.plotType, false, s.look.mathColor);
+                                 s.view.look.plotType, false, s.view.look.mathColor);
 }
 
 int dataRingItem(Workbench& wb) { return ringValue(wb.ui.mainPanel->DATARING); }
 
 void runCalculatorPanel(Workbench& wb, const Event&) {
   Store& s = wb.store();
-  CalculatorStore& c = s.calc;
+  CalculatorStore& c = s.document.calc;
   Ui::MATH& m = *wb.ui.calculatorPanel;
   applyCalculatorDimming(wb);
 
@@ -148,7 +149,7 @@ void runCalculatorPanel(Workbench& wb, const Event&) {
 }
 
 void storeCalculatorResult(Workbench& wb, const Event&) {
-  storeResult(wb.store().calc.state);
+  storeResult(wb.store().document.calc.state);
   if (dataRingItem(wb) == kRingStored) showCalculatorArray(wb, kRingStored);
 }
 

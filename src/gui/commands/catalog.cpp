@@ -50,27 +50,7 @@ void openCatalog(Workbench& wb, const Event&) {
   openCatalogInSlot(wb, slot, path);
 }
 
-void closeCatalog(Workbench& wb, const Event&) {
-  const int slot = selectedSlot(wb);
-  const int item = itemOfSlot(wb, slot);
-  QComboBox* ring = wb.ui.mainPanel->CATRING;
-  if (ringLabel(ring, item).contains(kOpenCatalog)) return;
-  setRingLabel(ring, item, QString("Open Catalog #%1").arg(slot));
-  Store& st = wb.store();
-  deletePlot(wb, st.plots.catalog(slot));
-  deletePlot(wb, st.plots.harmonic(slot));
-  st.texts.catalogInfo.clear();
-  writeComment(wb);
-  CatalogSlot& s = wb.catalogs().bySlot[slot];
-  s.lines = CatalogLines{};
-  s.view = LinesInView{};
-  s.harmonicView = LinesInView{};
-  if (wb.catalogs().simulationMode != SimMode::None) {
-    markRedraw(wb, kRedrawCatalogs);
-  } else {
-    refillVisibleCatalogTables(wb);
-  }
-}
+void closeCatalog(Workbench& wb, const Event&) { closeCatalogSlot(wb, selectedSlot(wb)); }
 
 void shiftCatalog(Workbench& wb, const Event&) {
   wb.catalogs().bySlot[selectedSlot(wb)].shift = wb.ui.mainPanel->SHIFTER->value();
@@ -87,8 +67,8 @@ void adjustIntensity(Workbench& wb, const Event&) {
 }
 
 void adjustColor(Workbench& wb, const Event& ev) {
-  const int c =
-      ev.panel == "CONVO" ? wb.ui.catalogPanel->COLORNUM_M->color() : wb.ui.mainPanel->COLORNUM_M->color();
+  const int c = ev.panel == "CONVO" ? wb.ui.catalogPanel->COLORNUM_M->color()
+                                    : wb.ui.mainPanel->COLORNUM_M->color();
   wb.catalogs().bySlot[selectedSlot(wb)].color = c;
   showSlotColor(wb, c);
   markRedraw(wb, kRedrawSticks);
@@ -98,7 +78,7 @@ void adjustColor(Workbench& wb, const Event& ev) {
 void changeCatalogStyle(Workbench& wb, const Event&) {
   wb.catalogs().simulationMode = readViewSettings(wb).simulation;
   setDimmed(wb.ui.catalogPanel->TYPE, wb.catalogs().simulationMode == SimMode::None);
-  deletePlot(wb, wb.store().plots.simulation());
+  deletePlot(wb, wb.store().view.plots.simulation());
   markRedraw(wb, kRedrawSticks);
 }
 

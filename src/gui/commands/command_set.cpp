@@ -18,6 +18,7 @@ void registerAllCommands(Registry& r) {
   registerFftFilterCommands(r);
   registerExportCommands(r);
   registerFileCommands(r);
+  registerWorkspaceCommands(r);
   registerFigureCommands(r);
   registerHelpCommands(r);
   registerNavigationCommands(r);
@@ -26,6 +27,7 @@ void registerAllCommands(Registry& r) {
   registerLineListCommands(r);
   registerAssignmentCommands(r);
   registerFitCommands(r);
+  registerRememberedSettingsCommands(r);
 }
 
 }  // namespace mw

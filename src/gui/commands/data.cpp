@@ -19,7 +19,7 @@ void openDataFile(Workbench& wb, const Event&) {
   if (ringLabel(ring, ringIndex(ring)).contains(kOpenDataFile)) {
     QString path;
     if (!askForDataFile(wb, path)) return;
-    wb.store().texts.dataPath = path.toStdString();
+    wb.store().document.texts.dataPath = path.toStdString();
   }
   readCurrentDataFile(wb, false);
 }
@@ -41,7 +41,7 @@ void setMaxFileSize(Workbench& wb, const Event&) {
           "Set the maximum number of lines for reading input files (default 3000000)", 261, answer))
     return;
   // A limit below one line would make every file read as empty.
-  if (auto v = leadingInt(answer.toStdString()); v && *v >= 1) wb.store().maxLines = *v;
+  if (auto v = leadingInt(answer.toStdString()); v && *v >= 1) wb.store().document.maxLines = *v;
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ void graphEvent(Workbench& wb, const Event& ev) {
       zoomIn(wb);
       break;
     case EventType::KeyPress:
-      if (ev.data1 & 0xFF) zoomOut(wb, false);
+      if (ev.keyStroke.character) zoomOut(wb, false);
       break;
     default:
       break;
@@ -33,21 +33,27 @@ void graphEvent(Workbench& wb, const Event& ev) {
 }
 
 void refresh(Workbench& wb, const Event&) {
-  markRedraw(
-      wb, (wb.ui.scalingPanel->X_Scaling->isChecked() ? kRescaleScan : kRedrawScan) | kRedrawCatalogs);
+  markRedraw(wb, (wb.ui.scalingPanel->X_Scaling->isChecked() ? kRescaleScan : kRedrawScan) |
+                     kRedrawCatalogs);
 }
 
 void eraseGraphs(Workbench& wb, const Event&) {
-  // The scan, simulation, calculator, spare and fit slots and the sticks of catalog slots
-  // 0..7: the first fourteen handles; and the line labels.
-  for (int i = 0; i < 14; ++i)
-    if (wb.store().plots[i]) wb.store().plots[i] = wb.graph().deletePlot(wb.store().plots[i]);
+  // The scan, simulation, calculator and fit plots, the sticks of catalog slots 0..7 and the
+  // line labels.
+  PlotHandles& plots = wb.store().view.plots;
+  const auto erase = [&wb](int& handle) {
+    if (handle) handle = wb.graph().deletePlot(handle);
+  };
+  for (int* handle : {&plots.scan(), &plots.simulation(), &plots.calculator(), &plots.fit(),
+                      &plots.fitResidual()})
+    erase(*handle);
+  for (int slot = 0; slot < 8; ++slot) erase(plots.catalog(slot));
   removeLineLabels(wb);
-  wb.store().scanOutOfView = false;
+  wb.store().view.scanOutOfView = false;
 }
 
-void setSpikeStyle(Workbench& wb, const Event&) { wb.store().look.plotType = kSpikes; }
-void setLineStyle(Workbench& wb, const Event&) { wb.store().look.plotType = kThinLine; }
+void setSpikeStyle(Workbench& wb, const Event&) { wb.store().view.look.plotType = kSpikes; }
+void setLineStyle(Workbench& wb, const Event&) { wb.store().view.look.plotType = kThinLine; }
 
 }  // namespace
 

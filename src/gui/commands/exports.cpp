@@ -22,7 +22,7 @@ namespace {
 // The export dialog, starting where the last export went; the chosen path, or an empty one
 // when the dialog was cancelled.
 std::string chooseExportPath(Workbench& wb) {
-  std::string& last = wb.store().calc.exportPath;
+  std::string& last = wb.store().dialogs.calculatorExportPath;
   QString chosen;
   if (!selectAppendFile(wb, last, "*.*", {}, chosen) || chosen.isEmpty()) return {};
   last = chosen.toStdString();
@@ -49,14 +49,14 @@ void exportThroughDialog(Workbench& wb,
 // The displayed scan's own x values (MHz): a survey whose points are not on its start + i*step
 // grid is written where its points are.
 std::span<const double> scanX(const Store& s) {
-  if (!s.scan.complete()) return {};
-  return {s.scan.x(), static_cast<std::size_t>(s.scan.points)};
+  if (!s.document.scan.complete()) return {};
+  return {s.document.scan.x(), static_cast<std::size_t>(s.document.scan.points)};
 }
 
 // The calculator result on the displayed scan's grid: at most npts points, and only the
 // result's own points, never values past its end.
 std::span<const double> resultValues(const Store& s) {
-  return resultPointsForExport(s.calc.state, s.scan.points);
+  return resultPointsForExport(s.document.calc.state, s.document.scan.points);
 }
 
 void exportScan(Workbench& wb, const Event&) {
@@ -70,7 +70,8 @@ void exportScanRecord(Workbench& wb, const Event&) {
   const Store& s = wb.store();
   exportThroughDialog(wb, [&](const std::string& path) {
     const DateTimeText now = currentDateTime();
-    return exportKelvra(path, now.date, now.time, s.scan.start, s.scan.step, plottedValues(s));
+    return exportKelvra(path, now.date, now.time, s.document.scan.start, s.document.scan.step,
+                        plottedValues(s));
   });
 }
 
@@ -85,7 +86,7 @@ void exportSimulation(Workbench& wb, const Event&) {
 void exportResult(Workbench& wb, const Event&) {
   const Store& s = wb.store();
   exportThroughDialog(wb, [&](const std::string& path) {
-    return exportTwoColumn(path, s.scan.start, s.scan.step, resultValues(s));
+    return exportTwoColumn(path, s.document.scan.start, s.document.scan.step, resultValues(s));
   });
 }
 
@@ -93,7 +94,8 @@ void exportResultRecord(Workbench& wb, const Event&) {
   const Store& s = wb.store();
   exportThroughDialog(wb, [&](const std::string& path) {
     const DateTimeText now = currentDateTime();
-    return exportKelvra(path, now.date, now.time, s.scan.start, s.scan.step, resultValues(s));
+    return exportKelvra(path, now.date, now.time, s.document.scan.start, s.document.scan.step,
+                        resultValues(s));
   });
 }
 

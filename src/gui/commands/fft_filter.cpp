@@ -26,7 +26,7 @@ constexpr int kShowFft = 5, kShowIfft = 6;
 // there is no scan to transform.
 bool transformDisplayedScan(Workbench& wb) {
   Store& s = wb.store();
-  const LoadedScan& scan = s.scan;
+  const LoadedScan& scan = s.document.scan;
   if (!scan.complete()) {
     showMessage(wb, "FFT", "No scan is loaded: open a data file before the FFT.");
     return false;
@@ -37,11 +37,11 @@ bool transformDisplayedScan(Workbench& wb) {
     showMessage(wb, "FFT", QString::fromStdString(t.error().text()));
     return false;
   }
-  s.calc.forward = std::move(*t);
+  s.document.calc.forward = std::move(*t);
   if (ringValue(wb.ui.mainPanel->DATARING) == kRingFft) showCalculatorArray(wb, kRingFft);
   if (ringValue(wb.ui.calculatorPanel->MATH_SHOW) == kShowFft) {
-    const long n = std::min<long>(s.scan.points, s.calc.forward.size());
-    replaceCalculatorPlot(wb, s.scan.x(), s.calc.forward.re.data(), n);
+    const long n = std::min<long>(s.document.scan.points, s.document.calc.forward.size());
+    replaceCalculatorPlot(wb, s.document.scan.x(), s.document.calc.forward.re.data(), n);
   }
   return true;
 }
@@ -56,14 +56,14 @@ void filterScan(Workbench& wb, const Event&) {
       "Low Pass", "High Pass", "Cancel", 19, text);
   if (button != 1 && button != 2) return;
   Store& s = wb.store();
-  CalculatorStore& c = s.calc;
+  CalculatorStore& c = s.document.calc;
   if (std::optional<int> h = leadingInt(text.toStdString())) c.filterHarmonics = *h;
   const FilterKind kind = button == 1 ? FilterKind::LowPass : FilterKind::HighPass;
   // A low pass of 0 harmonics is a step as wide as the whole transform, and is kept so.
   if (c.filterHarmonics == 0 && kind == FilterKind::LowPass)
     c.filterHarmonics = 2 * c.forward.size();
 
-  const long npts = s.scan.points;
+  const long npts = s.document.scan.points;
   Result<Transform> f = filteredInverse(c.forward, npts, kind, c.filterHarmonics);
   if (!f) {
     showMessage(wb, "Inverse FFT Filter", QString::fromStdString(f.error().text()));
@@ -72,13 +72,13 @@ void filterScan(Workbench& wb, const Event&) {
   c.filtered = std::move(*f);
   if (ringValue(wb.ui.mainPanel->DATARING) == kRingIfft) showCalculatorArray(wb, kRingIfft);
   if (ringValue(wb.ui.calculatorPanel->MATH_SHOW) == kShowIfft)
-    replaceCalculatorPlot(wb, s.scan.x(), c.filtered.re.data(),
-                          std::min<long>(s.scan.points, c.filtered.size()));
+    replaceCalculatorPlot(wb, s.document.scan.x(), c.filtered.re.data(),
+                          std::min<long>(s.document.scan.points, c.filtered.size()));
 
   // The filtered scan becomes the calculator result, on the transformed scan's grid.
   setFilteredResult(c.state,
                     std::span<const double>(c.filtered.re.data(), static_cast<std::size_t>(npts)),
-                    s.scan.start, s.scan.step);
+                    s.document.scan.start, s.document.scan.step);
   markRedraw(wb, wb.ui.scalingPanel->X_Scaling->isChecked() ? kRescaleScan : kRedrawScan);
 }
 

@@ -50,8 +50,8 @@ QString parseFigureSize(const QString& answer, FigureSize& out) {
 }
 
 void exportGraphImage(Workbench& wb, const Event&) {
-  Appearance& look = wb.store().look;
-  QString answer = QString::fromStdString(look.figureSize);
+  std::string& lastSize = wb.store().dialogs.figureSize;
+  QString answer = QString::fromStdString(lastSize);
   if (!wb.dialogs().prompt(
           kTitle, "Width and height in pixels, and resolution in dots per inch:", 60, answer))
     return;
@@ -60,13 +60,14 @@ void exportGraphImage(Workbench& wb, const Event&) {
     showMessage(wb, kTitle, bad);
     return;
   }
-  look.figureSize = answer.toStdString();
+  lastSize = answer.toStdString();
   FileRequest req;
   req.title = kTitle;
   req.pattern = "*.png";
   req.typeList = "*.png; *.svg; *.pdf";
   req.forSaving = true;
-  req.startPath = QFileInfo(QString::fromStdString(wb.store().texts.dataPath)).absolutePath();
+  req.startPath =
+      QFileInfo(QString::fromStdString(wb.store().document.texts.dataPath)).absolutePath();
   QString path;
   if (wb.dialogs().selectFile(req, path) == Dialogs::kCancelled) return;
   if (const QString bad = writeGraphImage(wb.graph(), path, size); !bad.isEmpty()) {

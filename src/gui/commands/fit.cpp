@@ -51,10 +51,10 @@ struct WindowData {
 WindowData visibleWindow(Workbench& wb) {
   Store& s = wb.store();
   WindowData d;
-  if (!s.scan.complete() || s.scan.points < 2) return d;
-  const double* x = s.scan.x();
+  if (!s.document.scan.complete() || s.document.scan.points < 2) return d;
+  const double* x = s.document.scan.x();
   d.spacing = x[1] - x[0];
-  d.window = fitWindow(s.xlo(), s.xhi(), x[0], d.spacing, s.scan.points);
+  d.window = fitWindow(s.xlo(), s.xhi(), x[0], d.spacing, s.document.scan.points);
   d.y = plottedValues(s).subspan(static_cast<std::size_t>(d.window.start),
                                  static_cast<std::size_t>(d.window.count));
   d.x = x + d.window.start;
@@ -81,24 +81,25 @@ void replacePlot(Workbench& wb, int& handle, const std::vector<double>& x,
   if (handle) handle = wb.graph().deletePlot(handle);
   if (x.empty()) return;
   handle = wb.graph().plotXY(x.data(), y.data(), static_cast<long>(x.size()),
-                             wb.store().look.plotType, false, color);
+                             wb.store().view.look.plotType, false, color);
 }
 
 bool noWindow(Workbench& wb, const WindowData& d) {
   if (d.window.count > 0) return false;
   showMessage(wb, kTitle,
-              wb.store().scan.complete() ? "The visible range holds no point of the scan to fit."
-                                         : "There is no spectrum to fit: open a data file first.");
+              wb.store().document.scan.complete()
+                  ? "The visible range holds no point of the scan to fit."
+                  : "There is no spectrum to fit: open a data file first.");
   return true;
 }
 
 // The panel's values and the fit curves now belong to the scan shown.
 void noteFittedScan(Workbench& wb) {
   Store& s = wb.store();
-  s.fit.generation = s.scan.generation;
-  s.fit.fittedPath = s.scan.sourcePath;
-  s.fit.fittedScan = s.scan.sourceScan;
-  s.overlays.generation = s.scan.generation;
+  s.document.fit.generation = s.document.scan.generation;
+  s.document.fit.fittedPath = s.document.scan.sourcePath;
+  s.document.fit.fittedScan = s.document.scan.sourceScan;
+  s.document.overlays.generation = s.document.scan.generation;
   wb.ui.fitPanel->FitProgress->setText(QString());
 }
 
@@ -114,8 +115,8 @@ void zeroParms(Workbench& wb, const Event&) {
 }
 
 void changeLinewidth(Workbench& wb, const Event&) {
-  wb.store().fit.linewidth = wb.ui.fitPanel->Linewidth->value();
-  setCtrlValue(wb.ui.catalogPanel->LINEWIDTH, wb.store().fit.linewidth);
+  wb.store().document.fit.linewidth = wb.ui.fitPanel->Linewidth->value();
+  setCtrlValue(wb.ui.catalogPanel->LINEWIDTH, wb.store().document.fit.linewidth);
 }
 
 void fitBaselineCommand(Workbench& wb, const Event&) {
@@ -130,11 +131,12 @@ void fitBaselineCommand(Workbench& wb, const Event&) {
     return;
   }
   Store& s = wb.store();
-  s.fit.mse = fit->mse;
+  s.document.fit.mse = fit->mse;
   noteFittedScan(wb);
-  s.overlays.fitX.assign(d.x, d.x + d.window.count);
-  s.overlays.fitY = fit->corrected;
-  replacePlot(wb, s.plots.fit(), s.overlays.fitX, s.overlays.fitY, s.look.fitColor);
+  s.document.overlays.fitX.assign(d.x, d.x + d.window.count);
+  s.document.overlays.fitY = fit->corrected;
+  replacePlot(wb, s.view.plots.fit(), s.document.overlays.fitX, s.document.overlays.fitY,
+              s.view.look.fitColor);
   writeBaselineToPanel(f, fit->coef);
   if (fit->shiftHeld)
     showMessage(wb, kTitle,
@@ -171,7 +173,7 @@ QTableWidgetItem* tableValue(double v, int digits) {
 // The fitted lines with their standard errors, one row each; the width (shared by every
 // line) on each row, its error "fixed" when it was not fitted.
 void showFittedLines(Workbench& wb) {
-  const FitState& fit = wb.store().fit;
+  const FitState& fit = wb.store().document.fit;
   QTableWidget* t = wb.ui.fitPanel->LINETABLE;
   t->setRowCount(static_cast<int>(fit.lines.size()));
   for (int r = 0; r < static_cast<int>(fit.lines.size()); ++r) {
@@ -189,7 +191,7 @@ void showFittedLines(Workbench& wb) {
 
 // The table as tab-separated text, a header line first.
 void copyFittedLines(Workbench& wb, const Event&) {
-  const FitState& fit = wb.store().fit;
+  const FitState& fit = wb.store().document.fit;
   if (fit.lines.empty()) return;
   QString text =
       "centre_MHz\tcentre_error_MHz\tamplitude\tamplitude_error\twidth_MHz\t"
@@ -203,14 +205,14 @@ void copyFittedLines(Workbench& wb, const Event&) {
 }
 
 void fittedLinesToList(Workbench& wb, const Event&) {
-  if (!wb.store().fit.lines.empty()) listFittedLines(wb, wb.store().fit.lines);
+  if (!wb.store().document.fit.lines.empty()) listFittedLines(wb, wb.store().document.fit.lines);
 }
 
 // Draws a finished line fit, fills the table and keeps its statistics.
 void applyLineFit(Workbench& wb, const Result<LineFit>& fit, const std::vector<double>& x,
                   double spacing, long generation) {
   Ui::FitLines& f = *wb.ui.fitPanel;
-  if (generation != wb.store().scan.generation) {
+  if (generation != wb.store().document.scan.generation) {
     // Another scan was opened while the fit ran: its curves would lie over the wrong data.
     f.FitProgress->setText("The fit ended after another scan was opened: nothing was changed.");
     return;
@@ -230,31 +232,33 @@ void applyLineFit(Workbench& wb, const Result<LineFit>& fit, const std::vector<d
   if (fit->iterationLimitReached) showMessage(wb, kTitle, "Maximum number of iterations reached");
   Store& s = wb.store();
   noteFittedScan(wb);
-  s.fit.mean = fit->residualMean;
-  s.fit.sigma = fit->residualDeviation;
-  s.fit.mse = fit->mse;
+  s.document.fit.mean = fit->residualMean;
+  s.document.fit.sigma = fit->residualDeviation;
+  s.document.fit.mse = fit->mse;
   f.TABLE->setItem(0, 1, new QTableWidgetItem(QString::number(fit->residualDeviation, 'g', 6)));
   f.TABLE->setItem(1, 1, new QTableWidgetItem(QString::number(fit->mse, 'g', 6)));
-  s.overlays.fitX = x;
-  s.overlays.fitY = fit->lines;
-  s.overlays.fit2Y = fit->remaining;
-  replacePlot(wb, s.plots.fit(), s.overlays.fitX, s.overlays.fitY, s.look.fitColor);
-  replacePlot(wb, s.plots.fit2(), s.overlays.fitX, s.overlays.fit2Y, s.look.mathColor);
-  wb.graph().nameInLegend(s.plots.fit(), "Fitted lines");
-  wb.graph().nameInLegend(s.plots.fit2(), "Data less fitted lines");
+  s.document.overlays.fitX = x;
+  s.document.overlays.fitY = fit->lines;
+  s.document.overlays.fit2Y = fit->remaining;
+  replacePlot(wb, s.view.plots.fit(), s.document.overlays.fitX, s.document.overlays.fitY,
+              s.view.look.fitColor);
+  replacePlot(wb, s.view.plots.fitResidual(), s.document.overlays.fitX, s.document.overlays.fit2Y,
+              s.view.look.mathColor);
+  wb.graph().nameInLegend(s.view.plots.fit(), "Fitted lines");
+  wb.graph().nameInLegend(s.view.plots.fitResidual(), "Data less fitted lines");
   // Centres from window points to MHz; their errors scale with the spacing.
-  s.fit.lines.clear();
+  s.document.fit.lines.clear();
   const double unknown = std::numeric_limits<double>::quiet_NaN();
   for (std::size_t k = 0; k < fit->centres.size(); ++k)
-    s.fit.lines.push_back(
+    s.document.fit.lines.push_back(
         {x.front() + spacing * fit->centres[k],
          k < fit->centreErrors.size() ? std::abs(spacing) * fit->centreErrors[k] : unknown,
          fit->amplitudes[k], k < fit->amplitudeErrors.size() ? fit->amplitudeErrors[k] : unknown});
-  s.fit.fittedWidth = fit->linewidth;
-  s.fit.fittedWidthError = fit->linewidthError;
-  s.fit.widthFitted = fit->widthFitted;
+  s.document.fit.fittedWidth = fit->linewidth;
+  s.document.fit.fittedWidthError = fit->linewidthError;
+  s.document.fit.widthFitted = fit->widthFitted;
   showFittedLines(wb);
-  listFittedLines(wb, s.fit.lines);
+  listFittedLines(wb, s.document.fit.lines);
 }
 
 void fitLinesCommand(Workbench& wb, const Event&) {
@@ -283,12 +287,12 @@ void fitLinesCommand(Workbench& wb, const Event&) {
     return;
 
   Store& s = wb.store();
-  s.fit.smoothWidth = wb.ui.dataSettingsPanel->SMOOTH->value();
-  s.fit.linewidth = f.Linewidth->value();
+  s.document.fit.smoothWidth = wb.ui.dataSettingsPanel->SMOOTH->value();
+  s.document.fit.linewidth = f.Linewidth->value();
   LineFitSettings settings;
   settings.shape =
       ringValue(f.LineChoice) == 0 ? LineShape::Gaussian : LineShape::SecondDerivativeGaussian;
-  settings.lines = {s.fit.linewidth, s.fit.smoothWidth, d.spacing};
+  settings.lines = {s.document.fit.linewidth, s.document.fit.smoothWidth, d.spacing};
   settings.maxIters = f.MaxIt->value();
   settings.fitWidth = f.FITWIDTH->isChecked();
   std::vector<double> x(d.x, d.x + d.window.count);
@@ -297,7 +301,7 @@ void fitLinesCommand(Workbench& wb, const Event&) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const Result<LineFit> fit = fitLines(d.y, *found, settings);
     QApplication::restoreOverrideCursor();
-    applyLineFit(wb, fit, x, d.spacing, s.scan.generation);
+    applyLineFit(wb, fit, x, d.spacing, s.document.scan.generation);
     return;
   }
 
@@ -314,7 +318,7 @@ void fitLinesCommand(Workbench& wb, const Event&) {
                                        std::move(*found),
                                        settings,
                                        std::move(x),
-                                       s.scan.generation,
+                                       s.document.scan.generation,
                                        LineFit{}});
   QPointer<QLabel> progress = f.FitProgress;
   const QString what = QString("Fitting %1 lines: iteration ").arg(lines);

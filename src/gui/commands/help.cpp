@@ -32,6 +32,9 @@ const KeyRow kOnTheGraph[] = {
     {"Left / Right arrow", "scrolls by a tenth of the view"},
     {"Any other letter or digit", "redraws the current view"},
 };
+const KeyRow kOnTheLoomisWood[] = {
+    {"Left click on a cell", "names its frequencies and centres the graph on it, a row wide"},
+};
 const KeyRow kAnywhere[] = {
     {"i", "zooms in to the cursors"},
     {"o", "zooms out one level"},
@@ -55,8 +58,10 @@ std::vector<std::pair<QString, QString>> rowsOf(const KeyRow (&rows)[N]) {
 
 void mouseAndKeys(Workbench& wb, const Event&) {
   QString html = "<html>" + table("On the graph", rowsOf(kOnTheGraph)) +
+                 table("On the Loomis-Wood diagram", rowsOf(kOnTheLoomisWood)) +
                  table("Anywhere but in a text field", rowsOf(kAnywhere)) +
-                 "<p>A wheel turn, a drag or a rubber band is one zoom level: \"o\" or a "
+                 "<p>A wheel turn, a drag, a rubber band or a click on a Loomis-Wood cell is "
+                 "one zoom level: \"o\" or a "
                  "double-click returns to the view before it. The status bar shows the "
                  "pointer's frequency (MHz) and y, the scan points and the catalog lines in "
                  "view.</p>";

@@ -27,10 +27,10 @@ void enableLineListButton(Workbench& wb) { setDimmed(wb.ui.linesPanel->Linelist,
 // shown) that reach the threshold become the measured lines of the line-list panel.
 void takePicksFromData(Workbench& wb, const Event&) {
   Store& st = wb.store();
-  const LoadedScan& scan = st.scan;
+  const LoadedScan& scan = st.document.scan;
   if (scan.points != 0) enableLineListButton(wb);
   const double threshold = wb.ui.mainPanel->THRESHOLD->value();
-  PeakStore& peaks = st.lineLists.peaks;
+  PeakStore& peaks = st.document.lineLists.peaks;
   const auto n = static_cast<std::size_t>(scan.complete() ? scan.points : 0);
   picksFromPoints({scan.x(), n}, {scan.xy.data() + n, n}, threshold, st.xlo(), st.xhi(), peaks);
   CheckList* list = wb.ui.linesPanel->PEAKLIST;
@@ -43,7 +43,7 @@ void takePicksFromData(Workbench& wb, const Event&) {
 // Labels of the checked lines of the line-list panel, at 0.9 of their amplitude (held below
 // 0.9 of the label top once that would pass 0.95 of it).
 void labelCheckedLines(Workbench& wb, const Event&) {
-  LineListState& ll = wb.store().lineLists;
+  LineListState& ll = wb.store().document.lineLists;
   if (ll.labelFlag == 1) {
     const CheckList* list = wb.ui.linesPanel->PEAKLIST;
     for (std::size_t i = 0; i < ll.peaks.size(); ++i) {
@@ -51,16 +51,16 @@ void labelCheckedLines(Workbench& wb, const Event&) {
       if (!list->isChecked(static_cast<int>(i))) continue;
       const double f = ll.peaks.frequency(i);
       // Kept, so Erase and another scan take the labels away.
-      ll.labelPlots.push_back(wb.graph().plotText(f, graphLabelY(ll.peaks.amplitude(i), kLabelTop),
-                                                  QString::fromStdString(graphLabelText(f)),
-                                                  0x000000));
+      wb.store().view.labelPlots.push_back(
+          wb.graph().plotText(f, graphLabelY(ll.peaks.amplitude(i), kLabelTop),
+                              QString::fromStdString(graphLabelText(f)), 0x000000));
     }
   }
   enableLineListButton(wb);
 }
 
 void switchLabels(Workbench& wb, const Event&) {
-  int& flag = wb.store().lineLists.labelFlag;
+  int& flag = wb.store().document.lineLists.labelFlag;
   flag = flag == 0 ? 1 : 0;
   wb.ui.linesPanel->Label->setText(flag == 0 ? "No Label" : "Label");
 }
@@ -110,7 +110,7 @@ void markLines(Workbench& wb, const LinePanel& p) {
 // "Linelist": the checked lines of the panel's list appended to a file the user names (a new
 // name creates it). Nothing is written when the file cannot be opened or written.
 void writeLineList(Workbench& wb, const LinePanel& p) {
-  std::string& last = wb.store().lineLists.lastLineListPath;
+  std::string& last = wb.store().dialogs.lineListPath;
   QString path;
   if (!selectAppendFile(wb, last, "*.*", {}, path)) return;
   last = path.toStdString();
@@ -125,7 +125,7 @@ void invertLineChecks(Workbench& wb, const Event&) {
   enableLineListButton(wb);
   CheckList* list = wb.ui.linesPanel->PEAKLIST;
   // The first npeaks items: an index the list does not have is passed over.
-  const std::size_t n = wb.store().lineLists.peaks.size();
+  const std::size_t n = wb.store().document.lineLists.peaks.size();
   for (std::size_t i = 0; i < n; ++i) list->toggleChecked(static_cast<int>(i));
 }
 

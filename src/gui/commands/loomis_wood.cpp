@@ -1,11 +1,13 @@
 // The Loomis–Wood panel: the displayed scan cut into windows and drawn as rows of coloured
 // cells on the panel's canvas. The picture is drawn only on these commands (a new scan or a
 // changed setting waits for "Replot" or the main panel's toggle), and a click on a cell names
-// the frequencies behind it.
+// the frequencies behind it and centres the main graph on them.
 #include "core/loomiswood/loomis_wood.h"
 
 #include <QImage>
 #include <QScrollArea>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -16,6 +18,7 @@
 #include "gui/platform/canvas.h"
 #include "gui/redraw.h"
 #include "gui/workbench.h"
+#include "gui/zoom_control.h"
 
 namespace mw {
 namespace {
@@ -35,14 +38,27 @@ LoomisWoodSettings settingsFromPanel(const Ui::LM& lm) {
 
 void showCellUnderPixel(Workbench& wb, int x, int y);
 
+// The main graph centred on a cell, as wide as a row of the diagram (MHz): one new zoom
+// level, so "o" goes back to the view before. The y range stays (or follows the data in the
+// new window with "Fit y to data").
+void centreGraphOnCell(Workbench& wb, double centreMHz, double widthMHz) {
+  RedrawBatch batch(wb);
+  ViewRange r = wb.store().view.zoom.current();
+  r.xlo = centreMHz - widthMHz / 2;
+  r.xhi = centreMHz + widthMHz / 2;
+  fitYToVisibleData(wb, r);
+  showView(wb, r, true);
+}
+
 // Draws the diagram of the displayed scan with the panel's settings. A setting that gives
 // no picture gets a message and leaves the canvas as it was.
 void drawLoomisWoodOnCanvas(Workbench& wb) {
   Store& store = wb.store();
-  const LoadedScan& scan = store.scan;
+  const LoadedScan& scan = store.document.scan;
   const long points = scan.complete() ? scan.points : 0;
   const double dx = points >= 2 ? scan.x()[1] - scan.x()[0] : 0.0;
-  const Result<LoomisWoodLayout> plan = planLoomisWood(points, dx, settingsFromPanel(*wb.ui.loomisWoodPanel));
+  const Result<LoomisWoodLayout> plan =
+      planLoomisWood(points, dx, settingsFromPanel(*wb.ui.loomisWoodPanel));
   if (!plan) {
     showMessage(wb, "Loomis Wood", QString::fromStdString(plan.error().message));
     return;
@@ -63,10 +79,11 @@ void drawLoomisWoodOnCanvas(Workbench& wb) {
   drawLoomisWood(plottedValues(store), l, pixels, image.bytesPerLine() / 4);
   wb.ui.loomisWoodPanel->CANVAS->setImage(std::move(image));
 
-  LoomisWoodShown& shown = store.loomisWood;
+  LoomisWoodShown& shown = store.view.loomisWood;
   if (!shown.clicksConnected) {
     // Clicks mean something once there is a picture.
-    QObject::connect(wb.ui.loomisWoodPanel->CANVAS, &Canvas::pixelClicked, wb.ui.loomisWoodPanel->CANVAS,
+    QObject::connect(wb.ui.loomisWoodPanel->CANVAS, &Canvas::pixelClicked,
+                     wb.ui.loomisWoodPanel->CANVAS,
                      [&wb](int x, int y) { showCellUnderPixel(wb, x, y); });
     shown.clicksConnected = true;
   }
@@ -75,12 +92,13 @@ void drawLoomisWoodOnCanvas(Workbench& wb) {
   shown.start = scan.x()[0];
   shown.step = dx;
   shown.points = points;
+  shown.scanVersion = scan.version;
   wb.ui.loomisWoodPanel->cellReadout->setText("Click a cell to read its frequencies.");
 }
 
 // The frequencies behind the cell under canvas pixel (x, y).
 void showCellUnderPixel(Workbench& wb, int x, int y) {
-  const LoomisWoodShown& shown = wb.store().loomisWood;
+  const LoomisWoodShown& shown = wb.store().view.loomisWood;
   if (!shown.drawn) return;
   const LoomisWoodLayout& l = shown.layout;
   const long row = y / l.pixelHeight, column = x / l.pixelWidth;
@@ -91,8 +109,19 @@ void showCellUnderPixel(Workbench& wb, int x, int y) {
   if (first + l.pointsPerCell + 1 >= shown.points) {
     text += "beyond the end of the scan (not drawn)";
   } else {
-    const double f0 = shown.start + static_cast<double>(first) * shown.step;
-    const double f1 = shown.start + static_cast<double>(last) * shown.step;
+    // The layout counts points on the first step of the scan; a survey whose steps vary
+    // (joined sweeps) has its frequencies read from the scan itself while it is loaded.
+    const LoadedScan& scan = wb.store().document.scan;
+    const bool sameScan = scan.complete() && scan.version == shown.scanVersion;
+    auto frequency = [&](long i) {
+      return sameScan ? scan.x()[std::min(i, static_cast<long>(scan.points) - 1)]
+                      : shown.start + static_cast<double>(i) * shown.step;
+    };
+    const double f0 = frequency(first), f1 = frequency(last);
+    const long rowStart = l.firstPoint(row, 0);
+    centreGraphOnCell(
+        wb, (f0 + f1) / 2,
+        std::abs(frequency(rowStart + l.columns * l.pointsPerCell) - frequency(rowStart)));
     text += l.pointsPerCell == 1 ? QString("%1 MHz (point %2)").arg(f0, 0, 'f', 4).arg(first)
                                  : QString("%1 to %2 MHz (points %3 to %4)")
                                        .arg(f0, 0, 'f', 4)

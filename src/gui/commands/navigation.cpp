@@ -31,10 +31,6 @@
 
 namespace mw {
 
-// With "Fit y to data" on, r's y range becomes the extremes of the plotted values inside r's
-// x range; otherwise (or with no scan drawn) r is left as it is.
-void fitYToVisibleData(Workbench& wb, ViewRange& r);
-
 namespace {
 
 // Wheel notches closer together than this (ms) make one gesture.
@@ -53,32 +49,14 @@ struct Gesture {
   QElapsedTimer wheelClock;
 };
 
-void showView(Workbench& wb, const ViewRange& r, bool newLevel) {
-  Store& s = wb.store();
-  // Gestures follow the data's own scale in y: a millionth of the values' size at least,
-  // instead of the cursors' fixed 0.001.
-  const double minYSpan = 1e-6 * std::max(std::abs(r.ylo), std::abs(r.yhi));
-  if (newLevel) {
-    readBackLevel(wb);
-    s.zoom.push(r, minYSpan);
-  } else {
-    s.zoom.replace(r, minYSpan);
-  }
-  wb.graph().setXRange(s.xlo(), s.xhi());
-  wb.graph().setYRange(s.ylo(), s.yhi());
-  followThresholdRange(wb);
-  showLimits(wb);
-  markRedraw(wb, kRedrawView);
-}
-
 bool continues(Workbench& wb, const Gesture& g) {
-  return g.open && wb.store().zoom.current() == g.shown;
+  return g.open && wb.store().view.zoom.current() == g.shown;
 }
 
 void wheelZoom(Workbench& wb, Gesture& g, double factor, double at, bool yAxis) {
   const bool continuing =
       continues(wb, g) && g.wheelClock.isValid() && g.wheelClock.elapsed() < kWheelGestureMs;
-  ViewRange r = wb.store().zoom.current();
+  ViewRange r = wb.store().view.zoom.current();
   double& lo = yAxis ? r.ylo : r.xlo;
   double& hi = yAxis ? r.yhi : r.xhi;
   if ((hi - lo) * factor > kWidestSpan || !std::isfinite(factor)) return;
@@ -86,21 +64,21 @@ void wheelZoom(Workbench& wb, Gesture& g, double factor, double at, bool yAxis) 
   hi = at + (hi - at) * factor;
   if (!yAxis) fitYToVisibleData(wb, r);
   showView(wb, r, !continuing);
-  g.shown = wb.store().zoom.current();
+  g.shown = wb.store().view.zoom.current();
   g.open = true;
   g.wheelClock.restart();
 }
 
 void pan(Workbench& wb, Gesture& g, const ViewRange& r, bool started) {
   showView(wb, r, started || !continues(wb, g));
-  g.shown = wb.store().zoom.current();
+  g.shown = wb.store().view.zoom.current();
   g.open = true;
   g.wheelClock.invalidate();
 }
 
 // Scrolling changes only the current level, as the Up and Down buttons do.
 void arrowScroll(Workbench& wb, int direction) {
-  ViewRange r = wb.store().zoom.current();
+  ViewRange r = wb.store().view.zoom.current();
   const double step = direction * kArrowScrollShare * (r.xhi - r.xlo);
   r.xlo += step;
   r.xhi += step;
@@ -127,7 +105,7 @@ class ZoomKeys : public QObject {
     const QString t = k->text();
     if (t != QLatin1String("i") && t != QLatin1String("o")) return false;
     wb_.invoke("setup_keyboard_control",
-               Event{"Analy", "", EventType::KeyPress, (k->key() << 8) | t.at(0).unicode(), 0});
+               Event{"Analy", "", EventType::KeyPress, KeyStroke{k->key(), t.at(0).unicode()}});
     return true;
   }
 
@@ -158,7 +136,7 @@ void fitYOptionChanged(Workbench& wb, const Event&) {
     // Automatic scaling: the whole data again, under the rule now chosen.
     markRedraw(wb, kRescaleScan | kRedrawCatalogs | kRedrawPeaks);
   } else if (wb.ui.scalingPanel->FITYDATA->isChecked()) {
-    ViewRange r = s.zoom.current();
+    ViewRange r = s.view.zoom.current();
     fitYToVisibleData(wb, r);
     showView(wb, r, true);
   }
@@ -169,20 +147,6 @@ void sticksOptionChanged(Workbench& wb, const Event&) {
 }
 
 }  // namespace
-
-void fitYToVisibleData(Workbench& wb, ViewRange& r) {
-  Store& s = wb.store();
-  if (!wb.ui.scalingPanel->FITYDATA->isChecked() || !s.scan.complete() || !s.scanShown()) return;
-  const long n = s.scan.points;
-  const double* values = s.conditioned.valuesFor(s.scan);
-  if (!values) return;
-  const IndexRange ir =
-      visibleIndices(std::span<const double>(s.scan.x(), n), s.scan.xLayout, r.xlo, r.xhi);
-  if (ir.empty()) return;
-  const YRange y = fittedYRange(std::span<const double>(values + ir.i0, ir.i1 - ir.i0 + 1));
-  r.ylo = y.ymin;
-  r.yhi = y.ymax;
-}
 
 void registerNavigationCommands(Registry& r) {
   r.add("fit_y_to_data", fitYOptionChanged);

@@ -51,7 +51,7 @@ void askThreshold(Workbench& wb, const Event&) {
   if (auto t = leadingReal(reply.toStdString())) {
     const double wanted = static_cast<double>(static_cast<float>(*t));
     setCtrlValue(wb.ui.mainPanel->THRESHOLD, wanted);
-    wb.store().wantedThreshold = wanted;
+    wb.store().view.wantedThreshold = wanted;
   }
 }
 
@@ -64,7 +64,7 @@ void search(Workbench& wb, const Event&) { markRedraw(wb, kRedrawPeaks); }
 
 // The user moved the threshold: it stays there through later views that include it.
 void thresholdChanged(Workbench& wb, const Event&) {
-  wb.store().wantedThreshold = wb.ui.mainPanel->THRESHOLD->value();
+  wb.store().view.wantedThreshold = wb.ui.mainPanel->THRESHOLD->value();
   markRedraw(wb, kRedrawPeaks);
 }
 

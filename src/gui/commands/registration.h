@@ -18,6 +18,7 @@ void registerCalculatorCommands(Registry& r);
 void registerFftFilterCommands(Registry& r);
 void registerExportCommands(Registry& r);
 void registerFileCommands(Registry& r);
+void registerWorkspaceCommands(Registry& r);
 void registerFigureCommands(Registry& r);
 void registerHelpCommands(Registry& r);
 void registerNavigationCommands(Registry& r);
@@ -26,5 +27,6 @@ void registerPeakFinderCommands(Registry& r);
 void registerLineListCommands(Registry& r);
 void registerAssignmentCommands(Registry& r);
 void registerFitCommands(Registry& r);
+void registerRememberedSettingsCommands(Registry& r);
 
 }  // namespace mw

@@ -18,7 +18,7 @@ namespace mw {
 namespace {
 
 void scroll(Workbench& wb, int direction) {
-  ViewRange& v = wb.store().zoom.current();
+  ViewRange& v = wb.store().view.zoom.current();
   const double w = v.xhi - v.xlo;
   v.xlo += direction * w;
   v.xhi += direction * w;
@@ -31,7 +31,7 @@ void scroll(Workbench& wb, int direction) {
 void setTypedLimits(Workbench& wb, const Event&) {
   readBackLevel(wb);
   const Ui::SCALING& sc = *wb.ui.scalingPanel;
-  wb.store().zoom.push({sc.X1->value(), sc.X2->value(), sc.Y1->value(), sc.Y2->value()});
+  wb.store().view.zoom.push({sc.X1->value(), sc.X2->value(), sc.Y1->value(), sc.Y2->value()});
   // The typed fields stay as typed; a drawn scan shows the level's limits in them.
   applyNewLevel(wb);
   markRedraw(wb, kRedrawView);
@@ -90,7 +90,7 @@ void resetGraphs(Workbench& wb, const Event&) {
 
 void keyboardControl(Workbench& wb, const Event& ev) {
   if (ev.type != EventType::KeyPress) return;
-  const int ch = ev.data1 & 0xFF;
+  const int ch = ev.keyStroke.character;
   if (ch == 'i') zoomIn(wb);
   if (ch == 'o') zoomOut(wb, true);
 }

@@ -95,6 +95,21 @@ int QtDialogs::yesNo(const QString& title, const QString& message) {
              : 0;
 }
 
+int QtDialogs::unsavedChanges(const QString& title, const QString& message) {
+  QMessageBox box(QMessageBox::Warning, title, message,
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent_);
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      return kSaveThem;
+    case QMessageBox::Discard:
+      return kDiscardThem;
+    default:
+      return kKeepOpen;
+  }
+}
+
 void QtDialogs::message(const QString& title, const QString& text) {
   QMessageBox::information(parent_, title, text);
 }

@@ -42,6 +42,11 @@ class Dialogs {
                       QString& buffer) = 0;
   // 1 yes, 0 no.
   virtual int yesNo(const QString& title, const QString& message) = 0;
+  // Answers to unsavedChanges().
+  static constexpr int kKeepOpen = 0, kSaveThem = 1, kDiscardThem = 2;
+  // Changes not yet saved, before they would be lost: kSaveThem, kDiscardThem, or kKeepOpen
+  // (the user wants to go back to them).
+  virtual int unsavedChanges(const QString& title, const QString& message) = 0;
   virtual void message(const QString& title, const QString& text) = 0;
   // Three buttons and a text field; returns 1..3 (3 also for Escape). text holds the typed
   // text on return (it is left as it was when the answer is 3).

@@ -47,6 +47,9 @@ Graph::Graph(QWidget* parent) : QCustomPlot(parent) {
   plotLayout()->insertRow(0);
   title_ = new QCPTextElement(this, "", QFont("Sans", 10));
   plotLayout()->addElement(0, 0, title_);
+  startTitleFont_ = title_->font();
+  startAxisNameFont_ = xAxis->labelFont();
+  startTickFont_ = xAxis->tickLabelFont();
 
   const QColor cursorColors[2] = {QColor(200, 0, 0), QColor(0, 0, 200)};
   for (int i = 0; i < 2; ++i) {
@@ -334,10 +337,29 @@ void Graph::setTextFonts(const QString& family, int titleSize, int axisNameSize,
     a->setLabelColor(rgb(color));
     a->setTickLabelColor(rgb(color));
   }
+  fontsChosen_ = true;
+  requestReplot();
+}
+
+void Graph::resetTextFonts() {
+  title_->setFont(startTitleFont_);
+  title_->setTextColor(Qt::black);
+  for (QCPAxis* a : {xAxis, yAxis}) {
+    a->setLabelFont(startAxisNameFont_);
+    a->setTickLabelFont(startTickFont_);
+    a->setLabelColor(Qt::black);
+    a->setTickLabelColor(Qt::black);
+  }
+  fontsChosen_ = false;
   requestReplot();
 }
 
 int Graph::tickLabelSize() const { return xAxis->tickLabelFont().pointSize(); }
+int Graph::titleSize() const { return title_->font().pointSize(); }
+int Graph::axisNameSize() const { return xAxis->labelFont().pointSize(); }
+QString Graph::textFamily() const { return xAxis->tickLabelFont().family(); }
+bool Graph::textBold() const { return xAxis->tickLabelFont().bold(); }
+int Graph::textColor() const { return static_cast<int>(xAxis->tickLabelColor().rgb() & 0xFFFFFF); }
 
 bool Graph::printPage(QPrinter& printer) {
   QCPPainter painter;
@@ -484,7 +506,7 @@ void Graph::keyPressEvent(QKeyEvent* e) {
   const QString t = e->text();
   int ch = 0;
   if (!t.isEmpty() && t.at(0).unicode() < 256 && t.at(0).isPrint()) ch = t.at(0).unicode();
-  emit keyPressed((e->key() << 8) | ch);
+  emit keyPressed(e->key(), ch);
   // The arrows carry no character, so the specified key handling ignores them.
   if (e->key() == Qt::Key_Left) emit scrollKeyPressed(-1);
   if (e->key() == Qt::Key_Right) emit scrollKeyPressed(+1);

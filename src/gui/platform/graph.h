@@ -89,6 +89,16 @@ class Graph : public QCustomPlot {
   void setTextFonts(const QString& family, int titleSize, int axisNameSize, int tickSize, bool bold,
                     int color);
   int tickLabelSize() const;
+  int titleSize() const;
+  int axisNameSize() const;
+  // The typeface, boldness and colour (0xRRGGBB) the graph's texts are drawn in now.
+  QString textFamily() const;
+  bool textBold() const;
+  int textColor() const;
+  // True once setTextFonts has run; resetTextFonts brings back the fonts the graph started
+  // with (the toolkit's, not a chosen typeface) and makes it false again.
+  bool textFontsChosen() const { return fontsChosen_; }
+  void resetTextFonts();
 
   // Draws the graph over the printer's whole printable area, on a white background, as one
   // page; false when the printer cannot be opened.
@@ -104,8 +114,8 @@ class Graph : public QCustomPlot {
   void cursorMoved();
   void leftDoubleClicked();
   void rightClicked();
-  // Key code: low byte the character (0 for keys without one), Qt key code above it.
-  void keyPressed(int keyCode);
+  // Qt key code and the character typed (0 for keys without a printable Latin-1 one).
+  void keyPressed(int key, int character);
   // Gestures that change the view; coordinates in axis units (x MHz).
   // Wheel: factor < 1 zooms in, about `at` on the x axis (or the y axis for Shift+wheel).
   void wheelZoomed(double factor, double at, bool yAxis);
@@ -151,6 +161,9 @@ class Graph : public QCustomPlot {
   QCPItemTracer* cursors_[2];
   QCPTextElement* title_;
   bool titleShown_ = true;
+  bool fontsChosen_ = false;
+  // The texts' fonts as the graph started, for resetTextFonts.
+  QFont startTitleFont_, startAxisNameFont_, startTickFont_;
   int dragging_ = -1;
   // A pan under way: where it started, in pixels, and the ranges it started from.
   bool panning_ = false, panMoved_ = false;

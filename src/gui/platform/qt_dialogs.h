@@ -20,6 +20,8 @@ class QtDialogs : public Dialogs {
   bool prompt(const QString& title, const QString& message, int maxLength,
               QString& buffer) override;
   int yesNo(const QString& title, const QString& message) override;
+  // Save, Don't Save and Cancel; Escape or closing the window cancels.
+  int unsavedChanges(const QString& title, const QString& message) override;
   void message(const QString& title, const QString& text) override;
   // Button 1 is the default; Escape or closing the window answers 3.
   int threeButton(const QString& title, const QString& message, const QString& b1,

@@ -27,6 +27,7 @@ void ScriptedDialogs::queuePrompt(bool ok, const QString& answer) {
   prompts_.push_back({ok, answer});
 }
 void ScriptedDialogs::queueYesNo(int answer) { yesNos_.push_back(answer); }
+void ScriptedDialogs::queueUnsavedChanges(int answer) { unsaved_.push_back(answer); }
 void ScriptedDialogs::queueThreeButton(int button, const QString& text) {
   buttons_.push_back({button, text});
 }
@@ -36,8 +37,8 @@ void ScriptedDialogs::queuePrint(bool ok, const QString& pdfPath) {
 }
 
 bool ScriptedDialogs::allAnswered() const {
-  return files_.empty() && prompts_.empty() && yesNos_.empty() && buttons_.empty() &&
-         fonts_.empty() && prints_.empty();
+  return files_.empty() && prompts_.empty() && yesNos_.empty() && unsaved_.empty() &&
+         buttons_.empty() && fonts_.empty() && prints_.empty();
 }
 
 void ScriptedDialogs::miss(const Asked& asked, const char* why) {
@@ -91,6 +92,22 @@ int ScriptedDialogs::yesNo(const QString& title, const QString& message) {
   if (a != 0 && a != 1) {
     miss(asked, "queued answer is not 0 or 1");
     return 0;
+  }
+  return a;
+}
+
+int ScriptedDialogs::unsavedChanges(const QString& title, const QString& message) {
+  Asked asked = question("unsaved", title, message);
+  log.push_back(asked);
+  if (unsaved_.empty()) {
+    miss(asked, "no answer queued");
+    return kKeepOpen;
+  }
+  const int a = unsaved_.front();
+  unsaved_.pop_front();
+  if (a != kKeepOpen && a != kSaveThem && a != kDiscardThem) {
+    miss(asked, "queued answer is not kKeepOpen, kSaveThem or kDiscardThem");
+    return kKeepOpen;
   }
   return a;
 }

@@ -13,7 +13,8 @@ namespace mw {
 class ScriptedDialogs : public Dialogs {
  public:
   struct Asked {
-    QString kind;  // "file", "prompt", "yesNo", "message", "threeButton", "font", "print"
+    QString kind;  // "file", "prompt", "yesNo", "unsaved", "message", "threeButton", "font",
+                   // "print"
     QString title, message;
     FileRequest file;     // kind "file": the whole request (title also in `title`)
     int maxLength = 0;    // kinds "prompt" and "threeButton"
@@ -31,6 +32,8 @@ class ScriptedDialogs : public Dialogs {
   void queuePrompt(bool ok, const QString& answer);
   // 1 yes, 0 no.
   void queueYesNo(int answer);
+  // Dialogs::kSaveThem, kDiscardThem or kKeepOpen.
+  void queueUnsavedChanges(int answer);
   // button 1..3; text is stored for buttons 1 and 2 (cut to the maximum length).
   void queueThreeButton(int button, const QString& text);
   void queueFont(bool ok, const FontChoice& font);
@@ -41,6 +44,7 @@ class ScriptedDialogs : public Dialogs {
   bool prompt(const QString& title, const QString& message, int maxLength,
               QString& buffer) override;
   int yesNo(const QString& title, const QString& message) override;
+  int unsavedChanges(const QString& title, const QString& message) override;
   void message(const QString& title, const QString& text) override;
   int threeButton(const QString& title, const QString& message, const QString& b1,
                   const QString& b2, const QString& b3, int maxLength, QString& text) override;
@@ -83,6 +87,7 @@ class ScriptedDialogs : public Dialogs {
   std::deque<FileAnswer> files_;
   std::deque<PromptAnswer> prompts_;
   std::deque<int> yesNos_;
+  std::deque<int> unsaved_;
   std::deque<ButtonAnswer> buttons_;
   std::deque<FontAnswer> fonts_;
   std::deque<PrintAnswer> prints_;

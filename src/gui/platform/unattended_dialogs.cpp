@@ -10,6 +10,12 @@ bool UnattendedDialogs::prompt(const QString&, const QString&, int, QString&) { 
 
 int UnattendedDialogs::yesNo(const QString&, const QString&) { return 0; }
 
+int UnattendedDialogs::unsavedChanges(const QString& title, const QString& message) {
+  std::fprintf(stderr, "mwbench: %s: %s (not saved: nobody to ask)\n",
+               title.toLocal8Bit().constData(), message.toLocal8Bit().constData());
+  return kDiscardThem;
+}
+
 void UnattendedDialogs::message(const QString& title, const QString& text) {
   ++messages_;
   std::fprintf(stderr, "mwbench: %s: %s\n", title.toLocal8Bit().constData(),

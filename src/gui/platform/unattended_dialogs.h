@@ -12,6 +12,9 @@ class UnattendedDialogs : public Dialogs {
   bool prompt(const QString& title, const QString& message, int maxLength,
               QString& buffer) override;
   int yesNo(const QString& title, const QString& message) override;
+  // Nobody is there to save or to go back: the changes are dropped (and said on stderr), so
+  // an unattended run always ends.
+  int unsavedChanges(const QString& title, const QString& message) override;
   void message(const QString& title, const QString& text) override;
   int threeButton(const QString& title, const QString& message, const QString& b1,
                   const QString& b2, const QString& b3, int maxLength, QString& text) override;

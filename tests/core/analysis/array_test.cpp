@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "core/analysis/analysis.h"
 #include "result_support.h"
+#include "support/array_ops.h"
 
 namespace {
 

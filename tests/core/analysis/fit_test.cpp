@@ -76,8 +76,8 @@ double mgh09(double x, const double* b, int) {
 
 struct NistCase {
   const char* name;
-  mw::FitModel model;
-  mw::FitJacobian jac;
+  mw::FitModelFunction model;
+  mw::FitJacobianFunction jac;
   int start;
 };
 
@@ -96,7 +96,7 @@ TEST(AnalysisFit, NistReferenceProblemsToSixDigits) {
     ASSERT_EQ(coef.size(), p.certified.size());
     const int n = static_cast<int>(p.x.size()), nc = static_cast<int>(coef.size());
     const mw::Result<mw::FitRun> r =
-        mw::fitNonLinear(p.x.data(), p.y.data(), n, 1000, c.model, c.jac, coef.data(), nc);
+        mw::fitNonLinear(p.x, p.y, c.model, coef, {.maxIterations = 1000, .jacobian = c.jac});
     ASSERT_TRUE(r) << mw::messageOf(r);
     ASSERT_TRUE(r->converged);
     coef = r->coef;
@@ -154,9 +154,10 @@ TEST(AnalysisFit, SumOfGaussiansRecoversLinesExactly) {
     SCOPED_TRACE(analytic);
     std::vector<double> x, y, coef, truth;
     gaussProblem(5, 0.0, x, y, coef, truth);
-    const int n = static_cast<int>(x.size());
     const mw::Result<mw::FitRun> r = mw::fitNonLinear(
-        x.data(), y.data(), n, 100, gaussians, analytic ? gaussiansJac : nullptr, coef.data(), 10);
+        x, y, gaussians, coef,
+        {.maxIterations = 100,
+         .jacobian = analytic ? mw::FitJacobianFunction(gaussiansJac) : mw::FitJacobianFunction()});
     ASSERT_TRUE(r) << mw::messageOf(r);
     ASSERT_TRUE(r->converged);
     coef = r->coef;
@@ -171,9 +172,8 @@ TEST(AnalysisFit, FortyLinesReachTheLeastSquaresMinimum) {
   // follow: the minimum's mse is 4.98028923161e-05 (found independently by MINPACK's LM).
   std::vector<double> x, y, coef, truth;
   gaussProblem(40, 0.01, x, y, coef, truth);
-  const int n = static_cast<int>(x.size());
   const mw::Result<mw::FitRun> r =
-      mw::fitNonLinear(x.data(), y.data(), n, 200, gaussians, gaussiansJac, coef.data(), 80);
+      mw::fitNonLinear(x, y, gaussians, coef, {.maxIterations = 200, .jacobian = gaussiansJac});
   ASSERT_TRUE(r) << mw::messageOf(r);
   ASSERT_TRUE(r->converged);
   coef = r->coef;
@@ -186,8 +186,7 @@ TEST(AnalysisFit, IterationLimitKeepsTheLastIterate) {
   const NistProblem p = loadNist("Thurber");
   std::vector<double> coef = p.start1;
   const int n = static_cast<int>(p.x.size());
-  const mw::Result<mw::FitRun> r =
-      mw::fitNonLinear(p.x.data(), p.y.data(), n, 2, thurber, coef.data(), 7);
+  const mw::Result<mw::FitRun> r = mw::fitNonLinear(p.x, p.y, thurber, coef, {.maxIterations = 2});
   ASSERT_TRUE(r) << mw::messageOf(r);
   EXPECT_FALSE(r->converged);  // the iteration limit ran out first
   coef = r->coef;
@@ -226,16 +225,18 @@ TEST(AnalysisFit, NonFiniteModelsGiveErrorsNotCrashes) {
   const double x[4] = {0, 1, 2, 3}, y[4] = {1, 3, 5, 7};
   const double coef[2] = {0.5, 0.5};
   // NaN at the start: an error, and no coefficients, fit or mse come back.
-  EXPECT_EQ(mw::failureOf(mw::fitNonLinear(x, y, 4, 50, nanModel, coef, 2)),
+  EXPECT_EQ(mw::failureOf(mw::fitNonLinear(x, y, nanModel, coef, {.maxIterations = 50})),
             mw::ErrorKind::NotFinite);
   // The Jacobian fails at the start: the same.
-  EXPECT_EQ(mw::failureOf(mw::fitNonLinear(x, y, 4, 50, line, nanJac, coef, 2)),
-            mw::ErrorKind::NotFinite);
+  EXPECT_EQ(
+      mw::failureOf(mw::fitNonLinear(x, y, line, coef, {.maxIterations = 50, .jacobian = nanJac})),
+      mw::ErrorKind::NotFinite);
 
   gBarrierNaNs = 0;
   const double start = 1.0;
   const double y2[4] = {0, 2, 4, 6};
-  const mw::Result<mw::FitRun> r = mw::fitNonLinear(x, y2, 4, 100, barrier, &start, 1);
+  const mw::Result<mw::FitRun> r =
+      mw::fitNonLinear(x, y2, barrier, std::span<const double>(&start, 1), {.maxIterations = 100});
   ASSERT_TRUE(r) << mw::messageOf(r);  // converged or out of iterations, not an error
   const double slope = r->coef[0];
   EXPECT_GT(gBarrierNaNs, 0);  // the NaN region was really hit
@@ -269,8 +270,8 @@ TEST(AnalysisFit, StopRequestEndsTheFitWithinTheSweepUnderWay) {
         if (callsAtStop < 0) callsAtStop = modelCalls;
         return true;
       };
-      const mw::Result<mw::FitRun> r =
-          mw::fitNonLinear(x.data(), y.data(), n, 200, model, jac, start.data(), 80, {}, stop);
+      const mw::Result<mw::FitRun> r = mw::fitNonLinear(
+          x, y, model, start, {.maxIterations = 200, .jacobian = jac, .stopRequested = stop});
       ASSERT_TRUE(r) << mw::messageOf(r);
       EXPECT_TRUE(r->stopped);
       EXPECT_FALSE(r->converged);
@@ -295,23 +296,28 @@ TEST(AnalysisFit, BadArgumentsChangeNothing) {
   const double yNaN[3] = {1, std::numeric_limits<double>::quiet_NaN(), 3};
   struct Case {
     const char* what;
-    int n, maxIters, ncoef;
+    std::size_t nx, ny;
+    int maxIters;
+    std::size_t ncoef;
     const double* yy;
+    mw::FitModelFunction model;
     mw::ErrorKind expected;
   } cases[] = {
-      {"n < ncoef", 3, 10, 4, y, mw::ErrorKind::TooFewPoints},
-      {"ncoef 0", 3, 10, 0, y, mw::ErrorKind::BadCoefCount},
-      {"ncoef < 0", 3, 10, -2, y, mw::ErrorKind::BadCoefCount},
-      {"n 0", 0, 10, 2, y, mw::ErrorKind::BadCount},
-      {"no iterations", 3, 0, 2, y, mw::ErrorKind::BadArgument},
-      {"NaN data", 3, 10, 2, yNaN, mw::ErrorKind::BadArgument},
-      {"null y", 3, 10, 2, nullptr, mw::ErrorKind::NullArray},
+      {"n < ncoef", 3, 3, 10, 4, y, line, mw::ErrorKind::TooFewPoints},
+      {"ncoef 0", 3, 3, 10, 0, y, line, mw::ErrorKind::BadCoefCount},
+      {"x shorter than y", 2, 3, 10, 2, y, line, mw::ErrorKind::BadCount},
+      {"n 0", 0, 0, 10, 2, y, line, mw::ErrorKind::BadCount},
+      {"no iterations", 3, 3, 0, 2, y, line, mw::ErrorKind::BadArgument},
+      {"NaN data", 3, 3, 10, 2, yNaN, line, mw::ErrorKind::BadArgument},
+      {"no model", 3, 3, 10, 2, y, {}, mw::ErrorKind::NullArray},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const double coef[4] = {7, 8, 9, 10};
     // An error and nothing else: no coefficients, fit or mse.
-    EXPECT_EQ(mw::failureOf(mw::fitNonLinear(x, c.yy, c.n, c.maxIters, line, coef, c.ncoef)),
+    EXPECT_EQ(mw::failureOf(mw::fitNonLinear(
+                  std::span<const double>(x, c.nx), std::span<const double>(c.yy, c.ny), c.model,
+                  std::span<const double>(coef, c.ncoef), {.maxIterations = c.maxIters})),
               c.expected);
   }
 }

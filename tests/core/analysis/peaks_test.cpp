@@ -48,9 +48,9 @@ TEST(AnalysisPeaks, ParabolaVertexToMicroPoints) {
       mw::Peaks r;
       ASSERT_TRUE(into(mw::detectPeaks(y.data(), 201, 0.0, width, 0), r));
       ASSERT_EQ(r.count(), 1);
-      EXPECT_NEAR(r.loc[0], vertex, 1e-6);
-      EXPECT_NEAR(r.amp[0], 10.0, 1e-9);
-      EXPECT_NEAR(r.d2[0], -0.02, 1e-9);
+      EXPECT_NEAR(r.positions[0], vertex, 1e-6);
+      EXPECT_NEAR(r.amplitudes[0], 10.0, 1e-9);
+      EXPECT_NEAR(r.secondDerivatives[0], -0.02, 1e-9);
     }
   }
 }
@@ -73,9 +73,9 @@ TEST(AnalysisPeaks, CombOfGaussiansOnePerLine) {
     ASSERT_TRUE(into(mw::detectPeaks(y.data(), n, 1e5 + 0.5, width, 0), r));
     ASSERT_EQ(r.count(), 25);
     for (int k = 0; k < 25; ++k) {
-      EXPECT_NEAR(r.loc[k], centres[k], 0.025) << k;
-      EXPECT_NEAR(r.amp[k], 1e5 + amps[k], 0.015 * amps[k]) << k;
-      EXPECT_LT(r.d2[k], 0.0);
+      EXPECT_NEAR(r.positions[k], centres[k], 0.025) << k;
+      EXPECT_NEAR(r.amplitudes[k], 1e5 + amps[k], 0.015 * amps[k]) << k;
+      EXPECT_LT(r.secondDerivatives[k], 0.0);
     }
   }
 }
@@ -100,7 +100,7 @@ TEST(AnalysisPeaks, LongScanWithNoiseFindsEveryStrongLine) {
   mw::Peaks r;
   ASSERT_TRUE(into(mw::detectPeaks(y.data(), n, 1003.0, 9, 0), r));
   ASSERT_EQ(r.count(), 200);
-  for (int k = 0; k < 200; ++k) EXPECT_NEAR(r.loc[k], centres[k], 0.3) << k;
+  for (int k = 0; k < 200; ++k) EXPECT_NEAR(r.positions[k], centres[k], 0.3) << k;
 }
 
 TEST(AnalysisPeaks, ThresholdAndPolarity) {
@@ -116,8 +116,8 @@ TEST(AnalysisPeaks, ThresholdAndPolarity) {
   ASSERT_TRUE(into(mw::detectPeaks(y.data(), n, 5.5, 5, mw::kPeakPolarityPeaks), r));
   ASSERT_EQ(r.count(), 5);
   for (int k = 0; k < 5; ++k) {
-    EXPECT_NEAR(r.loc[k], centres[k + 5], 0.02);
-    EXPECT_GE(r.amp[k], 5.5);
+    EXPECT_NEAR(r.positions[k], centres[k + 5], 0.02);
+    EXPECT_GE(r.amplitudes[k], 5.5);
   }
 
   // The same lines upside down are valleys: found below -5.5 and not as peaks.
@@ -126,12 +126,12 @@ TEST(AnalysisPeaks, ThresholdAndPolarity) {
   ASSERT_TRUE(into(mw::detectPeaks(neg.data(), n, -5.5, 5, mw::kPeakPolarityValleys), r));
   ASSERT_EQ(r.count(), 5);
   for (int k = 0; k < 5; ++k) {
-    EXPECT_NEAR(r.loc[k], centres[k + 5], 0.02);
-    EXPECT_LE(r.amp[k], -5.5);
-    EXPECT_GT(r.d2[k], 0.0);
+    EXPECT_NEAR(r.positions[k], centres[k + 5], 0.02);
+    EXPECT_LE(r.amplitudes[k], -5.5);
+    EXPECT_GT(r.secondDerivatives[k], 0.0);
   }
   ASSERT_TRUE(into(mw::detectPeaks(neg.data(), n, -1e9, 5, mw::kPeakPolarityPeaks), r));
-  for (double loc : r.loc)  // only the faint maxima of the tails between the dips
+  for (double loc : r.positions)  // only the faint maxima of the tails between the dips
     for (double c : centres) EXPECT_GT(std::fabs(loc - c), 10.0);
   // A valley threshold above every minimum finds all ten.
   ASSERT_TRUE(into(mw::detectPeaks(neg.data(), n, 0.0, 5, mw::kPeakPolarityValleys), r));
@@ -146,17 +146,17 @@ TEST(AnalysisPeaks, ExtremaAtTheArrayEnds) {
     std::vector<double> y = parabola(40, 0.0, 5.0, 0.3);
     ASSERT_TRUE(into(mw::detectPeaks(y.data(), 40, 0.0, width, 0), r));
     ASSERT_EQ(r.count(), 1);
-    EXPECT_NEAR(r.loc[0], 0.0, 1e-6);
+    EXPECT_NEAR(r.positions[0], 0.0, 1e-6);
     y = parabola(40, 39.0, 5.0, 0.3);
     ASSERT_TRUE(into(mw::detectPeaks(y.data(), 40, -1e9, width, 0), r));
     ASSERT_EQ(r.count(), 1);
-    EXPECT_NEAR(r.loc[0], 39.0, 1e-6);
+    EXPECT_NEAR(r.positions[0], 39.0, 1e-6);
     // Valley near the start.
     y = parabola(40, 0.6, 5.0, 0.3);
     for (double& v : y) v = -v;
     ASSERT_TRUE(into(mw::detectPeaks(y.data(), 40, 0.0, width, 1), r));
     ASSERT_EQ(r.count(), 1);
-    EXPECT_NEAR(r.loc[0], 0.6, 1e-6);
+    EXPECT_NEAR(r.positions[0], 0.6, 1e-6);
     // Vertex outside the array: a falling flank has no peak.
     y = parabola(40, -3.0, 5.0, 0.3);
     ASSERT_TRUE(into(mw::detectPeaks(y.data(), 40, -1e9, width, 0), r));
@@ -171,13 +171,13 @@ TEST(AnalysisPeaks, WidthIsClampedToThreeAndToN) {
     SCOPED_TRACE(width);
     ASSERT_TRUE(into(mw::detectPeaks(y.data(), 7, 0.0, width, 0), r));
     ASSERT_EQ(r.count(), 1);
-    EXPECT_NEAR(r.loc[0], 2.25, 1e-6);
+    EXPECT_NEAR(r.positions[0], 2.25, 1e-6);
   }
 }
 
 TEST(AnalysisPeaks, FlatEmptyAndTinyInputFindNothing) {
   mw::Peaks r;
-  r.loc = {1.0};  // replaced, not appended to
+  r.positions = {1.0};  // replaced, not appended to
   for (double v : {0.0, 0.1, -3.7, 1e6, 1e-300}) {
     SCOPED_TRACE(v);
     const std::vector<double> y(500, v);
@@ -195,8 +195,8 @@ TEST(AnalysisPeaks, FlatEmptyAndTinyInputFindNothing) {
   const double two[2] = {1.0, 2.0};
   ASSERT_TRUE(into(mw::detectPeaks(two, 2, -1e300, 5, 0), r));
   EXPECT_EQ(r.count(), 0);
-  EXPECT_TRUE(r.amp.empty());
-  EXPECT_TRUE(r.d2.empty());
+  EXPECT_TRUE(r.amplitudes.empty());
+  EXPECT_TRUE(r.secondDerivatives.empty());
 }
 
 TEST(AnalysisPeaks, NonFiniteValuesOnlyBlindTheirOwnRuns) {
@@ -207,7 +207,7 @@ TEST(AnalysisPeaks, NonFiniteValuesOnlyBlindTheirOwnRuns) {
   mw::Peaks r;
   ASSERT_TRUE(into(mw::detectPeaks(y.data(), 400, 1.0, 5, 0), r));
   ASSERT_EQ(r.count(), 3);
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(r.loc[k], centres[k], 0.02);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(r.positions[k], centres[k], 0.02);
 }
 
 TEST(AnalysisPeaks, BadArguments) {
@@ -268,9 +268,12 @@ TEST(AnalysisPeaks, ThreadsGiveTheSameResultAsOnePass) {
       mw::Peaks split;
       ASSERT_TRUE(
           mw::detectPeaks(c.y->data(), n, c.threshold, c.width, c.polarity, split, threads));
-      EXPECT_EQ(bits(split.loc), bits(one.loc)) << c.name << ", " << threads << " threads";
-      EXPECT_EQ(bits(split.amp), bits(one.amp)) << c.name << ", " << threads << " threads";
-      EXPECT_EQ(bits(split.d2), bits(one.d2)) << c.name << ", " << threads << " threads";
+      EXPECT_EQ(bits(split.positions), bits(one.positions))
+          << c.name << ", " << threads << " threads";
+      EXPECT_EQ(bits(split.amplitudes), bits(one.amplitudes))
+          << c.name << ", " << threads << " threads";
+      EXPECT_EQ(bits(split.secondDerivatives), bits(one.secondDerivatives))
+          << c.name << ", " << threads << " threads";
     }
   }
 }

@@ -97,14 +97,14 @@ TEST(SelectLines, StrictRangeInFileOrderWithShift) {
   LinesInView v;
   selectLinesInView(L, 0.0, 1.0, 100.0, 300.0, 300.0, v);
   ASSERT_EQ(v.count, 2);  // 100 and 300 lie on the edges and are not shown
-  EXPECT_EQ(v.pos, (std::vector<double>{200.0, 150.0}));
+  EXPECT_EQ(v.positions, (std::vector<double>{200.0, 150.0}));
   EXPECT_EQ(v.id, (std::vector<int>{102, 104}));
-  EXPECT_EQ(v.inten[0], std::pow(10.0, -4.2));
+  EXPECT_EQ(v.intensities[0], std::pow(10.0, -4.2));
 
   selectLinesInView(L, 0.5, 1.0, 100.0, 300.0, 300.0, v);  // shifted by 0.5 MHz
   const double want[] = {100.5, 200.5, 150.5, 99.999 + 0.5};
   ASSERT_EQ(v.count, 4);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(v.pos[i], want[i]) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(v.positions[i], want[i]) << i;
   EXPECT_EQ(v.id, (std::vector<int>{101, 102, 104, 105}));
 }
 
@@ -114,9 +114,9 @@ TEST(SelectLines, HarmonicPositionsAndIntensityFrequency) {
   // Measured harmonic 2, aliased 3: the line at 200 MHz appears at 300 MHz.
   selectLinesInView(L, 0.0, 3.0 / 2.0, 250.0, 350.0, 150.0, v);
   ASSERT_EQ(v.count, 1);
-  EXPECT_DOUBLE_EQ(v.pos[0], 300.0);
-  EXPECT_EQ(v.inten[0], lineIntensity(-4.0, 0.0, 300.0, 150.0));
-  EXPECT_NE(v.inten[0], lineIntensity(-4.0, 0.0, 200.0, 150.0));
+  EXPECT_DOUBLE_EQ(v.positions[0], 300.0);
+  EXPECT_EQ(v.intensities[0], lineIntensity(-4.0, 0.0, 300.0, 150.0));
+  EXPECT_NE(v.intensities[0], lineIntensity(-4.0, 0.0, 200.0, 150.0));
 }
 
 TEST(SelectLines, ReusesItsStorage) {
@@ -130,15 +130,15 @@ TEST(SelectLines, ReusesItsStorage) {
   LinesInView v;
   selectLinesInView(L, 0.0, 1.0, -1.0, 1000.0, 300.0, v);
   ASSERT_EQ(v.count, 1000);
-  const double* p = v.pos.data();
-  const double* in = v.inten.data();
+  const double* p = v.positions.data();
+  const double* in = v.intensities.data();
   const int* id = v.id.data();
   selectLinesInView(L, 0.0, 1.0, 10.0, 20.0, 250.0, v);
   EXPECT_EQ(v.count, 9);
   selectLinesInView(L, 0.0, 1.0, -1.0, 1000.0, 250.0, v);
   EXPECT_EQ(v.count, 1000);
-  EXPECT_EQ(v.pos.data(), p);
-  EXPECT_EQ(v.inten.data(), in);
+  EXPECT_EQ(v.positions.data(), p);
+  EXPECT_EQ(v.intensities.data(), in);
   EXPECT_EQ(v.id.data(), id);
 }
 
@@ -159,9 +159,9 @@ TEST(SelectLines, BisectionOfSortedCatalogsEqualsTheScan) {
         for (double x2 : edges) {
           selectLinesInView(L, shift, factor, x1, x2, 250.0, a);
           selectLinesInView(scan, shift, factor, x1, x2, 250.0, b);
-          ASSERT_EQ(a.pos, b.pos) << shift << " " << factor << " " << x1 << " " << x2;
+          ASSERT_EQ(a.positions, b.positions) << shift << " " << factor << " " << x1 << " " << x2;
           ASSERT_EQ(a.id, b.id);
-          ASSERT_EQ(a.inten, b.inten);
+          ASSERT_EQ(a.intensities, b.intensities);
         }
 }
 
@@ -174,7 +174,7 @@ TEST(SelectLines, ShortTagArrayAndEmptyCatalog) {
   EXPECT_EQ(v.id, (std::vector<int>{100, 0, 0}));
   selectLinesInView(CatalogLines{}, 0.0, 1.0, 0.0, 10.0, 300.0, v);
   EXPECT_EQ(v.count, 0);
-  EXPECT_TRUE(v.pos.empty());
+  EXPECT_TRUE(v.positions.empty());
 }
 
 }  // namespace

@@ -9,9 +9,9 @@ namespace {
 
 LinesInView view(std::vector<double> pos, std::vector<double> inten, int count) {
   LinesInView v;
-  v.pos = std::move(pos);
-  v.inten = std::move(inten);
-  v.id.assign(v.pos.size(), 0);
+  v.positions = std::move(pos);
+  v.intensities = std::move(inten);
+  v.id.assign(v.positions.size(), 0);
   v.count = count;
   return v;
 }
@@ -30,16 +30,16 @@ TEST(BuildLineSets, PlainThenHarmonicSkippingEmptyViews) {
   };
   const std::vector<SimLineSet> sets = buildLineSets(slots, 30.0);
   ASSERT_EQ(sets.size(), 3u);
-  EXPECT_EQ(sets[0].pos, (std::vector<double>{100.0, 101.0}));
-  EXPECT_EQ(sets[0].inten, (std::vector<double>{1.0, 2.0}));
+  EXPECT_EQ(sets[0].positions, (std::vector<double>{100.0, 101.0}));
+  EXPECT_EQ(sets[0].intensities, (std::vector<double>{1.0, 2.0}));
   EXPECT_EQ(sets[0].scale, 2.0);
   EXPECT_EQ(sets[0].width, 0.5);
-  EXPECT_EQ(sets[1].pos, (std::vector<double>{200.0}));
+  EXPECT_EQ(sets[1].positions, (std::vector<double>{200.0}));
   EXPECT_EQ(sets[1].scale, 10.0);
   EXPECT_EQ(sets[1].width, 1.5);
   // Harmonic: percent of the slot's scale, the slot's width.
-  EXPECT_EQ(sets[2].pos, (std::vector<double>{150.0}));
-  EXPECT_EQ(sets[2].inten, (std::vector<double>{3.0}));
+  EXPECT_EQ(sets[2].positions, (std::vector<double>{150.0}));
+  EXPECT_EQ(sets[2].intensities, (std::vector<double>{3.0}));
   EXPECT_EQ(sets[2].scale, 30.0 * 2.0 / 100.0);
   EXPECT_EQ(sets[2].width, 0.5);
 

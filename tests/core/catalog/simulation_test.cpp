@@ -57,8 +57,8 @@ TEST(LineProfile, CentreAndOneWidth) {
 
 SimLineSet set(std::vector<double> pos, std::vector<double> inten, double scale, double width) {
   SimLineSet s;
-  s.pos = std::move(pos);
-  s.inten = std::move(inten);
+  s.positions = std::move(pos);
+  s.intensities = std::move(inten);
   s.scale = scale;
   s.width = width;
   return s;
@@ -66,22 +66,22 @@ SimLineSet set(std::vector<double> pos, std::vector<double> inten, double scale,
 
 // The sum by the definition: every set, every line, every grid point, in that order.
 std::vector<double> bruteForce(const SimParams& p, const std::vector<SimLineSet>& sets) {
-  std::vector<double> y(p.npts, 0.0);
+  std::vector<double> y(p.pointCount, 0.0);
   for (const SimLineSet& s : sets)
-    for (std::size_t m = 0; m < s.pos.size(); ++m)
-      for (int i = 0; i < p.npts; ++i) {
-        const double d = p.x1 + i * p.increment - s.pos[m];
+    for (std::size_t m = 0; m < s.positions.size(); ++m)
+      for (int i = 0; i < p.pointCount; ++i) {
+        const double d = p.start + i * p.increment - s.positions[m];
         if (p.mode == SimMode::Cutoff && !(std::fabs(d) < 10.0 * s.width)) continue;
-        y[i] += lineProfile(p.shape, d, s.width, s.scale * s.inten[m]);
+        y[i] += lineProfile(p.shape, d, s.width, s.scale * s.intensities[m]);
       }
   return y;
 }
 
 TEST(Simulate, SingleGaussianAtTheGridCentre) {
   SimParams p;
-  p.x1 = 100.0;
+  p.start = 100.0;
   p.increment = 0.25;
-  p.npts = 128;
+  p.pointCount = 128;
   p.shape = SimShape::Gaussian;
   std::vector<SimLineSet> sets = {set({116.0}, {0.5}, 2.0, 0.5)};
   std::vector<double> y;
@@ -94,9 +94,9 @@ TEST(Simulate, SingleGaussianAtTheGridCentre) {
 
 TEST(Simulate, CutoffSkipsTheTenWidthPointFullKeepsIt) {
   SimParams p;
-  p.x1 = 0.0;
+  p.start = 0.0;
   p.increment = 0.5;
-  p.npts = 128;
+  p.pointCount = 128;
   p.shape = SimShape::Gaussian;
   std::vector<SimLineSet> sets = {set({10.0}, {1.0}, 1.0, 0.5)};  // 10 widths = 5 MHz
   std::vector<double> full, cut;
@@ -122,9 +122,9 @@ TEST(Simulate, WindowedSumEqualsTheAllPointsSum) {
   for (SimShape shape : {SimShape::Gaussian, SimShape::SecondDerivative, SimShape::Lorentzian})
     for (SimMode mode : {SimMode::Full, SimMode::Cutoff}) {
       SimParams p;
-      p.x1 = 239900.0;
+      p.start = 239900.0;
       p.increment = 0.05;
-      p.npts = 1000;  // grid 239900 .. 239949.95
+      p.pointCount = 1000;  // grid 239900 .. 239949.95
       p.shape = shape;
       p.mode = mode;
       std::vector<SimLineSet> sets;
@@ -153,7 +153,7 @@ TEST(Simulate, WindowedSumEqualsTheAllPointsSum) {
       for (double v : want) peak = std::max(peak, std::fabs(v));
       const double rel = shape == SimShape::Lorentzian ? 0.0 : 1e-8;
       const double abs = shape == SimShape::Lorentzian ? 0.0 : 1e-13 * peak;
-      for (int i = 0; i < p.npts; ++i) {
+      for (int i = 0; i < p.pointCount; ++i) {
         if (want[i] == 0.0)
           ASSERT_EQ(y[i], 0.0) << "shape " << int(shape) << " mode " << int(mode) << " i " << i;
         else
@@ -174,19 +174,20 @@ TEST(Simulate, FullGaussianSkipsOnlyWhatIsExactlyZero) {
   for (SimShape shape : {SimShape::Gaussian, SimShape::SecondDerivative})
     for (double width : {0.7, 0.02}) {  // 0.7 MHz: 0.05/0.7 < 0.25, recurrence; 0.02: exp
       SimParams p;
-      p.x1 = 250000.0;
+      p.start = 250000.0;
       p.increment = 0.05;
-      p.npts = 30000;  // 1.5 GHz
+      p.pointCount = 30000;  // 1.5 GHz
       p.shape = shape;
       p.mode = SimMode::Full;
       std::vector<double> pos, inten;
       for (int k = 0; k < 300; ++k) {
-        pos.push_back(p.x1 - 30.0 * width + u(rng) * (p.npts * p.increment + 60.0 * width));
+        pos.push_back(p.start - 30.0 * width +
+                      u(rng) * (p.pointCount * p.increment + 60.0 * width));
         inten.push_back(std::exp(-20.0 * u(rng)));
       }
       // A line with a grid point 27.1 widths from it, where its term is subnormal, not 0; no
       // other line within 100 widths, so that point holds its term alone.
-      const double lone = p.x1 + 1400.0 + 27.1 * width;
+      const double lone = p.start + 1400.0 + 27.1 * width;
       for (double& x : pos)
         if (std::fabs(x - lone) < 100.0 * width) x = lone - 150.0 * width;
       pos.push_back(lone);
@@ -198,15 +199,15 @@ TEST(Simulate, FullGaussianSkipsOnlyWhatIsExactlyZero) {
       p.skipZeroTails = false;
       ASSERT_TRUE(simulate(p, sets, everyPoint));
       ASSERT_EQ(skipped.size(), everyPoint.size());
-      for (int i = 0; i < p.npts; ++i)
+      for (int i = 0; i < p.pointCount; ++i)
         ASSERT_EQ(std::memcmp(&skipped[i], &everyPoint[i], sizeof(double)), 0)
             << "shape " << int(shape) << " width " << width << " i " << i << ": " << skipped[i]
             << " vs " << everyPoint[i];
 
       // The subnormal tail of the lone line is there, and nothing beyond where exp is 0.
       int subnormal = 0, zeroBeyond = 0;
-      for (int i = 0; i < p.npts; ++i) {
-        const double x = (p.x1 + i * p.increment - lone) / width;
+      for (int i = 0; i < p.pointCount; ++i) {
+        const double x = (p.start + i * p.increment - lone) / width;
         if (std::fabs(x) > 27.0 && std::fabs(x) < 27.25 && skipped[i] != 0.0 &&
             std::fpclassify(skipped[i]) == FP_SUBNORMAL)
           ++subnormal;
@@ -220,9 +221,9 @@ TEST(Simulate, FullGaussianSkipsOnlyWhatIsExactlyZero) {
 // A large Lorentzian Full run is split over two threads; the result must not change.
 TEST(Simulate, LargeRunEqualsTheAllPointsSum) {
   SimParams p;
-  p.x1 = 1000.0;
+  p.start = 1000.0;
   p.increment = 0.1;
-  p.npts = 20000;
+  p.pointCount = 20000;
   p.shape = SimShape::Lorentzian;
   p.mode = SimMode::Full;
   std::vector<double> pos, inten;
@@ -234,14 +235,14 @@ TEST(Simulate, LargeRunEqualsTheAllPointsSum) {
   std::vector<double> y;
   ASSERT_TRUE(simulate(p, sets, y));
   const std::vector<double> want = bruteForce(p, sets);
-  for (int i = 0; i < p.npts; ++i) ASSERT_EQ(y[i], want[i]) << i;
+  for (int i = 0; i < p.pointCount; ++i) ASSERT_EQ(y[i], want[i]) << i;
 }
 
 TEST(Simulate, DerivativeAndSmoothingOfTheSum) {
   SimParams p;
-  p.x1 = 0.0;
+  p.start = 0.0;
   p.increment = 0.1;
-  p.npts = 300;
+  p.pointCount = 300;
   p.shape = SimShape::SecondDerivative;
   std::vector<SimLineSet> sets = {set({5.0, 12.0, 25.0}, {1.0, 0.5, 2.0}, 1.0, 0.4)};
   std::vector<double> raw;
@@ -258,7 +259,7 @@ TEST(Simulate, DerivativeAndSmoothingOfTheSum) {
 
 TEST(Simulate, PresetCancelGivesTheFilteredEmptySum) {
   SimParams p;
-  p.npts = 200;
+  p.pointCount = 200;
   p.deriv = 2;
   p.smooth = 3;
   std::vector<SimLineSet> sets = {set({5.0}, {1.0}, 1.0, 0.5)};
@@ -273,9 +274,9 @@ TEST(Simulate, PresetCancelGivesTheFilteredEmptySum) {
 
 TEST(Simulate, CancelDuringTheRunKeepsThePartialSum) {
   SimParams p;
-  p.x1 = 0.0;
+  p.start = 0.0;
   p.increment = 0.1;
-  p.npts = 2000;
+  p.pointCount = 2000;
   p.shape = SimShape::Gaussian;
   std::vector<double> pos, inten;
   for (int k = 0; k < 100; ++k) {
@@ -301,7 +302,7 @@ TEST(Simulate, CancelDuringTheRunKeepsThePartialSum) {
 
 TEST(Simulate, ProgressAboutTwentyTimesEndingAtHundred) {
   SimParams p;
-  p.npts = 1000;
+  p.pointCount = 1000;
   std::vector<double> pos(500), inten(500, 1.0);
   for (int k = 0; k < 500; ++k) pos[k] = 0.2 * k;
   std::vector<SimLineSet> sets = {set(pos, inten, 1.0, 0.5)};
@@ -318,7 +319,7 @@ TEST(Simulate, ProgressAboutTwentyTimesEndingAtHundred) {
 
 TEST(Simulate, BadWidthsAndValuesNeverGiveNaN) {
   SimParams p;
-  p.npts = 128;
+  p.pointCount = 128;
   p.shape = SimShape::Lorentzian;
   std::vector<SimLineSet> sets = {set({5.0}, {1.0}, 1.0, 0.0),    set({6.0}, {NAN}, 1.0, 0.5),
                                   set({7.0}, {1e308}, 1e10, 0.5), set({NAN}, {1.0}, 1.0, 0.5),
@@ -334,7 +335,7 @@ TEST(Simulate, BadWidthsAndValuesNeverGiveNaN) {
 
 TEST(Simulate, ModeNoneAndEmptySets) {
   SimParams p;
-  p.npts = 130;
+  p.pointCount = 130;
   p.mode = SimMode::None;
   std::vector<SimLineSet> sets = {set({5.0}, {1.0}, 1.0, 0.5)};
   std::vector<double> y;

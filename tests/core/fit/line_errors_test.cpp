@@ -156,8 +156,8 @@ TEST(LineFit, FitsTheWidthWithItsError) {
     LineSearch search;
     search.corrected = pr.d;
     for (int k = 0; k < lines; ++k) {
-      search.peaks.loc.push_back(pr.truth[2 * k] + 0.3);
-      search.peaks.amp.push_back(pr.truth[2 * k + 1] * 0.8);
+      search.peaks.positions.push_back(pr.truth[2 * k] + 0.3);
+      search.peaks.amplitudes.push_back(pr.truth[2 * k + 1] * 0.8);
     }
     LineFitSettings settings{LineShape::SecondDerivativeGaussian, pr.p, 200, true};
     settings.lines.linewidth = 0.4;

@@ -64,8 +64,10 @@ TEST(LineFit, ResidualStatisticsDescribeTheResidual) {
   Result<LineFit> fit = fitLines(s.y, *found, {LineShape::SecondDerivativeGaussian, s.p, 100});
   ASSERT_TRUE(fit) << messageOf(fit);
   EXPECT_NEAR(fit->residualMean, -0.5, 0.05);
-  EXPECT_NEAR(fit->mse, fit->residualMean * fit->residualMean +
-                            fit->residualDeviation * fit->residualDeviation, 1e-12);
+  EXPECT_NEAR(
+      fit->mse,
+      fit->residualMean * fit->residualMean + fit->residualDeviation * fit->residualDeviation,
+      1e-12);
   for (int j = 0; j < 600; j += 50) EXPECT_DOUBLE_EQ(fit->remaining[j], s.y[j] - fit->lines[j]);
 }
 
@@ -74,14 +76,13 @@ TEST(LineFit, IterationLimitKeepsTheLastIterate) {
   Result<LineSearch> found = findLinesToFit(s.y, s.baseline, search());
   ASSERT_TRUE(found);
   for (int limit : {0, 1}) {
-    Result<LineFit> fit =
-        fitLines(s.y, *found, {LineShape::SecondDerivativeGaussian, s.p, limit});
+    Result<LineFit> fit = fitLines(s.y, *found, {LineShape::SecondDerivativeGaussian, s.p, limit});
     ASSERT_TRUE(fit) << messageOf(fit);
     EXPECT_TRUE(fit->iterationLimitReached) << limit;
     EXPECT_TRUE(std::isfinite(fit->mse));
     EXPECT_GT(fit->mse, 0.0);
     if (limit == 0) {  // no iteration: the detector's start values stand
-      for (int k = 0; k < 5; ++k) EXPECT_EQ(fit->centres[k], found->peaks.loc[k]);
+      for (int k = 0; k < 5; ++k) EXPECT_EQ(fit->centres[k], found->peaks.positions[k]);
     }
   }
 }
@@ -91,12 +92,12 @@ TEST(LineFit, ProgressCanCancel) {
   Result<LineSearch> found = findLinesToFit(s.y, s.baseline, search());
   ASSERT_TRUE(found);
   int calls = 0;
-  Result<LineFit> fit = fitLines(s.y, *found, {LineShape::SecondDerivativeGaussian, s.p, 100},
-                                 [&](int done) {
-                                   ++calls;
-                                   EXPECT_EQ(done, calls);
-                                   return done < 2;
-                                 });
+  Result<LineFit> fit =
+      fitLines(s.y, *found, {LineShape::SecondDerivativeGaussian, s.p, 100}, [&](int done) {
+        ++calls;
+        EXPECT_EQ(done, calls);
+        return done < 2;
+      });
   ASSERT_TRUE(fit) << messageOf(fit);
   EXPECT_TRUE(fit->cancelled);
   EXPECT_EQ(calls, 2);
@@ -122,9 +123,9 @@ TEST(LineFit, DefinedFailures) {
   // Three points, two lines: four coefficients.
   LineSearch tiny;
   tiny.corrected = {1.0, 2.0, 1.0};
-  tiny.peaks.loc = {0.5, 1.5};
-  tiny.peaks.amp = {1.0, 1.0};
-  tiny.peaks.d2 = {-1.0, -1.0};
+  tiny.peaks.positions = {0.5, 1.5};
+  tiny.peaks.amplitudes = {1.0, 1.0};
+  tiny.peaks.secondDerivatives = {-1.0, -1.0};
   fit = fitLines(tiny.corrected, tiny, {LineShape::Gaussian, s.p, 100});
   EXPECT_EQ(failureOf(fit), ErrorKind::TooFewPoints);
   EXPECT_EQ(messageOf(fit),
@@ -132,9 +133,9 @@ TEST(LineFit, DefinedFailures) {
 
   Result<LineSearch> found = findLinesToFit(s.y, s.baseline, search());
   ASSERT_TRUE(found);
-  for (const LineShapeParameters& bad : {LineShapeParameters{0.0, 3, 0.05},
-                                         LineShapeParameters{0.4, 3, 0.0},
-                                         LineShapeParameters{0.4, 0, 0.05}})
+  for (const LineShapeParameters& bad :
+       {LineShapeParameters{0.0, 3, 0.05}, LineShapeParameters{0.4, 3, 0.0},
+        LineShapeParameters{0.4, 0, 0.05}})
     EXPECT_EQ(failureOf(fitLines(s.y, *found, {LineShape::Gaussian, bad, 100})),
               ErrorKind::BadArgument);
 

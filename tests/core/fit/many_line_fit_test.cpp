@@ -58,7 +58,7 @@ TEST(ManyLineFit, ReachesTheGeneralSolversMinimum) {
       lineModelDerivatives(shape, xx, c, n, kParams, dfdc);
     };
     const Result<FitRun> general =
-        fitNonLinear(x.data(), w.d.data(), m, 200, model, jac, w.start.data(), 80, {});
+        fitNonLinear(x, w.d, model, w.start, {.maxIterations = 200, .jacobian = jac});
     const Result<FitRun> banded = fitManyLines(w.d, shape, kParams, w.start, 200);
     ASSERT_TRUE(general) << messageOf(general);
     ASSERT_TRUE(banded) << messageOf(banded);
@@ -154,7 +154,7 @@ TEST(ManyLineFit, StopsWhenAnotherThreadSetsTheFlag) {
   ASSERT_GT(peaks->count(), 300);
   std::vector<double> start;
   for (long k = 0; k < peaks->count(); ++k)
-    start.insert(start.end(), {peaks->loc[k], peaks->amp[k]});
+    start.insert(start.end(), {peaks->positions[k], peaks->amplitudes[k]});
 
   std::atomic<bool> started{false}, cancel{false};
   std::thread canceller([&] {
@@ -192,8 +192,8 @@ TEST(ManyLineFit, FitOfNoiseDoesNotDependOnTheOrderOfTheLines) {
   std::shuffle(perm.begin(), perm.end(), gen);
   std::vector<double> start, shuffled;
   for (int k = 0; k < lines; ++k) {
-    start.insert(start.end(), {peaks->loc[k], peaks->amp[k]});
-    shuffled.insert(shuffled.end(), {peaks->loc[perm[k]], peaks->amp[perm[k]]});
+    start.insert(start.end(), {peaks->positions[k], peaks->amplitudes[k]});
+    shuffled.insert(shuffled.end(), {peaks->positions[perm[k]], peaks->amplitudes[perm[k]]});
   }
   double startCost = 0.0;
   for (int j = 0; j < 2000; ++j) {

@@ -34,7 +34,7 @@ void expectSame(const Result<ScanRead>& whole, const Result<ScanRead>& blocks,
   }
   const Scan& a = whole->scan;
   const Scan& b = blocks->scan;
-  EXPECT_EQ(a.npts, b.npts) << where;
+  EXPECT_EQ(a.pointCount, b.pointCount) << where;
   EXPECT_EQ(a.xy, b.xy) << where;
   EXPECT_EQ(a.header, b.header) << where;
   EXPECT_EQ(a.start, b.start) << where;
@@ -188,7 +188,7 @@ TEST(BlockRead, ProgressRisesToAHundredAndAStopEndsTheRead) {
   p.progress = &progress;
   const Result<ScanRead> r = readTwoColumnFile(path, 3000000, p);
   ASSERT_TRUE(r) << messageOf(r);
-  EXPECT_EQ(r->scan.npts, 20000);
+  EXPECT_EQ(r->scan.pointCount, 20000);
   ASSERT_FALSE(seen.empty());
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
   EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());

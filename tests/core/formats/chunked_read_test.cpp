@@ -29,8 +29,8 @@ void expectSameRead(const Result<ScanRead>& one, const Result<ScanRead>& cut,
   }
   const Scan& a = one->scan;
   const Scan& b = cut->scan;
-  EXPECT_EQ(a.npts, b.npts) << where;
-  EXPECT_EQ(a.ncols, b.ncols) << where;
+  EXPECT_EQ(a.pointCount, b.pointCount) << where;
+  EXPECT_EQ(a.columnCount, b.columnCount) << where;
   EXPECT_EQ(a.xy, b.xy) << where;
   EXPECT_EQ(a.header, b.header) << where;
   EXPECT_EQ(a.date, b.date) << where;
@@ -151,7 +151,7 @@ TEST(ChunkedTwoColumn, LargeFileOnEveryCore) {
   }
   const Result<ScanRead> r = readTwoColumn(text, 50'000'000, ChunkPolicy{0, 2});
   ASSERT_TRUE(r) << messageOf(r);
-  ASSERT_EQ(r->scan.npts, static_cast<int>(xs.size()));
+  ASSERT_EQ(r->scan.pointCount, static_cast<int>(xs.size()));
   ValueArray xy(xs.begin(), xs.end());
   xy.insert(xy.end(), ys.begin(), ys.end());
   EXPECT_EQ(r->scan.xy, xy);
@@ -206,8 +206,8 @@ TEST(ChunkedMultiScan, LargeScanOnEveryCore) {
   ASSERT_GT(text.size(), 2 * kParallelMinBytes);
   const Result<ScanRead> r = readMultiScan(text, 1, ChunkPolicy{0, 2});
   ASSERT_TRUE(r) << messageOf(r);
-  ASSERT_EQ(r->scan.npts, 400000);
-  ASSERT_EQ(r->scan.ncols, 2);
+  ASSERT_EQ(r->scan.pointCount, 400000);
+  ASSERT_EQ(r->scan.columnCount, 2);
   const double* xy = r->scan.xy.data();
   EXPECT_EQ(std::vector<double>(xy + 400000, xy + 800000), a);
   EXPECT_EQ(std::vector<double>(xy + 800000, xy + 1200000), b);

@@ -11,6 +11,7 @@
 
 #include "core/formats/multi_scan.h"
 #include "result_support.h"
+#include "support/export_texts.h"
 #include "test_support.h"
 
 namespace mw {
@@ -53,12 +54,12 @@ TEST(KelvraRecord, TwoAppendedRecordsReadBackAsScansOneAndTwo) {
   std::vector<double> a{1.25, -2.5, 3.75, 100.0, 0.5, 6, 7, 8, 9, 10, 11, 12.5};
   std::vector<double> b{-7.0, 8.5, 9.0};
   std::string file = kelvraRecord("12/15/2026", "10:00:00", 240000.0, 0.1, a);
-  appendKelvraRecord(file, "12/15/2026", "10:05:00", 250000.5, 0.25, b);
+  file += kelvraRecord("12/15/2026", "10:05:00", 250000.5, 0.25, b);
 
   Result<ScanRead> r1 = readMultiScan(file, 1);
   ASSERT_TRUE(r1) << messageOf(r1);
-  EXPECT_EQ(r1->scan.ncols, 1);
-  ASSERT_EQ(r1->scan.npts, 12);
+  EXPECT_EQ(r1->scan.columnCount, 1);
+  ASSERT_EQ(r1->scan.pointCount, 12);
   EXPECT_DOUBLE_EQ(r1->scan.start, 240000.0);
   EXPECT_DOUBLE_EQ(r1->scan.step, 0.1);
   EXPECT_EQ(r1->scan.header, "math result");
@@ -69,8 +70,8 @@ TEST(KelvraRecord, TwoAppendedRecordsReadBackAsScansOneAndTwo) {
 
   Result<ScanRead> r2 = readMultiScan(file, 2);
   ASSERT_TRUE(r2) << messageOf(r2);
-  EXPECT_EQ(r2->scan.ncols, 1);
-  ASSERT_EQ(r2->scan.npts, 3);
+  EXPECT_EQ(r2->scan.columnCount, 1);
+  ASSERT_EQ(r2->scan.pointCount, 3);
   EXPECT_DOUBLE_EQ(r2->scan.start, 250000.5);
   EXPECT_DOUBLE_EQ(r2->scan.step, 0.25);
   EXPECT_EQ(r2->scan.xy[3], -7.0);
@@ -173,12 +174,12 @@ TEST(ExportFiles, KelvraRecordsAppendedTwiceReadBackAsScansOneAndTwo) {
   ASSERT_TRUE(r2) << messageOf(r2);
   EXPECT_EQ(r2->scan.scanNumber, 2);
   EXPECT_DOUBLE_EQ(r2->scan.start, 2000);
-  ASSERT_EQ(r2->scan.npts, 2);
+  ASSERT_EQ(r2->scan.pointCount, 2);
   EXPECT_EQ(r2->scan.xy[2], -4.5);
   EXPECT_EQ(r2->scan.xy[3], 3.5);
   Result<ScanRead> r1 = readMultiScan(text, 1);
   ASSERT_TRUE(r1) << messageOf(r1);
-  EXPECT_EQ(r1->scan.npts, 11);
+  EXPECT_EQ(r1->scan.pointCount, 11);
   EXPECT_EQ(r1->scan.xy[11 + 10], 11.0);
 }
 

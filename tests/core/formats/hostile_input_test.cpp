@@ -12,6 +12,7 @@
 #include "core/formats/read_scan.h"
 #include "core/text/fields.h"
 #include "result_support.h"
+#include "support/export_texts.h"
 #include "test_support.h"
 
 namespace mw {
@@ -42,10 +43,10 @@ TEST_P(HostileScan, KeepsOnlyWholeFiniteNumbers) {
   }
   const Scan& s = r->scan;
   EXPECT_EQ(s.header, c.header);
-  ASSERT_EQ(s.npts, static_cast<int>(c.x.size()));
-  for (int i = 0; i < s.npts; ++i) {
+  ASSERT_EQ(s.pointCount, static_cast<int>(c.x.size()));
+  for (int i = 0; i < s.pointCount; ++i) {
     EXPECT_EQ(s.xy[i], c.x[i]) << "x of point " << i;
-    EXPECT_EQ(s.xy[s.npts + i], c.y[i]) << "y of point " << i;
+    EXPECT_EQ(s.xy[s.pointCount + i], c.y[i]) << "y of point " << i;
   }
 }
 
@@ -73,7 +74,7 @@ TEST(TwoColumnExport, ReadBackKeepsEveryPoint) {
   const std::vector<double> y = {1.5, -2.3, 3.0, 1234567.5};
   Result<ScanRead> r = readTwoColumn(twoColumnListing(240000.0, 0.25, y), 100);
   ASSERT_TRUE(r) << messageOf(r);
-  ASSERT_EQ(r->scan.npts, 4);
+  ASSERT_EQ(r->scan.pointCount, 4);
   EXPECT_EQ(r->scan.header, "");
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(r->scan.xy[i], 240000.0 + 0.25 * i) << i;

@@ -17,7 +17,7 @@ TEST(LoadScan, ChoosesTheReaderAndNamesTheFileInEveryError) {
   Result<ScanRead> second = loadScan(lwa, 2, 100);
   ASSERT_TRUE(second) << messageOf(second);
   EXPECT_EQ(second->scan.scanNumber, 2);
-  EXPECT_EQ(second->scan.npts, 3);
+  EXPECT_EQ(second->scan.pointCount, 3);
   EXPECT_DOUBLE_EQ(second->scan.start, 20.0);
 
   // A two-column file under a name without its extension, read as the format says.
@@ -25,7 +25,7 @@ TEST(LoadScan, ChoosesTheReaderAndNamesTheFileInEveryError) {
   const std::string plain = test::writeTemp("load-scan-plain.txt", text);
   Result<ScanRead> asked = loadScan(plain, 2, 100, DataFormat::MultiScan);
   ASSERT_TRUE(asked) << messageOf(asked);
-  EXPECT_EQ(asked->scan.npts, 3);
+  EXPECT_EQ(asked->scan.pointCount, 3);
 
   Result<ScanRead> cut = loadScan(test::fixture("data/crlf.dat"), 1, 2);
   ASSERT_TRUE(cut) << messageOf(cut);

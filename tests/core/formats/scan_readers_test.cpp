@@ -67,22 +67,22 @@ TEST_P(ReaderCase, ReadsAsExpected) {
     return;
   }
   const Scan& s = r->scan;
-  ASSERT_EQ(s.npts, c.npts);
-  ASSERT_EQ(s.ncols, static_cast<int>(c.cols.size()));
-  ASSERT_EQ(s.xy.size(), static_cast<size_t>(s.npts) * (s.ncols + 1));
+  ASSERT_EQ(s.pointCount, c.npts);
+  ASSERT_EQ(s.columnCount, static_cast<int>(c.cols.size()));
+  ASSERT_EQ(s.xy.size(), static_cast<size_t>(s.pointCount) * (s.columnCount + 1));
   EXPECT_DOUBLE_EQ(s.start, c.start);
   EXPECT_DOUBLE_EQ(s.step, c.step);
   if (c.header) {
     EXPECT_EQ(s.header, c.header);
   }
-  for (int i = 0; i < s.npts; ++i) {
+  for (int i = 0; i < s.pointCount; ++i) {
     const double x = c.xs.empty() ? c.start + i * c.step : c.xs[i];
     EXPECT_DOUBLE_EQ(s.xy[i], x) << "x of point " << i;
   }
-  for (int k = 0; k < s.ncols; ++k) {
-    ASSERT_EQ(c.cols[k].size(), static_cast<size_t>(s.npts));
-    for (int i = 0; i < s.npts; ++i)
-      EXPECT_EQ(s.xy[static_cast<size_t>(k + 1) * s.npts + i], c.cols[k][i])
+  for (int k = 0; k < s.columnCount; ++k) {
+    ASSERT_EQ(c.cols[k].size(), static_cast<size_t>(s.pointCount));
+    for (int i = 0; i < s.pointCount; ++i)
+      EXPECT_EQ(s.xy[static_cast<size_t>(k + 1) * s.pointCount + i], c.cols[k][i])
           << "column " << k + 1 << " point " << i;
   }
 }
@@ -245,7 +245,7 @@ TEST(MultiScan, HugeDeclaredCountAllocatesOnlyWhatTheFileHolds) {
 TEST(MultiScan, ValueBeyondSinglePrecisionKeepsItsDoubleValue) {
   Result<ScanRead> r = readMultiScan("DATE\nh\n0 1 3 0 0 1\n1 1e39 -1e-60\n", 1);
   ASSERT_TRUE(r) << messageOf(r);
-  ASSERT_EQ(r->scan.npts, 3);
+  ASSERT_EQ(r->scan.pointCount, 3);
   EXPECT_EQ(r->scan.xy[4], 1e39);
   EXPECT_EQ(r->scan.xy[5], -1e-60);
 }
@@ -263,7 +263,7 @@ TEST(TwoColumn, LineLimitCountsTheHeader) {
   for (const L& c : cases) {
     Result<ScanRead> r = readTwoColumn(text, c.maxlines);
     EXPECT_EQ(failureOf(r), c.status) << c.maxlines;
-    EXPECT_EQ(r ? r->scan.npts : 0, c.npts) << c.maxlines;
+    EXPECT_EQ(r ? r->scan.pointCount : 0, c.npts) << c.maxlines;
   }
   // The caller learns that the limit left lines unread.
   EXPECT_TRUE(readTwoColumn(text, 4)->truncated);
@@ -312,11 +312,11 @@ TEST(RealFiles, TwoColumnScans) {
     Result<ScanRead> r = readTwoColumn(bytes->view(), 3000000);
     ASSERT_TRUE(r) << c.file << ": " << messageOf(r);
     const Scan& s = r->scan;
-    ASSERT_EQ(s.npts, c.npts) << c.file;
+    ASSERT_EQ(s.pointCount, c.npts) << c.file;
     EXPECT_EQ(s.xy[0], c.x0) << c.file;
-    EXPECT_EQ(s.xy[s.npts], c.y0) << c.file;
-    EXPECT_EQ(s.xy[s.npts - 1], c.xl) << c.file;
-    EXPECT_EQ(s.xy[2 * s.npts - 1], c.yl) << c.file;
+    EXPECT_EQ(s.xy[s.pointCount], c.y0) << c.file;
+    EXPECT_EQ(s.xy[s.pointCount - 1], c.xl) << c.file;
+    EXPECT_EQ(s.xy[2 * s.pointCount - 1], c.yl) << c.file;
   }
 }
 
@@ -336,12 +336,12 @@ TEST(DemoFile, ThreeScansWithTheLinesInPlace) {
     Result<ScanRead> r = readMultiScan(text, k);
     ASSERT_TRUE(r) << "scan " << k << ": " << messageOf(r);
     const Scan& s = r->scan;
-    ASSERT_EQ(s.npts, 4000);
-    ASSERT_EQ(s.ncols, 2);
+    ASSERT_EQ(s.pointCount, 4000);
+    ASSERT_EQ(s.columnCount, 2);
     EXPECT_DOUBLE_EQ(s.start, 240000.0);
     EXPECT_DOUBLE_EQ(s.step, 0.1);
-    const double* y1 = s.xy.data() + s.npts;
-    const double* y2 = y1 + s.npts;
+    const double* y1 = s.xy.data() + s.pointCount;
+    const double* y2 = y1 + s.pointCount;
     for (double c : centres) {
       // The largest value within 1 MHz of the centre lies on the centre (within 0.1 MHz)
       // and stands well above the baseline; column 2 is weaker.

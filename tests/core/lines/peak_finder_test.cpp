@@ -73,11 +73,11 @@ TEST(FindPeaks, InterpolatesLocationsBetweenNeighbouringPoints) {
   ASSERT_TRUE(r);
   ASSERT_EQ(store.size(), 2u);
   for (int k = 0; k < 2; ++k) {
-    const double p = raw->loc[k];
+    const double p = raw->positions[k];
     const auto a = static_cast<int>(std::floor(p));
     const auto b = static_cast<int>(std::ceil(p));
     EXPECT_DOUBLE_EQ(store.frequency(k), x[a] + (p - a) * (x[b] - x[a]));
-    EXPECT_DOUBLE_EQ(store.amplitude(k), raw->amp[k]);
+    EXPECT_DOUBLE_EQ(store.amplitude(k), raw->amplitudes[k]);
   }
   EXPECT_NEAR(store.frequency(0), 1000.0 + 5.03 + 0.001 * 50.3 * 50.3, 0.02);
 }

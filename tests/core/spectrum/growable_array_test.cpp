@@ -1,4 +1,4 @@
-#include "core/spectrum/growable_array.h"
+#include "support/growable_array.h"
 
 #include <gtest/gtest.h>
 

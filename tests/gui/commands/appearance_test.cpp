@@ -26,7 +26,7 @@ std::string demo() { return test::sourceDir() + "/examples/demo.lwa"; }
 void openDemo(Bench& b) {
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(demo()));
   b.drive().menu("OD");
-  ASSERT_EQ(b.store().scan.points, 4000);
+  ASSERT_EQ(b.store().document.scan.points, 4000);
 }
 
 QAbstractButton* button(Bench& b, const char* panel, const char* name) {
@@ -177,10 +177,10 @@ TEST(Comment, ButtonsChooseWhatTheTitleShows) {
   EXPECT_EQ(asked.maxLength, 261);
   EXPECT_EQ(asked.buttons,
             QStringList({"Show Comment with Header", "Show Comment Only", "Cancel"}));
-  EXPECT_EQ(s.texts.commentMode, 0);
-  EXPECT_EQ(s.texts.dataHeader, "only this");
+  EXPECT_EQ(s.document.texts.commentMode, 0);
+  EXPECT_EQ(s.document.texts.dataHeader, "only this");
   EXPECT_EQ(b.graph().titleText(), "only this");
-  EXPECT_TRUE(QString::fromStdString(s.texts.comment).endsWith(",  only this"));
+  EXPECT_TRUE(QString::fromStdString(s.document.texts.comment).endsWith(",  only this"));
 
   // Hidden, the title keeps its text; shown again it still shows the comment typed last.
   b.drive().menu("SGHS");
@@ -199,14 +199,14 @@ TEST(Comment, ButtonsChooseWhatTheTitleShows) {
   // Shown: the whole composed comment.
   b.dialogs->queueThreeButton(1, "with header");
   b.drive().menu("SEC");
-  EXPECT_EQ(s.texts.commentMode, 1);
-  EXPECT_EQ(b.graph().titleText(), QString::fromStdString(s.texts.comment));
+  EXPECT_EQ(s.document.texts.commentMode, 1);
+  EXPECT_EQ(b.graph().titleText(), QString::fromStdString(s.document.texts.comment));
   EXPECT_TRUE(b.graph().titleText().contains("demo.lwa"));
   // Cancel changes nothing.
   b.dialogs->queueThreeButton(3, "");
   b.drive().menu("SEC");
-  EXPECT_EQ(s.texts.commentMode, 1);
-  EXPECT_EQ(s.texts.dataHeader, "with header");
+  EXPECT_EQ(s.document.texts.commentMode, 1);
+  EXPECT_EQ(s.document.texts.dataHeader, "with header");
   EXPECT_TRUE(b.dialogs->allAnswered());
 }
 
@@ -269,7 +269,7 @@ TEST(Fonts, DialogChoiceGoesToAllTextsAndStaysAsPresets) {
   }
   EXPECT_EQ(g.xAxis->labelColor(), QColor(0x11, 0x22, 0x33));
   EXPECT_EQ(title(b)->textColor(), QColor(0x11, 0x22, 0x33));
-  const Appearance& look = b.store().look;
+  const Appearance& look = b.store().view.look;
   EXPECT_EQ(look.fontName, "DejaVu Serif");
   EXPECT_EQ(look.fontBold, 1);
   EXPECT_EQ(look.fontColor, 0x112233);
@@ -290,12 +290,12 @@ TEST(Colors, ScanColourRedrawsWithTheAutoScaleSwitchAsRescaleFlag) {
     b.graph().setCursorPos(1, 240100, 0);
     b.graph().setCursorPos(2, 240200, 500);
     b->invoke("Graph", Event{"Analy", "GRAPH", EventType::RightClick});
-    ASSERT_EQ(b.store().zoom.depth(), 1);
+    ASSERT_EQ(b.store().view.zoom.depth(), 1);
     b.drive().commit("Colors", "DATA1_2", 0x00AA00);
     Store& s = b.store();
-    EXPECT_EQ(s.look.scanColor, 0x00AA00);
-    EXPECT_EQ(b.graph().plotColor(s.plots.scan()), 0x00AA00);
-    EXPECT_EQ(s.zoom.depth(), autoScale ? 0 : 1) << autoScale;
+    EXPECT_EQ(s.view.look.scanColor, 0x00AA00);
+    EXPECT_EQ(b.graph().plotColor(s.view.plots.scan()), 0x00AA00);
+    EXPECT_EQ(s.view.zoom.depth(), autoScale ? 0 : 1) << autoScale;
   }
 }
 
@@ -305,10 +305,10 @@ TEST(Colors, SimulationColourIsKeptAndTheSticksRedrawn) {
   b.dialogs->queueFile(Dialogs::kExisting,
                        QString::fromStdString(test::sourceDir() + "/examples/demo.cat"));
   b.drive().commit("Analy", "CATRING", 0);
-  ASSERT_NE(b.store().plots.catalog(0), 0);
+  ASSERT_NE(b.store().view.plots.catalog(0), 0);
   b.drive().commit("Colors", "DATA1_3", 0x123456);
-  EXPECT_EQ(b.store().look.simColor, 0x123456);
-  EXPECT_NE(b.store().plots.catalog(0), 0);
+  EXPECT_EQ(b.store().view.look.simColor, 0x123456);
+  EXPECT_NE(b.store().view.plots.catalog(0), 0);
 }
 
 // The calculator result and the fit curve are drawn again in the new colour; before either
@@ -322,18 +322,18 @@ TEST(Colors, CalculatorAndFitColoursRedrawTheirCurves) {
     Bench b;
     openDemo(b);
     Store& s = b.store();
-    int& handle = c.fit ? s.plots.fit() : s.plots.math();
+    int& handle = c.fit ? s.view.plots.fit() : s.view.plots.calculator();
     const int plotsBefore = b.graph().plotCountOnGraph();
     b.drive().commit("Colors", c.control, 0x00FF00);
-    EXPECT_EQ(c.fit ? s.look.fitColor : s.look.mathColor, 0x00FF00) << c.control;
+    EXPECT_EQ(c.fit ? s.view.look.fitColor : s.view.look.mathColor, 0x00FF00) << c.control;
     EXPECT_EQ(handle, 0) << c.control << ": nothing to draw yet";
     EXPECT_EQ(b.graph().plotCountOnGraph(), plotsBefore) << c.control;
 
     if (c.fit) {
-      s.overlays.fitX = {240010.0, 240010.5, 240011.0};
-      s.overlays.fitY = {1.0, 4.0, 2.0};
+      s.document.overlays.fitX = {240010.0, 240010.5, 240011.0};
+      s.document.overlays.fitY = {1.0, 4.0, 2.0};
     } else {
-      s.calc.state.result = {5.0, 6.0, 7.0, 8.0};
+      s.document.calc.state.result = {5.0, 6.0, 7.0, 8.0};
     }
     b.drive().commit("Colors", c.control, 0x0000FF);
     ASSERT_NE(handle, 0) << c.control;
@@ -346,8 +346,8 @@ TEST(Colors, CalculatorAndFitColoursRedrawTheirCurves) {
     } else {
       // Over the displayed scan's grid: 240000 MHz in 0.1 MHz steps.
       ASSERT_EQ(pts.size(), 4u);
-      EXPECT_DOUBLE_EQ(pts[0].x(), s.scan.start);
-      EXPECT_NEAR(pts[3].x(), s.scan.start + 3 * s.scan.step, 1e-9);
+      EXPECT_DOUBLE_EQ(pts[0].x(), s.document.scan.start);
+      EXPECT_NEAR(pts[3].x(), s.document.scan.start + 3 * s.document.scan.step, 1e-9);
       EXPECT_DOUBLE_EQ(pts[3].y(), 8.0);
     }
     // Again: the old curve is removed, not left beside the new one.

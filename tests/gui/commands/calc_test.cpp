@@ -62,7 +62,7 @@ TEST(Calculator, BinaryAndUnaryOperationsByPointIndexOnBufferOnesGrid) {
     b.drive().set("MATH", "UNARYCHOICE_2", c.unary2);
     b.drive().set("MATH", "SCALAR_2", c.scalar2);
     b.drive().commit("MATH", "BINARY", c.binary);
-    const CalculatorState& st = b.store().calc.state;
+    const CalculatorState& st = b.store().document.calc.state;
     ASSERT_EQ(st.result.size(), c.result.size()) << "binary " << c.binary;
     for (std::size_t i = 0; i < c.result.size(); ++i)
       EXPECT_NEAR(st.result[i], c.result[i], 1e-12) << "binary " << c.binary << " i " << i;
@@ -81,44 +81,44 @@ TEST(Calculator, EveryChangeReloadsTheScanFromItsFileAndPlotsOnRowOne) {
   const int base = b.graph().plotCountOnGraph();
   b.drive().commit("MATH", "MATH_SHOW", 4);  // "Result"
   Store& s = b.store();
-  ASSERT_EQ(s.calc.state.result.size(), 6u);
-  int h = s.plots.math();
+  ASSERT_EQ(s.document.calc.state.result.size(), 6u);
+  int h = s.view.plots.calculator();
   ASSERT_NE(h, 0);
   EXPECT_EQ(plotted(b, h), (std::vector<double>{1, 2, 4, 8, 16, 32}));
   EXPECT_EQ(plotted(b, h, true), (std::vector<double>{100, 100.5, 101, 101.5, 102, 102.5}));
-  EXPECT_EQ(b.graph().plotColor(h), s.look.mathColor);
+  EXPECT_EQ(b.graph().plotColor(h), s.view.look.mathColor);
 
   // The file changes on disk; choosing only what to show reads it again.
   std::string text = test::slurp(path);
   text.replace(text.find("1 10 2 20"), 9, "5 10 6 20");
   test::writeTemp("calc_reload.lwa", text);
   b.drive().commit("MATH", "MATH_SHOW", 1);  // "Buffer #1"
-  EXPECT_EQ(s.calc.state.buffer1[0], 5.0);
-  EXPECT_EQ(s.calc.state.result[1], 6.0);
-  ASSERT_NE(s.plots.math(), 0);
+  EXPECT_EQ(s.document.calc.state.buffer1[0], 5.0);
+  EXPECT_EQ(s.document.calc.state.result[1], 6.0);
+  ASSERT_NE(s.view.plots.calculator(), 0);
   EXPECT_EQ(b.graph().plotCountOnGraph(), base + 1) << "one calculator plot at a time";
 
   // Column 2 of scan 1; "None" only removes the plot.
   b.drive().commit("MATH", "YCHOICE", 1);
   EXPECT_EQ(ringCount(b->ctrl("MATH", "YCHOICE")), 2);
-  EXPECT_EQ(s.calc.state.buffer1[5], 320.0);
+  EXPECT_EQ(s.document.calc.state.buffer1[5], 320.0);
   b.drive().commit("MATH", "MATH_SHOW", 0);
-  EXPECT_EQ(s.plots.math(), 0);
+  EXPECT_EQ(s.view.plots.calculator(), 0);
   EXPECT_EQ(b.graph().plotCountOnGraph(), base);
 }
 
 TEST(Calculator, ScanPastTheEndOfTheFileKeepsTheBuffer) {
   Bench b;
   loadTwoScans(b);
-  const std::vector<double> before = b.store().calc.state.buffer1;
+  const std::vector<double> before = b.store().document.calc.state.buffer1;
   b.drive().commit("MATH", "SCANBUFFER1", 9);
   EXPECT_EQ(b.drive().ival("MATH", "SCANBUFFER1"), 2) << "set back to the scans found";
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
   EXPECT_EQ(b.dialogs->messages[0].title, "EOF");
   EXPECT_EQ(b.dialogs->messages[0].text, "End of file reached");
-  EXPECT_EQ(b.store().calc.state.buffer1, before);
+  EXPECT_EQ(b.store().document.calc.state.buffer1, before);
   // The displayed scan is not touched by the buffers' loader.
-  EXPECT_EQ(b.store().scan.points, 6);
+  EXPECT_EQ(b.store().document.scan.points, 6);
 }
 
 TEST(Calculator, PolynomialAndSimulationSourcesLayOutTheDisplayedRange) {
@@ -129,7 +129,7 @@ TEST(Calculator, PolynomialAndSimulationSourcesLayOutTheDisplayedRange) {
   b.drive().set("MATH", "POLY_1", 1);
   b.drive().set("MATH", "POLY_2", 2);
   b.drive().commit("MATH", "BUFFER1", 3);
-  const CalculatorState& st = b.store().calc.state;
+  const CalculatorState& st = b.store().document.calc.state;
   EXPECT_EQ(st.buffer1, (std::vector<double>{1, 1.5, 2, 2.5}));
   EXPECT_EQ(st.grids[kGridResult], (GridRecord{100, 0.25, 4, 1, 0}));
 
@@ -146,7 +146,7 @@ TEST(Calculator, PolynomialAndSimulationSourcesLayOutTheDisplayedRange) {
 TEST(Calculator, OversizedGeneratedBufferIsRefusedAndChangesNothing) {
   Bench b;
   loadTwoScans(b);
-  const CalculatorState before = b.store().calc.state;
+  const CalculatorState before = b.store().document.calc.state;
   b.drive().set("SCALING", "X1", 0);
   b.drive().set("SCALING", "X2", 1e7);
   b.drive().set("CONVO", "INCREMENT", 0.0001);
@@ -154,8 +154,8 @@ TEST(Calculator, OversizedGeneratedBufferIsRefusedAndChangesNothing) {
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
   EXPECT_EQ(b.dialogs->messages[0].title, "Spectrum Calculator");
   EXPECT_TRUE(b.dialogs->messages[0].text.contains("spacing"));
-  EXPECT_EQ(b.store().calc.state.buffer1, before.buffer1);
-  EXPECT_EQ(b.store().calc.state.result, before.result);
+  EXPECT_EQ(b.store().document.calc.state.buffer1, before.buffer1);
+  EXPECT_EQ(b.store().document.calc.state.result, before.result);
 }
 
 TEST(Calculator, EmptyBufferTwoKeepsTheResultAtBufferOnesLength) {
@@ -166,7 +166,7 @@ TEST(Calculator, EmptyBufferTwoKeepsTheResultAtBufferOnesLength) {
   b.drive().set("MATH", "UNARYCHOICE", 2);
   b.drive().set("MATH", "SCALAR", 100);
   b.drive().commit("MATH", "BINARY", 2);
-  const CalculatorState& st = b.store().calc.state;
+  const CalculatorState& st = b.store().document.calc.state;
   EXPECT_TRUE(st.buffer2.empty());
   EXPECT_EQ(st.result, (std::vector<double>{1, 2, 4, 8, 16, 32}));
 }
@@ -209,7 +209,7 @@ TEST(Calculator, StoreThenStoredSourceGivesBackValuesAndGrid) {
   b.drive().set("MATH", "UNARYCHOICE", 2);
   b.drive().commit("MATH", "SCALAR", 10);  // result 10 20 40 80 160 320 at 100 + i*0.5
   b.drive().menu("STORE_MATH");
-  CalculatorState& st = b.store().calc.state;
+  CalculatorState& st = b.store().document.calc.state;
   EXPECT_EQ(st.stored, (std::vector<double>{10, 20, 40, 80, 160, 320}));
   EXPECT_EQ(st.grids[kGridStored], st.grids[kGridResult]);
 
@@ -246,24 +246,24 @@ TEST(Calculator, DataRingShowsTheCalculatorArraysAsTheMainSpectrum) {
                {4, {2, 3, 5, 9, 17, 33}, 100, 0.5}};
   for (const Case& c : cases) {
     b.drive().commit("Analy", "DATARING", c.item);
-    ASSERT_EQ(s.scan.points, static_cast<int>(c.y.size())) << c.item;
-    EXPECT_EQ(plotted(b, s.plots.scan()), c.y) << c.item;
-    EXPECT_DOUBLE_EQ(s.scan.x()[1], c.start + c.step) << c.item;
+    ASSERT_EQ(s.document.scan.points, static_cast<int>(c.y.size())) << c.item;
+    EXPECT_EQ(plotted(b, s.view.plots.scan()), c.y) << c.item;
+    EXPECT_DOUBLE_EQ(s.document.scan.x()[1], c.start + c.step) << c.item;
   }
   // With the result shown, a new result becomes the main spectrum at once.
   b.drive().commit("MATH", "SCALAR", 2);
-  EXPECT_EQ(s.scan.shownY()[0], 3.0);
+  EXPECT_EQ(s.document.scan.shownY()[0], 3.0);
   // Nothing stored, no transform yet: those items change nothing.
   for (int item : {5, 6, 3}) {
     b.drive().commit("Analy", "DATARING", item);
-    EXPECT_EQ(s.scan.shownY()[0], 3.0) << item;
+    EXPECT_EQ(s.document.scan.shownY()[0], 3.0) << item;
   }
   // Storing while "Stored" is shown shows the new stored result.
   b.drive().menu("STORE_MATH");
-  EXPECT_EQ(plotted(b, s.plots.scan()), (std::vector<double>{3, 4, 6, 10, 18, 34}));
+  EXPECT_EQ(plotted(b, s.view.plots.scan()), (std::vector<double>{3, 4, 6, 10, 18, 34}));
   // Item 0 reads the data file again.
   b.drive().commit("Analy", "DATARING", 0);
-  EXPECT_EQ(s.scan.shownY()[0], 1.0);
+  EXPECT_EQ(s.document.scan.shownY()[0], 1.0);
   EXPECT_TRUE(b.dialogs->allAnswered());
 }
 

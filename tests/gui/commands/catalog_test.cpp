@@ -5,11 +5,16 @@
 #include <QApplication>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "core/catalog/intensity.h"
 #include "core/catalog/simulation.h"
 #include "gui/controls.h"
 #include "gui/gui_support.h"
+#include "gui/panel_settings.h"
 #include "gui/platform/worker.h"
 #include "test_support.h"
 
@@ -23,7 +28,7 @@ std::string demo(const char* name) { return test::sourceDir() + "/examples/" + n
 void openDemoSpectrum(Bench& b) {
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(demo("demo.lwa")));
   b.drive().menu("OD");
-  ASSERT_EQ(b.store().scan.points, 4000);
+  ASSERT_EQ(b.store().document.scan.points, 4000);
 }
 
 void openCatalog(Bench& b, int slot, const std::string& path) {
@@ -47,10 +52,10 @@ TEST(CatalogPanel, OpenTwoCatalogsDrawsSticksAndLabels) {
   const int inView = countInView(cs.bySlot[0].lines, s.xlo(), s.xhi());
   ASSERT_GT(inView, 0);
   EXPECT_EQ(cs.bySlot[0].plainInView(), inView);
-  ASSERT_NE(s.plots.catalog(0), 0);
-  EXPECT_EQ(b.graph().plotPointCount(s.plots.catalog(0)), inView);
+  ASSERT_NE(s.view.plots.catalog(0), 0);
+  EXPECT_EQ(b.graph().plotPointCount(s.view.plots.catalog(0)), inView);
   // At 300 K a stick is scale x 10^L: the default scale is 5 x 10^4.
-  const auto pts = b.graph().plotPoints(s.plots.catalog(0));
+  const auto pts = b.graph().plotPoints(s.view.plots.catalog(0));
   const CatalogLines& c = cs.bySlot[0].lines;
   const auto it = std::find(c.frequency.begin(), c.frequency.end(), pts[0].x());
   ASSERT_NE(it, c.frequency.end());
@@ -59,7 +64,7 @@ TEST(CatalogPanel, OpenTwoCatalogsDrawsSticksAndLabels) {
   const QString label = ringLabel(b->ctrl("Analy", "CATRING"), 0);
   EXPECT_TRUE(label.endsWith("    5.000e+4  0.500  0.000")) << label.toStdString();
   EXPECT_EQ(label.size(), 59 + 4 + 8 + 2 + 5 + 2 + 5);
-  EXPECT_EQ(s.texts.catalogInfo, test::fixture("catalog/sample.par"));
+  EXPECT_EQ(s.document.texts.catalogInfo, test::fixture("catalog/sample.par"));
   EXPECT_FALSE(ringLabel(b->ctrl("Analy", "CATRING"), 3).contains("Open Catalog"));
 }
 
@@ -69,37 +74,37 @@ TEST(CatalogPanel, ShiftIntensityTemperatureAndHarmonics) {
   openCatalog(b, 0, demo("demo.cat"));
   Store& s = b.store();
   CatalogSlot& slot = b->catalogs().bySlot[0];
-  const double first = slot.view.pos[0];
+  const double first = slot.view.positions[0];
   b.drive().commit("Analy", "SHIFTER", 1.5);
-  EXPECT_DOUBLE_EQ(slot.view.pos[0], first + 1.5);
+  EXPECT_DOUBLE_EQ(slot.view.positions[0], first + 1.5);
   EXPECT_TRUE(ringLabel(b->ctrl("Analy", "CATRING"), 0).endsWith("  1.500"));
-  const double h300 = b.graph().plotPoints(s.plots.catalog(0))[0].y();
+  const double h300 = b.graph().plotPoints(s.view.plots.catalog(0))[0].y();
   b.drive().commit("CONVO", "COARSEINT", 5);
-  EXPECT_NEAR(b.graph().plotPoints(s.plots.catalog(0))[0].y(), 10 * h300, 1e-9 * h300);
+  EXPECT_NEAR(b.graph().plotPoints(s.view.plots.catalog(0))[0].y(), 10 * h300, 1e-9 * h300);
   b.drive().commit("CONVO", "Temperature", 150);
   const CatalogLines& c = slot.lines;
-  const long i = std::find(c.frequency.begin(), c.frequency.end(), slot.view.pos[0] - 1.5) -
+  const long i = std::find(c.frequency.begin(), c.frequency.end(), slot.view.positions[0] - 1.5) -
                  c.frequency.begin();
   ASSERT_LT(i, c.lineCount());
-  EXPECT_DOUBLE_EQ(slot.view.inten[0],
+  EXPECT_DOUBLE_EQ(slot.view.intensities[0],
                    lineIntensity(c.logIntensity[i], c.lowerEnergy[i], c.frequency[i], 150.0));
-  EXPECT_NE(slot.view.inten[0], std::pow(10.0, c.logIntensity[i]));
+  EXPECT_NE(slot.view.intensities[0], std::pow(10.0, c.logIntensity[i]));
   // Harmonics 1000 -> 1001: the harmonic set sits at 1.001 x the catalog frequency (plus the
   // shift), drawn at HARM_PCT percent of the plain height.
   b.drive().set("CONVO", "harm", 1000);
   b.drive().set("CONVO", "HARM_PCT", 50);
   b.drive().commit("CONVO", "harm_1", 1001);
   ASSERT_GT(slot.harmonicInView(), 0);
-  ASSERT_NE(s.plots.harmonic(0), 0);
+  ASSERT_NE(s.view.plots.harmonic(0), 0);
   const double want = 1.5 + 240021.35 * 1001.0 / 1000.0;  // a demo catalog line
-  const auto hp = std::find_if(slot.harmonicView.pos.begin(),
-                               slot.harmonicView.pos.begin() + slot.harmonicInView(),
+  const auto hp = std::find_if(slot.harmonicView.positions.begin(),
+                               slot.harmonicView.positions.begin() + slot.harmonicInView(),
                                [&](double p) { return std::fabs(p - want) < 1e-6; });
-  EXPECT_NE(hp, slot.harmonicView.pos.begin() + slot.harmonicInView());
+  EXPECT_NE(hp, slot.harmonicView.positions.begin() + slot.harmonicInView());
   b.drive().set("CONVO", "harm", 1);
   b.drive().commit("CONVO", "harm_1", 1);
   EXPECT_EQ(slot.harmonicInView(), 0);
-  EXPECT_EQ(s.plots.harmonic(0), 0);
+  EXPECT_EQ(s.view.plots.harmonic(0), 0);
   b.dialogs->queuePrompt(true, "3 2");
   b.drive().menu("SCHF");
   EXPECT_EQ(b->catalogs().measuredHarmonic, 3);
@@ -130,13 +135,13 @@ TEST(CatalogPanel, FailedOpenLeavesSlotEmptyAndCloseEmptiesIt) {
 
   openDemoSpectrum(b);
   openCatalog(b, 1, demo("demo.cat"));
-  ASSERT_NE(b.store().plots.catalog(1), 0);
+  ASSERT_NE(b.store().view.plots.catalog(1), 0);
   // Re-selecting an open slot puts its settings back without asking for a file.
   b.drive().set("CONVO", "LINEWIDTH", 3.0);
   b.drive().commit("Analy", "CATRING", 1);
   EXPECT_DOUBLE_EQ(b.drive().val("CONVO", "LINEWIDTH"), 0.5);
   b.drive().press("Analy", "Close_Cat");
-  EXPECT_EQ(b.store().plots.catalog(1), 0);
+  EXPECT_EQ(b.store().view.plots.catalog(1), 0);
   EXPECT_EQ(b->catalogs().bySlot[1].lineCount(), 0);
   EXPECT_EQ(ringLabel(b->ctrl("Analy", "CATRING"), 1), "Open Catalog #1");
   EXPECT_TRUE(b.dialogs->allAnswered());
@@ -163,8 +168,8 @@ TEST(SimulationPanel, RunsOnTheWorkerWhileZoomingAndEndsConsistent) {
   EXPECT_DOUBLE_EQ(sim.start, s.xlo());
   EXPECT_DOUBLE_EQ(sim.increment, 0.1);
   EXPECT_EQ(sim.points(), 1500);
-  ASSERT_NE(s.plots.simulation(), 0);
-  EXPECT_EQ(b.graph().plotPointCount(s.plots.simulation()), 1500);
+  ASSERT_NE(s.view.plots.simulation(), 0);
+  EXPECT_EQ(b.graph().plotPointCount(s.view.plots.simulation()), 1500);
   double peak = 0;
   for (double v : sim.y) peak = std::max(peak, v);
   EXPECT_GT(peak, 0.0);
@@ -176,7 +181,7 @@ TEST(SimulationPanel, RunsOnTheWorkerWhileZoomingAndEndsConsistent) {
   EXPECT_TRUE(b.graph().hot());
   // Mode None removes the simulation.
   b.drive().commit("CONVO", "CatStyle", 0);
-  EXPECT_EQ(s.plots.simulation(), 0);
+  EXPECT_EQ(s.view.plots.simulation(), 0);
   EXPECT_FALSE(b->ctrl("CONVO", "TYPE")->isEnabled());
 }
 
@@ -194,7 +199,7 @@ TEST(SimulationPanel, CancelLeavesAUsableInterface) {
   EXPECT_FALSE(b->panelVisible("SIMWORK"));
   EXPECT_EQ(b.drive().ival("SIMWORK", "SIMPCT"), 0);
   // A spectrum (partial or complete) is on the graph on the grid of the view.
-  ASSERT_NE(b.store().plots.simulation(), 0);
+  ASSERT_NE(b.store().view.plots.simulation(), 0);
   EXPECT_EQ(b->simulation().points(), simulationPoints(b.store().xhi() - b.store().xlo(), 0.001));
 }
 
@@ -217,20 +222,74 @@ TEST(SimulationPanel, OversizedGridIsRefusedOnceWithAWayOut) {
       << b.dialogs->messages[0].text.toStdString();
   EXPECT_TRUE(b.dialogs->messages[0].text.contains("150000000 points"))
       << b.dialogs->messages[0].text.toStdString();
-  EXPECT_EQ(b.store().plots.simulation(), 0);
+  EXPECT_EQ(b.store().view.plots.simulation(), 0);
   EXPECT_EQ(b->simulation().points(), 0);
   // Another redraw of the same view says nothing more.
   b.drive().commit("SCALING", "X2", 249000.0);
   EXPECT_EQ(b.dialogs->messages.size(), 1u);
-  EXPECT_EQ(b.store().plots.simulation(), 0);
+  EXPECT_EQ(b.store().view.plots.simulation(), 0);
   // A spacing that fits simulates again.
   b.drive().set("CONVO", "INCREMENT", 1.0);
   b.drive().commit("SCALING", "X2", 250000.0);
   ASSERT_TRUE(b->worker().waitIdle(20000));
   QApplication::processEvents();
-  EXPECT_NE(b.store().plots.simulation(), 0);
+  EXPECT_NE(b.store().view.plots.simulation(), 0);
   EXPECT_EQ(b->simulation().points(), simulationPoints(150000.0, 1.0));
   EXPECT_EQ(b.dialogs->messages.size(), 1u);
+}
+
+// The program's simulation of a view and the CLI's `simulate` of the same catalog, range and
+// settings are one job: the same grid and the same values, bit for bit.
+TEST(SimulationPanel, TheProgramSimulatesAsTheCliDoesForTheSameView) {
+  Bench b;
+  openDemoSpectrum(b);
+  openCatalog(b, 0, demo("demo.cat"));
+  b.drive().commit("SETTINGS", "DERIV", 3);
+  b.drive().commit("SETTINGS", "SMOOTH", 5);
+  b.drive().set("CONVO", "harm", 1);
+  b.drive().set("CONVO", "harm_1", 2);
+  b.drive().set("CONVO", "HARM_PCT", 40.0);
+  b.drive().commit("CONVO", "Temperature", 150.0);
+  b.drive().commit("CONVO", "TYPE", 1);      // Gaussian
+  b.drive().commit("CONVO", "CatStyle", 2);  // Cutoff
+  ASSERT_TRUE(b->worker().waitIdle(20000));
+  QApplication::processEvents();
+  const SimulationResult& sim = b->simulation();
+  ASSERT_GT(sim.points(), 0);
+  const ViewSettings v = readViewSettings(*b);
+  ASSERT_EQ(v.aliasedHarmonic, 2);
+  const CatalogSlot& slot = b->catalogs().bySlot[0];
+  ASSERT_GT(slot.plainInView() + slot.harmonicInView(), 0);
+
+  char args[600];
+  std::snprintf(args, sizeof args,
+                " simulate '%s' --range %.17g %.17g --increment %.17g --shape gauss --mode cutoff"
+                " --width %.17g --scale %.17g --temperature %.17g --harmonics %d %d"
+                " --harm-pct %.17g --deriv %d --smooth %d",
+                demo("demo.cat").c_str(), b.store().xlo(), b.store().xhi(), v.spacing,
+                slot.lineWidth, slot.scale(), v.temperature, v.measuredHarmonic, v.aliasedHarmonic,
+                v.harmonicPercent, v.conditioning.derivative, v.conditioning.smoothing);
+  std::string out;
+  ASSERT_EQ(test::run(test::cliPath() + args, out), 0) << args;
+  std::vector<double> x, y;
+  const char* p = out.c_str();
+  char* end = nullptr;
+  for (;;) {
+    const double xi = std::strtod(p, &end);
+    if (end == p) break;
+    p = end;
+    y.push_back(std::strtod(p, &end));
+    x.push_back(xi);
+    p = end;
+  }
+  ASSERT_EQ(y.size(), sim.y.size());
+  EXPECT_DOUBLE_EQ(x.front(), sim.start);
+  double peak = 0.0;
+  for (std::size_t i = 0; i < y.size(); ++i) {
+    ASSERT_EQ(y[i], sim.y[i]) << "point " << i;
+    peak = std::max(peak, std::abs(y[i]));
+  }
+  EXPECT_GT(peak, 0.0);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ std::string demo(const char* name) { return test::sourceDir() + "/examples/" + n
 // A new zoom level with these y limits over the whole x range, typed on the scaling panel.
 void zoomToY(Bench& b, double ylo, double yhi) {
   b.drive().menu("SSM");  // manual scaling: the typed limits are live
-  const ViewRange v = b.store().zoom.current();
+  const ViewRange v = b.store().view.zoom.current();
   b.drive().set("SCALING", "X1", v.xlo);
   b.drive().set("SCALING", "X2", v.xhi);
   b.drive().set("SCALING", "Y1", ylo);
@@ -47,7 +47,7 @@ TEST(Threshold, StaysWhereTheUserPutItThroughViewsThatHoldIt) {
   ASSERT_LT(b.store().ylo(), 0.0);
   ASSERT_GT(b.store().yhi(), 500.0);
   b.drive().commit("Analy", "THRESHOLD", 500.0);
-  const std::size_t linesAt500 = b.store().lineLists.peaks.size();
+  const std::size_t linesAt500 = b.store().document.lineLists.peaks.size();
 
   // A view below the threshold: the slide cannot show it, and the status line says so.
   zoomToY(b, -100.0, 100.0);
@@ -59,7 +59,7 @@ TEST(Threshold, StaysWhereTheUserPutItThroughViewsThatHoldIt) {
   b.drive().menu("ZOP");
   EXPECT_DOUBLE_EQ(b.drive().val("Analy", "THRESHOLD"), 500.0);
   EXPECT_TRUE(b->statusLine().noticeText().isEmpty());
-  EXPECT_EQ(b.store().lineLists.peaks.size(), linesAt500);
+  EXPECT_EQ(b.store().document.lineLists.peaks.size(), linesAt500);
 }
 
 TEST(Threshold, AutoThresholdFollowsTheValuesInView) {
@@ -72,8 +72,9 @@ TEST(Threshold, AutoThresholdFollowsTheValuesInView) {
   b.drive().menu("AutoThreshold");
   for (int zoom = 0; zoom < 2; ++zoom) {
     const Store& s = b.store();
-    const std::span<const double> x(s.scan.x(), static_cast<std::size_t>(s.scan.points));
-    const IndexRange r = visibleIndices(x, s.scan.xLayout, s.xlo(), s.xhi());
+    const std::span<const double> x(s.document.scan.x(),
+                                    static_cast<std::size_t>(s.document.scan.points));
+    const IndexRange r = visibleIndices(x, s.document.scan.xLayout, s.xlo(), s.xhi());
     ASSERT_FALSE(r.empty());
     const std::span<const double> inView = plottedValues(s).subspan(
         static_cast<std::size_t>(r.i0), static_cast<std::size_t>(r.i1 - r.i0 + 1));
@@ -81,8 +82,8 @@ TEST(Threshold, AutoThresholdFollowsTheValuesInView) {
     // The slide holds three decimals.
     EXPECT_NEAR(b.drive().val("Analy", "THRESHOLD"), expected, 5e-4) << "zoom " << zoom;
     // The noise of the demo lies well below its lines: a few lines, not hundreds.
-    EXPECT_GT(s.lineLists.peaks.size(), 0u);
-    EXPECT_LT(s.lineLists.peaks.size(), 40u);
+    EXPECT_GT(s.document.lineLists.peaks.size(), 0u);
+    EXPECT_LT(s.document.lineLists.peaks.size(), 40u);
     // Half the range, about its middle.
     const double mid = (s.xlo() + s.xhi()) / 2, quarter = (s.xhi() - s.xlo()) / 4;
     b.graph().setCursorPos(1, mid - quarter, s.ylo());
@@ -101,11 +102,11 @@ TEST(OpenData, AFailedOpenLeavesTheLoadedFileNamed) {
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
   EXPECT_TRUE(b.dialogs->messages[0].text.contains("no-such-scan.dat"));
   EXPECT_EQ(ringLabel(b->ctrl("Analy", "DATARING"), 0).toStdString(), loaded);
-  EXPECT_EQ(b.store().texts.dataPath, loaded);
+  EXPECT_EQ(b.store().document.texts.dataPath, loaded);
   // The file shown is the one read again.
   b.drive().commit("Analy", "SCANNUMBER", 1);
   EXPECT_EQ(b.dialogs->messages.size(), 1u);
-  EXPECT_GT(b.store().scan.points, 0);
+  EXPECT_GT(b.store().document.scan.points, 0);
 }
 
 TEST(FileDialogs, OfferEverySpectrumAndEveryCatalogAtOnce) {
@@ -158,7 +159,7 @@ TEST(FitPanel, FittedLinesWithStandardErrorsAFittedWidthALegendAndTheListBack) {
   b.drive().press("FitLines", "Fit2");
   ASSERT_TRUE(b.dialogs->messages.empty()) << b.dialogs->messages[0].text.toStdString();
 
-  const FitState& fit = b.store().fit;
+  const FitState& fit = b.store().document.fit;
   ASSERT_EQ(fit.lines.size(), 3u);
   const double centres[] = {5000.0 + 0.05 * 100.37, 5000.0 + 0.05 * 230.81, 5000.0 + 0.05 * 355.5};
   for (std::size_t k = 0; k < 3; ++k) {
@@ -195,8 +196,8 @@ TEST(FitPanel, FittedLinesWithStandardErrorsAFittedWidthALegendAndTheListBack) {
   b.drive().set("FitLines", "FITWIDTH", 0);
   b.drive().commit("Analy", "THRESHOLD", 10.0);
   b.drive().press("FitLines", "Fit2");
-  EXPECT_FALSE(b.store().fit.widthFitted);
-  EXPECT_DOUBLE_EQ(b.store().fit.fittedWidth, 0.4);
+  EXPECT_FALSE(b.store().document.fit.widthFitted);
+  EXPECT_DOUBLE_EQ(b.store().document.fit.fittedWidth, 0.4);
   EXPECT_EQ(table->item(0, 5)->text(), "fixed");
 }
 
@@ -207,7 +208,7 @@ TEST(ReadNotices, SkippedLinesFieldsReadAsZeroAndACatalogsNameAreSaid) {
                                            "header\n100.0 1.0\n100.1 nan\n"
                                            "100.2 2.0\n100.3 0x10\n100.4 3.0\n");
   test::openFile(b, data);
-  ASSERT_EQ(b.store().scan.points, 3);
+  ASSERT_EQ(b.store().document.scan.points, 3);
   std::string notice = b->statusLine().noticeText().toStdString();
   EXPECT_NE(notice.find("2 lines skipped (the first, line 3"), std::string::npos) << notice;
   EXPECT_NE(notice.find("the name is a catalog's (.cat)"), std::string::npos) << notice;

@@ -110,14 +110,14 @@ TEST(Export, ResultRecordsTwiceReadBackAsScansOneAndTwo) {
   Bench r;
   openFile(r, out);
   Store& s = r.store();
-  ASSERT_EQ(s.scan.points, 6);
-  EXPECT_DOUBLE_EQ(s.scan.start, 100.0);
-  EXPECT_DOUBLE_EQ(s.scan.step, 0.5);
-  EXPECT_EQ(std::vector<double>(s.scan.shownY(), s.scan.shownY() + 6),
+  ASSERT_EQ(s.document.scan.points, 6);
+  EXPECT_DOUBLE_EQ(s.document.scan.start, 100.0);
+  EXPECT_DOUBLE_EQ(s.document.scan.step, 0.5);
+  EXPECT_EQ(std::vector<double>(s.document.scan.shownY(), s.document.scan.shownY() + 6),
             (std::vector<double>{1, 2, 4, 8, 16, 32}));
   r.drive().commit("Analy", "SCANNUMBER", 2);
-  ASSERT_EQ(s.scan.points, 6);
-  EXPECT_EQ(s.scan.shownY()[5], 320.0);
+  ASSERT_EQ(s.document.scan.points, 6);
+  EXPECT_EQ(s.document.scan.shownY()[5], 320.0);
   EXPECT_EQ(r.dialogs->messages.size(), 0u);
 }
 
@@ -125,7 +125,7 @@ TEST(Export, ResultShorterThanTheScanWritesOnlyItsOwnPoints) {
   Bench b;
   openFile(b, fixture("data/calc_two.lwa"));   // the displayed scan has 6 points
   b.drive().commit("MATH", "SCANBUFFER1", 2);  // the result has 4
-  ASSERT_EQ(b.store().calc.state.result.size(), 4u);
+  ASSERT_EQ(b.store().document.calc.state.result.size(), 4u);
   const std::string out = test::tempDir() + "/short_result.txt";
   std::filesystem::remove(out);
   // Through the calculator's own "Output File" menu.

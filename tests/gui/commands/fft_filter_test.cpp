@@ -37,8 +37,8 @@ TEST(FftFilter, NoScanLoadedGetsAMessageAndNoDialog) {
     ASSERT_EQ(b.dialogs->log.size(), 1u) << button;
     EXPECT_EQ(b.dialogs->log[0].kind, "message") << button;
     EXPECT_EQ(b.dialogs->messages[0].text, "No scan is loaded: open a data file before the FFT.");
-    EXPECT_TRUE(b.store().calc.forward.re.empty());
-    EXPECT_TRUE(b.store().calc.state.result.empty());
+    EXPECT_TRUE(b.store().document.calc.forward.re.empty());
+    EXPECT_TRUE(b.store().document.calc.state.result.empty());
   }
 }
 
@@ -59,7 +59,7 @@ TEST(FftFilter, ConstantScanThroughLowAndHighPass) {
     EXPECT_EQ(asked.message, "Choose Low Pass or High pass and enter the # of Harmonics to remove");
     EXPECT_EQ(asked.buttons, (QStringList{"Low Pass", "High Pass", "Cancel"}));
     EXPECT_EQ(asked.maxLength, 19);
-    const CalculatorState& st = b.store().calc.state;
+    const CalculatorState& st = b.store().document.calc.state;
     ASSERT_EQ(st.result.size(), 4u) << c.button << " '" << c.text << "'";
     for (double v : st.result) EXPECT_NEAR(v, c.expected, 1e-12) << c.button << " " << c.text;
     // On the transformed scan's grid, so the result is drawn where the scan is.
@@ -70,39 +70,39 @@ TEST(FftFilter, ConstantScanThroughLowAndHighPass) {
   openFile(b, constantScan("constant7b.dat", 7.0));
   b.dialogs->queueThreeButton(1, "");
   b.drive().press("MATH", "IFFT");
-  EXPECT_EQ(b.store().calc.filterHarmonics, 8);
+  EXPECT_EQ(b.store().document.calc.filterHarmonics, 8);
 }
 
 TEST(FftFilter, AllPassGivesTheScanBackAndTheCountIsKept) {
   Bench b;
   openFile(b, test::sourceDir() + "/examples/demo.lwa");
   Store& s = b.store();
-  ASSERT_EQ(s.scan.points, 4000);
-  const std::vector<double> scan(s.scan.shownY(), s.scan.shownY() + 4000);
+  ASSERT_EQ(s.document.scan.points, 4000);
+  const std::vector<double> scan(s.document.scan.shownY(), s.document.scan.shownY() + 4000);
   // High pass with a step past half the 4096-point transform: every weight is 1.
   b.dialogs->queueThreeButton(2, "  +3000 harmonics");
   b.drive().press("MATH", "IFFT");
-  EXPECT_EQ(s.calc.filterHarmonics, 3000);
-  EXPECT_EQ(s.calc.forward.size(), 4096);
-  ASSERT_EQ(s.calc.state.result.size(), 4000u);
+  EXPECT_EQ(s.document.calc.filterHarmonics, 3000);
+  EXPECT_EQ(s.document.calc.forward.size(), 4096);
+  ASSERT_EQ(s.document.calc.state.result.size(), 4000u);
   for (std::size_t i = 0; i < 4000; i += 97)
-    EXPECT_NEAR(s.calc.state.result[i], scan[i], 1e-9 * (1 + std::fabs(scan[i]))) << i;
+    EXPECT_NEAR(s.document.calc.state.result[i], scan[i], 1e-9 * (1 + std::fabs(scan[i]))) << i;
 
   // A text without a number keeps the count; a low pass as wide as 3000 harmonics weights
   // every kept one 0: the result changes, the count does not.
   b.dialogs->queueThreeButton(1, "many");
   b.drive().press("MATH", "IFFT");
-  EXPECT_EQ(s.calc.filterHarmonics, 3000);
+  EXPECT_EQ(s.document.calc.filterHarmonics, 3000);
   double largest = 0;
-  for (double v : s.calc.state.result) largest = std::max(largest, std::fabs(v));
+  for (double v : s.document.calc.state.result) largest = std::max(largest, std::fabs(v));
   EXPECT_LT(largest, 1e-9);
 
   // Cancel: the result stays, the transform is that of the current scan.
-  const std::vector<double> before = s.calc.state.result;
+  const std::vector<double> before = s.document.calc.state.result;
   b.dialogs->queueThreeButton(3, "5");
   b.drive().press("MATH", "IFFT");
-  EXPECT_EQ(s.calc.state.result, before);
-  EXPECT_EQ(s.calc.filterHarmonics, 3000);
+  EXPECT_EQ(s.document.calc.state.result, before);
+  EXPECT_EQ(s.document.calc.filterHarmonics, 3000);
   EXPECT_TRUE(b.dialogs->allAnswered());
 }
 
@@ -112,31 +112,31 @@ TEST(FftFilter, PlotsAndDataRingItemsShowTheTransforms) {
   Store& s = b.store();
   b.drive().set("MATH", "MATH_SHOW", 5);
   b.drive().press("MATH", "FT");
-  ASSERT_EQ(s.calc.forward.size(), 8);
+  ASSERT_EQ(s.document.calc.forward.size(), 8);
   // Harmonic 0 of 1 2 4 8 16 32 32 16 (mirror padded) over sqrt(6).
-  EXPECT_NEAR(s.calc.forward.re[0], 111.0 / std::sqrt(6.0), 1e-12);
-  ASSERT_NE(s.plots.math(), 0);
-  const auto pts = b.graph().plotPoints(s.plots.math());
+  EXPECT_NEAR(s.document.calc.forward.re[0], 111.0 / std::sqrt(6.0), 1e-12);
+  ASSERT_NE(s.view.plots.calculator(), 0);
+  const auto pts = b.graph().plotPoints(s.view.plots.calculator());
   ASSERT_EQ(pts.size(), 6u) << "the first npts values, against the scan's x";
   EXPECT_DOUBLE_EQ(pts[5].x(), 102.5);
-  EXPECT_NEAR(pts[0].y(), s.calc.forward.re[0], 1e-12);
+  EXPECT_NEAR(pts[0].y(), s.document.calc.forward.re[0], 1e-12);
 
   b.drive().set("MATH", "MATH_SHOW", 6);
   b.dialogs->queueThreeButton(2, "100");
   b.drive().press("MATH", "IFFT");
-  EXPECT_EQ(plottedY(b, s.plots.math()).size(), 6u);
-  EXPECT_NEAR(plottedY(b, s.plots.math())[5], 32.0, 1e-9);
+  EXPECT_EQ(plottedY(b, s.view.plots.calculator()).size(), 6u);
+  EXPECT_NEAR(plottedY(b, s.view.plots.calculator())[5], 32.0, 1e-9);
 
   // The data ring: FFT and IFFT results replace the main spectrum's values, x stays.
   b.drive().commit("Analy", "DATARING", 5);
-  EXPECT_NEAR(s.scan.shownY()[0], 111.0 / std::sqrt(6.0), 1e-12);
-  EXPECT_DOUBLE_EQ(s.scan.x()[5], 102.5);
+  EXPECT_NEAR(s.document.scan.shownY()[0], 111.0 / std::sqrt(6.0), 1e-12);
+  EXPECT_DOUBLE_EQ(s.document.scan.x()[5], 102.5);
   b.drive().commit("Analy", "DATARING", 6);
-  EXPECT_NEAR(s.scan.shownY()[3], 8.0, 1e-9);
+  EXPECT_NEAR(s.document.scan.shownY()[3], 8.0, 1e-9);
   // The result lies on the scan's grid, not at x = 0.
   b.drive().commit("Analy", "DATARING", 4);
-  EXPECT_DOUBLE_EQ(s.scan.x()[0], 100.0);
-  EXPECT_DOUBLE_EQ(s.scan.x()[1], 100.5);
+  EXPECT_DOUBLE_EQ(s.document.scan.x()[0], 100.0);
+  EXPECT_DOUBLE_EQ(s.document.scan.x()[1], 100.5);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ void openDemo(Bench& b) {
   b.dialogs->queueFile(Dialogs::kExisting,
                        QString::fromStdString(test::sourceDir() + "/examples/demo.lwa"));
   b.drive().menu("OD");
-  ASSERT_GT(b.store().scan.points, 0);
+  ASSERT_GT(b.store().document.scan.points, 0);
 }
 
 QString tempPath(const char* name) {
@@ -65,7 +65,7 @@ TEST(GraphImage, PngAtTheAskedSizeAndResolutionShowsTheScan) {
   EXPECT_EQ(QColor(img.pixel(2, 2)), QColor(Qt::white));
   EXPECT_TRUE(b->statusLine().noticeText().contains("graph.png"));
   // The size asked is the preset of the next export.
-  EXPECT_EQ(b.store().look.figureSize, "800 x 500 pixels, 192 dpi");
+  EXPECT_EQ(b.store().dialogs.figureSize, "800 x 500 pixels, 192 dpi");
 }
 
 TEST(GraphImage, SvgAndPdfCarryThePhysicalSize) {

@@ -50,7 +50,7 @@ const std::vector<double> kThree = {100.37, 40.0, 230.81, 25.0, 355.5, 60.0};
 void open(Bench& b, const std::string& path) {
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
   b.drive().menu("OD");
-  ASSERT_GT(b.store().scan.points, 0) << path;
+  ASSERT_GT(b.store().document.scan.points, 0) << path;
   b.drive().set("Analy", "THRESHOLD", 10.0);
 }
 
@@ -73,15 +73,15 @@ TEST(FitLinesPanel, FitPeaksAsksThenDrawsBothPlotsAndFillsTheTable) {
   ASSERT_FALSE(b.dialogs->log.empty());
   EXPECT_EQ(b.dialogs->log.back().title, "FIT");
   EXPECT_EQ(b.dialogs->log.back().message, "The peak-picker found 3 peaks to fit, continue?");
-  EXPECT_EQ(b.store().plots.fit(), 0);
+  EXPECT_EQ(b.store().view.plots.fit(), 0);
   EXPECT_TRUE(cell(b, 0).isEmpty());
 
   b.dialogs->queueYesNo(1);
   b.drive().press("FitLines", "Fit2");
   EXPECT_TRUE(b.dialogs->messages.empty()) << b.dialogs->messages[0].text.toStdString();
-  EXPECT_TRUE(b.graph().hasPlot(b.store().plots.fit()));
-  EXPECT_TRUE(b.graph().hasPlot(b.store().plots.fit2()));
-  const OverlayCurves& o = b.store().overlays;
+  EXPECT_TRUE(b.graph().hasPlot(b.store().view.plots.fit()));
+  EXPECT_TRUE(b.graph().hasPlot(b.store().view.plots.fitResidual()));
+  const OverlayCurves& o = b.store().document.overlays;
   // The whole range: (5029.95 - 5000) / 0.05 = 598.99999... truncates to 598, and that end
   // point is excluded.
   ASSERT_EQ(o.fitX.size(), 598u);
@@ -89,9 +89,10 @@ TEST(FitLinesPanel, FitPeaksAsksThenDrawsBothPlotsAndFillsTheTable) {
   // The second plot is the data less the lines: the baseline.
   for (std::size_t j = 0; j < 598; j += 50) EXPECT_NEAR(o.fit2Y[j], 7.0 + 0.01 * j, 1e-5) << j;
   EXPECT_LT(cell(b, 0).toDouble(), 1e-5);
-  EXPECT_LT(b.store().fit.mse, 1e-10);
+  EXPECT_LT(b.store().document.fit.mse, 1e-10);
   EXPECT_EQ(cell(b, 1).toDouble(), std::stod(cell(b, 1).toStdString()));
-  EXPECT_NEAR(b.store().fit.sigma, cell(b, 0).toDouble(), 1e-5 * (1 + b.store().fit.sigma));
+  EXPECT_NEAR(b.store().document.fit.sigma, cell(b, 0).toDouble(),
+              1e-5 * (1 + b.store().document.fit.sigma));
 
   // The Lines list holds the fitted centres in MHz, as detected, with their amplitudes.
   auto* list = qobject_cast<CheckList*>(b->ctrl("Lines", "PEAKLIST"));
@@ -114,7 +115,7 @@ TEST(FitLinesPanel, NoLineAndTheIterationLimitGiveMessages) {
   EXPECT_EQ(b.dialogs->messages[0].title, "FIT");
   EXPECT_EQ(b.dialogs->messages[0].text,
             "The peak-picker found no peaks to fit: nothing was changed.");
-  EXPECT_EQ(b.store().plots.fit(), 0);
+  EXPECT_EQ(b.store().view.plots.fit(), 0);
 
   Bench c;
   open(c, writeLines("fit3b.dat", 600, kThree));
@@ -126,7 +127,7 @@ TEST(FitLinesPanel, NoLineAndTheIterationLimitGiveMessages) {
   ASSERT_EQ(c.dialogs->messages.size(), 1u);
   EXPECT_EQ(c.dialogs->messages[0].title, "FIT");
   EXPECT_EQ(c.dialogs->messages[0].text, "Maximum number of iterations reached");
-  EXPECT_TRUE(c.graph().hasPlot(c.store().plots.fit()));  // the results are used all the same
+  EXPECT_TRUE(c.graph().hasPlot(c.store().view.plots.fit()));  // the results are used all the same
   EXPECT_FALSE(cell(c, 1).isEmpty());
 }
 
@@ -139,8 +140,8 @@ TEST(FitLinesPanel, FitBaselineAdjustsTheChosenCoefficientsAndWritesThemBack) {
   EXPECT_NEAR(b.drive().val("FitLines", "ConstBase"), 7.0, 1e-6);
   EXPECT_NEAR(b.drive().val("FitLines", "Linear_Base"), 0.01, 1e-6);
   EXPECT_EQ(b.drive().val("FitLines", "Shiftbase"), 0.0);
-  EXPECT_TRUE(b.graph().hasPlot(b.store().plots.fit()));
-  for (double v : b.store().overlays.fitY) EXPECT_NEAR(v, 0.0, 1e-6);
+  EXPECT_TRUE(b.graph().hasPlot(b.store().view.plots.fit()));
+  for (double v : b.store().document.overlays.fitY) EXPECT_NEAR(v, 0.0, 1e-6);
 
   // Five coefficients: the shift keeps its value, with a message; nothing is NaN.
   b.drive().set("FitLines", "Shiftbase", 3.0);
@@ -202,11 +203,11 @@ TEST(FitLinesPanel, WideFitRunsOnTheWorkerAndStopFitChangesNothing) {
     centres.push_back(list->value(k));
     labels.emplace_back(list->label(k));
   }
-  const int fitPlot = b.store().plots.fit(), fit2Plot = b.store().plots.fit2();
+  const int fitPlot = b.store().view.plots.fit(), fit2Plot = b.store().view.plots.fitResidual();
   ASSERT_TRUE(b.graph().hasPlot(fitPlot));
-  const std::vector<double> fitY = b.store().overlays.fitY;
+  const std::vector<double> fitY = b.store().document.overlays.fitY;
   const QString sigma = cell(b, 0), mse = cell(b, 1);
-  const double storedMse = b.store().fit.mse;
+  const double storedMse = b.store().document.fit.mse;
 
   // Every noise maximum over 7.05: hundreds of lines, on the worker; an iteration limit it
   // cannot reach in the time of this test (fits to noise crawl on for thousands of iterations).
@@ -235,12 +236,12 @@ TEST(FitLinesPanel, WideFitRunsOnTheWorkerAndStopFitChangesNothing) {
   EXPECT_TRUE(b->ctrl("FitLines", "GOFITBASE")->isEnabled());
   EXPECT_FALSE(stop->isEnabled());
   EXPECT_TRUE(b.dialogs->messages.empty());
-  EXPECT_EQ(b.store().plots.fit(), fitPlot);
-  EXPECT_EQ(b.store().plots.fit2(), fit2Plot);
-  EXPECT_EQ(b.store().overlays.fitY, fitY);
+  EXPECT_EQ(b.store().view.plots.fit(), fitPlot);
+  EXPECT_EQ(b.store().view.plots.fitResidual(), fit2Plot);
+  EXPECT_EQ(b.store().document.overlays.fitY, fitY);
   EXPECT_EQ(cell(b, 0), sigma);
   EXPECT_EQ(cell(b, 1), mse);
-  EXPECT_EQ(b.store().fit.mse, storedMse);
+  EXPECT_EQ(b.store().document.fit.mse, storedMse);
   ASSERT_EQ(list->count(), 3);
   for (int k = 0; k < 3; ++k) {
     EXPECT_EQ(list->value(k), centres[k]);
@@ -255,8 +256,8 @@ TEST(FitLinesPanel, WideFitRunsOnTheWorkerAndStopFitChangesNothing) {
   EXPECT_EQ(b.dialogs->messages[0].text, "Maximum number of iterations reached");
   EXPECT_TRUE(progress->text().isEmpty());
   EXPECT_GT(list->count(), 300);
-  EXPECT_TRUE(b.graph().hasPlot(b.store().plots.fit()));
-  EXPECT_NE(b.store().overlays.fitY, fitY);
+  EXPECT_TRUE(b.graph().hasPlot(b.store().view.plots.fit()));
+  EXPECT_NE(b.store().document.overlays.fitY, fitY);
   EXPECT_NE(cell(b, 1), mse);
   EXPECT_TRUE(b->ctrl("FitLines", "Fit2")->isEnabled());
   EXPECT_FALSE(stop->isEnabled());
@@ -265,7 +266,7 @@ TEST(FitLinesPanel, WideFitRunsOnTheWorkerAndStopFitChangesNothing) {
 TEST(FitLinesPanel, LinewidthReachesTheSimulationAndExitHides) {
   Bench b;
   b.drive().commit("FitLines", "Linewidth", 0.85);
-  EXPECT_DOUBLE_EQ(b.store().fit.linewidth, 0.85);
+  EXPECT_DOUBLE_EQ(b.store().document.fit.linewidth, 0.85);
   EXPECT_DOUBLE_EQ(b.drive().val("CONVO", "LINEWIDTH"), 0.85);
   b->invoke("SHOWFIT");
   b.drive().press("FitLines", "Cancel");

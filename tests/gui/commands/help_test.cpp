@@ -30,6 +30,8 @@ TEST(Help, MouseAndKeysListsTheGesturesAndTheMenuShortcuts) {
                            row("Left / Right arrow", "scrolls by a tenth of the view"),
                            row("Right click", "zooms in to the rectangle between the cursors"),
                            row("i", "zooms in to the cursors"), row("o", "zooms out one level"),
+                           row("Left click on a cell",
+                               "names its frequencies and centres the graph on it, a row wide"),
                            row("Ctrl+O", "Open Data"), row("F12", "Auto to data"),
                            row("F1", "Mouse and Keys"), row("Ctrl+Shift+C", "Copy Graph")})
     EXPECT_TRUE(t.contains(s)) << s.toStdString();

@@ -28,7 +28,7 @@ std::string demo(const char* name) { return test::sourceDir() + "/examples/" + n
 void openData(Bench& b, const std::string& path) {
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
   b.drive().menu("OD");
-  ASSERT_GT(b.store().scan.points, 0) << path;
+  ASSERT_GT(b.store().document.scan.points, 0) << path;
 }
 
 void openCatalog(Bench& b, int slot, const std::string& path) {
@@ -81,10 +81,10 @@ TEST(LinesPanel, ZoomMarkAssignSaveAndReadTheFileBack) {
   EXPECT_TRUE(b.drive().ival("Analy", "ShowLines"));
   zoomTo(b, 240000.0, 240110.0);
   // At start the threshold sits at the top of the y range: nothing can pass it.
-  EXPECT_EQ(b.store().lineLists.peaks.size(), 0u);
+  EXPECT_EQ(b.store().document.lineLists.peaks.size(), 0u);
   EXPECT_FALSE(b->ctrl("Lines", "Linelist")->isEnabled());
   b.drive().commit("Analy", "THRESHOLD", 100.0);
-  const PeakStore& peaks = b.store().lineLists.peaks;
+  const PeakStore& peaks = b.store().document.lineLists.peaks;
   ASSERT_GE(peaks.size(), 3u);
   EXPECT_TRUE(b->ctrl("Lines", "Linelist")->isEnabled());
   CheckList* list = peakList(b, "Lines");
@@ -184,7 +184,7 @@ TEST(LinesPanel, AssignmentsPanelToggleCancelAndAFileThatCannotBeWritten) {
   EXPECT_TRUE(b->panelVisible("ASSIGN"));
   b.drive().press("ASSIGN", "COMMANDBUTTON_2");
   EXPECT_FALSE(b->panelVisible("ASSIGN"));
-  EXPECT_EQ(rows->count(), b.store().lineLists.assignmentRows);
+  EXPECT_EQ(rows->count(), b.store().document.lineLists.assignmentRows);
 }
 
 TEST(LinesPanel, HarmonicListIsConvertedAndHarmonicAssignmentsUseTheStickPositions) {
@@ -409,7 +409,7 @@ TEST(PeakFinder, ScanWithANegativeStepGetsAnOrderedViewAndItsLines) {
   EXPECT_LT(b.store().xlo(), b.store().xhi());
   EXPECT_EQ(b->catalogs().bySlot[0].plainInView(), 1);
   b.drive().commit("Analy", "THRESHOLD", 50.0);
-  const PeakStore& peaks = b.store().lineLists.peaks;
+  const PeakStore& peaks = b.store().document.lineLists.peaks;
   ASSERT_EQ(peaks.size(), 1u);
   EXPECT_NEAR(peaks.frequency(0), 290.0, 0.01);
   b.drive().press("Analy", "ShowLines");

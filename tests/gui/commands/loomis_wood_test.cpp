@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <cstdio>
 #include <string>
 
@@ -38,7 +39,7 @@ std::string writeScan(const std::string& name, int n, double start, double step,
 void openLoadedScan(Bench& b, const std::string& path) {
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
   b.drive().menu("OD");
-  ASSERT_GT(b.store().scan.points, 0) << path;
+  ASSERT_GT(b.store().document.scan.points, 0) << path;
 }
 
 template <class T = QWidget>
@@ -100,7 +101,7 @@ TEST(LoomisWoodPanel, DrawnOnlyOnReplot) {
   // Open Data re-reads the loaded file, which now holds other values.
   writeScan("lm_a.dat", 4000, 1000.0, 0.25, [](int) { return -250.0; });
   b.drive().menu("OD");
-  ASSERT_DOUBLE_EQ(b.store().scan.shownY()[0], -250.0);
+  ASSERT_DOUBLE_EQ(b.store().document.scan.shownY()[0], -250.0);
   EXPECT_EQ(canvas(b).canvasWidth(), 40);
   EXPECT_EQ(canvas(b).pixel(0, 0), qRgb(128, 0, 0));
   button(b, "REPLOT")->click();
@@ -163,6 +164,76 @@ TEST(LoomisWoodPanel, ClickingACellNamesItsFrequencies) {
   clickCanvas(b, 1, 0);
   EXPECT_EQ(lmCtrl<QLabel>(b, "cellReadout")->text(),
             "Row 0, column 1: 1003.2500 to 1006.2500 MHz (points 13 to 25)");
+}
+
+// A click on a cell centres the main graph on it, a row's width wide, as one zoom level: "o"
+// goes back to the view before. The y range stays.
+TEST(LoomisWoodPanel, ClickingACellCentresTheGraphOnItAsOneZoomLevel) {
+  Bench b;
+  openLoadedScan(b, writeScan("lm_centre.dat", 4000, 1000.0, 0.25,
+                              [](int i) { return static_cast<double>(i % 7); }));
+  setCtrlValue(number(b, "LMSkip"), 10.0);  // rows 40 points (10 MHz) apart, 10 MHz wide
+  button(b, "REPLOT")->click();
+  const ViewRange before = b.store().view.zoom.current();
+  const int depth = b.store().view.zoom.depth();
+  double lo = 0, hi = 0;
+
+  // Pixel (3, 5): row 2, column 3: point 83 = 1020.75 MHz; the window 1015.75 .. 1025.75.
+  clickCanvas(b, 3, 5);
+  EXPECT_EQ(b.store().view.zoom.depth(), depth + 1);
+  b.graph().xRange(lo, hi);
+  EXPECT_NEAR(lo, 1015.75, 1e-9);
+  EXPECT_NEAR(hi, 1025.75, 1e-9);
+  EXPECT_DOUBLE_EQ(b.store().ylo(), before.ylo);
+  EXPECT_DOUBLE_EQ(b.store().yhi(), before.yhi);
+  EXPECT_EQ(lmCtrl<QLabel>(b, "cellReadout")->text(), "Row 2, column 3: 1020.7500 MHz (point 83)");
+  // Another cell is another level; "o" on the graph goes back one at a time.
+  clickCanvas(b, 39, 199);  // row 99, column 39: point 99 * 40 + 39 = 3999: past the end
+  EXPECT_EQ(b.store().view.zoom.depth(), depth + 1);
+  clickCanvas(b, 20, 0);  // row 0, column 20: 1005 MHz
+  EXPECT_EQ(b.store().view.zoom.depth(), depth + 2);
+  EXPECT_NEAR(b.store().xlo(), 1000.0, 1e-9);
+  QTest::keyClick(&b.graph(), 'o');
+  EXPECT_NEAR(b.store().xlo(), 1015.75, 1e-9);
+  QTest::keyClick(&b.graph(), 'o');
+  EXPECT_EQ(b.store().view.zoom.depth(), depth);
+  EXPECT_EQ(b.store().view.zoom.current(), before);
+
+  // With "Fit y to data" the y range follows the values in the new window; wide cells are
+  // centred on their middle point.
+  b.drive().commit("SCALING", "FITYDATA", 1);
+  setCtrlValue(number(b, "LMWidth"), 1000.0);
+  setCtrlValue(number(b, "LMSkip"), 0.0);
+  button(b, "REPLOT")->click();  // 13 points a cell, 307 columns: rows 997.75 MHz wide
+  clickCanvas(b, 1, 0);          // points 13 .. 25: 1003.25 .. 1006.25 MHz
+  EXPECT_NEAR(b.store().xlo(), 1004.75 - 997.75 / 2, 1e-9);
+  EXPECT_NEAR(b.store().xhi(), 1004.75 + 997.75 / 2, 1e-9);
+  // The values 0 .. 6 with the fitted range's 5 % margin on each side.
+  EXPECT_NEAR(b.store().ylo(), -0.3, 1e-9);
+  EXPECT_NEAR(b.store().yhi(), 6.3, 1e-9);
+}
+
+// A survey joined from sweeps of different steps: the layout counts points on the first step,
+// but a click reads the cell's frequencies from the scan itself and centres the graph there.
+TEST(LoomisWoodPanel, AClickOnAnUnevenlySteppedSurveyUsesItsOwnFrequencies) {
+  Bench b;
+  std::string text = "two sweeps\n";
+  char line[64];
+  for (int i = 0; i < 4000; ++i) {
+    const double x = i < 2000 ? 1000.0 + 0.25 * i : 1500.0 + 0.5 * (i - 2000);
+    std::snprintf(line, sizeof line, "%.6f %d\n", x, i % 5);
+    text += line;
+  }
+  openLoadedScan(b, test::writeTemp("lm_sweeps.dat", text));
+  setCtrlValue(number(b, "LMSkip"), 10.0);  // 40 points a row on the first step
+  button(b, "REPLOT")->click();
+  // Row 60, column 0: point 2400, at 1700 MHz (not 1000 + 2400 * 0.25 = 1600); the row's 40
+  // points span 20 MHz there.
+  clickCanvas(b, 0, 120);
+  EXPECT_EQ(lmCtrl<QLabel>(b, "cellReadout")->text(),
+            "Row 60, column 0: 1700.0000 MHz (point 2400)");
+  EXPECT_NEAR(b.store().xlo(), 1690.0, 1e-9);
+  EXPECT_NEAR(b.store().xhi(), 1710.0, 1e-9);
 }
 
 // The command line writes the panel's picture: the same pixels for the same settings.

@@ -25,7 +25,7 @@ using test::Bench;
 
 // Open Data re-reads the file loaded; after the small "x" it asks for another.
 void reopenFile(Bench& b, const std::string& path) {
-  if (b.store().scan.points > 0) b.drive().press("Analy", "data_close");
+  if (b.store().document.scan.points > 0) b.drive().press("Analy", "data_close");
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
   b.drive().menu("OD");
 }
@@ -36,7 +36,7 @@ void loadRamp(Bench& b, const char* name = "ramp.dat", double x0 = 100) {
   for (int i = 0; i < 200; ++i)
     text += std::to_string(x0 + i) + " " + std::to_string(10 * i) + "\n";
   reopenFile(b, test::writeTemp(name, text));
-  ASSERT_EQ(b.store().scan.points, 200);
+  ASSERT_EQ(b.store().document.scan.points, 200);
 }
 
 // The window on the offscreen screen, laid out, so pixels map to axis units.
@@ -78,35 +78,35 @@ TEST(Wheel, ZoomsXAboutThePointerAsOneLevelThatZoomOutUndoes) {
   showGraph(b);
   Graph& g = b.graph();
   Store& s = b.store();
-  const ViewRange before = s.zoom.current();
+  const ViewRange before = s.view.zoom.current();
   const QPoint p = pixelOf(g, 150, 1000);
   const double at = g.xAxis->pixelToCoord(p.x());
   wheel(g, p, 120);
-  ASSERT_EQ(s.zoom.depth(), 1);
+  ASSERT_EQ(s.view.zoom.depth(), 1);
   EXPECT_NEAR(s.xlo(), at - (at - 100) * 0.8, 1e-9);
   EXPECT_NEAR(s.xhi(), at + (299 - at) * 0.8, 1e-9);
   EXPECT_EQ(s.ylo(), before.ylo);  // y stays
   EXPECT_EQ(s.yhi(), before.yhi);
-  EXPECT_EQ(graphRange(g), s.zoom.current());
+  EXPECT_EQ(graphRange(g), s.view.zoom.current());
   EXPECT_NEAR(b.drive().val("SCALING", "X1"), s.xlo(), 1e-4);  // shown to 4 decimals
   // The redraw chain ran: only the points in view are on the graph.
   const long inView = static_cast<long>(std::floor(s.xhi()) - std::floor(s.xlo())) + 1;
-  EXPECT_EQ(g.plotPointCount(s.plots.scan()), inView);
+  EXPECT_EQ(g.plotPointCount(s.view.plots.scan()), inView);
   const long first = static_cast<long>(std::floor(s.xlo())) - 100;
-  EXPECT_EQ(g.plotPoints(s.plots.scan()).front(), QPointF(100 + first, 10 * first));
-  EXPECT_EQ(g.plotPoints(s.plots.scan()).back(),
+  EXPECT_EQ(g.plotPoints(s.view.plots.scan()).front(), QPointF(100 + first, 10 * first));
+  EXPECT_EQ(g.plotPoints(s.view.plots.scan()).back(),
             QPointF(100 + first + inView - 1, 10 * (first + inView - 1)));
   // A second notch right after continues the gesture: the same level, narrower.
   const double width = s.xhi() - s.xlo();
   wheel(g, p, 120);
-  EXPECT_EQ(s.zoom.depth(), 1);
+  EXPECT_EQ(s.view.zoom.depth(), 1);
   EXPECT_NEAR(s.xhi() - s.xlo(), width * 0.8, 1e-9);
   // One zoom-out returns to the view before the wheel.
   QTest::keyClick(&g, 'o');
-  EXPECT_EQ(s.zoom.depth(), 0);
-  EXPECT_EQ(s.zoom.current(), before);
+  EXPECT_EQ(s.view.zoom.depth(), 0);
+  EXPECT_EQ(s.view.zoom.current(), before);
   // The graph's points were cut and grown again in place: every point, in order, again.
-  const std::vector<QPointF> pts = g.plotPoints(s.plots.scan());
+  const std::vector<QPointF> pts = g.plotPoints(s.view.plots.scan());
   ASSERT_EQ(pts.size(), 200u);
   for (int i = 0; i < 200; ++i) ASSERT_EQ(pts[i], QPointF(100 + i, 10 * i)) << i;
   // Wheel down widens.
@@ -120,11 +120,11 @@ TEST(Wheel, ShiftZoomsYAboutThePointerAndKeepsX) {
   showGraph(b);
   Graph& g = b.graph();
   Store& s = b.store();
-  const ViewRange before = s.zoom.current();
+  const ViewRange before = s.view.zoom.current();
   const QPoint p = pixelOf(g, 200, 500);
   const double at = g.yAxis->pixelToCoord(p.y());
   wheel(g, p, 240, Qt::ShiftModifier);  // two notches at once
-  EXPECT_EQ(s.zoom.depth(), 1);
+  EXPECT_EQ(s.view.zoom.depth(), 1);
   EXPECT_EQ(s.xlo(), before.xlo);
   EXPECT_EQ(s.xhi(), before.xhi);
   EXPECT_NEAR(s.ylo(), at - (at - before.ylo) * 0.64, 1e-6);
@@ -142,20 +142,20 @@ TEST(Pan, MiddleDragAndCtrlLeftDragMoveTheViewWithTheHand) {
     showGraph(b);
     Graph& g = b.graph();
     Store& s = b.store();
-    const ViewRange before = s.zoom.current();
+    const ViewRange before = s.view.zoom.current();
     const QPointF c1 = g.cursorPos(1);
     const QPoint from = pixelOf(g, 200, 1000);
     const QPoint to = from + QPoint(100, -50);
     const double dx = g.xAxis->pixelToCoord(to.x()) - g.xAxis->pixelToCoord(from.x());
     const double dy = g.yAxis->pixelToCoord(to.y()) - g.yAxis->pixelToCoord(from.y());
     drag(g, c.button, c.mods, from, to);
-    EXPECT_EQ(s.zoom.depth(), 1) << c.button;  // one level for the whole drag
+    EXPECT_EQ(s.view.zoom.depth(), 1) << c.button;  // one level for the whole drag
     EXPECT_NEAR(s.xlo(), before.xlo - dx, 1e-6);
     EXPECT_NEAR(s.xhi(), before.xhi - dx, 1e-6);
     EXPECT_NEAR(s.ylo(), before.ylo - dy, 1e-6);
     EXPECT_EQ(g.cursorPos(1), c1);  // a pan moves no cursor
     b.drive().menu("ZOP");
-    EXPECT_EQ(s.zoom.current(), before);
+    EXPECT_EQ(s.view.zoom.current(), before);
   }
 }
 
@@ -171,17 +171,17 @@ TEST(RubberBand, ShiftDragZoomsToTheRectangleAndASlipDoesNothing) {
   const ViewRange band{g.xAxis->pixelToCoord(a.x()), g.xAxis->pixelToCoord(z.x()),
                        g.yAxis->pixelToCoord(a.y()), g.yAxis->pixelToCoord(z.y())};
   drag(g, Qt::LeftButton, Qt::ShiftModifier, a, z);
-  ASSERT_EQ(s.zoom.depth(), 1);
-  EXPECT_EQ(s.zoom.current(), band);
+  ASSERT_EQ(s.view.zoom.depth(), 1);
+  EXPECT_EQ(s.view.zoom.current(), band);
   EXPECT_NEAR(s.xlo(), 120, 0.5);
   EXPECT_NEAR(s.yhi(), 1500, 10);
   EXPECT_EQ(g.cursorPos(2), c2);
-  EXPECT_EQ(g.plotPointCount(s.plots.scan()),
+  EXPECT_EQ(g.plotPointCount(s.view.plots.scan()),
             static_cast<long>(std::floor(s.xhi()) - std::floor(s.xlo())) + 1);
-  const ViewRange zoomed = s.zoom.current();
+  const ViewRange zoomed = s.view.zoom.current();
   drag(g, Qt::LeftButton, Qt::ShiftModifier, z, z + QPoint(2, 2));
-  EXPECT_EQ(s.zoom.depth(), 1);
-  EXPECT_EQ(s.zoom.current(), zoomed);
+  EXPECT_EQ(s.view.zoom.depth(), 1);
+  EXPECT_EQ(s.view.zoom.current(), zoomed);
 }
 
 TEST(Keys, ArrowsScrollByATenthWithinTheLevel) {
@@ -191,10 +191,10 @@ TEST(Keys, ArrowsScrollByATenthWithinTheLevel) {
   Graph& g = b.graph();
   Store& s = b.store();
   b->invoke("ZIP");  // to the cursors: a level to scroll
-  const ViewRange v = s.zoom.current();
+  const ViewRange v = s.view.zoom.current();
   const double tenth = (v.xhi - v.xlo) / 10;
   QTest::keyClick(&g, Qt::Key_Right);
-  EXPECT_EQ(s.zoom.depth(), 1);
+  EXPECT_EQ(s.view.zoom.depth(), 1);
   EXPECT_NEAR(s.xlo(), v.xlo + tenth, 1e-9);
   EXPECT_NEAR(s.xhi(), v.xhi + tenth, 1e-9);
   EXPECT_EQ(s.ylo(), v.ylo);
@@ -202,7 +202,7 @@ TEST(Keys, ArrowsScrollByATenthWithinTheLevel) {
   QTest::keyClick(&g, Qt::Key_Left);
   QTest::keyClick(&g, Qt::Key_Left);
   EXPECT_NEAR(s.xlo(), v.xlo - tenth, 1e-9);
-  EXPECT_EQ(s.zoom.depth(), 1);
+  EXPECT_EQ(s.view.zoom.depth(), 1);
 }
 
 TEST(Keys, IAndOZoomWhereverTheFocusIsButInTextFields) {
@@ -212,22 +212,22 @@ TEST(Keys, IAndOZoomWhereverTheFocusIsButInTextFields) {
   Graph& g = b.graph();
   Store& s = b.store();
   QTest::keyClick(&g, 'i');
-  EXPECT_EQ(s.zoom.depth(), 1);
+  EXPECT_EQ(s.view.zoom.depth(), 1);
   QTest::keyClick(b->ctrl("Analy", "DATARING"), 'i');  // a ring
-  EXPECT_EQ(s.zoom.depth(), 2);
+  EXPECT_EQ(s.view.zoom.depth(), 2);
   QTest::keyClick(b->ctrl("Analy", "ERASER"), 'o');  // a button
-  EXPECT_EQ(s.zoom.depth(), 1);
+  EXPECT_EQ(s.view.zoom.depth(), 1);
   QTest::keyClick(b->panel("SCALING"), 'o');  // a secondary panel
-  EXPECT_EQ(s.zoom.depth(), 0);
+  EXPECT_EQ(s.view.zoom.depth(), 0);
   // A number being typed keeps its letters; capitals are no zoom keys.
   b.drive().commit("SCALING", "X_Scaling", 0);
   QTest::keyClick(b->ctrl("SCALING", "X1"), 'i');
   QTest::keyClick(b->mainWindow(), 'I');
-  EXPECT_EQ(s.zoom.depth(), 0);
+  EXPECT_EQ(s.view.zoom.depth(), 0);
   // Another letter on the graph keeps its meaning: the current level redrawn.
   b->invoke("ZIP");
   QTest::keyClick(&g, 'x');
-  EXPECT_EQ(s.zoom.depth(), 1);
+  EXPECT_EQ(s.view.zoom.depth(), 1);
 }
 
 TEST(Mouse, SpecifiedClicksStay) {
@@ -242,15 +242,15 @@ TEST(Mouse, SpecifiedClicksStay) {
   QTest::mouseClick(&g, Qt::LeftButton, {}, pixelOf(g, 130, 300));
   const QPointF c1 = g.cursorPos(1);
   EXPECT_NEAR(c1.x(), 130, 1);
-  EXPECT_NE(s.cursorRect, 0);
+  EXPECT_NE(s.view.cursorRect, 0);
   EXPECT_NEAR(b.drive().val("Analy", "CurX"), c1.x(), 1e-4);
   // A right click zooms to the cursors, a double click zooms out.
   QTest::mouseClick(&g, Qt::RightButton, {}, pixelOf(g, 200, 1000));
-  EXPECT_EQ(s.zoom.depth(), 1);
+  EXPECT_EQ(s.view.zoom.depth(), 1);
   EXPECT_NEAR(s.xlo(), c1.x(), 1e-9);
   EXPECT_NEAR(s.xhi(), 250, 1e-9);
   QTest::mouseDClick(&g, Qt::LeftButton, {}, pixelOf(g, 200, 1000));
-  EXPECT_EQ(s.zoom.depth(), 0);
+  EXPECT_EQ(s.view.zoom.depth(), 0);
 }
 
 TEST(StatusBar, PointerPointsAndCatalogLinesInView) {
@@ -287,11 +287,11 @@ TEST(StatusBar, ALineLimitThatLeftLinesUnreadIsSaid) {
   Bench b;
   b.dialogs->queuePrompt(true, "50");
   b.drive().menu("SM");
-  ASSERT_EQ(b.store().maxLines, 50);
+  ASSERT_EQ(b.store().document.maxLines, 50);
   std::string text = "ramp\n";
   for (int i = 0; i < 200; ++i) text += std::to_string(100 + i) + " 1\n";
   reopenFile(b, test::writeTemp("ramp.dat", text));  // 201 lines: cut
-  EXPECT_LT(b.store().scan.points, 50);
+  EXPECT_LT(b.store().document.scan.points, 50);
   EXPECT_TRUE(b->statusLine().noticeText().startsWith("Only the first 50 lines of "))
       << b->statusLine().noticeText().toStdString();
   EXPECT_TRUE(b->statusLine().noticeText().contains("ramp.dat"));
@@ -315,7 +315,7 @@ TEST(FitY, OffKeepsTheHalfRuleOnFitsTheData) {
   const double lo = 1e-4, hi = 1e-4 + 2e-6 * 99, pad = 0.05 * (hi - lo);
   EXPECT_NEAR(s.ylo(), lo - pad, 1e-12);
   EXPECT_NEAR(s.yhi(), hi + pad, 1e-12);
-  EXPECT_EQ(s.zoom.depth(), 0);  // automatic scaling: the whole data, level 0
+  EXPECT_EQ(s.view.zoom.depth(), 0);  // automatic scaling: the whole data, level 0
   // The wheel on x fits y to the points in view.
   showGraph(b);
   wheel(b.graph(), pixelOf(b.graph(), 1010, 1.5e-4), 5 * 120);
@@ -347,18 +347,18 @@ TEST(ScaleSticks, TheTallestStickInViewReachesTheTop) {
   Store& s = b.store();
   auto tallest = [&] {
     double t = 0;
-    for (const QPointF& p : b.graph().plotPoints(s.plots.catalog(0))) t = std::max(t, p.y());
+    for (const QPointF& p : b.graph().plotPoints(s.view.plots.catalog(0))) t = std::max(t, p.y());
     return t;
   };
-  ASSERT_NE(s.plots.catalog(0), 0);
+  ASSERT_NE(s.view.plots.catalog(0), 0);
   const double unscaled = tallest();
-  const auto before = b.graph().plotPoints(s.plots.catalog(0));
+  const auto before = b.graph().plotPoints(s.view.plots.catalog(0));
   ASSERT_EQ(before.size(), 3u);
   EXPECT_LT(unscaled, 0.01 * s.yhi());  // at the default intensity: dots at the bottom
   b.drive().commit("CONVO", "SCALESTICKS", 1);
   EXPECT_NEAR(tallest(), s.yhi(), 1e-9 * s.yhi());
   // The sticks keep their proportions.
-  const auto pts = b.graph().plotPoints(s.plots.catalog(0));
+  const auto pts = b.graph().plotPoints(s.view.plots.catalog(0));
   ASSERT_EQ(pts.size(), 3u);
   EXPECT_NEAR(pts[0].y() / pts[1].y(), before[0].y() / before[1].y(), 1e-9);
   b.drive().commit("CONVO", "SCALESTICKS", 0);
@@ -372,25 +372,25 @@ TEST(Fixes, DataOutsideTheViewComesBackWithF12AndTypedLimits) {
   b.drive().commit("SCALING", "X_Scaling", 0);
   // Another file far from the current range, read under manual scaling: nothing to see.
   loadRamp(b, "far.dat", 5000);
-  EXPECT_EQ(s.plots.scan(), 0);
+  EXPECT_EQ(s.view.plots.scan(), 0);
   b.drive().menu("SSA");  // F12
-  ASSERT_NE(s.plots.scan(), 0);
-  EXPECT_EQ(b.graph().plotPointCount(s.plots.scan()), 200);
+  ASSERT_NE(s.view.plots.scan(), 0);
+  EXPECT_EQ(b.graph().plotPointCount(s.view.plots.scan()), 200);
   EXPECT_DOUBLE_EQ(s.xlo(), 5000);
   // Away by typed limits and back by typed limits.
   b.drive().commit("SCALING", "X_Scaling", 0);
   b.drive().set("SCALING", "X1", 10);
   b.drive().commit("SCALING", "X2", 20);
-  EXPECT_EQ(s.plots.scan(), 0);
+  EXPECT_EQ(s.view.plots.scan(), 0);
   b.drive().set("SCALING", "X1", 5010);
   b.drive().commit("SCALING", "X2", 5019);
-  ASSERT_NE(s.plots.scan(), 0);
-  EXPECT_EQ(b.graph().plotPointCount(s.plots.scan()), 10);
+  ASSERT_NE(s.view.plots.scan(), 0);
+  EXPECT_EQ(b.graph().plotPointCount(s.view.plots.scan()), 10);
   // Erase still ends the scan's display: zooms do not bring it back.
   b.drive().press("Analy", "ERASER");
   b.drive().set("SCALING", "X1", 5000);
   b.drive().commit("SCALING", "X2", 5100);
-  EXPECT_EQ(s.plots.scan(), 0);
+  EXPECT_EQ(s.view.plots.scan(), 0);
 }
 
 TEST(Fixes, TheCursorRectangleFollowsANewFile) {
@@ -399,11 +399,11 @@ TEST(Fixes, TheCursorRectangleFollowsANewFile) {
   Graph& g = b.graph();
   g.setCursorPos(1, 150, 500);
   b->invoke("Graph", Event{"Analy", "GRAPH", EventType::ValueChanged});
-  ASSERT_NE(b.store().cursorRect, 0);
+  ASSERT_NE(b.store().view.cursorRect, 0);
   loadRamp(b, "far.dat", 5000);
   const QPointF c1 = g.cursorPos(1), c2 = g.cursorPos(2);
   EXPECT_GE(c1.x(), 5000);  // the cursors came into the new data
-  const QRectF r = g.rectangleOf(b.store().cursorRect);
+  const QRectF r = g.rectangleOf(b.store().view.cursorRect);
   EXPECT_EQ(r, QRectF(c1, c2).normalized());
 }
 

@@ -18,7 +18,7 @@ void loadRamp(Bench& b) {
   b.dialogs->queueFile(Dialogs::kExisting,
                        QString::fromStdString(test::writeTemp("ramp.dat", text)));
   b.drive().menu("OD");
-  ASSERT_EQ(b.store().scan.points, 200);
+  ASSERT_EQ(b.store().document.scan.points, 200);
 }
 
 void zoomTo(Bench& b, double x1, double y1, double x2, double y2) {
@@ -32,7 +32,7 @@ TEST(Zoom, CursorsMakeAnOrderedLevelWithMinimumSpan) {
   loadRamp(b);
   Store& s = b.store();
   zoomTo(b, 180, 900, 120, 100);  // cursor 2 left of cursor 1
-  EXPECT_EQ(s.zoom.depth(), 1);
+  EXPECT_EQ(s.view.zoom.depth(), 1);
   EXPECT_DOUBLE_EQ(s.xlo(), 120);
   EXPECT_DOUBLE_EQ(s.xhi(), 180);
   EXPECT_DOUBLE_EQ(s.ylo(), 100);
@@ -42,9 +42,9 @@ TEST(Zoom, CursorsMakeAnOrderedLevelWithMinimumSpan) {
   EXPECT_DOUBLE_EQ(lo, 120);
   EXPECT_DOUBLE_EQ(b.drive().val("SCALING", "X2"), 180);
   // Only the visible points are handed to the graph: 120 .. 180 inclusive.
-  EXPECT_EQ(b.graph().plotPointCount(s.plots.scan()), 61);
+  EXPECT_EQ(b.graph().plotPointCount(s.view.plots.scan()), 61);
   zoomTo(b, 150, 500, 150, 500);
-  EXPECT_EQ(s.zoom.depth(), 2);
+  EXPECT_EQ(s.view.zoom.depth(), 2);
   EXPECT_NEAR(s.xhi() - s.xlo(), 0.001, 1e-9);
   EXPECT_NEAR(s.yhi() - s.ylo(), 0.001, 1e-9);
 }
@@ -54,9 +54,9 @@ TEST(Zoom, FiftyLevelsThenTheDeepestIsReplaced) {
   loadRamp(b);
   Store& s = b.store();
   for (int i = 0; i < 60; ++i) zoomTo(b, 100 + 0.5 * i, 0, 200 - 0.5 * i, 1000);
-  EXPECT_EQ(s.zoom.depth(), ZoomHistory::kLevels - 1);
-  EXPECT_DOUBLE_EQ(s.xlo(), 129.5);               // the 60th zoom replaced the deepest level
-  EXPECT_DOUBLE_EQ(s.zoom.level(48).xlo, 123.5);  // the 48th zoom's level is intact
+  EXPECT_EQ(s.view.zoom.depth(), ZoomHistory::kLevels - 1);
+  EXPECT_DOUBLE_EQ(s.xlo(), 129.5);                    // the 60th zoom replaced the deepest level
+  EXPECT_DOUBLE_EQ(s.view.zoom.level(48).xlo, 123.5);  // the 48th zoom's level is intact
 }
 
 TEST(Zoom, ZoomOutPopsAndStopsAtLevelZero) {
@@ -65,13 +65,13 @@ TEST(Zoom, ZoomOutPopsAndStopsAtLevelZero) {
   Store& s = b.store();
   zoomTo(b, 120, 0, 180, 1000);
   b->invoke("Graph", Event{"Analy", "GRAPH", EventType::LeftDoubleClick});
-  EXPECT_EQ(s.zoom.depth(), 0);
+  EXPECT_EQ(s.view.zoom.depth(), 0);
   EXPECT_DOUBLE_EQ(s.xlo(), 100);
   EXPECT_DOUBLE_EQ(s.xhi(), 299);
   // At level 0 the graph's actual range is read back into the level.
   b.graph().setXRange(110, 210);
   b.drive().menu("ZOP");
-  EXPECT_EQ(s.zoom.depth(), 0);
+  EXPECT_EQ(s.view.zoom.depth(), 0);
   EXPECT_DOUBLE_EQ(s.xlo(), 110);
   EXPECT_DOUBLE_EQ(s.xhi(), 210);
 }
@@ -83,22 +83,22 @@ TEST(Zoom, KeysOnMainPanelAndGraph) {
   b.graph().setCursorPos(1, 120, 0);
   b.graph().setCursorPos(2, 180, 1000);
   auto key = [&](int ch) {
-    b->invoke("setup_keyboard_control", Event{"Analy", "", EventType::KeyPress, ch, 0});
+    b->invoke("setup_keyboard_control", Event{"Analy", "", EventType::KeyPress, KeyStroke{0, ch}});
   };
   key('I');
-  EXPECT_EQ(s.zoom.depth(), 0);
+  EXPECT_EQ(s.view.zoom.depth(), 0);
   key('i');
-  EXPECT_EQ(s.zoom.depth(), 1);
+  EXPECT_EQ(s.view.zoom.depth(), 1);
   key('O');
-  EXPECT_EQ(s.zoom.depth(), 1);
+  EXPECT_EQ(s.view.zoom.depth(), 1);
   key('o');
-  EXPECT_EQ(s.zoom.depth(), 0);
+  EXPECT_EQ(s.view.zoom.depth(), 0);
   // A character key on the graph redraws the current level without popping it.
   zoomTo(b, 120, 0, 180, 1000);
-  b->invoke("Graph", Event{"Analy", "GRAPH", EventType::KeyPress, 'x', 0});
-  EXPECT_EQ(s.zoom.depth(), 1);
-  b->invoke("Graph", Event{"Analy", "GRAPH", EventType::KeyPress, Qt::Key_F5 << 8, 0});
-  EXPECT_EQ(s.zoom.depth(), 1);
+  b->invoke("Graph", Event{"Analy", "GRAPH", EventType::KeyPress, KeyStroke{Qt::Key_X, 'x'}});
+  EXPECT_EQ(s.view.zoom.depth(), 1);
+  b->invoke("Graph", Event{"Analy", "GRAPH", EventType::KeyPress, KeyStroke{Qt::Key_F5, 0}});
+  EXPECT_EQ(s.view.zoom.depth(), 1);
 }
 
 TEST(Zoom, UpDownAndTypedLimits) {
@@ -108,17 +108,17 @@ TEST(Zoom, UpDownAndTypedLimits) {
   // Typing is impossible while automatic scaling is on.
   EXPECT_FALSE(b->ctrl("SCALING", "X2")->isEnabled());
   b.drive().commit("SCALING", "X2", 150);
-  EXPECT_EQ(s.zoom.depth(), 0);
+  EXPECT_EQ(s.view.zoom.depth(), 0);
   b.drive().menu("SSM");
   EXPECT_TRUE(b->ctrl("SCALING", "X2")->isEnabled());
   EXPECT_TRUE(b->panelVisible("SCALING"));
   b.drive().set("SCALING", "X1", 100);
   b.drive().commit("SCALING", "X2", 150);
-  EXPECT_EQ(s.zoom.depth(), 1);
+  EXPECT_EQ(s.view.zoom.depth(), 1);
   b.drive().press("SCALING", "UP");
   EXPECT_DOUBLE_EQ(s.xlo(), 150);
   EXPECT_DOUBLE_EQ(s.xhi(), 200);
-  EXPECT_EQ(s.zoom.depth(), 1);
+  EXPECT_EQ(s.view.zoom.depth(), 1);
   b.drive().press("SCALING", "DOWN");
   EXPECT_DOUBLE_EQ(s.xlo(), 100);
   EXPECT_DOUBLE_EQ(s.xhi(), 150);
@@ -127,7 +127,7 @@ TEST(Zoom, UpDownAndTypedLimits) {
   EXPECT_DOUBLE_EQ(ctrlStep(b->ctrl("SCALING", "X2")), 25);
   // Auto to data: back to the whole scan, deeper levels dropped, fields dimmed.
   b.drive().menu("SSA");
-  EXPECT_EQ(s.zoom.depth(), 0);
+  EXPECT_EQ(s.view.zoom.depth(), 0);
   EXPECT_DOUBLE_EQ(s.xhi(), 299);
   EXPECT_FALSE(b->ctrl("SCALING", "UP")->isEnabled());
 }
@@ -138,7 +138,7 @@ TEST(Zoom, AutoToDataWithoutScanChangesNoRange) {
   b.drive().set("SCALING", "X1", 10);
   b.drive().commit("SCALING", "X2", 20);
   b.drive().menu("SSA");
-  EXPECT_EQ(b.store().zoom.depth(), 1);
+  EXPECT_EQ(b.store().view.zoom.depth(), 1);
   EXPECT_DOUBLE_EQ(b.store().xlo(), 10);
 }
 

@@ -1,0 +1,75 @@
+#include "cli/workspace_input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "cli/fail.h"
+#include "core/lines/noise_threshold.h"
+#include "core/spectrum/conditioning.h"
+
+namespace mw::cli {
+
+void addWorkspaceOption(CLI::App* cmd, std::string& path) {
+  cmd->add_option("--workspace", path,
+                  "Workspace file (.mwb): its data file, catalogs and view settings stand in "
+                  "for the options not given");
+}
+
+const Workspace* openWorkspace(const std::string& path) {
+  if (path.empty()) return nullptr;
+  static std::map<std::string, Workspace> opened;
+  if (auto it = opened.find(path); it != opened.end()) return &it->second;
+  Result<WorkspaceRead> r = readWorkspace(path);
+  if (!r) failInput(r.error());
+  for (const std::string& n : r->notes)
+    std::fprintf(stderr, "mwbench-cli: note: %s: %s\n", path.c_str(), n.c_str());
+  return &opened.emplace(path, std::move(r->workspace)).first->second;
+}
+
+bool given(const CLI::App* cmd, const std::string& name) {
+  const CLI::Option* o = cmd->get_option_no_throw(name);
+  return o != nullptr && o->count() > 0;
+}
+
+std::string workspaceDataFile(const Workspace& w, const std::string& workspacePath) {
+  const FileRef& f = w.data.file;
+  if (f.found == FileFound::None) failInput(workspacePath + ": the workspace names no data file");
+  if (f.found == FileFound::Missing)
+    failInput(workspacePath + ": the data file " + f.resolved + " is missing");
+  return f.resolved;
+}
+
+int workspaceScan(const Workspace& w) { return std::max(1, w.data.scan); }
+
+std::vector<WorkspaceCatalog> workspaceCatalogs(const Workspace& w) {
+  std::vector<WorkspaceCatalog> out;
+  for (int k = 0; k < kWorkspaceSlots; ++k) {
+    const CatalogSlotSetup& s = w.catalogs[k];
+    if (!s.shown || (s.file.found != FileFound::AtPath && s.file.found != FileFound::Relative))
+      continue;
+    out.push_back({k, s.file.resolved, s.format, s.shift,
+                   s.fineIntensity * std::pow(10.0, s.coarseExponent), s.lineWidth});
+  }
+  return out;
+}
+
+double workspaceThreshold(const Workspace& w, std::span<const double> x,
+                          std::span<const double> processed) {
+  const ViewSettings& v = w.viewSettings;
+  if (!v.autoThreshold || processed.empty() || x.size() != processed.size()) return v.threshold;
+  const IndexRange r = visibleIndices(x, xLayoutOf(x), w.view.range.xlo, w.view.range.xhi);
+  if (r.empty()) return v.threshold;
+  const double t = noiseThreshold(
+      processed.subspan(static_cast<std::size_t>(r.i0), static_cast<std::size_t>(r.i1 - r.i0 + 1)),
+      v.polarity == PeakPolarity::Valleys);
+  // The threshold control keeps 3 decimals within -10000 .. 10000; the program searches with
+  // the value it holds. Rounded as the control rounds: through its decimal text.
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f", std::clamp(t, -10000.0, 10000.0));
+  return std::strtod(text, nullptr);
+}
+
+}  // namespace mw::cli

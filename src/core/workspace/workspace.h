@@ -1,0 +1,210 @@
+// A workspace: everything a bench holds that is worth opening again tomorrow, handing to a
+// colleague or to a batch run, as one value. The files it names (the scan, the catalogs, the
+// line-list and assignment files) are kept by reference, never by content; the rest is the
+// settings of the panels and the view.
+//
+// On disk it is one JSON document (".mwb") with a `format` name and a `version` "MAJOR.MINOR".
+// A reader takes every version of its own major number: keys it does not know are skipped and
+// keys it misses keep their defaults, so a newer minor version opens in an older program. A
+// newer major version is refused. Numbers are written in their shortest form that reads back
+// to the same double, so a workspace saved and opened again holds exactly the same values.
+//
+// Values out of range: the reader clamps only what no part of the program could use (a peak
+// width that is even or outside 3..99, a harmonic below 1, a smoothing width below 1, a
+// spacing or temperature that is not positive, a line limit below 1, more than ten catalog
+// slots or 49 zoom levels below the current one, a colour outside 0..0xFFFFFF) and says so in
+// a note for each; every other value is returned as it was written, and the program clamps it
+// to its control's range with a note of its own.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/calc/calculator.h"
+#include "core/fit/line_models.h"
+#include "core/formats/format_from_path.h"
+#include "core/loomiswood/loomis_wood.h"
+#include "core/result.h"
+#include "core/spectrum/zoom_history.h"
+#include "core/view/view_settings.h"
+#include "core/workspace/settings_map.h"
+
+namespace mw {
+
+inline constexpr std::string_view kWorkspaceFormat = "mwbench-workspace";
+inline constexpr int kWorkspaceMajor = 1;
+inline constexpr int kWorkspaceMinor = 0;
+inline constexpr int kWorkspaceSlots = 10;
+
+// What a file was when the workspace was saved: its size in bytes and its modification time
+// in nanoseconds since 1970-01-01 UTC. size < 0: not known (the file was not there).
+struct FileStamp {
+  std::int64_t size = -1;
+  std::int64_t modifiedNs = 0;
+  bool known() const { return size >= 0; }
+  bool operator==(const FileStamp&) const = default;
+};
+
+// A file the workspace names. `path` is absolute; `relative` is the same file from the
+// workspace file's folder ("../data/scan.lwa"), so a folder moved or copied as a whole still
+// finds its files. Both are empty for no file. The writer fills `relative` from `path` and the
+// target's folder; `resolved` is the reader's: the file to open now (see FileFound).
+enum class FileFound {
+  None,      // the workspace names no file here
+  AtPath,    // the file is at its absolute path
+  Relative,  // not at its absolute path but at its relative path from the workspace's folder
+  Missing,   // at neither: `resolved` is the absolute path, which does not exist
+};
+
+struct FileRef {
+  std::string path;
+  std::string relative;
+  FileStamp stamp;
+  // Set by the reader.
+  std::string resolved;
+  FileFound found = FileFound::None;
+  bool changed = false;  // found, with a size or time other than the stamp's
+
+  bool empty() const { return path.empty() && relative.empty(); }
+  // The saved form only: what the file says, not where it was found.
+  bool sameSaved(const FileRef& o) const {
+    return path == o.path && relative == o.relative && stamp == o.stamp;
+  }
+};
+
+// The scan on show.
+struct DataSetup {
+  FileRef file;
+  int scan = 1;               // scan number of a multi-scan file; 0 for a two-column file
+  int column = 1;             // the y column shown, from 1
+  int lineLimit = 3'000'000;  // lines read from a data or catalog file, header included
+};
+
+// One catalog slot with its display settings; a slot without a file keeps its settings too.
+struct CatalogSlotSetup {
+  FileRef file;
+  CatalogFormat format = CatalogFormat::Catalog;
+  double shift = 0.0;          // MHz
+  int coarseExponent = 4;      // scale = fine * 10^coarse
+  double fineIntensity = 5.0;  // fine intensity factor
+  int color = 0xFF0000;        // 0xRRGGBB
+  double lineWidth = 0.5;      // simulation line width, MHz
+  bool shown = true;           // its sticks are drawn
+};
+
+struct CursorPosition {
+  double x = 0.0, y = 0.0;  // MHz, data units
+  bool operator==(const CursorPosition&) const = default;
+};
+
+enum class ScalingMode { Auto, Manual };
+
+// What the graph shows: the current range, the zoom levels below it (level 0 first; "zoom
+// out" goes back to the last), the scaling and the two cursors.
+struct ViewState {
+  ViewRange range;
+  std::vector<ViewRange> zoomBack;
+  ScalingMode scaling = ScalingMode::Auto;
+  std::array<CursorPosition, 2> cursors{};
+  bool operator==(const ViewState&) const = default;
+};
+
+// The fit panel's values.
+struct FitSetup {
+  std::array<double, 5> baseline{};  // constant, linear, quadratic, cubic, shift (MHz)
+  int baselineTerms = 5;             // coefficients Fit Baseline adjusts, from the constant
+  LineShape lineShape = LineShape::Gaussian;
+  double lineWidth = 0.4;  // MHz
+  int maxIterations = 100;
+  bool fitWidth = false;
+  bool operator==(const FitSetup&) const = default;
+};
+
+struct LoomisWoodSetup {
+  LoomisWoodSettings settings;
+  double arrowStep = 100.0;  // the arrow step of width, skip, offset and amplitude
+  bool operator==(const LoomisWoodSetup&) const = default;
+};
+
+// One calculator buffer: its source and the scan a "Scan" source reads, the polynomial, and
+// its unary operation.
+struct CalcBufferSetup {
+  BufferSource source = BufferSource::Scan;
+  int scan = 1;
+  int column = 1;
+  std::array<double, 5> coefficients{};  // c0..c4
+  double offset = 0.0;                   // x0, MHz
+  UnaryOp unary = UnaryOp::None;
+  double scalar = -1.0;
+  bool operator==(const CalcBufferSetup&) const = default;
+};
+
+struct CalculatorSetup {
+  std::array<CalcBufferSetup, 2> buffers{};
+  BinaryOp binary = BinaryOp::None;
+  int show = 0;  // what the calculator draws: the value of its "Math" ring
+  bool operator==(const CalculatorSetup&) const = default;
+};
+
+struct LineListSetup {
+  FileRef lineListFile;              // where line lists go
+  FileRef assignmentFile;            // the .lin file assignments are appended to
+  double errorWindow = 0.1;          // MHz
+  double intensityThreshold = -7.0;  // lowest log10 intensity assigned
+};
+
+struct Workspace {
+  DataSetup data;
+  std::array<CatalogSlotSetup, kWorkspaceSlots> catalogs{};
+  double partitionSum = 0.0;  // Q of Tolvane catalogs (0: not asked yet)
+  ViewSettings viewSettings;
+  ViewState view;
+  SettingsMap appearance;  // appearance and options, the program's names
+  FitSetup fit;
+  LoomisWoodSetup loomisWood;
+  CalculatorSetup calculator;
+  LineListSetup lines;
+};
+
+// The saved form of two workspaces is the same (everything but where the reader found files).
+bool sameSaved(const Workspace& a, const Workspace& b);
+
+struct WorkspaceRead {
+  Workspace workspace;
+  // Values clamped, slots or levels dropped, files found elsewhere or changed: one sentence
+  // each, without the workspace's path.
+  std::vector<std::string> notes;
+};
+
+// The workspace as the JSON text written to workspacePath: `relative` of every file from that
+// file's folder, a stamp left unknown filled from the file as it is now.
+std::string workspaceJson(const Workspace& w, const std::string& workspacePath);
+
+// Writes the workspace to path through the one writer: a failed save leaves the old file whole.
+Result<void> writeWorkspace(const Workspace& w, const std::string& path);
+
+// The workspace in text read from workspacePath, without looking at any file it names.
+// Errors (WrongFormat, NewerVersion) name workspacePath and say what is wrong: empty, not
+// JSON (with line and column), cut short, not an mwbench workspace, a version it cannot read,
+// a value of the wrong type (naming its key, "view.x_range[1]").
+Result<WorkspaceRead> parseWorkspace(std::string_view text, const std::string& workspacePath);
+
+// Reads the workspace at path and finds its files (locateFiles). Errors as readFileBytes and
+// parseWorkspace.
+Result<WorkspaceRead> readWorkspace(const std::string& path);
+
+// Finds every file the workspace names, from the folder of workspacePath: sets resolved,
+// found and changed, with a note for a file found by its relative path, one changed since the
+// save, and one missing.
+void locateFiles(WorkspaceRead& r, const std::string& workspacePath);
+
+// The stamp of the file at path now (unknown when it cannot be looked at).
+FileStamp fileStampOf(const std::string& path);
+
+// An absolute, lexically normal form of path (from the current folder); "" stays "".
+std::string absolutePath(const std::string& path);
+
+}  // namespace mw

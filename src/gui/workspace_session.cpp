@@ -1,0 +1,267 @@
+#include "gui/workspace_session.h"
+
+#include <QFileInfo>
+#include <QMainWindow>
+
+#include "core/text/file_bytes.h"
+#include "core/workspace/workspace.h"
+#include "gui/messages.h"
+#include "gui/platform/dialogs.h"
+#include "gui/redraw.h"
+#include "gui/status_line.h"
+#include "gui/workbench.h"
+#include "gui/workspace_state.h"
+
+namespace mw {
+namespace {
+
+const QString kOpenTitle = "Open Workspace";
+const QString kSaveTitle = "Save Workspace";
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+void showTitle(Workbench& wb) {
+  QMainWindow* w = wb.mainWindow();
+  const QString title = benchTitle(wb);
+  if (w->windowTitle() != title) w->setWindowTitle(title);
+}
+
+// What a file of the workspace is, for the notes: "the data file", "catalog slot 3".
+std::string roleOf(int slot) {
+  return slot < 0 ? "the data file" : "catalog slot " + std::to_string(slot);
+}
+
+// A file the workspace names that is not where it was saved: looked for by its path from the
+// workspace's folder (the reader did that), then the user is asked to find it; cancelling
+// leaves its slot empty. Every outcome that differs from the save is a note.
+void settleFile(Workbench& wb, FileRef& f, int slot, std::vector<std::string>& notes) {
+  if (f.found == FileFound::None) return;
+  const std::string name =
+      QFileInfo(qs(f.path.empty() ? f.relative : f.path)).fileName().toStdString();
+  if (f.found == FileFound::Missing) {
+    FileRequest req;
+    req.startPath = QFileInfo(qs(f.resolved)).absolutePath();
+    req.pattern = "*." + QFileInfo(qs(name)).suffix();
+    req.title = QString("Locate %1 (%2 of the workspace; Cancel leaves it out)")
+                    .arg(qs(name), qs(roleOf(slot)));
+    QString chosen;
+    if (wb.dialogs().selectFile(req, chosen) == Dialogs::kExisting) {
+      f.resolved = chosen.toStdString();
+      f.found = FileFound::AtPath;
+      notes.push_back(name + " (" + roleOf(slot) + ") was not found at " + f.path +
+                      "; it is read from " + f.resolved + ", where you located it");
+    } else {
+      notes.push_back(
+          name + " (" + roleOf(slot) + ") was not found at " + f.path +
+          (f.relative.empty() ? "" : " nor at " + f.relative + " from the workspace's folder") +
+          ": its slot is left empty");
+      f.resolved.clear();
+    }
+    return;
+  }
+  if (f.found == FileFound::Relative)
+    notes.push_back(name + " (" + roleOf(slot) + ") was not at " + f.path + "; it was found at " +
+                    f.resolved + ", beside the workspace as it was saved");
+  if (f.changed)
+    notes.push_back(f.resolved + " (" + roleOf(slot) +
+                    ") has changed since the workspace was saved; it is read as it is now");
+}
+
+// A word on the status line, unless it holds a notice that must not go unseen (a file cut at
+// the line limit).
+void tellOnStatusLine(Workbench& wb, const QString& text) {
+  if (wb.statusLine().noticeText().isEmpty()) wb.statusLine().showNotice(text);
+}
+
+void tellOpened(Workbench& wb, const QString& path, const std::vector<std::string>& notes) {
+  if (notes.empty()) {
+    tellOnStatusLine(wb, "Workspace " + path + " opened");
+    return;
+  }
+  QString text = path + " was opened:";
+  for (const std::string& n : notes) text += "\n\u2022 " + qs(n);
+  showMessage(wb, kOpenTitle, text);
+}
+
+// The bench's own files: a workspace saved over one of them would destroy it.
+bool isBenchInput(Workbench& wb, const QString& path) {
+  const QString target = QFileInfo(path).absoluteFilePath();
+  auto same = [&](const std::string& p) {
+    return !p.empty() && QFileInfo(qs(p)).absoluteFilePath() == target;
+  };
+  if (same(wb.store().document.scan.sourcePath)) return true;
+  for (const CatalogSlot& s : wb.catalogs().bySlot)
+    if (s.lineCount() > 0 && same(s.path)) return true;
+  return false;
+}
+
+}  // namespace
+
+WorkspaceTracking::WorkspaceTracking() = default;
+WorkspaceTracking::~WorkspaceTracking() = default;
+
+bool isWorkspacePath(const QString& path) {
+  return QFileInfo(path).suffix().compare("mwb", Qt::CaseInsensitive) == 0;
+}
+
+void takeBaseline(Workbench& wb) {
+  WorkspaceTracking& t = wb.workspace();
+  if (t.programTitle.isNull()) t.programTitle = wb.mainWindow()->windowTitle();
+  t.baseline = std::make_unique<Workspace>(captureWorkspace(wb));
+  t.changed = false;
+  showTitle(wb);
+}
+
+void followBenchChanges(Workbench& wb) {
+  WorkspaceTracking& t = wb.workspace();
+  // Inside a command the comparison waits for its end; while a workspace is put on the bench
+  // its steps are no changes.
+  if (!t.baseline || t.applying || wb.store().view.redraw.batchDepth > 0) return;
+  const bool changed = !sameSaved(captureWorkspace(wb), *t.baseline);
+  if (changed == t.changed) return;
+  t.changed = changed;
+  showTitle(wb);
+}
+
+QString benchTitle(Workbench& wb) {
+  const WorkspaceTracking& t = wb.workspace();
+  if (t.path.isEmpty() && !t.changed) return t.programTitle;
+  const QString name = t.path.isEmpty() ? QString("Untitled") : QFileInfo(t.path).fileName();
+  return name + (t.changed ? "*" : "") + " \u2014" + t.programTitle;
+}
+
+bool mayLeaveBench(Workbench& wb, const QString& title) {
+  followBenchChanges(wb);
+  WorkspaceTracking& t = wb.workspace();
+  if (!t.changed) return true;
+  const QString text =
+      t.path.isEmpty()
+          ? QString("The bench has changes that are not saved in a workspace. Save them?")
+          : QString("%1 has changed since it was saved. Save the changes?").arg(t.path);
+  switch (wb.dialogs().unsavedChanges(title, text)) {
+    case Dialogs::kSaveThem:
+      return saveWorkspace(wb);
+    case Dialogs::kDiscardThem:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool openWorkspaceFile(Workbench& wb, const QString& path, bool askFirst) {
+  if (askFirst && !mayLeaveBench(wb, kOpenTitle)) return false;
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  const std::string p = absolute.toStdString();
+  // Everything is checked before the bench changes: a file that cannot be read, is cut short,
+  // is no workspace or is of a newer version is said and leaves the bench as it is.
+  Result<FileBytes> bytes = readFileBytes(p);
+  if (!bytes) {
+    showError(wb, kOpenTitle, bytes.error());
+    return false;
+  }
+  Result<WorkspaceRead> read = parseWorkspace(bytes->view(), p);
+  if (!read) {
+    showError(wb, kOpenTitle, read.error());
+    return false;
+  }
+  WorkspaceRead& r = *read;
+  // The reader's notes of values; the files' notes are this session's, as the user answers.
+  std::vector<std::string> notes = r.notes;
+  locateFiles(r, p);
+  Workspace& w = r.workspace;
+  settleFile(wb, w.data.file, -1, notes);
+  for (int slot = 0; slot < kWorkspaceSlots; ++slot)
+    settleFile(wb, w.catalogs[slot].file, slot, notes);
+
+  WorkspaceTracking& t = wb.workspace();
+  t.applying = true;
+  applyWorkspace(wb, w, notes);
+  t.applying = false;
+  t.path = absolute;
+  takeBaseline(wb);
+  wb.session().noteWorkspace(absolute);
+  wb.saveSession();
+  tellOpened(wb, absolute, notes);
+  return true;
+}
+
+void chooseAndOpenWorkspace(Workbench& wb) {
+  if (!mayLeaveBench(wb, kOpenTitle)) return;
+  FileRequest req;
+  const WorkspaceTracking& t = wb.workspace();
+  req.startPath = !t.path.isEmpty() ? t.path : wb.session().workspaceFolder;
+  req.pattern = "*.mwb";
+  req.typeList = "*.mwb";
+  req.title = "Select a Workspace to Open";
+  QString path;
+  if (wb.dialogs().selectFile(req, path) != Dialogs::kExisting) return;
+  openWorkspaceFile(wb, path, false);
+}
+
+void openRecentWorkspace(Workbench& wb, const QString& path) {
+  if (!QFileInfo(path).isFile()) {
+    showMessage(wb, kOpenTitle,
+                path + ": the file no longer exists; it is taken off the recent files.");
+    wb.session().forget(path);
+    wb.saveSession();
+    return;
+  }
+  // Not a command of the registry: the redraw and the title follow at the batch's end.
+  RedrawBatch batch(wb);
+  openWorkspaceFile(wb, path, true);
+}
+
+bool saveWorkspaceTo(Workbench& wb, const QString& path) {
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  if (isBenchInput(wb, absolute)) {
+    showMessage(wb, kSaveTitle,
+                absolute + " is a file the bench has open: the workspace was not saved over it.");
+    return false;
+  }
+  flushRedraw(wb);
+  Workspace w = captureWorkspace(wb);
+  if (Result<void> written = writeWorkspace(w, absolute.toStdString()); !written) {
+    showError(wb, kSaveTitle, written.error());
+    return false;
+  }
+  WorkspaceTracking& t = wb.workspace();
+  t.path = absolute;
+  t.baseline = std::make_unique<Workspace>(std::move(w));
+  t.changed = false;
+  showTitle(wb);
+  wb.session().noteWorkspace(absolute);
+  wb.saveSession();
+  tellOnStatusLine(wb, "Workspace saved to " + absolute);
+  return true;
+}
+
+bool saveWorkspace(Workbench& wb) {
+  const QString path = wb.workspace().path;
+  if (path.isEmpty()) return saveWorkspaceAs(wb);
+  return saveWorkspaceTo(wb, path);
+}
+
+bool saveWorkspaceAs(Workbench& wb) {
+  const WorkspaceTracking& t = wb.workspace();
+  FileRequest req;
+  req.startPath = !t.path.isEmpty() ? t.path : wb.session().workspaceFolder;
+  req.pattern = "*.mwb";
+  req.typeList = "*.mwb";
+  req.title = "Save Workspace As";
+  // A first workspace goes beside the data it is about.
+  if (req.startPath.isEmpty()) req.startPath = wb.session().dataFolder;
+  req.forSaving = true;
+  QString path;
+  const int answer = wb.dialogs().selectFile(req, path);
+  if (answer == Dialogs::kCancelled || path.isEmpty()) return false;
+  if (QFileInfo(path).suffix().isEmpty()) path += ".mwb";
+  const QFileInfo target(path);
+  const bool itsOwnFile =
+      !t.path.isEmpty() && target.absoluteFilePath() == QFileInfo(t.path).absoluteFilePath();
+  if (target.exists() && !itsOwnFile &&
+      wb.dialogs().yesNo(kSaveTitle, target.absoluteFilePath() + " exists. Replace it?") != 1)
+    return false;
+  return saveWorkspaceTo(wb, path);
+}
+
+}  // namespace mw

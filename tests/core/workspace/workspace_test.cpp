@@ -1,0 +1,331 @@
+#include "core/workspace/workspace.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include "result_support.h"
+#include "test_support.h"
+
+namespace mw {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string freshDir(const std::string& name) {
+  const std::string d = test::tempDir() + "/" + name;
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A workspace with every field away from its default; files under dir.
+Workspace everythingSet(const std::string& dir) {
+  Workspace w;
+  w.data.file.path = dir + "/data/scan.lwa";
+  w.data.file.relative = "data/scan.lwa";
+  w.data.file.stamp = {12345, 1'798'000'000'123'456'789};
+  w.data.scan = 3;
+  w.data.column = 2;
+  w.data.lineLimit = 123456;
+  for (int k = 0; k < kWorkspaceSlots; ++k) {
+    CatalogSlotSetup& c = w.catalogs[k];
+    c.shift = 0.1 * (k + 1);
+    c.coarseExponent = k - 3;
+    c.fineIntensity = 1e-300 * (k + 1);
+    c.color = 0x010203 * (k + 1);
+    c.lineWidth = 0.05 + k;
+    c.shown = k % 2 == 0;
+  }
+  w.catalogs[0].file = {dir + "/cats/a.cat", "cats/a.cat", {10, 1'000'000'000}};
+  w.catalogs[0].format = CatalogFormat::Catalog;
+  w.catalogs[4].file = {dir + "/cats/b.out", "cats/b.out", {20, -5}};
+  w.catalogs[4].format = CatalogFormat::Tolvane;
+  w.catalogs[9].file = {"/elsewhere/c.par",
+                        fs::path("/elsewhere/c.par").lexically_relative(dir).string(), {}};
+  w.catalogs[9].format = CatalogFormat::Parameter;
+  w.partitionSum = 299792.458;
+  ViewSettings& v = w.viewSettings;
+  v.conditioning = {4, 7};
+  v.temperature = 77.25;
+  v.measuredHarmonic = 2;
+  v.aliasedHarmonic = 3;
+  v.harmonicPercent = 33.3;
+  v.scaleSticksToView = true;
+  v.simulation = SimMode::Cutoff;
+  v.shape = SimShape::Lorentzian;
+  v.spacing = 0.001;
+  v.peakWidth = 9;
+  v.threshold = -1e-300;
+  v.polarity = PeakPolarity::Valleys;
+  v.autoThreshold = true;
+  v.fitYToData = true;
+  w.view.range = {299792.458, 299800.1, -0.1, 1e-300};
+  w.view.zoomBack = {{0, 600000, -1, 1}, {200000.5, 400000.25, -0.5, 0.5}};
+  w.view.scaling = ScalingMode::Manual;
+  w.view.cursors = {CursorPosition{299793.1, 0.001}, CursorPosition{299799.9, -0.002}};
+  w.appearance.set("scan_color", 6684672.0);
+  w.appearance.set("font", std::string("DejaVu Sans"));
+  w.appearance.set("grid", true);
+  w.appearance.set("comment", std::string("CH3OH, 300 K, \"quoted\" \\ and ü"));
+  w.appearance.set("x_axis_label", std::string("Frequency / MHz"));
+  w.appearance.set("tiny", 5e-324);
+  w.fit.baseline = {0.1, -0.2, 3e-5, 4e-9, 299792.458};
+  w.fit.baselineTerms = 3;
+  w.fit.lineShape = LineShape::SecondDerivativeGaussian;
+  w.fit.lineWidth = 0.123;
+  w.fit.maxIterations = 250;
+  w.fit.fitWidth = true;
+  w.loomisWood.settings = {12.5, 8.25, 0.1, 2000, 3, 4, 500, 600};
+  w.loomisWood.arrowStep = 0.5;
+  w.calculator.buffers[0] = {BufferSource::Polynomial, 2,  3, {1, 0.1, 0.01, 1e-3, 1e-4}, 0.7,
+                             UnaryOp::Multiply,        2.5};
+  w.calculator.buffers[1] = {BufferSource::Stored, 4, 1, {}, -3, UnaryOp::Log, -1e10};
+  w.calculator.binary = BinaryOp::Divide;
+  w.calculator.show = 4;
+  w.lines.lineListFile = {dir + "/out/lines.txt", "out/lines.txt", {}};
+  w.lines.assignmentFile = {dir + "/out/fit.lin", "out/fit.lin", {}};
+  w.lines.errorWindow = 0.05;
+  w.lines.intensityThreshold = -9.5;
+  return w;
+}
+
+// Every value of a fully set workspace reads back exactly, numbers such as 0.1, 1e-300, 5e-324
+// and 299792.458 bit for bit, and the text written again is the same text.
+TEST(Workspace, EverythingRoundTripsExactly) {
+  const std::string dir = freshDir("ws-round");
+  const Workspace w = everythingSet(dir);
+  const std::string path = dir + "/bench.mwb";
+  ASSERT_TRUE(writeWorkspace(w, path));
+  Result<WorkspaceRead> r = readWorkspace(path);
+  ASSERT_TRUE(r) << messageOf(r);
+  EXPECT_TRUE(sameSaved(r->workspace, w));
+  // A few of them spelled out, so a comparison that missed a field would still be caught.
+  EXPECT_EQ(r->workspace.partitionSum, 299792.458);
+  EXPECT_EQ(r->workspace.viewSettings.threshold, -1e-300);
+  EXPECT_EQ(r->workspace.catalogs[2].fineIntensity, 3e-300);
+  EXPECT_EQ(r->workspace.appearance.number("tiny"), 5e-324);
+  EXPECT_EQ(r->workspace.appearance.text("comment"), w.appearance.text("comment"));
+  EXPECT_EQ(r->workspace.view.zoomBack, w.view.zoomBack);
+  EXPECT_EQ(r->workspace.view.cursors[1].x, 299799.9);
+  EXPECT_EQ(r->workspace.data.file.stamp.modifiedNs, 1'798'000'000'123'456'789);
+  EXPECT_EQ(r->workspace.catalogs[4].file.stamp.modifiedNs, -5);
+  // The appearance keeps its order.
+  ASSERT_EQ(r->workspace.appearance.entries().size(), 6u);
+  EXPECT_EQ(r->workspace.appearance.entries()[1].first, "font");
+  EXPECT_EQ(workspaceJson(r->workspace, path), workspaceJson(w, path));
+  // The files are missing here, each said once; the line-list files are not warned about.
+  EXPECT_EQ(r->workspace.data.file.found, FileFound::Missing);
+  EXPECT_EQ(r->notes.size(), 4u) << ::testing::PrintToString(r->notes);
+}
+
+// The relative form is computed from where the workspace is written, so a folder moved as a
+// whole still finds its files; a file whose size changed is found and said to have changed.
+TEST(Workspace, FilesAreFoundByTheirRelativePathWhenMoved) {
+  const std::string dir = freshDir("ws-move");
+  writeFile(dir + "/a/data/scan.lwa", "1 2\n3 4\n");
+  writeFile(dir + "/a/cats/x.cat", "catalog\n");
+  Workspace w;
+  w.data.file.path = dir + "/a/data/scan.lwa";
+  w.catalogs[1].file.path = dir + "/a/cats/x.cat";
+  w.catalogs[2].file.path = dir + "/a/cats/gone.cat";
+  fs::create_directories(dir + "/a/ws");
+  ASSERT_TRUE(writeWorkspace(w, dir + "/a/ws/bench.mwb"));
+  const std::string text = test::slurp(dir + "/a/ws/bench.mwb");
+  EXPECT_NE(text.find("\"relative\": \"../data/scan.lwa\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"size\": 8"), std::string::npos) << text;
+
+  fs::rename(dir + "/a", dir + "/b");
+  writeFile(dir + "/b/cats/x.cat", "catalog, longer now\n");
+  Result<WorkspaceRead> r = readWorkspace(dir + "/b/ws/bench.mwb");
+  ASSERT_TRUE(r) << messageOf(r);
+  const Workspace& got = r->workspace;
+  EXPECT_EQ(got.data.file.found, FileFound::Relative);
+  EXPECT_EQ(got.data.file.resolved, dir + "/b/data/scan.lwa");
+  EXPECT_FALSE(got.data.file.changed);
+  EXPECT_EQ(got.catalogs[1].file.found, FileFound::Relative);
+  EXPECT_TRUE(got.catalogs[1].file.changed);
+  EXPECT_EQ(got.catalogs[2].file.found, FileFound::Missing);
+  EXPECT_EQ(got.catalogs[3].file.found, FileFound::None);
+  // Moved data, moved catalog, its change, the missing catalog.
+  ASSERT_EQ(r->notes.size(), 4u) << ::testing::PrintToString(r->notes);
+  EXPECT_NE(r->notes[2].find("has changed since the workspace was saved"), std::string::npos);
+  EXPECT_NE(r->notes[3].find("catalog slot 3"), std::string::npos);
+  EXPECT_NE(r->notes[3].find("is missing"), std::string::npos);
+}
+
+// Each bad file gets a message naming the file and what is wrong.
+TEST(Workspace, BadFilesAreRefusedWithWhatIsWrong) {
+  const std::string dir = freshDir("ws-bad");
+  const std::string good = workspaceJson(everythingSet(dir), dir + "/x.mwb");
+  const std::string head = R"({"format": "mwbench-workspace", "version": "1.0", )";
+  struct Case {
+    const char* name;
+    std::string text;
+    ErrorKind kind;
+    const char* says;
+  } cases[] = {
+      {"empty", "", ErrorKind::WrongFormat, "is empty"},
+      {"truncated", good.substr(0, good.size() / 2), ErrorKind::WrongFormat, "is cut short"},
+      {"not-json", "format = mwbench\n", ErrorKind::WrongFormat,
+       "is not valid JSON at line 1"},
+      {"bad-line", "{\n  \"format\": \"mwbench-workspace\",\n  oops\n}", ErrorKind::WrongFormat,
+       "at line 3, column 3"},
+      {"array", "[1, 2]", ErrorKind::WrongFormat, "the document is an array, not an object"},
+      {"no-format", R"({"version": "1.0"})", ErrorKind::WrongFormat, "has no `format` name"},
+      {"other-format", R"({"format": "qtiplot", "version": "1.0"})", ErrorKind::WrongFormat,
+       "its `format` is \"qtiplot\""},
+      {"no-version", R"({"format": "mwbench-workspace"})", ErrorKind::WrongFormat,
+       "has no `version`"},
+      {"future", R"({"format": "mwbench-workspace", "version": "2.0", "data": 5})",
+       ErrorKind::NewerVersion, "newer mwbench (workspace version 2)"},
+      {"future-number", R"({"format": "mwbench-workspace", "version": 7})", ErrorKind::NewerVersion,
+       "version 7"},
+      {"bad-version", R"({"format": "mwbench-workspace", "version": "one"})",
+       ErrorKind::WrongFormat, "not a version such as"},
+      {"string-number", head + R"("view_settings": {"temperature": "300"}})",
+       ErrorKind::WrongFormat, "`view_settings.temperature` should be a number, not a string"},
+      {"range-element", head + R"("view": {"x_range": [1, true]}})", ErrorKind::WrongFormat,
+       "`view.x_range[1]` should be a number, not true or false"},
+      {"range-length", head + R"("view": {"x_range": [1, 2, 3]}})", ErrorKind::WrongFormat,
+       "`view.x_range` should hold 2 numbers, not 3"},
+      {"fraction-int", head + R"("data": {"scan": 1.5}})", ErrorKind::WrongFormat,
+       "`data.scan` should be a whole number"},
+      {"bad-enum", head + R"("view_settings": {"simulation": "maybe"}})", ErrorKind::WrongFormat,
+       "\"maybe\", which is not one of \"none\", \"full\" or \"cutoff\""},
+      {"bad-color", head + R"("catalogs": {"slots": [{"color": "red"}]}})", ErrorKind::WrongFormat,
+       "`catalogs.slots[0].color` is \"red\""},
+      {"bad-object", head + R"("data": [1]})", ErrorKind::WrongFormat,
+       "`data` should be an object, not an array"},
+      {"bad-setting", head + R"("appearance": {"grid": [true]}})", ErrorKind::WrongFormat,
+       "`appearance.grid` should be a string, a number or true/false"},
+      {"bad-time", head + R"("data": {"file": {"path": "/x", "size": 3, "modified": "noon"}}})",
+       ErrorKind::WrongFormat, "`data.file.modified` is \"noon\""},
+      {"deep", std::string(100, '[') + std::string(100, ']'), ErrorKind::WrongFormat,
+       "nested more than 64 levels"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir + "/" + c.name + ".mwb";
+    writeFile(path, c.text);
+    Result<WorkspaceRead> r = readWorkspace(path);
+    ASSERT_EQ(failureOf(r), c.kind) << c.name << ": " << messageOf(r);
+    EXPECT_EQ(r.error().path, path) << c.name;
+    EXPECT_NE(r.error().message.find(c.says), std::string::npos)
+        << c.name << ": " << r.error().message;
+  }
+  Result<WorkspaceRead> missing = readWorkspace(dir + "/none.mwb");
+  EXPECT_EQ(failureOf(missing), ErrorKind::CannotOpen);
+  EXPECT_NE(messageOf(missing).find(dir + "/none.mwb"), std::string::npos);
+}
+
+// A newer minor version's extra keys are skipped; missing keys keep their defaults; the values
+// nothing could use are clamped with a note each, the rest come back as written.
+TEST(Workspace, UnknownKeysAreSkippedAndUnusableValuesClamped) {
+  const std::string text = R"({
+    "format": "mwbench-workspace", "version": "1.7", "added_later": {"x": [1, 2]},
+    "data": {"scan": -2, "column": 0, "line_limit": 0, "new_key": "ignored"},
+    "view_settings": {"peak_width": 8, "smoothing": 0, "measured_harmonic": 0,
+                      "temperature": -4, "spacing": 0, "threshold": null, "harmonic_percent": 1e9},
+    "catalogs": {"slots": [{"color": 16777216, "shift": -1e300}, null, {"format": "parameter"}]},
+    "fit": {"baseline_terms": 9, "max_iterations": -3}
+  })";
+  Result<WorkspaceRead> r = parseWorkspace(text, "w.mwb");
+  ASSERT_TRUE(r) << messageOf(r);
+  const Workspace& w = r->workspace;
+  EXPECT_EQ(w.data.scan, 0);
+  EXPECT_EQ(w.data.column, 1);
+  EXPECT_EQ(w.data.lineLimit, 1);
+  EXPECT_EQ(w.viewSettings.peakWidth, 9);
+  EXPECT_EQ(w.viewSettings.conditioning.smoothing, 1);
+  EXPECT_EQ(w.viewSettings.measuredHarmonic, 1);
+  EXPECT_EQ(w.viewSettings.temperature, 300.0);
+  EXPECT_EQ(w.viewSettings.spacing, 0.1);
+  EXPECT_EQ(w.viewSettings.threshold, 0.0);        // null: the default
+  EXPECT_EQ(w.viewSettings.harmonicPercent, 1e9);  // the program's control clamps it
+  EXPECT_EQ(w.catalogs[0].color, 0xFFFFFF);
+  EXPECT_EQ(w.catalogs[0].shift, -1e300);
+  EXPECT_EQ(w.catalogs[2].format, CatalogFormat::Parameter);
+  EXPECT_EQ(w.fit.baselineTerms, 5);
+  EXPECT_EQ(w.fit.maxIterations, -3);
+  EXPECT_EQ(w.view, ViewState{});
+  const std::vector<std::string> expected = {
+      "`data.scan` was -2, read as 0",
+      "`data.column` was 0, read as 1",
+      "`data.line_limit` was 0, read as 1",
+      "`catalogs.slots[0].color` was 16777216, read as 16777215",
+      "`view_settings.smoothing` was 0, read as 1",
+      "`view_settings.measured_harmonic` was 0, read as 1",
+      "`view_settings.temperature` was -4, read as 300",
+      "`view_settings.spacing` was 0, read as 0.1",
+      "`view_settings.peak_width` was 8, read as 9",
+      "`fit.baseline_terms` was 9, read as 5",
+  };
+  EXPECT_EQ(r->notes, expected);
+}
+
+// Zoom levels past the history's depth: level 0 and the deepest ones are kept.
+TEST(Workspace, TooManyZoomLevelsKeepTheWholeViewAndTheDeepest) {
+  Workspace w;
+  for (int k = 0; k < 60; ++k) w.view.zoomBack.push_back({0.0, 1000.0 - k, 0.0, 1.0});
+  Result<WorkspaceRead> r = parseWorkspace(workspaceJson(w, "/tmp/w.mwb"), "/tmp/w.mwb");
+  ASSERT_TRUE(r) << messageOf(r);
+  const auto& back = r->workspace.view.zoomBack;
+  ASSERT_EQ(back.size(), static_cast<std::size_t>(ZoomHistory::kLevels - 1));
+  EXPECT_EQ(back.front().xhi, 1000.0);
+  EXPECT_EQ(back[1].xhi, 1000.0 - 12);
+  EXPECT_EQ(back.back().xhi, 1000.0 - 59);
+  ASSERT_EQ(r->notes.size(), 1u);
+}
+
+// A save that fails part-way (a file-size limit, as a full disk would) keeps the old workspace.
+TEST(Workspace, AFailedSaveKeepsTheOldFile) {
+  const std::string dir = freshDir("ws-fail");
+  const std::string path = dir + "/bench.mwb";
+  Workspace small;
+  ASSERT_TRUE(writeWorkspace(small, path));
+  const std::string old = test::slurp(path);
+  Workspace big = everythingSet(dir);
+  big.appearance.set("long", std::string(100000, 'x'));
+  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limit = saved;
+  limit.rlim_cur = 8192;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const Result<void> r = writeWorkspace(big, path);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  std::signal(SIGXFSZ, oldHandler);
+  ASSERT_EQ(failureOf(r), ErrorKind::CannotWrite);
+  EXPECT_NE(r.error().text().find(path), std::string::npos);
+  EXPECT_EQ(test::slurp(path), old);
+  EXPECT_TRUE(readWorkspace(path));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+// The settings map on its own: the form the remembered settings share with the workspace.
+TEST(SettingsMap, KeepsOrderAndKindsThroughItsJson) {
+  SettingsMap m;
+  m.set("b", 0.1);
+  m.set("a", std::string("text"));
+  m.set("c", false);
+  m.set("b", 2.0);  // in its place
+  Result<SettingsMap> back = parseSettingsJson(settingsJson(m), "s.json");
+  ASSERT_TRUE(back) << messageOf(back);
+  EXPECT_EQ(*back, m);
+  EXPECT_EQ(back->entries().front().first, "b");
+  EXPECT_EQ(back->number("b"), 2.0);
+  EXPECT_EQ(back->flag("b"), std::nullopt);
+  EXPECT_EQ(failureOf(parseSettingsJson("[]", "s.json")), ErrorKind::WrongFormat);
+  EXPECT_EQ(failureOf(parseSettingsJson(R"({"a": {}})", "s.json")), ErrorKind::WrongFormat);
+}
+
+}  // namespace
+}  // namespace mw
