@@ -84,8 +84,11 @@ void checkRange(const std::vector<double>& r, const char* option) {
   if (r.size() != 2 || !(r[0] < r[1])) failUsage(std::string(option) + ": LO must be below HI");
 }
 
-void runNew(const CLI::App* cmd, const NewOptions& o) {
+void runNew(const NewOptions& o) {
   if (o.out.empty() || isStandardOutput(o.out)) failUsage("-o names the workspace file to write");
+  // A workspace names files to open again; standard input cannot be.
+  if (o.data == "-" || std::find(o.catalogs.begin(), o.catalogs.end(), "-") != o.catalogs.end())
+    failUsage("a workspace names files: standard input (-) cannot be opened again");
   std::vector<std::string> inputs = o.catalogs;
   if (!o.data.empty()) inputs.push_back(o.data);
   refuseOutputOverInputs(o.out, inputs);
@@ -176,24 +179,10 @@ void runNew(const CLI::App* cmd, const NewOptions& o) {
   w.lines.intensityThreshold = o.minIntensity;
   w.lines.lineListFile.path = absolutePath(o.lineList);
   w.lines.assignmentFile.path = absolutePath(o.assignments);
-  (void)cmd;
   failUnlessWritten(writeWorkspace(w, o.out));
 }
 
 // ---- show ------------------------------------------------------------------------------------
-
-const char* foundText(FileFound f) {
-  switch (f) {
-    case FileFound::AtPath:
-      return "found";
-    case FileFound::Relative:
-      return "found by its relative path";
-    case FileFound::Missing:
-      return "missing";
-    default:
-      return "none";
-  }
-}
 
 std::string fileText(const FileRef& f) {
   if (f.empty()) return "none";
@@ -400,7 +389,7 @@ void addWorkspaceCommands(CLI::App& app) {
   mk->add_option("--line-list", o->lineList, "Line-list file");
   mk->add_option("--assignments", o->assignments, "Assignment (.lin) file");
   mk->add_option("-o,--output", o->out, "Workspace file to write (.mwb)")->required();
-  mk->callback([mk, o] { runNew(mk, *o); });
+  mk->callback([o] { runNew(*o); });
 
   static std::string showPath;
   static bool showJson = false;

@@ -65,11 +65,17 @@ double workspaceThreshold(const Workspace& w, std::span<const double> x,
   const double t = noiseThreshold(
       processed.subspan(static_cast<std::size_t>(r.i0), static_cast<std::size_t>(r.i1 - r.i0 + 1)),
       v.polarity == PeakPolarity::Valleys);
-  // The threshold control keeps 3 decimals within -10000 .. 10000; the program searches with
-  // the value it holds. Rounded as the control rounds: through its decimal text.
-  char text[64];
-  std::snprintf(text, sizeof text, "%.3f", std::clamp(t, -10000.0, 10000.0));
-  return std::strtod(text, nullptr);
+  // The threshold control keeps 3 decimals within the view's y range, limits rounded the same
+  // way; the program searches with the value it holds. Rounded as the control rounds: through
+  // its decimal text.
+  const auto round3 = [](double v) {
+    char text[400];
+    std::snprintf(text, sizeof text, "%.3f", v);
+    return std::strtod(text, nullptr);
+  };
+  const double lo = round3(std::min(w.view.range.ylo, w.view.range.yhi));
+  const double hi = round3(std::max(w.view.range.ylo, w.view.range.yhi));
+  return std::clamp(round3(t), lo, hi);
 }
 
 }  // namespace mw::cli

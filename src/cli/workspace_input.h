@@ -44,7 +44,7 @@ std::vector<WorkspaceCatalog> workspaceCatalogs(const Workspace& w);
 
 // The peak threshold the program uses for the workspace's view: the saved value, or with the
 // automatic threshold the noise rule over the points in view, as the threshold control holds
-// it (3 decimals, -10000 .. 10000).
+// it (3 decimals, within the view's y range).
 double workspaceThreshold(const Workspace& w, std::span<const double> x,
                           std::span<const double> processed);
 

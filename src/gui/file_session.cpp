@@ -9,7 +9,9 @@
 #include "gui/data_session.h"
 #include "gui/messages.h"
 #include "gui/panels.h"
+#include "gui/redraw.h"
 #include "gui/workbench.h"
+#include "gui/workspace_session.h"
 
 namespace mw {
 namespace {
@@ -59,6 +61,17 @@ void showDataFile(Workbench& wb, const QString& path) {
 }
 
 void openDroppedFiles(Workbench& wb, const QStringList& paths) {
+  // A workspace brings its own data file and catalogs: it is opened alone (after the question
+  // about unsaved changes), whatever else was dropped with it.
+  for (const QString& p : paths)
+    if (isWorkspacePath(p)) {
+      RedrawBatch batch(wb);
+      if (paths.size() > 1)
+        showMessage(wb, "Open Workspace",
+                    "A workspace is opened alone: " + p + " was opened, the other files not.");
+      openWorkspaceFile(wb, QFileInfo(p).absoluteFilePath(), true);
+      return;
+    }
   QStringList data, catalogs;
   for (const QString& p : paths) (isCatalogFile(p) ? catalogs : data) << p;
   // The data file first, so the catalogs' sticks are found in its view.

@@ -11,7 +11,8 @@ class Workbench;
 
 // Shows the data file, not a calculator array, and opens path there.
 void showDataFile(Workbench& wb, const QString& path);
-// Catalogs by extension into the free slots, a data file shown.
+// Catalogs by extension into the free slots, a data file shown; a workspace (.mwb) is opened
+// instead of all of them.
 void openDroppedFiles(Workbench& wb, const QStringList& paths);
 // A recent file chosen from File > Open Recent (one that is gone leaves the list).
 void openRecentData(Workbench& wb, const QString& path);

@@ -38,6 +38,8 @@ void settleFile(Workbench& wb, FileRef& f, int slot, std::vector<std::string>& n
   if (f.found == FileFound::None) return;
   const std::string name =
       QFileInfo(qs(f.path.empty() ? f.relative : f.path)).fileName().toStdString();
+  // Where the workspace says the file is (a hand-written one may give only the relative form).
+  const std::string savedAt = f.path.empty() ? f.resolved : f.path;
   if (f.found == FileFound::Missing) {
     FileRequest req;
     req.startPath = QFileInfo(qs(f.resolved)).absolutePath();
@@ -48,18 +50,19 @@ void settleFile(Workbench& wb, FileRef& f, int slot, std::vector<std::string>& n
     if (wb.dialogs().selectFile(req, chosen) == Dialogs::kExisting) {
       f.resolved = chosen.toStdString();
       f.found = FileFound::AtPath;
-      notes.push_back(name + " (" + roleOf(slot) + ") was not found at " + f.path +
+      notes.push_back(name + " (" + roleOf(slot) + ") was not found at " + savedAt +
                       "; it is read from " + f.resolved + ", where you located it");
     } else {
       notes.push_back(
-          name + " (" + roleOf(slot) + ") was not found at " + f.path +
+          name + " (" + roleOf(slot) + ") was not found at " + savedAt +
           (f.relative.empty() ? "" : " nor at " + f.relative + " from the workspace's folder") +
           ": its slot is left empty");
       f.resolved.clear();
     }
     return;
   }
-  if (f.found == FileFound::Relative)
+  // Found by the relative form: moved, unless the workspace named it by that form alone.
+  if (f.found == FileFound::Relative && !f.path.empty())
     notes.push_back(name + " (" + roleOf(slot) + ") was not at " + f.path + "; it was found at " +
                     f.resolved + ", beside the workspace as it was saved");
   if (f.changed)

@@ -83,8 +83,11 @@ TEST(CliInputOutput, EveryReproductionEndsSoundly) {
       {"fifo-calc", "mkfifo f\n" + then("\"$CLI\" calc --file1 \"$DEMO\" -o f"), 1,
        "f: is a named pipe with no reader"},
       // ... and with one: streamed to it.
+      // The writer opens without waiting, so it must start once the reader is in its open
+      // (waiting for a writer, which already counts it as the pipe's reader).
       {"fifo-reader",
-       "mkfifo f\ncat f > got &\n" +
+       "mkfifo f\ncat f > got &\nfor i in $(seq 1000); do grep -qs wait_for_partner "
+       "/proc/$!/wchan && break; sleep 0.01; done\n" +
            then("\"$CLI\" export \"$DEMO\" -o f", "wait; cmp got two.dat"),
        0, ""},
       // Devices and this process's own descriptors are streamed by every writer.
@@ -190,9 +193,8 @@ TEST(CliExport, AnOffGridScanExportsItsOwnX) {
   // x as the file has it, to four decimals, against the export's x (10,000 points).
   const std::string want = test::tempDir() + "/tmc_x_want.txt";
   ASSERT_EQ(test::run("awk '{ printf \"%.4f\\n\", $1 }' '" + real + "' > '" + want + "'", out), 0);
-  EXPECT_EQ(test::run(cli + "export '" + real + "' | awk '{ print $1 }' | cmp - '" + want + "'",
-                      out),
-            0)
+  EXPECT_EQ(
+      test::run(cli + "export '" + real + "' | awk '{ print $1 }' | cmp - '" + want + "'", out), 0)
       << out;
   EXPECT_NE(test::slurp(want).size(), 0u);
 }

@@ -153,6 +153,12 @@ TEST(CliWorkspace, SubcommandsAgreeWithTheSameOptionsSpelledOut) {
       {"export overridden", "export --workspace " + wsDeriv + " --smooth 1 --json",
        "export " + lwa + " --deriv 3 --json"},
       {"info", "info --workspace " + ws, "info " + lwa},
+      {"fit", "fit --workspace " + ws,
+       "fit " + lwa + " --smooth 3 --width 7 --threshold 100 --range 240040 240260 --shape gauss"},
+      {"fft-filter", "fft-filter --workspace " + wsDeriv + " --low 20",
+       "fft-filter " + lwa + " --low 20"},
+      {"calc", "calc --workspace " + ws + " --unary1 add --x1 5",
+       "calc --file1 " + lwa + " --unary1 add --x1 5"},
   };
   for (const Case& c : cases) {
     std::string a, b;

@@ -179,6 +179,9 @@ bool parseIsoTime(std::string_view text, std::int64_t& ns) {
   tm.tm_min = min;
   tm.tm_sec = sec;
   const std::time_t t = ::timegm(&tm);
+  // Nanoseconds since 1970 in 64 bits reach the years 1677 to 2262, as file times do.
+  constexpr std::int64_t kMaxSeconds = 9'223'372'035;
+  if (t < -kMaxSeconds || t > kMaxSeconds) return false;
   ns = static_cast<std::int64_t>(t) * 1'000'000'000 + frac;
   return true;
 }

@@ -60,6 +60,11 @@ Json parseDocument(std::string_view text) {
     const std::size_t column = end - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
     throw BadValue{ErrorKind::WrongFormat, "is not valid JSON at line " + std::to_string(line) +
                                                ", column " + std::to_string(column)};
+  } catch (const Json::out_of_range&) {
+    // The one other failure of the parser: a number beyond the range of a double (1e999).
+    throw BadValue{ErrorKind::WrongFormat,
+                   "is not a workspace this program can read: it holds a number too large for "
+                   "a double"};
   }
 }
 

@@ -48,10 +48,11 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
-// A file the workspace names. `path` is absolute; `relative` is the same file from the
-// workspace file's folder ("../data/scan.lwa"), so a folder moved or copied as a whole still
-// finds its files. Both are empty for no file. The writer fills `relative` from `path` and the
-// target's folder; `resolved` is the reader's: the file to open now (see FileFound).
+// A file the workspace names. `path` is absolute (a relative one written by hand is read as
+// from the workspace's folder); `relative` is the same file from the workspace file's folder
+// ("../data/scan.lwa"), so a folder moved or copied as a whole still finds its files. Both are
+// empty for no file. The writer fills `relative` from `path` and the target's folder; `resolved` is
+// the reader's: the file to open now (see FileFound).
 enum class FileFound {
   None,      // the workspace names no file here
   AtPath,    // the file is at its absolute path

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 #include "core/text/file_bytes.h"
 #include "core/workspace/json_fields.h"
@@ -20,6 +21,7 @@ namespace {
 
 struct Reader {
   std::vector<std::string>& notes;
+  std::filesystem::path folder;  // the workspace's, absolute
 
   void note(std::string s) { notes.push_back(std::move(s)); }
 
@@ -52,6 +54,9 @@ struct Reader {
     if (f == nullptr) return;
     const std::string w = std::string(where);
     readString(*f, "path", at(w, "path"), out.path);
+    // A path written by hand may be relative: it means the file from the workspace's folder.
+    if (!out.path.empty() && !std::filesystem::path(out.path).is_absolute())
+      out.path = (folder / out.path).lexically_normal().string();
     readString(*f, "relative", at(w, "relative"), out.relative);
     std::int64_t size = -1;
     readInt64(*f, "size", at(w, "size"), size);
@@ -116,7 +121,7 @@ struct Reader {
       if (s.is_null()) continue;
       if (!s.is_object()) wrongType(where, s, "an object");
       file(s, "file", at(where, "file"), c.file);
-      c.format = c.file.empty() ? CatalogFormat::Catalog : catalogFormatFromPath(c.file.path);
+      c.format = catalogFormatFromPath(c.file.path.empty() ? c.file.relative : c.file.path);
       readEnum(s, "format", at(where, "format"), kCatalogFormats, c.format);
       readNumber(s, "shift", at(where, "shift"), c.shift);
       readInt(s, "coarse", at(where, "coarse"), c.coarseExponent);
@@ -324,7 +329,7 @@ Result<WorkspaceRead> parseWorkspace(std::string_view text, const std::string& w
                   "has workspace version " + std::to_string(major) + ", which never existed",
                   workspacePath);
     WorkspaceRead r;
-    Reader rd{r.notes};
+    Reader rd{r.notes, std::filesystem::path(absolutePath(workspacePath)).parent_path()};
     Workspace& w = r.workspace;
     rd.data(doc, w.data);
     rd.catalogs(doc, w);

@@ -27,6 +27,15 @@ void writeFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// A file as a workspace saves it.
+FileRef ref(const std::string& path, const std::string& relative, FileStamp stamp = {}) {
+  FileRef f;
+  f.path = path;
+  f.relative = relative;
+  f.stamp = stamp;
+  return f;
+}
+
 // A workspace with every field away from its default; files under dir.
 Workspace everythingSet(const std::string& dir) {
   Workspace w;
@@ -45,12 +54,12 @@ Workspace everythingSet(const std::string& dir) {
     c.lineWidth = 0.05 + k;
     c.shown = k % 2 == 0;
   }
-  w.catalogs[0].file = {dir + "/cats/a.cat", "cats/a.cat", {10, 1'000'000'000}};
+  w.catalogs[0].file = ref(dir + "/cats/a.cat", "cats/a.cat", {10, 1'000'000'000});
   w.catalogs[0].format = CatalogFormat::Catalog;
-  w.catalogs[4].file = {dir + "/cats/b.out", "cats/b.out", {20, -5}};
+  w.catalogs[4].file = ref(dir + "/cats/b.out", "cats/b.out", {20, -5});
   w.catalogs[4].format = CatalogFormat::Tolvane;
-  w.catalogs[9].file = {"/elsewhere/c.par",
-                        fs::path("/elsewhere/c.par").lexically_relative(dir).string(), {}};
+  w.catalogs[9].file =
+      ref("/elsewhere/c.par", fs::path("/elsewhere/c.par").lexically_relative(dir).string(), {});
   w.catalogs[9].format = CatalogFormat::Parameter;
   w.partitionSum = 299792.458;
   ViewSettings& v = w.viewSettings;
@@ -91,8 +100,8 @@ Workspace everythingSet(const std::string& dir) {
   w.calculator.buffers[1] = {BufferSource::Stored, 4, 1, {}, -3, UnaryOp::Log, -1e10};
   w.calculator.binary = BinaryOp::Divide;
   w.calculator.show = 4;
-  w.lines.lineListFile = {dir + "/out/lines.txt", "out/lines.txt", {}};
-  w.lines.assignmentFile = {dir + "/out/fit.lin", "out/fit.lin", {}};
+  w.lines.lineListFile = ref(dir + "/out/lines.txt", "out/lines.txt", {});
+  w.lines.assignmentFile = ref(dir + "/out/fit.lin", "out/fit.lin", {});
   w.lines.errorWindow = 0.05;
   w.lines.intensityThreshold = -9.5;
   return w;
@@ -160,6 +169,19 @@ TEST(Workspace, FilesAreFoundByTheirRelativePathWhenMoved) {
   EXPECT_NE(r->notes[2].find("has changed since the workspace was saved"), std::string::npos);
   EXPECT_NE(r->notes[3].find("catalog slot 3"), std::string::npos);
   EXPECT_NE(r->notes[3].find("is missing"), std::string::npos);
+
+  // Written by hand: a relative path is the file from the workspace's folder, and a file named
+  // by its relative form alone is found without a word.
+  writeFile(dir + "/b/ws/hand.mwb", R"({"format": "mwbench-workspace", "version": "1.0",
+      "data": {"file": {"path": "../data/scan.lwa"}},
+      "catalogs": {"slots": [{"file": {"relative": "../cats/x.cat"}}]}})");
+  Result<WorkspaceRead> hand = readWorkspace(dir + "/b/ws/hand.mwb");
+  ASSERT_TRUE(hand) << messageOf(hand);
+  EXPECT_EQ(hand->workspace.data.file.path, dir + "/b/data/scan.lwa");
+  EXPECT_EQ(hand->workspace.data.file.found, FileFound::AtPath);
+  EXPECT_EQ(hand->workspace.catalogs[0].file.found, FileFound::Relative);
+  EXPECT_EQ(hand->workspace.catalogs[0].file.resolved, dir + "/b/cats/x.cat");
+  EXPECT_TRUE(hand->notes.empty()) << ::testing::PrintToString(hand->notes);
 }
 
 // Each bad file gets a message naming the file and what is wrong.
@@ -175,8 +197,7 @@ TEST(Workspace, BadFilesAreRefusedWithWhatIsWrong) {
   } cases[] = {
       {"empty", "", ErrorKind::WrongFormat, "is empty"},
       {"truncated", good.substr(0, good.size() / 2), ErrorKind::WrongFormat, "is cut short"},
-      {"not-json", "format = mwbench\n", ErrorKind::WrongFormat,
-       "is not valid JSON at line 1"},
+      {"not-json", "format = mwbench\n", ErrorKind::WrongFormat, "is not valid JSON at line 1"},
       {"bad-line", "{\n  \"format\": \"mwbench-workspace\",\n  oops\n}", ErrorKind::WrongFormat,
        "at line 3, column 3"},
       {"array", "[1, 2]", ErrorKind::WrongFormat, "the document is an array, not an object"},
@@ -211,6 +232,11 @@ TEST(Workspace, BadFilesAreRefusedWithWhatIsWrong) {
        ErrorKind::WrongFormat, "`data.file.modified` is \"noon\""},
       {"deep", std::string(100, '[') + std::string(100, ']'), ErrorKind::WrongFormat,
        "nested more than 64 levels"},
+      {"huge-number", head + R"("partition_sum": 1e999})", ErrorKind::WrongFormat,
+       "a number too large for a double"},
+      {"far-time",
+       head + R"("data": {"file": {"path": "/x", "size": 3, "modified": "9999-01-01T00:00:00Z"}}})",
+       ErrorKind::WrongFormat, "`data.file.modified` is \"9999-01-01T00:00:00Z\""},
   };
   for (const Case& c : cases) {
     const std::string path = dir + "/" + c.name + ".mwb";
@@ -325,6 +351,28 @@ TEST(SettingsMap, KeepsOrderAndKindsThroughItsJson) {
   EXPECT_EQ(back->flag("b"), std::nullopt);
   EXPECT_EQ(failureOf(parseSettingsJson("[]", "s.json")), ErrorKind::WrongFormat);
   EXPECT_EQ(failureOf(parseSettingsJson(R"({"a": {}})", "s.json")), ErrorKind::WrongFormat);
+}
+
+}  // namespace
+}  // namespace mw
+
+namespace mw {
+namespace {
+
+// The example in docs/workspace.md is a workspace this reader takes as it stands.
+TEST(Workspace, TheDocumentedExampleReads) {
+  const std::string doc = test::slurp(test::sourceDir() + "/docs/workspace.md");
+  const std::size_t start = doc.find("```json\n");
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t end = doc.find("```", start + 8);
+  ASSERT_NE(end, std::string::npos);
+  Result<WorkspaceRead> r = parseWorkspace(doc.substr(start + 8, end - start - 8), "/x/doc.mwb");
+  ASSERT_TRUE(r) << messageOf(r);
+  EXPECT_TRUE(r->notes.empty()) << ::testing::PrintToString(r->notes);
+  EXPECT_EQ(r->workspace.catalogs[0].shift, 0.25);
+  EXPECT_EQ(r->workspace.view.zoomBack.size(), 1u);
+  EXPECT_EQ(r->workspace.calculator.binary, BinaryOp::Subtract);
+  EXPECT_EQ(r->workspace.appearance.text("comment"), "CH3OH band 7, 200 K");
 }
 
 }  // namespace

@@ -13,12 +13,15 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMainWindow>
+#include <QMimeData>
 #include <QProcess>
 #include <QTest>
+#include <QUrl>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "gui/controls.h"
 #include "gui/gui_support.h"
@@ -495,6 +498,47 @@ TEST(Workspace, RecentWorkspacesAreOfferedAndReopened) {
   // A threshold the user never set keeps following the view.
   EXPECT_TRUE(std::isnan(b.store().view.wantedThreshold));
   EXPECT_EQ(b.drive().val("Analy", "THRESHOLD"), a.drive().val("Analy", "THRESHOLD"));
+}
+
+// What the program saves, the command line reads: `peaks --workspace` on a workspace saved
+// from the menu lists the peaks the program shows, value for value.
+TEST(Workspace, SavedWorkspaceGivesTheCommandLineTheProgramsPeaks) {
+  const std::string dir = freshDir("ws-cli");
+  Bench b;
+  setEverything(b, demo("demo.lwa"), demo("demo.cat"), realCatalog("c064502.cat"));
+  saveAs(b, dir + "/p.mwb");
+  const PeakStore& peaks = b.store().document.lineLists.peaks;
+  ASSERT_GT(peaks.size(), 0u);
+  std::string out;
+  ASSERT_EQ(
+      test::run("'" + test::cliPath() + "' peaks --json --workspace '" + dir + "/p.mwb'", out), 0)
+      << out;
+  const nlohmann::json doc = nlohmann::json::parse(out);
+  EXPECT_EQ(doc["threshold"].get<double>(), b.drive().val("Analy", "THRESHOLD"));
+  ASSERT_EQ(doc["peaks"].size(), peaks.size());
+  for (std::size_t i = 0; i < peaks.size(); ++i) {
+    EXPECT_EQ(doc["peaks"][i]["frequency"].get<double>(), peaks.frequency(i)) << i;
+    EXPECT_EQ(doc["peaks"][i]["amplitude"].get<double>(), peaks.amplitude(i)) << i;
+  }
+}
+
+TEST(Workspace, DroppedWorkspaceIsOpenedNotReadAsData) {
+  const std::string dir = freshDir("ws-drop");
+  Bench a;
+  setEverything(a, demo("demo.lwa"), demo("demo.cat"), demo("demo.cat"));
+  saveAs(a, dir + "/d.mwb");
+  Bench b;
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(q(dir + "/d.mwb"))});
+  QMainWindow* w = b->mainWindow();
+  const QPoint at(w->width() / 2, w->height() / 2);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &enter);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &drop);
+  EXPECT_TRUE(b.dialogs->messages.empty());
+  EXPECT_EQ(b->workspace().path, q(dir + "/d.mwb"));
+  EXPECT_TRUE(sameSaved(captureWorkspace(*a), captureWorkspace(*b)));
 }
 
 TEST(Workspace, ProgramOpensAWorkspaceNamedOnTheCommandLine) {
