@@ -211,9 +211,10 @@ void printText(const std::string& path, const Workspace& w) {
   std::printf("workspace: %s\n", path.c_str());
   std::printf("data: %s\n  scan %d, column %d, line limit %d\n", fileText(w.data.file).c_str(),
               w.data.scan, w.data.column, w.data.lineLimit);
+  // Slots numbered 0..9, as the program's catalog ring, table and status line number them.
   for (int k = 0; k < kWorkspaceSlots; ++k) {
     const CatalogSlotSetup& c = w.catalogs[k];
-    std::printf("catalog slot %d: %s\n", k + 1, fileText(c.file).c_str());
+    std::printf("catalog slot %d: %s\n", k, fileText(c.file).c_str());
     if (c.file.empty()) continue;
     std::printf(
         "  format %s, shift %s MHz, intensity %s x 10^%d, colour %s, line width %s MHz, %s\n",

@@ -103,7 +103,7 @@ TEST(CliWorkspace, NewWritesWhatItWasGivenAndShowPrintsIt) {
 
   std::string text;
   ASSERT_EQ(runCli("workspace show " + ws, text), 0) << text;
-  EXPECT_NE(text.find("catalog slot 2: " +
+  EXPECT_NE(text.find("catalog slot 1: " +
                       fs::absolute(demoPath("demo.cat")).lexically_normal().string()),
             std::string::npos)
       << text;
