@@ -1,10 +1,15 @@
 // Two-column data files come from anywhere: any bytes must read without a crash, a
 // successful read must describe its arrays consistently and hold only finite values, and
 // reading in small pieces on two threads must give the same result, and the points must be
-// those each line read on its own holds.
+// those each line read on its own holds; the same bytes read from a file in small blocks
+// must give the same result too.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +36,20 @@ std::vector<double> pointsLineByLine(std::string_view text, int maxlines) {
   return xs;
 }
 
+// The bytes as a file in memory (a regular file to the reader), read in blocks of a size
+// taken from the input.
+mw::Result<mw::ScanRead> readAsFile(std::string_view text, int maxlines, std::size_t block) {
+  static const int fd = ::memfd_create("two_column_fuzz", 0);
+  if (fd < 0 || ::ftruncate(fd, 0) != 0 ||
+      ::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
+    __builtin_trap();
+  mw::BlockPolicy p;
+  p.chunks = mw::ChunkPolicy{block * 3, 2};
+  p.blockBytes = block;
+  p.minBytes = 1;
+  return mw::readTwoColumnFile("/proc/self/fd/" + std::to_string(fd), maxlines, p);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -39,6 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int maxlines : {3000000, 3}) {
     mw::Result<mw::ScanRead> r = mw::readTwoColumn(text, maxlines, mw::ChunkPolicy{0, 1});
     if (!sameRead(r, mw::readTwoColumn(text, maxlines, pieces))) __builtin_trap();
+    const mw::Result<mw::ScanRead> f = readAsFile(text, maxlines, size > 1 ? 1 + data[1] % 8 : 1);
+    if (!sameRead(r, f) ||
+        (r && (r->skippedLines != f->skippedLines || r->firstSkippedLine != f->firstSkippedLine)))
+      __builtin_trap();
     if (r) {
       if (r->scan.pointCount < 1 ||
           r->scan.xy.size() != 2u * static_cast<size_t>(r->scan.pointCount))

@@ -65,14 +65,17 @@ void runFftFilter(const FilterOptions& o) {
   refuseOutputOverInputs(o.output.out, {o.file});
   if ((o.low >= 0) == (o.high >= 0)) failUsage("give exactly one of --low H and --high H");
   // The raw column, as the filter takes it (no second difference, no averaging).
-  const PlottedColumn col = readPlottedColumn(o.file, o.scan, o.column, 0, 1, o.maxlines);
-  const Scan& s = col.read.scan;
+  PlottedColumn col = readPlottedColumn(o.file, o.scan, o.column, 0, 1, o.maxlines);
+  Scan& s = col.read.scan;
   const FilterKind kind = o.low >= 0 ? FilterKind::LowPass : FilterKind::HighPass;
-  Result<std::vector<double>> r = fftFilter(col.values, kind, o.low >= 0 ? o.low : o.high);
+  // Filtered over the column itself (the scan, one transform buffer and nothing more).
+  const auto n = static_cast<std::size_t>(s.pointCount);
+  const std::span<double> y(s.xy.data() + static_cast<std::size_t>(o.column) * n, n);
+  Result<void> r = fftFilterInPlace(y, kind, o.low >= 0 ? o.low : o.high);
   if (!r) failInput(o.file + ": " + r.error().message);
   // The filtered scan lies on the scan's own x values.
-  const std::span<const double> x(s.xy.data(), static_cast<std::size_t>(s.pointCount));
-  writeResult(o.output, s.start, s.step, x, *r);
+  const std::span<const double> x(s.xy.data(), n);
+  writeResult(o.output, s.start, s.step, x, y);
 }
 
 // ---- calc ------------------------------------------------------------------------------------

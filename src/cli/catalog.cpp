@@ -195,7 +195,7 @@ T fieldOr(const std::vector<T>& v, std::size_t i, T missing) {
 // The records of one slot whose position (frequency + shift) lies strictly inside the range,
 // or every record without a range: each with all the fields its reader keeps.
 void listRecords(const CatalogOptions& o, const CatalogLines& c, double shift, Out& out,
-                 Json* json) {
+                 const JsonEmit* json) {
   const bool all = o.range.size() != 2;
   const std::size_t n = c.frequency.size();
   std::string line;
@@ -207,13 +207,13 @@ void listRecords(const CatalogOptions& o, const CatalogLines& c, double shift, O
     const int g = fieldOr(c.upperDegeneracy, i, 0), tag = fieldOr(c.tag, i, 0);
     const std::string qn = quantumNumbers(c, i);
     if (json) {
-      json->push_back({{"frequency", c.frequency[i]},
-                       {"uncertainty", u},
-                       {"log_intensity", L},
-                       {"lower_energy", E},
-                       {"upper_degeneracy", g},
-                       {"tag", tag},
-                       {"quantum_numbers", qn}});
+      (*json)({{"frequency", c.frequency[i]},
+               {"uncertainty", u},
+               {"log_intensity", L},
+               {"lower_energy", E},
+               {"upper_degeneracy", g},
+               {"tag", tag},
+               {"quantum_numbers", qn}});
       continue;
     }
     line = shortest(c.frequency[i]) + ' ' + shortest(u) + ' ' + shortest(L) + ' ' + shortest(E) +
@@ -229,12 +229,9 @@ int countRecords(const CatalogOptions& o, const CatalogLines& c, double shift) {
   return n;
 }
 
-Json linesJson(const LinesInView& v) {
-  Json lines = Json::array();
+void emitLines(const LinesInView& v, const JsonEmit& emit) {
   for (int m = 0; m < v.count; ++m)
-    lines.push_back(
-        {{"position", v.positions[m]}, {"intensity", v.intensities[m]}, {"tag", v.id[m]}});
-  return lines;
+    emit({{"position", v.positions[m]}, {"intensity", v.intensities[m]}, {"tag", v.id[m]}});
 }
 
 void printLines(Out& out, const LinesInView& v) {
@@ -256,6 +253,9 @@ void runCatalog(const CatalogOptions& o, bool countOnly, bool fields) {
   Json doc;
   doc["slots"] = Json::array();
   Json& jslots = doc["slots"];
+  // Records and lines are written as they are listed, not held as a tree (a million-line
+  // catalog's records would take over a gigabyte so).
+  std::vector<JsonElements> streamed;
   if (countOnly) {
     for (std::size_t k = 0; k < slots.size(); ++k) {
       const CatalogRead& r = slots[k].read;
@@ -275,11 +275,12 @@ void runCatalog(const CatalogOptions& o, bool countOnly, bool fields) {
     for (std::size_t k = 0; k < slots.size(); ++k) {
       const CatalogLines& c = slots[k].read.lines;
       if (o.json) {
-        Json records = Json::array();
-        listRecords(o, c, slots[k].setup.shift, out, &records);
         jslots.push_back({{"slot", slots[k].setup.slot},
                           {"file", slots[k].path},
-                          {"records", std::move(records)}});
+                          {"records", streamedArray(streamed.size())}});
+        const double shift = slots[k].setup.shift;
+        streamed.push_back(
+            [&o, &c, &out, shift](const JsonEmit& emit) { listRecords(o, c, shift, out, &emit); });
         continue;
       }
       out.printf("slot %d %s records=%d\n", slots[k].setup.slot, slots[k].path.c_str(),
@@ -296,19 +297,29 @@ void runCatalog(const CatalogOptions& o, bool countOnly, bool fields) {
       const CatalogLines& cat = slots[k].read.lines;
       const double shift = slots[k].setup.shift;
       const int number = slots[k].setup.slot;
-      selectLinesInView(cat, shift, 1.0, x1, x2, o.temperature, view);
       Json slot;
+      // The lines in view are selected when the document is written (one view at a time).
+      auto lines = [&, shift](const char* key, double factor) {
+        slot[key] = streamedArray(streamed.size());
+        streamed.push_back([&o, &cat, shift, factor, x1, x2](const JsonEmit& emit) {
+          LinesInView v;
+          selectLinesInView(cat, shift, factor, x1, x2, o.temperature, v);
+          emitLines(v, emit);
+        });
+      };
       if (o.json) {
-        slot = {{"slot", number}, {"file", slots[k].path}, {"lines", linesJson(view)}};
+        slot = {{"slot", number}, {"file", slots[k].path}};
+        lines("lines", 1.0);
       } else {
+        selectLinesInView(cat, shift, 1.0, x1, x2, o.temperature, view);
         out.printf("slot %d %s lines=%d\n", number, slots[k].path.c_str(), view.count);
         printLines(out, view);
       }
       if (harmonicSet(o)) {
-        selectLinesInView(cat, shift, harmonicFactor(o), x1, x2, o.temperature, view);
         if (o.json) {
-          slot["harmonic_lines"] = linesJson(view);
+          lines("harmonic_lines", harmonicFactor(o));
         } else {
+          selectLinesInView(cat, shift, harmonicFactor(o), x1, x2, o.temperature, view);
           out.printf("harmonic slot %d %s lines=%d\n", number, slots[k].path.c_str(), view.count);
           printLines(out, view);
         }
@@ -323,7 +334,7 @@ void runCatalog(const CatalogOptions& o, bool countOnly, bool fields) {
     }
   }
   out.finish();
-  if (o.json) printJson(doc);
+  if (o.json) printJsonStreamed(doc, streamed);
 }
 
 struct SimOptions {
@@ -417,13 +428,12 @@ void runSimulate(const CLI::App* cmd, CatalogOptions o, SimOptions s) {
   std::vector<double> y;
   {
     // Full mode over a wide range with many lines can take minutes: progress, and Ctrl+C stops.
-    StopOnInterrupt stop;
-    ProgressLine progressLine("simulate");
+    LongJob job("simulate");
     SimProgress progress;
-    progress.onPercent = [&](int percent) { progressLine.set(percent); };
-    progress.cancel = &stop.flag();
+    progress.onPercent = [&](int percent) { job.set(percent); };
+    progress.cancel = &job.stopFlag();
     const bool complete = simulate(p, sets, y, progress);
-    progressLine.finish();
+    job.finish();
     if (!complete)
       failInterrupted(s.output.empty() || s.summary
                           ? "simulate stopped by Ctrl+C; nothing printed"

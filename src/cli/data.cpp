@@ -161,7 +161,7 @@ void runInfo(const DataOptions& o) {
   InfoReport report(o, fmt);
   if (fmt == DataFormat::TwoColumn) {
     if (o.values && o.scan != 1) fail(o.file, "a two-column file holds one scan (--scan 1)");
-    const ScanRead r = scanOrFail(loadScan(o.file, 1, o.maxlines, fmt));
+    const ScanRead r = scanOrFail(loadScanAsLongJob(o.file, 1, o.maxlines, fmt));
     // The line limit is said on standard output below, as it always was.
     noteLooksLikeCatalog(o.file);
     noteSkippedLines(o.file, {r.skippedLines, r.firstSkippedLine, r.skippedWhy});

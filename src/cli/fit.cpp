@@ -12,7 +12,7 @@
 #include "cli/fail.h"
 #include "cli/output.h"
 #include "cli/plotted_column.h"
-#include "cli/progress.h"
+#include "cli/long_job.h"
 #include "cli/workspace_input.h"
 #include "core/fit/baseline_fit.h"
 #include "core/fit/fit_window.h"
@@ -141,7 +141,7 @@ void runFit(const FitOptions& o) {
   {
     // Hundreds of lines at the default limit take seconds: progress on a terminal, and
     // Ctrl+C reports the last accepted iterate as stopped.
-    LongJob job;
+    LongJob job("fit");
     const std::string of = " of " + std::to_string(settings.maxIters) + " (" +
                            std::to_string(found->peaks.count()) + " lines); Ctrl+C stops";
     fit = fitLines(

@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/fail.h"
 #include "cli/finite.h"
+#include "cli/long_job.h"
 #include "cli/notes.h"
 #include "cli/output.h"
 #include "cli/plotted_column.h"
@@ -171,11 +172,12 @@ void printPeaks(const PeakOptions& o, const PeakRun& r) {
     doc["detector_called"] = r.outcome.detectorCalled;
     doc["detected"] = r.outcome.detected;
     addScanRead(doc, o.file, r.column.read, o.maxlines);
-    Json peaks = Json::array();
-    for (std::size_t i = 0; i < r.store.size(); ++i)
-      peaks.push_back({{"frequency", r.store.frequency(i)}, {"amplitude", r.store.amplitude(i)}});
-    doc["peaks"] = std::move(peaks);
-    printJson(doc);
+    doc["peaks"] = streamedArray(0);
+    printJsonStreamed(
+        doc, {[&r](const JsonEmit& emit) {
+          for (std::size_t i = 0; i < r.store.size(); ++i)
+            emit({{"frequency", r.store.frequency(i)}, {"amplitude", r.store.amplitude(i)}});
+        }});
     return;
   }
   // As the measured-line list shows them: frequency with 4 decimals, amplitude with 3.
@@ -238,10 +240,20 @@ void runAssign(const CLI::App* cmd, PeakOptions o, AssignOptions a) {
   if (!std::isfinite(a.minIntensity)) failUsage("--min-intensity must be a finite number");
   if (!std::isfinite(a.partitionSum) || a.partitionSum < 0.0)
     failUsage("--partition-sum must be a non-negative number");
+  // Large scans and catalogs take seconds: each step is said on a terminal, and Ctrl+C stops
+  // between steps with nothing written.
+  LongJob job("assign");
+  const auto step = [&](const std::string& what) {
+    if (job.stopRequested()) failInterrupted("assign stopped by Ctrl+C; nothing written");
+    job.show("assign: " + what + " (Ctrl+C stops)");
+  };
+  step("reading the catalogs");
   // The program reads catalogs with the same line limit as data files.
   const std::vector<LoadedCatalog> cats =
       loadCatalogs(wanted, a.partitionSum, w != nullptr ? o.maxlines : 3000000);
+  step("reading " + o.file + " and finding its peaks");
   const PeakRun r = runPeakSearch(o);
+  step("matching " + std::to_string(r.store.size()) + " peaks with the catalog lines");
 
   std::vector<CatalogSlotRef> slots;
   for (const LoadedCatalog& c : cats) slots.push_back({&c.lines, c.shift, c.tagless, c.slot});
@@ -252,6 +264,8 @@ void runAssign(const CLI::App* cmd, PeakOptions o, AssignOptions a) {
   if (!found) failInput(o.file + ": " + found.error().message);
   const std::vector<AssignmentMatch>& matches = *found;
   const auto rows = assignmentRows(measured, list.candidates, matches, a.error, LineScale::Plain);
+  step("writing " + std::to_string(matches.size()) + " assignments");
+  job.finish();
   if (o.json) {
     Json doc;
     doc["file"] = o.file;
@@ -263,20 +277,20 @@ void runAssign(const CLI::App* cmd, PeakOptions o, AssignOptions a) {
     doc["min_intensity"] = a.minIntensity;
     doc["peaks"] = r.store.size();
     doc["catalog_lines_in_view"] = list.candidates.size();
-    Json out = Json::array();
-    for (std::size_t k = 0; k < matches.size(); ++k) {
-      const CatalogCandidate& c = list.candidates[matches[k].candidate];
-      std::string row = rows[k];
-      row.pop_back();  // the line feed
-      out.push_back({{"measured", measured[matches[k].measured]},
-                     {"catalog_frequency", c.frequency},
-                     {"slot", c.slot},
-                     {"tag", c.tag},
-                     {"log_intensity", c.logIntensity},
-                     {"row", row}});
-    }
-    doc["assignments"] = std::move(out);
-    printJson(doc);
+    doc["assignments"] = streamedArray(0);
+    printJsonStreamed(doc, {[&](const JsonEmit& emit) {
+                        for (std::size_t k = 0; k < matches.size(); ++k) {
+                          const CatalogCandidate& c = list.candidates[matches[k].candidate];
+                          std::string row = rows[k];
+                          row.pop_back();  // the line feed
+                          emit({{"measured", measured[matches[k].measured]},
+                                {"catalog_frequency", c.frequency},
+                                {"slot", c.slot},
+                                {"tag", c.tag},
+                                {"log_intensity", c.logIntensity},
+                                {"row", row}});
+                        }
+                      }});
     return;
   }
   for (const std::string& row : rows) std::fputs(row.c_str(), stdout);

@@ -7,8 +7,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+
+#include "cli/fail.h"  // kExitInterrupted, failInterrupted
 
 namespace mw::cli {
 
@@ -28,28 +31,42 @@ class StopOnInterrupt {
   void (*previous_)(int) = nullptr;
 };
 
-// "WHAT: N% (S s, Ctrl+C stops)" on standard error, redrawn in place about every quarter
-// second once the job has run for a second, and only when standard error is a terminal. The
-// job reports its percentage with set() from any thread; the line is cleared when the job ends.
-class ProgressLine {
+// One long job: Ctrl+C stops it (StopOnInterrupt) and, once it has run for a second and only
+// when standard error is a terminal, a progress line is redrawn in place about every quarter
+// second, in one of two forms: "WHAT: N% (S s, Ctrl+C stops)" from set(percent), or the text
+// last given to show(text) (what the job is doing, in its own words). Both may be called from
+// any thread. The line is cleared when the job ends. A job started while another runs (a
+// read inside `assign`) is a step of that one: it shows its progress on the outer job's line
+// and stops with it.
+class LongJob {
  public:
-  explicit ProgressLine(std::string what);
-  ~ProgressLine();
-  ProgressLine(const ProgressLine&) = delete;
-  ProgressLine& operator=(const ProgressLine&) = delete;
-  void set(int percent) { percent_.store(percent, std::memory_order_relaxed); }
+  explicit LongJob(std::string what);
+  ~LongJob();
+  LongJob(const LongJob&) = delete;
+  LongJob& operator=(const LongJob&) = delete;
+
+  bool stopRequested() const { return stopFlag().load(); }
+  const std::atomic<bool>& stopFlag() const;
+  // The percentage form.
+  void set(int percent);
+  // The text form (replaces the percentage).
+  void show(std::string text);
   // Ends the line (clears it) before anything else is printed; the destructor does it too.
   void finish();
 
  private:
   void run();
+  std::string line(double elapsed);
   std::string what_;
   std::atomic<int> percent_{0};
   std::chrono::steady_clock::time_point start_;
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::string text_;  // the text form, when given
   bool done_ = false;
   bool shown_ = false;
+  LongJob* outer_ = nullptr;  // the job this one is a step of
+  std::optional<StopOnInterrupt> stop_;
   std::thread ticker_;
 };
 

@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/fail.h"
 #include "cli/finite.h"
+#include "cli/long_job.h"
 #include "cli/notes.h"
 #include "cli/output.h"
 #include "cli/plotted_column.h"
@@ -67,8 +68,18 @@ void applyWorkspace(const CLI::App* cmd, LoomisWoodOptions& o) {
 
 void runLoomisWood(const LoomisWoodOptions& o) {
   refuseOutputOverInputs(o.out, {o.file});
+  // A large scan takes seconds: each step is said on a terminal, and Ctrl+C stops between
+  // steps with no picture written.
+  LongJob job("loomis-wood");
+  const auto step = [&](const std::string& what) {
+    if (job.stopRequested())
+      failInterrupted("loomis-wood stopped by Ctrl+C; " + o.out + " not written");
+    job.show("loomis-wood: " + what + " (Ctrl+C stops)");
+  };
+  step("reading " + o.file);
   const PlottedColumn scan =
       readPlottedColumn(o.file, o.scan, o.column, o.deriv, o.smooth, o.maxlines);
+  step("drawing");
   const Scan& s = scan.read.scan;
   const double spacing = s.pointCount >= 2 ? s.xy[1] - s.xy[0] : 0.0;  // MHz
   const Result<LoomisWoodLayout> plan =
@@ -80,6 +91,8 @@ void runLoomisWood(const LoomisWoodOptions& o) {
   drawLoomisWood(scan.values, l, pixels, l.canvasWidth());
   // A canvas of no rows (cannot happen with two points or more) would be no PNG at all.
   if (l.canvasWidth() < 1 || l.canvasHeight() < 1) fail(o.file, "the picture is empty");
+  step("writing " + o.out);
+  job.finish();
   if (Result<void> w =
           writePngFile(o.out, pixels.data(), l.canvasWidth(), l.canvasHeight(), l.canvasWidth());
       !w) {

@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "cli/fail.h"
 
@@ -31,6 +33,86 @@ void printJson(const Json& doc) {
   const std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace);
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
+}
+
+namespace {
+
+constexpr int kIndent = 2;
+
+std::string dumped(const Json& j) {
+  return j.dump(kIndent, ' ', false, Json::error_handler_t::replace);
+}
+
+// The stand-in's text: a control character no file name or header puts there with these
+// words, and a number unique to the run.
+std::string markerText(std::size_t k) {
+  static const std::string run = std::to_string(reinterpret_cast<std::uintptr_t>(&kIndent) ^
+                                                static_cast<std::uintptr_t>(::getpid()));
+  return std::string(1, '\x01') + "mwbench-streamed-array " + run + " " + std::to_string(k);
+}
+
+// Text written to standard output in blocks.
+class Writer {
+ public:
+  void put(std::string_view s) {
+    buf_.append(s);
+    if (buf_.size() >= (std::size_t{1} << 16)) flush();
+  }
+  void spaces(std::size_t n) { buf_.append(n, ' '); }
+  void flush() {
+    std::fwrite(buf_.data(), 1, buf_.size(), stdout);
+    buf_.clear();
+  }
+
+ private:
+  std::string buf_;
+};
+
+}  // namespace
+
+Json streamedArray(std::size_t k) { return markerText(k); }
+
+void printJsonStreamed(const Json& doc, const std::vector<JsonElements>& arrays) {
+  const std::string text = dumped(doc);
+  Writer out;
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < arrays.size(); ++k) {
+    const std::string marker = dumped(streamedArray(k));
+    const std::size_t p = text.find(marker, at);
+    if (p == std::string::npos) continue;
+    out.put(std::string_view(text).substr(at, p - at));
+    // Pretty-printed, an array at a line indented by L spaces opens there, has each element
+    // on lines indented by L + 2 (an element's own lines indented from there) and closes at
+    // L; an empty one is [].
+    const std::size_t nl = p == 0 ? std::string::npos : text.rfind('\n', p - 1);
+    const std::size_t lineStart = nl == std::string::npos ? 0 : nl + 1;
+    const std::size_t indent = text.find_first_not_of(' ', lineStart) - lineStart;
+    bool first = true;
+    std::string element;
+    arrays[k]([&](const Json& e) {
+      out.put(first ? "[\n" : ",\n");
+      first = false;
+      out.spaces(indent + kIndent);
+      element = dumped(e);
+      std::size_t from = 0;
+      for (std::size_t end; (end = element.find('\n', from)) != std::string::npos; from = end + 1) {
+        out.put(std::string_view(element).substr(from, end + 1 - from));
+        out.spaces(indent + kIndent);
+      }
+      out.put(std::string_view(element).substr(from));
+    });
+    if (first) {
+      out.put("[]");
+    } else {
+      out.put("\n");
+      out.spaces(indent);
+      out.put("]");
+    }
+    at = p + marker.size();
+  }
+  out.put(std::string_view(text).substr(at));
+  out.put("\n");
+  out.flush();
 }
 
 void failUnlessWritten(const Result<void>& written) {

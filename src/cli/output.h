@@ -3,6 +3,8 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -26,6 +28,18 @@ void addJsonFlag(CLI::App* cmd, bool& json);
 // doubles in their shortest round-trip form; NaN would become null. Text that is not UTF-8
 // (a Latin-1 header line) is written with U+FFFD for each bad byte.
 void printJson(const Json& doc);
+
+// The elements of a large array of a document, given one at a time to `emit` as they are
+// produced, so the whole array is never held as a tree.
+using JsonEmit = std::function<void(const Json&)>;
+using JsonElements = std::function<void(const JsonEmit& emit)>;
+
+// The stand-in for the k-th streamed array of a document (see printJsonStreamed).
+Json streamedArray(std::size_t k);
+
+// printJson of doc with each streamedArray(k) in it replaced by the array arrays[k] gives,
+// written element by element: the same bytes as printJson of the whole tree.
+void printJsonStreamed(const Json& doc, const std::vector<JsonElements>& arrays);
 
 // Writes an output through the core's one writer (see writeOutput): bad input naming the file
 // when it fails; a reader that closed the pipe early ends the run quietly (exit 0: it took what

@@ -1,15 +1,29 @@
 #include "cli/plotted_column.h"
 
 #include "cli/fail.h"
+#include "cli/long_job.h"
 #include "cli/notes.h"
 #include "core/formats/read_scan.h"
 #include "core/view/view_settings.h"
 
 namespace mw::cli {
 
+Result<ScanRead> loadScanAsLongJob(const std::string& file, int scan, int maxlines,
+                                   std::optional<DataFormat> format) {
+  LongJob job("reading " + file);
+  ReadProgress progress;
+  progress.onPercent = [&job](int percent) { job.set(percent); };
+  progress.cancel = &job.stopFlag();
+  Result<ScanRead> read = loadScan(file, scan, maxlines, format, &progress);
+  job.finish();
+  if (!read && read.error().kind == ErrorKind::Stopped)
+    failInterrupted("reading " + file + " stopped by Ctrl+C; nothing written");
+  return read;
+}
+
 PlottedColumn readPlottedColumn(const std::string& file, int scan, int column, int deriv,
                                 int smooth, int maxlines) {
-  Result<ScanRead> read = loadScan(file, scan, maxlines);
+  Result<ScanRead> read = loadScanAsLongJob(file, scan, maxlines);
   if (!read) failInput(read.error());
   noteScanRead(file, *read, maxlines, "--maxlines");
   PlottedColumn p;

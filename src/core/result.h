@@ -36,6 +36,7 @@ enum class ErrorKind {
   NotFinite,      // fit: the model or its Jacobian gave NaN or inf; calculator: a result that
                   // is not a finite number
   SolverFailed,   // fit: the solver failed for another reason
+  Stopped,        // a long read stopped on request (its progress said so) before it ended
   NewerVersion,   // a file written by a newer program in a form this one cannot read
 };
 

@@ -6,7 +6,6 @@
 
 #include "core/formats/format_from_path.h"
 #include "core/formats/two_column.h"
-#include "core/text/file_bytes.h"
 
 namespace mw {
 
@@ -29,9 +28,7 @@ ScanPreload::ScanPreload(std::string path, int maxLines)
   before_ = identityOf(path_);
   if (!before_) return;
   reader_ = std::thread([this] {
-    Result<FileBytes> bytes = readFileBytes(path_);
-    if (!bytes) return;
-    Result<ScanRead> r = readTwoColumn(bytes->view(), maxLines_);
+    Result<ScanRead> r = readTwoColumnFile(path_, maxLines_);
     if (r) read_ = std::move(*r);
   });
 }

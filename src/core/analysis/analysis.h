@@ -52,6 +52,14 @@ Status realFft(const double* x, long n, double* re, double* im);
 // conjugate-symmetric spectrum. The imaginary parts of harmonic 0 and (n even) n/2 are taken
 // as 0.
 Status inverseRealFft(const double* re, const double* im, long n, double* x);
+// A real-data filter in the transform's own buffer, for the least memory (no copy of the input
+// or of the harmonics): fill(r) writes the n real values into r; the forward transform as
+// realFft gives it; weigh(z) changes harmonics k = 0 .. n/2 in place (z[2k] real part,
+// z[2k + 1] imaginary); the inverse transform; take(r) reads the n values, which the caller
+// multiplies by 1/n to undo the forward transform (as inverseRealFft does).
+Status realFilterInPlace(long n, const std::function<void(double*)>& fill,
+                         const std::function<void(double*)>& weigh,
+                         const std::function<void(const double*)>& take);
 // Seconds spent creating transform plans so far in this process (FFTW measures candidate
 // algorithms the first time a length is seen; this separates that one-off cost).
 double fftPlanSeconds();

@@ -68,22 +68,35 @@ fftw_plan planFor(long n, int sign, fftw_complex* buf) {
 constexpr int kRealForward = 2;
 constexpr int kRealInverse = 3;
 
-// The cached in-place real-data plan (r2c for kRealForward, c2r for kRealInverse) for length
-// n on buf (n/2 + 1 complex elements, fftw-aligned). Null if FFTW cannot plan.
+// Real-data transforms longer than this (points) are planned for each use, not kept.
+constexpr long kLargestKeptRealPlan = long{1} << 20;
+
+// A new in-place real-data plan (r2c for kRealForward, c2r for kRealInverse) for length n on
+// buf (n/2 + 1 complex elements, fftw-aligned), made under the planner's lock. Null if FFTW
+// cannot plan.
+fftw_plan makeRealPlanLocked(long n, int kind, fftw_complex* buf) {
+  const auto t0 = std::chrono::steady_clock::now();
+  double* r = reinterpret_cast<double*>(buf);
+  fftw_plan plan = kind == kRealForward
+                       ? fftw_plan_dft_r2c_1d(static_cast<int>(n), r, buf, FFTW_ESTIMATE)
+                       : fftw_plan_dft_c2r_1d(static_cast<int>(n), buf, r, FFTW_ESTIMATE);
+  gPlanSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return plan;
+}
+
+fftw_plan makeRealPlan(long n, int kind, fftw_complex* buf) {
+  std::lock_guard<std::mutex> lock(gPlanMutex);
+  return makeRealPlanLocked(n, kind, buf);
+}
+
+// The cached in-place real-data plan for length n on buf. Null if FFTW cannot plan.
 fftw_plan realPlanFor(long n, int kind, fftw_complex* buf) {
   std::lock_guard<std::mutex> lock(gPlanMutex);
   if (!gPlans) gPlans = new std::map<std::pair<long, int>, fftw_plan>;
   const auto key = std::make_pair(n, kind);
   auto it = gPlans->find(key);
   if (it != gPlans->end()) return it->second;
-  const auto t0 = std::chrono::steady_clock::now();
-  auto make = [&](fftw_complex* z, unsigned flags) {
-    double* r = reinterpret_cast<double*>(z);
-    return kind == kRealForward ? fftw_plan_dft_r2c_1d(static_cast<int>(n), r, z, flags)
-                                : fftw_plan_dft_c2r_1d(static_cast<int>(n), z, r, flags);
-  };
-  fftw_plan plan = make(buf, FFTW_ESTIMATE);
-  gPlanSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  fftw_plan plan = makeRealPlanLocked(n, kind, buf);
   if (plan) (*gPlans)[key] = plan;
   return plan;
 }
@@ -154,6 +167,48 @@ Status inverseRealFft(const double* re, const double* im, long n, double* x) {
   fftw_execute_dft_c2r(plan, z, r);
   const double s = 1.0 / static_cast<double>(n);
   for (long i = 0; i < n; ++i) x[i] = r[i] * s;
+  return {};
+}
+
+Status realFilterInPlace(long n, const std::function<void(double*)>& fill,
+                         const std::function<void(double*)>& weigh,
+                         const std::function<void(const double*)>& take) {
+  using namespace analysis_errors;
+  if (n < 0 || n > INT32_MAX - 2) return badCount();
+  if (n == 0) return {};
+  const long half = n / 2 + 1;
+  fftw_complex* z = tBuffer.get(half);
+  if (!z) return outOfMemory();
+  double* r = reinterpret_cast<double*>(z);
+  if (n <= kLargestKeptRealPlan) {
+    fftw_plan forward = realPlanFor(n, kRealForward, z);
+    fftw_plan inverse = forward ? realPlanFor(n, kRealInverse, z) : nullptr;
+    if (!inverse) return outOfMemory();
+    fill(r);
+    fftw_execute_dft_r2c(forward, r, z);
+    weigh(r);
+    fftw_execute_dft_c2r(inverse, z, r);
+    take(r);
+    return {};
+  }
+  // A long transform's plan holds tables as large as its data: each is made for its one use
+  // and freed before the next is made (the same plans as kept ones, so the same values).
+  auto once = [&](int kind) {
+    fftw_plan plan = makeRealPlan(n, kind, z);
+    if (!plan) return false;
+    if (kind == kRealForward)
+      fftw_execute_dft_r2c(plan, r, z);
+    else
+      fftw_execute_dft_c2r(plan, z, r);
+    std::lock_guard<std::mutex> lock(gPlanMutex);
+    fftw_destroy_plan(plan);
+    return true;
+  };
+  fill(r);
+  if (!once(kRealForward)) return outOfMemory();
+  weigh(r);
+  if (!once(kRealInverse)) return outOfMemory();
+  take(r);
   return {};
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/analysis/analysis.h"
+#include "core/text/memory.h"
 
 namespace mw {
 
@@ -130,34 +131,64 @@ Result<Transform> filteredInverse(const Transform& forward, long npts, FilterKin
   return t;
 }
 
-Result<std::vector<double>> fftFilter(std::span<const double> y, FilterKind kind, long harmonics) {
+namespace {
+
+// The filter of y into out (npts values; out may be y itself, whose pages are then given back
+// while the transform runs).
+Result<void> filterInto(std::span<const double> y, std::span<double> out, FilterKind kind,
+                        long harmonics) {
   // The same filter on the real-data transforms, for about half the time and memory: only
   // harmonics 0 .. numFT/2 are kept, which is exactly what the mirror weighting leaves free
   // (the upper half follows by conjugate symmetry). The 1/sqrt(npts) and sqrt(npts) factors
-  // cancel and are left out.
+  // cancel and are left out. The scan is mirror-padded straight into the transform's buffer
+  // and the harmonics weighted there: besides the scan, one transform buffer.
   if (y.empty()) return fail(ErrorKind::NoPoints, "there is no scan to transform");
-  std::vector<double> x = mirrorPadded(y);
-  const long numFT = static_cast<long>(x.size());
-  const std::size_t half = static_cast<std::size_t>(numFT / 2 + 1);
-  std::vector<double> re(half), im(half);
-  if (Status s = realFft(x.data(), numFT, re.data(), im.data()); !s)
-    return Failed(std::move(s.error()));
+  const long npts = static_cast<long>(y.size());
+  const long numFT = transformLength(npts);
   const long h = effectiveHarmonics(harmonics, numFT);
-  const bool ok = forEachWeight(kind, h, numFT, [&](long k, double w) {
-    if (static_cast<std::size_t>(k) < half) {
-      re[static_cast<std::size_t>(k)] *= w;
-      im[static_cast<std::size_t>(k)] *= w;
-    }
-  });
+  const std::size_t half = static_cast<std::size_t>(numFT / 2 + 1);
+  const bool over = out.data() == y.data();
+  bool ok = true;
+  Status s = realFilterInPlace(
+      numFT,
+      [&](double* r) {
+        std::copy(y.begin(), y.end(), r);
+        // numFT < 2*npts, so the mirror never runs past the scan's first point.
+        for (long j = 0; npts + j < numFT; ++j)
+          r[npts + j] = y[static_cast<std::size_t>(npts - 1 - j)];
+        if (over) releasePages(out.data(), out.size_bytes());
+      },
+      [&](double* z) {
+        ok = forEachWeight(kind, h, numFT, [&](long k, double w) {
+          if (static_cast<std::size_t>(k) < half) {
+            z[2 * k] *= w;
+            z[2 * k + 1] *= w;
+          }
+        });
+      },
+      [&](const double* r) {
+        const double scale = 1.0 / static_cast<double>(numFT);
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = r[i] * scale;
+      });
+  if (!s) return Failed(std::move(s.error()));
   if (!ok) return weightsOverflow(harmonics, numFT);
-  if (Status s = inverseRealFft(re.data(), im.data(), numFT, x.data()); !s)
-    return Failed(std::move(s.error()));
-  x.resize(y.size());
-  for (double v : x)
+  for (double v : out)
     if (!std::isfinite(v))
       return fail(ErrorKind::BadArgument,
                   "the filtered spectrum does not fit in a double: enter 0 or more harmonics");
-  return x;
+  return {};
+}
+
+}  // namespace
+
+Result<std::vector<double>> fftFilter(std::span<const double> y, FilterKind kind, long harmonics) {
+  std::vector<double> out(y.size());
+  if (Result<void> r = filterInto(y, out, kind, harmonics); !r) return Failed(std::move(r.error()));
+  return out;
+}
+
+Result<void> fftFilterInPlace(std::span<double> y, FilterKind kind, long harmonics) {
+  return filterInto(y, y, kind, harmonics);
 }
 
 }  // namespace mw

@@ -62,4 +62,9 @@ Result<Transform> filteredInverse(const Transform& forward, long npts, FilterKin
 // Both steps for a whole scan: the filtered scan, npts values.
 Result<std::vector<double>> fftFilter(std::span<const double> y, FilterKind kind, long harmonics);
 
+// The same written over y, for the least memory: once y is in the transform's buffer its pages
+// are given back, and the filtered scan is written there. On a failure y is lost (its values
+// read as 0).
+Result<void> fftFilterInPlace(std::span<double> y, FilterKind kind, long harmonics);
+
 }  // namespace mw

@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <vector>
 
+#include "core/text/chunks.h"
 #include "core/text/output_file.h"
 
 namespace mw {
@@ -107,29 +110,46 @@ bool put(std::FILE* f, const std::string& s) {
   return s.empty() || std::fwrite(s.data(), 1, s.size(), f) == s.size();
 }
 
-constexpr std::size_t kChunk = 8192;  // points formatted per write
+constexpr std::size_t kChunk = 8192;                   // points formatted per write
+constexpr std::size_t kParallelListing = 32 * kChunk;  // points from which every core formats
 
 }  // namespace
 
-bool writeTwoColumnListing(std::FILE* f, double x0, double dx, std::span<const double> y) {
-  std::string buf;
-  for (std::size_t i = 0; i < y.size(); i += kChunk) {
-    buf.clear();
-    appendListingLines(buf, x0, dx, y, i, std::min(y.size(), i + kChunk));
-    if (!put(f, buf)) return false;
+namespace {
+
+// The lines [0, n) formatted by format(buf, from, to) kChunk at a time and written in order. A
+// long listing is formatted on every core, a round of chunks at once (one buffer per chunk of
+// the round), and each round written in order: the same bytes as one pass.
+template <class Format>
+bool writeChunks(std::FILE* f, std::size_t n, Format&& format) {
+  const unsigned threads = n >= kParallelListing ? chunkThreads({}) : 1;
+  std::vector<std::string> bufs(threads);
+  for (std::size_t i = 0; i < n; i += kChunk * threads) {
+    const std::size_t round = std::min<std::size_t>(threads, (n - i + kChunk - 1) / kChunk);
+    runChunks(round, threads, [&](std::size_t c) {
+      const std::size_t from = i + c * kChunk;
+      bufs[c].clear();
+      format(bufs[c], from, std::min(n, from + kChunk));
+    });
+    for (std::size_t c = 0; c < round; ++c)
+      if (!put(f, bufs[c])) return false;
   }
   return true;
 }
 
+}  // namespace
+
+bool writeTwoColumnListing(std::FILE* f, double x0, double dx, std::span<const double> y) {
+  return writeChunks(f, y.size(), [&](std::string& buf, std::size_t from, std::size_t to) {
+    appendListingLines(buf, x0, dx, y, from, to);
+  });
+}
+
 bool writeTwoColumnListing(std::FILE* f, std::span<const double> x, std::span<const double> y) {
-  const std::size_t n = std::min(x.size(), y.size());
-  std::string buf;
-  for (std::size_t i = 0; i < n; i += kChunk) {
-    buf.clear();
-    appendListingLines(buf, x, y, i, std::min(n, i + kChunk));
-    if (!put(f, buf)) return false;
-  }
-  return true;
+  return writeChunks(f, std::min(x.size(), y.size()),
+                     [&](std::string& buf, std::size_t from, std::size_t to) {
+                       appendListingLines(buf, x, y, from, to);
+                     });
 }
 
 bool writeKelvraRecord(std::FILE* f, std::string_view date, std::string_view time, double start,

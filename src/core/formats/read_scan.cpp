@@ -19,10 +19,16 @@ Result<ScanRead> readScan(DataFormat format, std::string_view text, int wanted, 
 }
 
 Result<ScanRead> loadScan(const std::string& path, int wanted, int maxlines,
-                          std::optional<DataFormat> format) {
+                          std::optional<DataFormat> format, const ReadProgress* progress) {
+  const DataFormat f = format ? *format : dataFormatFromPath(path);
+  // A two-column file, the one kind that runs to millions of lines, is read in blocks.
+  if (f == DataFormat::TwoColumn) {
+    BlockPolicy policy;
+    policy.progress = progress;
+    return readTwoColumnFile(path, maxlines, policy);
+  }
   Result<FileBytes> bytes = readFileBytes(path);
   if (!bytes) return Failed(std::move(bytes.error()));
-  const DataFormat f = format ? *format : dataFormatFromPath(path);
   return inFile(readScan(f, bytes->view(), wanted, maxlines),
                 path == "-" ? std::string_view("standard input") : std::string_view(path));
 }

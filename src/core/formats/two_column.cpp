@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/formats/two_column_body.h"
 #include "core/text/lines.h"
 #include "core/text/memory.h"
 #include "core/text/numbers.h"
@@ -45,18 +46,6 @@ bool readTwoColumnPoint(std::string_view line, double& x, double& y) {
 
 namespace {
 
-// A stretch of whole lines of the file, parsed on its own.
-struct Piece {
-  std::string_view text;
-  long counted = 0;        // lines in text, counted up to one past the line limit
-  long lines = 0;          // of those, the lines within the line limit
-  long first = 0;          // index in x and y of its first possible point
-  long points = 0;         // points it gave
-  long skipped = 0;        // lines that are no point, nor blank, nor a comment
-  long firstSkipped = -1;  // index in this piece of the first of them
-  std::string_view firstSkippedText;
-};
-
 // A line left out without a word lost nothing: blanks only, or a '#' comment.
 bool isQuietLine(const char* q, const char* end) {
   while (q < end && (*q == ' ' || *q == '\t')) ++q;
@@ -88,26 +77,39 @@ const char* whyNoPoint(std::string_view line) {
   return "it does not start with two numbers";
 }
 
-// The points of one piece: at most p.lines lines from p.text into x and y from p.first. The
-// numbers are read where they stand and the line end looked for after them, so a line is
+}  // namespace
+
+namespace two_column {
+
+long lineLimit(int maxlines) { return std::min<long>(std::max(0, maxlines), kMaxReadPoints + 2); }
+
+Failed noLineRead(bool empty, int maxlines) {
+  return fail(ErrorKind::NoPoints,
+              empty ? "the file is empty: no header line and no points"
+                    : "no line is read (the line limit is " + std::to_string(maxlines) + ")");
+}
+
+// The numbers are read where they stand and the line end looked for after them, so a line is
 // walked once (a line splitter would search it for its end first).
-void parsePiece(Piece& p, double* x, double* y) {
-  const char* q = p.text.data();
-  const char* const end = q + p.text.size();
-  long n = p.first;
+Parsed parseLines(std::string_view text, long budget, double* x, double* y, long at) {
+  Parsed r;
+  const char* q = text.data();
+  const char* const end = q + text.size();
+  long n = at;
   auto skip = [&](long li, const char* lineStart, const char* from) {
     const char* next = afterLineEnd(from, end);
     if (!isQuietLine(lineStart, end)) {
-      if (p.skipped++ == 0) {
-        p.firstSkipped = li;
+      if (r.skipped++ == 0) {
+        r.firstSkipped = li;
         const char* e = lineStart;
         while (e < end && *e != '\n' && *e != '\r') ++e;
-        p.firstSkippedText = std::string_view(lineStart, static_cast<std::size_t>(e - lineStart));
+        r.why = whyNoPoint(std::string_view(lineStart, static_cast<std::size_t>(e - lineStart)));
       }
     }
     return next;
   };
-  for (long li = 0; li < p.lines && q < end; ++li) {
+  long li = 0;
+  for (; li < budget && q < end; ++li) {
     const char* t = q;
     double xv, yv;
     if (!readNumber<kFirstInText>(t, end, xv)) {
@@ -124,36 +126,27 @@ void parsePiece(Piece& p, double* x, double* y) {
     ++n;
     q = afterLineEnd(t, end);
   }
-  p.points = n - p.first;
+  r.lines = li;
+  r.points = n - at;
+  return r;
 }
 
-}  // namespace
+void addParsed(Piece& p, const Parsed& r) {
+  if (r.skipped > 0 && p.skipped == 0) {
+    p.firstSkipped = p.read + r.firstSkipped;
+    p.why = r.why;
+  }
+  p.skipped += r.skipped;
+  p.points += r.points;
+  p.read += r.lines;
+}
 
-Result<ScanRead> readTwoColumn(std::string_view text, int maxlines, const ChunkPolicy& policy) {
+std::optional<Result<ScanRead>> assemble(
+    std::string_view header, int maxlines, std::vector<Piece>& pieces, unsigned threads,
+    const std::function<bool(std::size_t, std::size_t, double*, double*)>& parse) {
   ScanRead r;
   r.scan.scanNumber = 1;
-  // At most this many lines are considered, header included; one more is counted to tell a
-  // file beyond the read limit from one that fits.
-  const long limit = std::min<long>(std::max(0, maxlines), kMaxReadPoints + 2);
-  LineSplitter split(text);
-  std::string_view line;
-  if (limit < 1 || !split.next(line)) {
-    return fail(ErrorKind::NoPoints,
-                text.empty()
-                    ? "the file is empty: no header line and no points"
-                    : "no line is read (the line limit is " + std::to_string(maxlines) + ")");
-  }
-  // The lines after the first, cut into pieces; each piece's lines are counted (on every
-  // core for a large file) so the arrays are sized once and each piece knows where its
-  // points go.
-  std::vector<Piece> pieces;
-  for (std::string_view t : splitAtLineEnds(split.rest(), policy)) pieces.push_back({t});
-  const unsigned threads = chunkThreads(policy);
-  const long bodyLimit = limit - 1;
-  runChunks(pieces.size(), threads, [&](std::size_t i) {
-    pieces[i].counted =
-        static_cast<long>(countLines(pieces[i].text, static_cast<std::size_t>(bodyLimit) + 1));
-  });
+  const long bodyLimit = lineLimit(maxlines) - 1;
   long bodyLines = 0;
   bool truncated = false;  // lines beyond the limit are left unread
   std::size_t used = 0;    // pieces holding lines within the limit
@@ -173,8 +166,8 @@ Result<ScanRead> readTwoColumn(std::string_view text, int maxlines, const ChunkP
                     "most " +
                     std::to_string(kMaxReadPoints) + " or read a narrower part of the file");
   double x0 = 0, y0 = 0;
-  const bool headerIsPoint = readTwoColumnPoint(line, x0, y0);
-  if (!headerIsPoint) r.scan.header.assign(line);
+  const bool headerIsPoint = readTwoColumnPoint(header, x0, y0);
+  if (!headerIsPoint) r.scan.header.assign(header);
   const long cap = headerIsPoint ? lines : lines - 1;
   if (cap < 1) return fail(ErrorKind::NoPoints, "no points: the file holds only its header line");
   r.scan.xy.reserve(static_cast<std::size_t>(cap) * 2);
@@ -193,7 +186,10 @@ Result<ScanRead> readTwoColumn(std::string_view text, int maxlines, const ChunkP
     p.first = first;
     first += p.lines;
   }
-  runChunks(pieces.size(), threads, [&](std::size_t i) { parsePiece(pieces[i], x, y); });
+  std::vector<char> same(pieces.size(), 1);
+  runChunksOnWorkers(pieces.size(), threads,
+                     [&](std::size_t i, std::size_t w) { same[i] = parse(i, w, x, y); });
+  if (std::find(same.begin(), same.end(), 0) != same.end()) return std::nullopt;
   // Close the gaps skipped lines left, in file order (nothing moves when every line was a
   // point).
   for (const Piece& p : pieces) {
@@ -213,7 +209,7 @@ Result<ScanRead> readTwoColumn(std::string_view text, int maxlines, const ChunkP
   for (const Piece& p : pieces) {
     if (p.skipped > 0 && r.skippedLines == 0) {
       r.firstSkippedLine = lineNumber + p.firstSkipped;
-      r.skippedWhy = whyNoPoint(p.firstSkippedText);
+      r.skippedWhy = p.why;
     }
     r.skippedLines += p.skipped;
     lineNumber += p.lines;
@@ -230,6 +226,31 @@ Result<ScanRead> readTwoColumn(std::string_view text, int maxlines, const ChunkP
   r.scan.step = n > 1 ? r.scan.xy[1] - r.scan.xy[0] : 0.0;
   r.scansFound = 1;
   return r;
+}
+
+}  // namespace two_column
+
+Result<ScanRead> readTwoColumn(std::string_view text, int maxlines, const ChunkPolicy& policy) {
+  using namespace two_column;
+  const long limit = lineLimit(maxlines);
+  LineSplitter split(text);
+  std::string_view line;
+  if (limit < 1 || !split.next(line)) return noLineRead(text.empty(), maxlines);
+  // The lines after the first, cut into pieces; each piece's lines are counted (on every
+  // core for a large file) so the arrays are sized once and each piece knows where its
+  // points go.
+  const std::vector<std::string_view> texts = splitAtLineEnds(split.rest(), policy);
+  std::vector<Piece> pieces(texts.size());
+  const unsigned threads = chunkThreads(policy);
+  runChunks(pieces.size(), threads, [&](std::size_t i) {
+    pieces[i].counted = static_cast<long>(countLines(texts[i], static_cast<std::size_t>(limit)));
+  });
+  return *assemble(line, maxlines, pieces, threads,
+                   [&](std::size_t i, std::size_t, double* x, double* y) {
+                     Piece& p = pieces[i];
+                     addParsed(p, parseLines(texts[i], p.lines, x, y, p.first));
+                     return true;
+                   });
 }
 
 }  // namespace mw

@@ -23,6 +23,10 @@ inline constexpr std::size_t kParallelMinBytes = std::size_t{1} << 20;
 // Threads the policy allows on this machine (at least 1).
 unsigned chunkThreads(const ChunkPolicy& policy);
 
+// Bytes per piece for a text of `bytes` bytes under the policy; `bytes` (one piece) when the
+// text is small and no size is forced.
+std::size_t pieceBytes(std::size_t bytes, const ChunkPolicy& policy);
+
 // Cuts text into consecutive pieces of about the policy's chunk size, each ending right after
 // a line end (a CRLF pair is never split) or at the end of the text. Joined, the pieces are
 // the text; none is empty. One piece when the text is small and no size is forced.
@@ -31,5 +35,11 @@ std::vector<std::string_view> splitAtLineEnds(std::string_view text, const Chunk
 // Runs task(i) for every i in [0, count) on up to `threads` threads, the calling thread among
 // them, and returns when all are done. Tasks must not throw.
 void runChunks(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& task);
+
+// The same, task(i, w) told which of the workers (w in [0, workers(count, threads))) runs it,
+// so each can reuse a buffer of its own.
+void runChunksOnWorkers(std::size_t count, unsigned threads,
+                        const std::function<void(std::size_t, std::size_t)>& task);
+std::size_t chunkWorkers(std::size_t count, unsigned threads);
 
 }  // namespace mw

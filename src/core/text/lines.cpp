@@ -9,15 +9,6 @@
 
 namespace mw {
 
-namespace {
-
-// The line ends among n bytes: how many LFs, and whether any CR (which the simple count
-// below cannot take).
-struct LineEnds {
-  std::size_t lf = 0;
-  bool cr = false;
-};
-
 // With SSE2 (every x86-64) 16 bytes are compared per step: each LF adds 1 to its byte's
 // counter (the compare gives -1 there), and the counters are summed before they could pass
 // 255. The eight-byte word below stays for other processors and for the tail: a byte of
@@ -58,8 +49,6 @@ LineEnds countLineEnds(const char* p, std::size_t n) {
   }
   return e;
 }
-
-}  // namespace
 
 std::size_t countLines(std::string_view text, std::size_t limit) {
   if (text.empty() || limit == 0) return 0;

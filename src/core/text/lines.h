@@ -81,6 +81,14 @@ inline const char* afterLineEnd(const char* q, const char* end) {
   return (*q == '\r' && q + 1 < end && q[1] == '\n') ? q + 2 : q + 1;
 }
 
+// The line ends among n bytes: how many LFs, and whether any CR (which a count of LFs alone
+// cannot take).
+struct LineEnds {
+  std::size_t lf = 0;
+  bool cr = false;
+};
+LineEnds countLineEnds(const char* p, std::size_t n);
+
 // Number of lines the splitter gives for text, at most limit.
 std::size_t countLines(std::string_view text, std::size_t limit);
 

@@ -41,6 +41,11 @@ using ValueArray = std::vector<double, UninitializedAllocator<double>>;
 // 4 MB; does nothing elsewhere.
 void adviseHugePages(const void* p, std::size_t bytes);
 
+// Gives the whole pages inside [p, p+bytes) back to the system; they read as 0 afterwards (on
+// Linux; elsewhere they keep their values). For a large array whose values are no longer
+// needed and that will be written again.
+void releasePages(void* p, std::size_t bytes);
+
 // The same over a container's whole capacity (call after reserve, before the first write).
 template <class Container>
 void adviseHugePages(const Container& c) {

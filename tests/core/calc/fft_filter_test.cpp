@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "core/analysis/analysis.h"
 #include "result_support.h"
 
 namespace mw {
@@ -139,6 +140,54 @@ TEST(FftFilter, NegativeCountsFollowTheFormulaUntilTheyOverflow) {
   EXPECT_DOUBLE_EQ((*w)[5], std::exp(3.0));
   // 4096 harmonics: e^2048 is no double.
   EXPECT_EQ(failureOf(filterWeights(FilterKind::HighPass, -1, 4096)), ErrorKind::BadArgument);
+}
+
+}  // namespace
+}  // namespace mw
+
+namespace mw {
+namespace {
+
+// The filter as the real-data transforms with separate harmonic arrays give it (the way it
+// was computed before it moved into the transform's own buffer): the reference the in-buffer
+// filter must equal bit for bit, for short transforms (plans kept) and long ones (planned for
+// each use).
+std::vector<double> separateArrays(const std::vector<double>& y, FilterKind kind, long harmonics) {
+  std::vector<double> x = mirrorPadded(y);
+  const long numFT = static_cast<long>(x.size());
+  const std::size_t half = static_cast<std::size_t>(numFT / 2 + 1);
+  std::vector<double> re(half), im(half);
+  EXPECT_TRUE(realFft(x.data(), numFT, re.data(), im.data()));
+  Result<std::vector<double>> w = filterWeights(kind, harmonics, numFT);
+  EXPECT_TRUE(w);
+  for (std::size_t k = 0; k < half; ++k) {
+    re[k] *= (*w)[k];
+    im[k] *= (*w)[k];
+  }
+  EXPECT_TRUE(inverseRealFft(re.data(), im.data(), numFT, x.data()));
+  x.resize(y.size());
+  return x;
+}
+
+TEST(FftFilter, InTheTransformsBufferAndOverTheScanBitForBit) {
+  for (const std::size_t n :
+       {std::size_t{1}, std::size_t{1000}, std::size_t{1} << 20, (std::size_t{1} << 20) + 3}) {
+    std::vector<double> y(n);
+    for (std::size_t i = 0; i < n; ++i)
+      y[i] = std::sin(0.37 * static_cast<double>(i)) + 0.01 * static_cast<double>(i % 17);
+    for (const FilterKind kind : {FilterKind::LowPass, FilterKind::HighPass}) {
+      const long h = 50;
+      const std::vector<double> expected = separateArrays(y, kind, h);
+      Result<std::vector<double>> copy = fftFilter(y, kind, h);
+      ASSERT_TRUE(copy) << messageOf(copy);
+      EXPECT_EQ(*copy, expected) << n << " points";
+      std::vector<double> over = y;
+      ASSERT_TRUE(fftFilterInPlace(over, kind, h));
+      EXPECT_EQ(over, expected) << n << " points, over the scan";
+    }
+  }
+  std::vector<double> y(5000, 1.0);
+  EXPECT_EQ(failureOf(fftFilterInPlace(y, FilterKind::HighPass, -1)), ErrorKind::BadArgument);
 }
 
 }  // namespace
