@@ -7,7 +7,7 @@
 // of the grid more than 28 widths from its centre: there exp(-x^2) (x^2 > 745.2) is exactly 0
 // in double, so each term it would add is 0 and the sum is the same bit for bit. Lorentzian
 // tails never vanish and are summed over the whole grid. Contributions are added per grid
-// point in set and line order; the two halves of a large grid run on two threads, which
+// point in set and line order; the parts of a large grid run on threads of their own, which
 // changes nothing in the result.
 #include "core/catalog/simulation.h"
 
@@ -294,19 +294,30 @@ bool simulate(const SimParams& params, std::span<const SimLineSet> sets, std::ve
       const double span = std::isfinite(R) && g.inc > 0.0 ? 2.0 * R / g.inc + 1.0 : double(n);
       work += std::min(span, static_cast<double>(n));
     }
-    const bool twoThreads = work > 4.0e5 && n >= 256 && std::thread::hardware_concurrency() > 1;
+    // One part per 400,000 points of work, up to 8 and the cores there are; every part starts
+    // on a block boundary (see addGaussian), so the split changes no value.
+    const long byWork = static_cast<long>(std::min(8.0, std::floor(work / 4.0e5)));
+    const long cores = std::max(1L, static_cast<long>(std::thread::hardware_concurrency()));
+    const long parts = std::max(1L, std::min({byWork, cores, n / 128}));
     double* y = simy.data();
-    if (twoThreads) {
-      const long mid = (n / 2) & ~kBlockMask;  // a block boundary: see addGaussian
-      bool ok2 = true;
-      std::thread other([&] {
-        SimProgress quiet;
-        quiet.cancel = progress.cancel;
-        ok2 = sumPart(g, jobs, mid, n, y, &quiet);
-      });
-      ok = sumPart(g, jobs, 0, mid, y, &progress);
-      other.join();
-      ok = ok && ok2;
+    if (parts > 1) {
+      std::vector<long> edge(static_cast<std::size_t>(parts) + 1);
+      for (long k = 0; k <= parts; ++k)
+        edge[static_cast<std::size_t>(k)] = k == parts ? n : (n / parts * k) & ~kBlockMask;
+      // The first part reports the progress; the others only watch for a stop.
+      std::vector<char> done(static_cast<std::size_t>(parts), 1);
+      SimProgress quiet;
+      quiet.cancel = progress.cancel;
+      std::vector<std::thread> others;
+      others.reserve(static_cast<std::size_t>(parts) - 1);
+      for (long k = 1; k < parts; ++k)
+        others.emplace_back([&, k] {
+          const auto i = static_cast<std::size_t>(k);
+          done[i] = sumPart(g, jobs, edge[i], edge[i + 1], y, &quiet);
+        });
+      done[0] = sumPart(g, jobs, edge[0], edge[1], y, &progress);
+      for (std::thread& t : others) t.join();
+      ok = std::all_of(done.begin(), done.end(), [](char d) { return d != 0; });
     } else {
       ok = sumPart(g, jobs, 0, n, y, &progress);
     }
