@@ -159,14 +159,14 @@ TEST_F(CliCatalog, BadInputFailsWithAMessage) {
 // Ctrl+C during a long simulation: the run stops with status 130 and a message, writes no
 // output file, and shows no progress line when standard error is not a terminal.
 TEST_F(CliCatalog, InterruptedSimulationStopsAndWritesNothing) {
-  // 2,000 lines, each summed over all 2,000,000 points of the grid (Lorentzian, Full mode):
-  // many seconds of work.
+  // 20,000 lines, each summed over all 2,000,000 points of the grid (Lorentzian, Full mode):
+  // many seconds of work even on eight threads.
   std::string cat;
   char row[128];
-  for (int k = 0; k < 2000; ++k) {
+  for (int k = 0; k < 20000; ++k) {
     std::snprintf(row, sizeof row,
                   "%13.4f  0.0100 -4.2973 3  152.7000 37 999001140417 51318    16 51217    \n",
-                  240000.0 + 0.1 * k);
+                  240000.0 + 0.01 * k);
     cat += row;
   }
   const std::string path = test::writeTemp("interrupt.cat", cat);
