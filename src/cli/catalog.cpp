@@ -187,8 +187,8 @@ std::string quantumNumbers(const CatalogLines& c, std::size_t i) {
   return std::string(q.data(), ::strnlen(q.data(), q.size() - 1));
 }
 
-template <class T>
-T fieldOr(const std::vector<T>& v, std::size_t i, T missing) {
+template <class T, class A>
+T fieldOr(const std::vector<T, A>& v, std::size_t i, T missing) {
   return i < v.size() ? v[i] : missing;
 }
 

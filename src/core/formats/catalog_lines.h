@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+#include "core/text/memory.h"
+
 namespace mw {
 
 // Quantum-number text of one line: 24 characters (12 upper state, 12 lower, two per quantum
@@ -12,13 +14,14 @@ namespace mw {
 using QuantumText = std::array<char, 25>;
 
 struct CatalogLines {
-  std::vector<double> frequency;     // MHz
-  std::vector<double> uncertainty;   // MHz (or the width column of a parameter file)
-  std::vector<double> logIntensity;  // log10 intensity at 300 K (-99 when it cannot be computed)
-  std::vector<double> lowerEnergy;   // lower-state energy, cm-1
-  std::vector<int> tag;              // species tag / molecule code
-  std::vector<int> upperDegeneracy;  // upper-state degeneracy (Tolvane only)
-  std::vector<QuantumText> quantumText;
+  ValueArray frequency;     // MHz
+  ValueArray uncertainty;   // MHz (or the width column of a parameter file)
+  ValueArray logIntensity;  // log10 intensity at 300 K (-99 when it cannot be computed)
+  ValueArray lowerEnergy;   // lower-state energy, cm-1
+  std::vector<int, UninitializedAllocator<int>> tag;  // species tag / molecule code
+  std::vector<int, UninitializedAllocator<int>>
+      upperDegeneracy;  // upper-state degeneracy (Tolvane only)
+  std::vector<QuantumText, UninitializedAllocator<QuantumText>> quantumText;
   int quantumCount = 0;  // quantum numbers per state, 0..6
   // Set by the reader when frequency never decreases (catalogs are written in frequency
   // order): the lines in view are then found by bisection instead of a scan. False is always
@@ -30,7 +33,7 @@ struct CatalogLines {
 // A catalog read. A file without a single readable line fails instead (NoRecords).
 struct CatalogRead {
   CatalogLines lines;
-  int skipped = 0;  // blank lines and records whose frequency is not a number
+  int skipped = 0;         // blank lines and records whose frequency is not a number
   bool truncated = false;  // lines beyond maxlines were left unread
   // Records kept with a numeric field that did not read as a number (a field a Fortran writer
   // filled with asterisks on overflow, letters), that field read as 0, and the first one's

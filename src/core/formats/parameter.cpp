@@ -7,9 +7,11 @@
 
 namespace mw {
 
-Result<CatalogRead> readParameterFile(std::string_view text, int maxlines) {
+Result<CatalogRead> readParameterFile(std::string_view text, int maxlines,
+                                      const ChunkPolicy& policy) {
   auto r = readCatalogRecords(
-      text, CatalogFormat::Parameter, maxlines, [](std::string_view s, CatalogLines& L) {
+      text, CatalogFormat::Parameter, maxlines,
+      [](std::string_view s, CatalogLineWriter& L) {
         double f;
         if (!readField(columns(s, 4, 14), f)) return false;
         const double mant = realFieldOr0(columns(s, 16, 20));
@@ -21,7 +23,8 @@ Result<CatalogRead> readParameterFile(std::string_view text, int maxlines) {
         addLine(L, f, realFieldOr0(columns(s, 40, 44)), lin, realFieldOr0(columns(s, 46, 54)),
                 intFieldOr0(columns(s, 0, 2)), 0, q);
         return true;
-      });
+      },
+      policy);
   if (r) r->lines.quantumCount = 6;
   return r;
 }

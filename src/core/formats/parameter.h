@@ -6,9 +6,11 @@
 
 #include "core/formats/catalog_lines.h"
 #include "core/result.h"
+#include "core/text/chunks.h"
 
 namespace mw {
 
-Result<CatalogRead> readParameterFile(std::string_view text, int maxlines);
+Result<CatalogRead> readParameterFile(std::string_view text, int maxlines,
+                                      const ChunkPolicy& policy = {});
 
 }  // namespace mw

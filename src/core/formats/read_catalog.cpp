@@ -7,16 +7,16 @@
 namespace mw {
 
 Result<CatalogRead> readCatalog(std::string_view text, CatalogFormat format, int maxlines,
-                                double Q) {
+                                double Q, const ChunkPolicy& policy) {
   switch (format) {
     case CatalogFormat::Parameter:
-      return readParameterFile(text, maxlines);
+      return readParameterFile(text, maxlines, policy);
     case CatalogFormat::Tolvane:
-      return readTolvaneFile(text, maxlines, Q);
+      return readTolvaneFile(text, maxlines, Q, policy);
     case CatalogFormat::Catalog:
       break;
   }
-  return readCatalogFile(text, maxlines);
+  return readCatalogFile(text, maxlines, policy);
 }
 
 }  // namespace mw

@@ -123,7 +123,7 @@ TEST(SelectLines, ReusesItsStorage) {
   std::vector<double> f;
   for (int i = 0; i < 1000; ++i) f.push_back(i);
   CatalogLines L;
-  L.frequency = f;
+  L.frequency.assign(f.begin(), f.end());
   L.logIntensity.assign(f.size(), -3.0);
   L.lowerEnergy.assign(f.size(), 1.0);
   L.tag.assign(f.size(), 7);

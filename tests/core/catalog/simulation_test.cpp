@@ -218,7 +218,7 @@ TEST(Simulate, FullGaussianSkipsOnlyWhatIsExactlyZero) {
     }
 }
 
-// A large Lorentzian Full run is split over two threads; the result must not change.
+// A large Lorentzian Full run is split over several threads; the result must not change.
 TEST(Simulate, LargeRunEqualsTheAllPointsSum) {
   SimParams p;
   p.start = 1000.0;

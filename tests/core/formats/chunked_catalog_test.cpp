@@ -1,0 +1,152 @@
+// A large catalog is read in pieces on several threads: whatever the cut, the lines read, the
+// counts of skipped and zeroed lines with their first line numbers, the limit's truncation
+// and the quantum-number count are those of a single pass. Small forced piece sizes put the
+// cuts at every awkward place.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/formats/read_catalog.h"
+#include "core/text/chunks.h"
+#include "result_support.h"
+#include "test_support.h"
+
+namespace mw {
+namespace {
+
+constexpr ChunkPolicy kOnePass{0, 1};
+
+template <class V>
+bool sameBytes(const V& a, const V& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+}
+
+void expectSameRead(const Result<CatalogRead>& one, const Result<CatalogRead>& cut,
+                    const std::string& where) {
+  ASSERT_EQ(failureOf(one), failureOf(cut)) << where << ": " << messageOf(cut);
+  if (!one) {
+    EXPECT_EQ(one.error().message, cut.error().message) << where;
+    return;
+  }
+  const CatalogLines& a = one->lines;
+  const CatalogLines& b = cut->lines;
+  ASSERT_EQ(a.lineCount(), b.lineCount()) << where;
+  EXPECT_TRUE(sameBytes(a.frequency, b.frequency)) << where;
+  EXPECT_TRUE(sameBytes(a.uncertainty, b.uncertainty)) << where;
+  EXPECT_TRUE(sameBytes(a.logIntensity, b.logIntensity)) << where;
+  EXPECT_TRUE(sameBytes(a.lowerEnergy, b.lowerEnergy)) << where;
+  EXPECT_TRUE(sameBytes(a.tag, b.tag)) << where;
+  EXPECT_TRUE(sameBytes(a.upperDegeneracy, b.upperDegeneracy)) << where;
+  EXPECT_TRUE(sameBytes(a.quantumText, b.quantumText)) << where;
+  EXPECT_EQ(a.quantumCount, b.quantumCount) << where;
+  EXPECT_EQ(a.sortedByFrequency, b.sortedByFrequency) << where;
+  EXPECT_EQ(one->skipped, cut->skipped) << where;
+  EXPECT_EQ(one->truncated, cut->truncated) << where;
+  EXPECT_EQ(one->zeroFieldRecords, cut->zeroFieldRecords) << where;
+  EXPECT_EQ(one->firstZeroFieldLine, cut->firstZeroFieldLine) << where;
+  EXPECT_EQ(one->unreadLines, cut->unreadLines) << where;
+  EXPECT_EQ(one->firstUnreadLine, cut->firstUnreadLine) << where;
+}
+
+// A catalog of n records with every kind of line a reader must count: blank lines, lines
+// without a frequency, fields of asterisks, records cut short, varying quantum-number counts
+// (the last one wins), out-of-order frequencies, and the given line end.
+std::string mixedCatalog(int n, const std::string& end, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string text;
+  char row[160];
+  for (int k = 0; k < n; ++k) {
+    const int kind = static_cast<int>(rng() % 12);
+    const double f = 100000.0 + 0.37 * k + (kind == 5 ? -50.0 : 0.0);
+    std::snprintf(row, sizeof row, "%13.4f%8.4f%8.4f%2d%10.4f%3d%7d%4d 1 0 1 2     0 0 0 1    ", f,
+                  0.01 * (k % 9), -3.0 - 0.001 * k, 3, 0.5 * k, 9, 999001 + k % 3,
+                  1400 + static_cast<int>(rng() % 8));
+    std::string line = row;
+    switch (kind) {
+      case 0:
+        line = "";
+        break;
+      case 1:
+        line = "   \t ";
+        break;
+      case 2:
+        line.replace(0, 13, "   frequency?");
+        break;
+      case 3:
+        line.replace(13, 8, "********");
+        break;
+      case 4:
+        line.resize(30);
+        break;
+      default:
+        break;
+    }
+    text += line + end;
+  }
+  return text;
+}
+
+TEST(ChunkedCatalog, SameLinesWhereverTheCutsFall) {
+  struct Case {
+    std::string name;
+    CatalogFormat format;
+    std::string text;
+  };
+  std::vector<Case> cases = {
+      {"LF", CatalogFormat::Catalog, mixedCatalog(40, "\n", 1)},
+      {"CRLF, cuts inside the pairs", CatalogFormat::Catalog, mixedCatalog(40, "\r\n", 2)},
+      {"CR only", CatalogFormat::Catalog, mixedCatalog(30, "\r", 3)},
+      {"no final line end", CatalogFormat::Catalog, mixedCatalog(25, "\n", 4) + "1000.0"},
+      {"nothing readable", CatalogFormat::Catalog, "\n  \nx\ny\n\n"},
+      {"empty", CatalogFormat::Catalog, ""},
+      {"faulty lines", CatalogFormat::Catalog, test::slurp(test::fixture("catalog/faults.cat"))},
+      {"overflowed fields", CatalogFormat::Catalog,
+       test::slurp(test::fixture("catalog/overflow_fields.cat"))},
+      {"eight quanta", CatalogFormat::Catalog,
+       test::slurp(test::fixture("catalog/eight_quanta.cat"))},
+      {"parameter file", CatalogFormat::Parameter,
+       test::slurp(test::fixture("catalog/hitran_3iso_head.par"))},
+      {"parameter file, CR", CatalogFormat::Parameter,
+       test::slurp(test::fixture("catalog/cr_only.par"))},
+      {"Tolvane, CRLF", CatalogFormat::Tolvane,
+       test::slurp(test::fixture("catalog/sample_crlf.out"))},
+  };
+  const int maxlines[] = {0, 1, 2, 5, 13, 3000000};
+  for (const Case& c : cases) {
+    for (int m : maxlines) {
+      const Result<CatalogRead> one = readCatalog(c.text, c.format, m, 250.0, kOnePass);
+      for (std::size_t bytes : {1u, 7u, 40u, 81u, 82u, 83u, 300u, 1000u}) {
+        for (unsigned threads : {1u, 3u}) {
+          const Result<CatalogRead> cut =
+              readCatalog(c.text, c.format, m, 250.0, ChunkPolicy{bytes, threads});
+          expectSameRead(one, cut,
+                         c.name + ", maxlines " + std::to_string(m) + ", pieces of " +
+                             std::to_string(bytes) + " bytes, " + std::to_string(threads) +
+                             " threads");
+        }
+      }
+    }
+  }
+}
+
+// A catalog big enough to be cut by default (several cores) reads as one pass does.
+TEST(ChunkedCatalog, LargeCatalogByDefaultEqualsOnePass) {
+  const std::string text = mixedCatalog(60000, "\n", 9);
+  ASSERT_GT(text.size(), kParallelMinBytes);
+  for (int m : {0, 29999}) {
+    const Result<CatalogRead> one = readCatalog(text, CatalogFormat::Catalog, m, 1.0, kOnePass);
+    ASSERT_TRUE(one) << messageOf(one);
+    EXPECT_GT(one->unreadLines, 0);
+    EXPECT_GT(one->zeroFieldRecords, 0);
+    expectSameRead(one, readCatalog(text, CatalogFormat::Catalog, m, 1.0, ChunkPolicy{0, 4}),
+                   "default pieces, maxlines " + std::to_string(m));
+  }
+}
+
+}  // namespace
+}  // namespace mw
