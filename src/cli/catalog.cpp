@@ -425,7 +425,7 @@ void runSimulate(const CLI::App* cmd, CatalogOptions o, SimOptions s) {
   const SimParams& p = job->params;
   const std::vector<SimLineSet>& sets = job->sets;
 
-  std::vector<double> y;
+  ValueArray y;
   {
     // Full mode over a wide range with many lines can take minutes: progress, and Ctrl+C stops.
     LongJob job("simulate");

@@ -213,16 +213,127 @@ bool sumPart(const Grid& g, const std::vector<LineJob>& jobs, long part0, long p
 
 // v = n zeros. A fresh block of a large grid (16 MB for 2,000,000 points) is first touched
 // here; on Linux huge pages make that touch ~500 times fewer page faults.
-void zeroed(std::vector<double>& v, std::size_t n) {
+template <class Values>
+void zeroed(Values& v, std::size_t n) {
   if (v.capacity() >= n) {
     v.assign(n, 0.0);
     return;
   }
-  std::vector<double> fresh;
+  Values fresh;
   fresh.reserve(n);
   adviseHugePages(fresh.data(), n * sizeof(double));
   fresh.assign(n, 0.0);
   v.swap(fresh);
+}
+
+// v sized to n, left unset: the threads that sum the parts of the grid clear their own parts
+// first, so that a fresh grid's pages are first touched (and cleared by the system) on every
+// core rather than on one.
+void unset(ValueArray& v, std::size_t n) {
+  if (v.capacity() < n) {
+    ValueArray fresh;
+    fresh.reserve(n);
+    adviseHugePages(fresh.data(), n * sizeof(double));
+    v.swap(fresh);
+  }
+  v.resize(n);
+}
+void unset(std::vector<double>& v, std::size_t n) { zeroed(v, n); }
+
+template <class Values>
+bool simulateInto(const SimParams& params, std::span<const SimLineSet> sets, Values& simy,
+                  const SimProgress& progress) {
+  // A std::vector comes zeroed; an unset array is cleared part by part.
+  constexpr bool clearInParts = !std::is_same_v<Values, std::vector<double>>;
+  const long n = std::max(0, params.pointCount);
+  unset(simy, static_cast<std::size_t>(n));
+  if (n == 0) return !(progress.cancel && progress.cancel->load());
+  double* y = simy.data();
+  const auto clear = [y](long from, long to) {
+    if constexpr (clearInParts) std::fill(y + from, y + to, 0.0);
+  };
+  Grid g{params.start, params.increment, n, params.shape, params.mode, params.skipZeroTails};
+  std::vector<LineJob> jobs;
+  bool ok = true;
+  if (params.mode != SimMode::None && std::isfinite(g.start) && std::isfinite(g.inc)) {
+    std::size_t count = 0;
+    for (const SimLineSet& s : sets) count += std::min(s.positions.size(), s.intensities.size());
+    jobs.reserve(count);
+    for (const SimLineSet& s : sets) {
+      // A width of 0 (or a non-finite one) would make d/w undefined: such a set draws nothing.
+      if (!(s.width > 0.0) || !std::isfinite(s.width) || !std::isfinite(s.scale)) continue;
+      const std::size_t m = std::min(s.positions.size(), s.intensities.size());
+      for (std::size_t i = 0; i < m; ++i) {
+        const double SI = s.scale * s.intensities[i];
+        if (!std::isfinite(s.positions[i]) || !std::isfinite(SI) || SI == 0.0) continue;
+        jobs.push_back({s.positions[i], SI, s.width});
+      }
+    }
+
+    // Rough work estimate (points evaluated) decides whether a second thread pays off.
+    double work = 0.0;
+    for (const LineJob& L : jobs) {
+      const double R = radius(g, L.width);
+      const double span = std::isfinite(R) && g.inc > 0.0 ? 2.0 * R / g.inc + 1.0 : double(n);
+      work += std::min(span, static_cast<double>(n));
+    }
+    // One part per 400,000 points of work, up to 8 and the cores there are; every part starts
+    // on a block boundary (see addGaussian), so the split changes no value.
+    const long byWork = static_cast<long>(std::min(8.0, std::floor(work / 4.0e5)));
+    const long cores = std::max(1L, static_cast<long>(std::thread::hardware_concurrency()));
+    const long parts = std::max(1L, std::min({byWork, cores, n / 128}));
+    if (parts > 1) {
+      std::vector<long> edge(static_cast<std::size_t>(parts) + 1);
+      for (long k = 0; k <= parts; ++k)
+        edge[static_cast<std::size_t>(k)] = k == parts ? n : (n / parts * k) & ~kBlockMask;
+      // The first part reports the progress; the others only watch for a stop.
+      std::vector<char> done(static_cast<std::size_t>(parts), 1);
+      SimProgress quiet;
+      quiet.cancel = progress.cancel;
+      std::vector<std::thread> others;
+      others.reserve(static_cast<std::size_t>(parts) - 1);
+      for (long k = 1; k < parts; ++k)
+        others.emplace_back([&, k] {
+          const auto i = static_cast<std::size_t>(k);
+          clear(edge[i], edge[i + 1]);
+          done[i] = sumPart(g, jobs, edge[i], edge[i + 1], y, &quiet);
+        });
+      clear(edge[0], edge[1]);
+      done[0] = sumPart(g, jobs, edge[0], edge[1], y, &progress);
+      for (std::thread& t : others) t.join();
+      ok = std::all_of(done.begin(), done.end(), [](char d) { return d != 0; });
+    } else {
+      clear(0, n);
+      ok = sumPart(g, jobs, 0, n, y, &progress);
+    }
+    if (progress.cancel && progress.cancel->load()) ok = false;
+  } else {
+    clear(0, n);
+    if (progress.cancel && progress.cancel->load()) ok = false;
+  }
+
+  // The same second difference and moving average as the measured scan; a cancelled run
+  // filters its partial sum too. Distance 0 and width 1 are copies and are skipped.
+  const bool diff = params.deriv > 0, avg = params.smooth > 1;
+  if (diff || avg) {
+    Values tmp;
+    zeroed(tmp, static_cast<std::size_t>(n));
+    if (diff && avg) {
+      secondDifference(simy, params.deriv, tmp);
+      movingAverage(tmp, params.smooth, simy);
+    } else {
+      if (diff)
+        secondDifference(simy, params.deriv, tmp);
+      else
+        movingAverage(simy, params.smooth, tmp);
+      simy.swap(tmp);
+    }
+  }
+  // Sums of extreme intensities may overflow; the plot and the export never see inf or NaN.
+  for (double& v : simy)
+    if (!std::isfinite(v)) v = std::isnan(v) ? 0.0 : std::copysign(DBL_MAX, v);
+  if (progress.onPercent && !jobs.empty()) progress.onPercent(100);
+  return ok;
 }
 
 }  // namespace
@@ -265,89 +376,12 @@ double lineProfile(SimShape shape, double d, double w, double SI) {
 
 bool simulate(const SimParams& params, std::span<const SimLineSet> sets, std::vector<double>& simy,
               const SimProgress& progress) {
-  const long n = std::max(0, params.pointCount);
-  zeroed(simy, static_cast<std::size_t>(n));
-  if (n == 0) return !(progress.cancel && progress.cancel->load());
+  return simulateInto(params, sets, simy, progress);
+}
 
-  Grid g{params.start, params.increment, n, params.shape, params.mode, params.skipZeroTails};
-  std::vector<LineJob> jobs;
-  bool ok = true;
-  if (params.mode != SimMode::None && std::isfinite(g.start) && std::isfinite(g.inc)) {
-    std::size_t count = 0;
-    for (const SimLineSet& s : sets) count += std::min(s.positions.size(), s.intensities.size());
-    jobs.reserve(count);
-    for (const SimLineSet& s : sets) {
-      // A width of 0 (or a non-finite one) would make d/w undefined: such a set draws nothing.
-      if (!(s.width > 0.0) || !std::isfinite(s.width) || !std::isfinite(s.scale)) continue;
-      const std::size_t m = std::min(s.positions.size(), s.intensities.size());
-      for (std::size_t i = 0; i < m; ++i) {
-        const double SI = s.scale * s.intensities[i];
-        if (!std::isfinite(s.positions[i]) || !std::isfinite(SI) || SI == 0.0) continue;
-        jobs.push_back({s.positions[i], SI, s.width});
-      }
-    }
-
-    // Rough work estimate (points evaluated) decides whether a second thread pays off.
-    double work = 0.0;
-    for (const LineJob& L : jobs) {
-      const double R = radius(g, L.width);
-      const double span = std::isfinite(R) && g.inc > 0.0 ? 2.0 * R / g.inc + 1.0 : double(n);
-      work += std::min(span, static_cast<double>(n));
-    }
-    // One part per 400,000 points of work, up to 8 and the cores there are; every part starts
-    // on a block boundary (see addGaussian), so the split changes no value.
-    const long byWork = static_cast<long>(std::min(8.0, std::floor(work / 4.0e5)));
-    const long cores = std::max(1L, static_cast<long>(std::thread::hardware_concurrency()));
-    const long parts = std::max(1L, std::min({byWork, cores, n / 128}));
-    double* y = simy.data();
-    if (parts > 1) {
-      std::vector<long> edge(static_cast<std::size_t>(parts) + 1);
-      for (long k = 0; k <= parts; ++k)
-        edge[static_cast<std::size_t>(k)] = k == parts ? n : (n / parts * k) & ~kBlockMask;
-      // The first part reports the progress; the others only watch for a stop.
-      std::vector<char> done(static_cast<std::size_t>(parts), 1);
-      SimProgress quiet;
-      quiet.cancel = progress.cancel;
-      std::vector<std::thread> others;
-      others.reserve(static_cast<std::size_t>(parts) - 1);
-      for (long k = 1; k < parts; ++k)
-        others.emplace_back([&, k] {
-          const auto i = static_cast<std::size_t>(k);
-          done[i] = sumPart(g, jobs, edge[i], edge[i + 1], y, &quiet);
-        });
-      done[0] = sumPart(g, jobs, edge[0], edge[1], y, &progress);
-      for (std::thread& t : others) t.join();
-      ok = std::all_of(done.begin(), done.end(), [](char d) { return d != 0; });
-    } else {
-      ok = sumPart(g, jobs, 0, n, y, &progress);
-    }
-    if (progress.cancel && progress.cancel->load()) ok = false;
-  } else if (progress.cancel && progress.cancel->load()) {
-    ok = false;
-  }
-
-  // The same second difference and moving average as the measured scan; a cancelled run
-  // filters its partial sum too. Distance 0 and width 1 are copies and are skipped.
-  const bool diff = params.deriv > 0, avg = params.smooth > 1;
-  if (diff || avg) {
-    std::vector<double> tmp;
-    zeroed(tmp, static_cast<std::size_t>(n));
-    if (diff && avg) {
-      secondDifference(simy, params.deriv, tmp);
-      movingAverage(tmp, params.smooth, simy);
-    } else {
-      if (diff)
-        secondDifference(simy, params.deriv, tmp);
-      else
-        movingAverage(simy, params.smooth, tmp);
-      simy.swap(tmp);
-    }
-  }
-  // Sums of extreme intensities may overflow; the plot and the export never see inf or NaN.
-  for (double& v : simy)
-    if (!std::isfinite(v)) v = std::isnan(v) ? 0.0 : std::copysign(DBL_MAX, v);
-  if (progress.onPercent && !jobs.empty()) progress.onPercent(100);
-  return ok;
+bool simulate(const SimParams& params, std::span<const SimLineSet> sets, ValueArray& simy,
+              const SimProgress& progress) {
+  return simulateInto(params, sets, simy, progress);
 }
 
 }  // namespace mw

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/text/memory.h"
 
 namespace mw {
 
@@ -62,6 +63,10 @@ struct SimProgress {
 // Computes the simulated spectrum into simy (resized to params.pointCount). Returns false when the
 // run was cancelled (simy then holds the filtered partial sum).
 bool simulate(const SimParams& params, std::span<const SimLineSet> sets, std::vector<double>& simy,
+              const SimProgress& progress = {});
+// The same into an array whose fresh pages are first touched by the threads that sum the grid
+// (no zeroing pass on one thread first): for a one-shot run over a large grid.
+bool simulate(const SimParams& params, std::span<const SimLineSet> sets, ValueArray& simy,
               const SimProgress& progress = {});
 
 }  // namespace mw

@@ -238,6 +238,42 @@ TEST(Simulate, LargeRunEqualsTheAllPointsSum) {
   for (int i = 0; i < p.pointCount; ++i) ASSERT_EQ(y[i], want[i]) << i;
 }
 
+// The one-shot form (an unset array that the threads clear part by part) gives the values of
+// the zeroed vector bit for bit: large grids split over several threads, every shape and mode,
+// with and without the derivative and smoothing, and a grid reused at a smaller size.
+TEST(Simulate, UnsetArrayEqualsZeroedVector) {
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  std::vector<double> pos, inten;
+  for (int k = 0; k < 12000; ++k) {
+    pos.push_back(100000.0 + u(rng) * 2000.0);
+    inten.push_back(std::exp(-10.0 * u(rng)));
+  }
+  const std::vector<SimLineSet> sets = {set(pos, inten, 1.5, 0.4)};
+  ValueArray reused;
+  for (SimShape shape : {SimShape::Gaussian, SimShape::SecondDerivative, SimShape::Lorentzian})
+    for (SimMode mode : {SimMode::Full, SimMode::Cutoff, SimMode::None})
+      for (int deriv : {0, 3})
+        for (int points : {40000, 300}) {
+          if (shape == SimShape::Lorentzian && mode == SimMode::Full && points > 300) continue;
+          SimParams p;
+          p.start = 100000.0;
+          p.increment = 2000.0 / points;
+          p.pointCount = points;
+          p.shape = shape;
+          p.mode = mode;
+          p.deriv = deriv;
+          p.smooth = deriv > 0 ? 5 : 1;
+          std::vector<double> zeroed;
+          ASSERT_TRUE(simulate(p, sets, zeroed));
+          ASSERT_TRUE(simulate(p, sets, reused));
+          ASSERT_EQ(reused.size(), zeroed.size());
+          EXPECT_EQ(std::memcmp(reused.data(), zeroed.data(), zeroed.size() * sizeof(double)), 0)
+              << "shape " << int(shape) << " mode " << int(mode) << " deriv " << deriv << " points "
+              << points;
+        }
+}
+
 TEST(Simulate, DerivativeAndSmoothingOfTheSum) {
   SimParams p;
   p.start = 0.0;
