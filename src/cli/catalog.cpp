@@ -22,7 +22,6 @@
 #include "core/catalog/simulation.h"
 #include "core/formats/exports.h"
 #include "core/formats/read_catalog.h"
-#include "core/text/file_bytes.h"
 #include "core/view/simulation_job.h"
 
 namespace mw::cli {
@@ -121,10 +120,10 @@ std::vector<Slot> loadSlots(const CatalogOptions& o) {
   slots.reserve(o.slots.size());
   for (const WorkspaceCatalog& c : o.slots) {
     const std::string& path = c.path;
-    Result<FileBytes> bytes = readFileBytes(path);
-    if (!bytes) failInput("catalog: " + bytes.error().text());
-    Result<CatalogRead> read = readCatalog(bytes->view(), c.format, o.maxLines,
-                                           o.partitionSum == 0.0 ? 1.0 : o.partitionSum);
+    bool fileError = false;
+    Result<CatalogRead> read = readCatalogPath(
+        path, c.format, o.maxLines, o.partitionSum == 0.0 ? 1.0 : o.partitionSum, {}, &fileError);
+    if (!read && fileError) failInput("catalog: " + read.error().text());
     if (!read) failInput("catalog '" + path + "': " + read.error().message);
     noteCatalogRead(path, *read, o.maxLines);
     slots.push_back(Slot{path, std::move(*read), c});

@@ -210,10 +210,10 @@ std::vector<LoadedCatalog> loadCatalogs(const std::vector<WorkspaceCatalog>& wan
   if (wanted.size() > kMaxSlots) failUsage("at most 10 catalogs can be open at once");
   std::vector<LoadedCatalog> out;
   for (const WorkspaceCatalog& c : wanted) {
-    Result<FileBytes> bytes = readFileBytes(c.path);
-    if (!bytes) failInput(bytes.error());
-    Result<CatalogRead> read =
-        readCatalog(bytes->view(), c.format, maxlines, partitionSum == 0.0 ? 1.0 : partitionSum);
+    bool fileError = false;
+    Result<CatalogRead> read = readCatalogPath(
+        c.path, c.format, maxlines, partitionSum == 0.0 ? 1.0 : partitionSum, {}, &fileError);
+    if (!read && fileError) failInput(read.error());
     if (!read) failInput(c.path + ": " + read.error().message);
     noteCatalogRead(c.path, *read, maxlines);
     out.push_back(

@@ -60,11 +60,9 @@ struct CatalogRecord {
 
 }  // namespace
 
-Result<CatalogRead> readCatalogFile(std::string_view text, int maxlines,
-                                    const ChunkPolicy& policy) {
+Result<CatalogRead> readCatalogFile(const CatalogInput& in, int maxlines) {
   std::vector<CatalogRecord> pieces;
-  auto r =
-      readCatalogRecords(text, CatalogFormat::Catalog, maxlines, CatalogRecord{}, policy, &pieces);
+  auto r = readCatalogRecords(in, CatalogFormat::Catalog, maxlines, CatalogRecord{}, &pieces);
   int lastCount = -1;  // of the last piece that saw one
   for (const CatalogRecord& p : pieces)
     if (p.lastCount >= 0) lastCount = p.lastCount;

@@ -5,13 +5,12 @@
 
 #include <string_view>
 
+#include "core/formats/catalog_input.h"
 #include "core/formats/catalog_lines.h"
 #include "core/result.h"
-#include "core/text/chunks.h"
 
 namespace mw {
 
-Result<CatalogRead> readCatalogFile(std::string_view text, int maxlines,
-                                    const ChunkPolicy& policy = {});
+Result<CatalogRead> readCatalogFile(const CatalogInput& in, int maxlines);
 
 }  // namespace mw

@@ -49,3 +49,86 @@ void sizeFor(CatalogLines& L, std::size_t n) {
 }
 
 }  // namespace mw::catalog_records
+
+namespace mw::catalog_records {
+
+namespace {
+
+constexpr std::size_t kDefaultBlockBytes = std::size_t{256} << 10;
+
+// A byte that makes its line more than blank (isBlankLine) and no line end.
+bool notBlank(char c) {
+  return c != ' ' && c != '\t' && c != '\f' && c != '\v' && c != '\n' && c != '\r';
+}
+
+char* bufferOf(ByteBuffer& b, std::size_t bytes) {
+  if (b.size() < bytes) {
+    b.clear();
+    b.shrink_to_fit();
+    b.resize(bytes);
+  }
+  return b.data();
+}
+
+}  // namespace
+
+std::size_t blockBytes(const CatalogInput& in) {
+  return in.blockBytes > 0 ? in.blockBytes : kDefaultBlockBytes;
+}
+
+std::optional<std::vector<Span>> piecesOf(const CatalogInput& in) {
+  std::vector<Span> spans;
+  if (!in.file) {
+    for (std::string_view p : splitAtLineEnds(in.text, in.chunks)) {
+      const auto from = static_cast<std::size_t>(p.data() - in.text.data());
+      spans.push_back({from, from + p.size()});
+    }
+    return spans;
+  }
+  // The cut rule of splitAtLineEnds, with the line ends found by small reads near each cut.
+  const BlockFile& f = *in.file;
+  const std::size_t size = f.size();
+  const std::size_t step = pieceBytes(size, in.chunks);
+  for (std::size_t from = 0; from < size;) {
+    std::size_t to = size;
+    if (from + step < size) {
+      const long next = f.nextLineStart(from + step - 1);
+      if (next < 0) return std::nullopt;
+      to = std::max(static_cast<std::size_t>(next), from + 1);
+    }
+    spans.push_back({from, std::min(to, size)});
+    from = to;
+  }
+  return spans;
+}
+
+long countPiece(const CatalogInput& in, const Span& s, std::size_t cap, ByteBuffer* buffer) {
+  if (!in.file) return static_cast<long>(countLines(in.text.substr(s.from, s.to - s.from), cap));
+  const std::size_t block = blockBytes(in);
+  char* buf = bufferOf(*buffer, block);
+  LineCounter lines;
+  for (std::size_t at = s.from; at < s.to && lines.sofar() < cap;) {
+    const long n = in.file->read(at, buf, std::min(block, s.to - at));
+    if (n < 0) return -1;
+    if (n == 0) break;  // the file shrank: the parse will tell
+    lines.add(buf, static_cast<std::size_t>(n));
+    at += static_cast<std::size_t>(n);
+  }
+  return static_cast<long>(std::min(lines.finish(), cap));
+}
+
+std::optional<bool> moreAfter(const CatalogInput& in, std::size_t at, ByteBuffer* buffer) {
+  if (!in.file)
+    return std::any_of(in.text.begin() + static_cast<long>(at), in.text.end(), notBlank);
+  const std::size_t block = blockBytes(in);
+  char* buf = bufferOf(*buffer, block);
+  for (;;) {
+    const long n = in.file->read(at, buf, block);
+    if (n < 0) return std::nullopt;
+    if (n == 0) return false;
+    if (std::any_of(buf, buf + n, notBlank)) return true;
+    at += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace mw::catalog_records

@@ -7,11 +7,9 @@
 
 namespace mw {
 
-Result<CatalogRead> readParameterFile(std::string_view text, int maxlines,
-                                      const ChunkPolicy& policy) {
+Result<CatalogRead> readParameterFile(const CatalogInput& in, int maxlines) {
   auto r = readCatalogRecords(
-      text, CatalogFormat::Parameter, maxlines,
-      [](std::string_view s, CatalogLineWriter& L) {
+      in, CatalogFormat::Parameter, maxlines, [](std::string_view s, CatalogLineWriter& L) {
         double f;
         if (!readField(columns(s, 4, 14), f)) return false;
         const double mant = realFieldOr0(columns(s, 16, 20));
@@ -23,8 +21,7 @@ Result<CatalogRead> readParameterFile(std::string_view text, int maxlines,
         addLine(L, f, realFieldOr0(columns(s, 40, 44)), lin, realFieldOr0(columns(s, 46, 54)),
                 intFieldOr0(columns(s, 0, 2)), 0, q);
         return true;
-      },
-      policy);
+      });
   if (r) r->lines.quantumCount = 6;
   return r;
 }

@@ -4,13 +4,12 @@
 
 #include <string_view>
 
+#include "core/formats/catalog_input.h"
 #include "core/formats/catalog_lines.h"
 #include "core/result.h"
-#include "core/text/chunks.h"
 
 namespace mw {
 
-Result<CatalogRead> readParameterFile(std::string_view text, int maxlines,
-                                      const ChunkPolicy& policy = {});
+Result<CatalogRead> readParameterFile(const CatalogInput& in, int maxlines);
 
 }  // namespace mw

@@ -1,22 +1,65 @@
 #include "core/formats/read_catalog.h"
 
+#include <optional>
+
 #include "core/formats/catalog.h"
 #include "core/formats/parameter.h"
 #include "core/formats/tolvane.h"
+#include "core/text/file_blocks.h"
+#include "core/text/file_bytes.h"
 
 namespace mw {
 
-Result<CatalogRead> readCatalog(std::string_view text, CatalogFormat format, int maxlines,
-                                double Q, const ChunkPolicy& policy) {
+namespace {
+
+constexpr int kReadings = 3;  // readings in blocks before a changing file is read whole
+
+Result<CatalogRead> readFrom(const CatalogInput& in, CatalogFormat format, int maxlines, double Q) {
   switch (format) {
     case CatalogFormat::Parameter:
-      return readParameterFile(text, maxlines, policy);
+      return readParameterFile(in, maxlines);
     case CatalogFormat::Tolvane:
-      return readTolvaneFile(text, maxlines, Q, policy);
+      return readTolvaneFile(in, maxlines, Q);
     case CatalogFormat::Catalog:
       break;
   }
-  return readCatalogFile(text, maxlines, policy);
+  return readCatalogFile(in, maxlines);
+}
+
+}  // namespace
+
+Result<CatalogRead> readCatalog(std::string_view text, CatalogFormat format, int maxlines, double Q,
+                                const ChunkPolicy& policy) {
+  CatalogInput in;
+  in.text = text;
+  in.chunks = policy;
+  return readFrom(in, format, maxlines, Q);
+}
+
+Result<CatalogRead> readCatalogPath(const std::string& path, CatalogFormat format, int maxlines,
+                                    double Q, const CatalogFilePolicy& policy, bool* fileError) {
+  if (fileError) *fileError = false;
+  if (std::optional<BlockFile> f =
+          BlockFile::open(path, std::max<std::size_t>(policy.minBytes, 1))) {
+    for (int i = 0; i < kReadings && f->refresh(); ++i) {
+      bool changed = false;
+      CatalogInput in;
+      in.file = &*f;
+      in.chunks = policy.chunks;
+      in.blockBytes = policy.blockBytes;
+      in.changed = &changed;
+      Result<CatalogRead> r = readFrom(in, format, maxlines, Q);
+      if (changed) continue;
+      if (!r && fileError) *fileError = r.error().kind == ErrorKind::CannotRead;
+      return r;
+    }
+  }
+  Result<FileBytes> bytes = readFileBytes(path);
+  if (!bytes) {
+    if (fileError) *fileError = true;
+    return Failed(std::move(bytes.error()));
+  }
+  return readCatalog(bytes->view(), format, maxlines, Q, policy.chunks);
 }
 
 }  // namespace mw

@@ -1,6 +1,8 @@
 // The catalog reader for a format, chosen in one place.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "core/formats/catalog_lines.h"
@@ -16,5 +18,22 @@ namespace mw {
 // does not depend on it.
 Result<CatalogRead> readCatalog(std::string_view text, CatalogFormat format, int maxlines,
                                 double Q = 1.0, const ChunkPolicy& policy = {});
+
+// How a catalog file is read (tests force small pieces and blocks).
+struct CatalogFilePolicy {
+  ChunkPolicy chunks;
+  std::size_t blockBytes = 0;                // bytes read at once; 0: 256 KB
+  std::size_t minBytes = kParallelMinBytes;  // smaller files are read whole
+};
+
+// readCatalog of the file at path, with the same result. A regular file of at least
+// policy.minBytes is read in blocks, twice (count, then parse), through a small buffer per
+// thread instead of a copy of the whole file; one that changes while it is read is read
+// again, and after three changes read whole, as any other file ("-", a pipe, a small file)
+// is (readFileBytes). *fileError (when given) tells a failure of the file itself (opening,
+// reading: its message names the file) from one of its records.
+Result<CatalogRead> readCatalogPath(const std::string& path, CatalogFormat format, int maxlines,
+                                    double Q = 1.0, const CatalogFilePolicy& policy = {},
+                                    bool* fileError = nullptr);
 
 }  // namespace mw

@@ -9,14 +9,12 @@
 
 namespace mw {
 
-Result<CatalogRead> readTolvaneFile(std::string_view text, int maxlines, double Q,
-                                    const ChunkPolicy& policy) {
+Result<CatalogRead> readTolvaneFile(const CatalogInput& in, int maxlines, double Q) {
   // A partition sum of 0 is taken as 1; a negative or non-finite one would make every
   // intensity NaN, so it is taken as 1 as well.
   const double log10Q = std::log10((std::isfinite(Q) && Q > 0.0) ? Q : 1.0);
   auto r = readCatalogRecords(
-      text, CatalogFormat::Tolvane, maxlines,
-      [log10Q](std::string_view s, CatalogLineWriter& L) {
+      in, CatalogFormat::Tolvane, maxlines, [log10Q](std::string_view s, CatalogLineWriter& L) {
         double f;
         if (!readField(columns(s, 41, 52), f)) return false;
         const int J = intFieldOr0(columns(s, 8, 11));
@@ -46,8 +44,7 @@ Result<CatalogRead> readTolvaneFile(std::string_view text, int maxlines, double 
         addLine(L, f, realFieldOr0(columns(s, 53, 61)), lin, upper - f / 29979.2458, 0, degeneracy,
                 q);
         return true;
-      },
-      policy);
+      });
   if (r) r->lines.quantumCount = 4;
   return r;
 }

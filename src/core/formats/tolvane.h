@@ -4,14 +4,13 @@
 
 #include <string_view>
 
+#include "core/formats/catalog_input.h"
 #include "core/formats/catalog_lines.h"
 #include "core/result.h"
-#include "core/text/chunks.h"
 
 namespace mw {
 
 // Q is the partition sum that scales the intensities (0, negative or not finite is taken as 1).
-Result<CatalogRead> readTolvaneFile(std::string_view text, int maxlines, double Q,
-                                    const ChunkPolicy& policy = {});
+Result<CatalogRead> readTolvaneFile(const CatalogInput& in, int maxlines, double Q);
 
 }  // namespace mw

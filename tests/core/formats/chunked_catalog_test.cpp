@@ -134,6 +134,63 @@ TEST(ChunkedCatalog, SameLinesWhereverTheCutsFall) {
   }
 }
 
+// A catalog file read in blocks reads as its text does: blocks shorter than a line (a line is
+// carried over and the buffer grows), pieces cut anywhere, every limit.
+TEST(BlockCatalog, FileInBlocksEqualsItsText) {
+  struct Case {
+    std::string name;
+    CatalogFormat format;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"LF", CatalogFormat::Catalog, mixedCatalog(60, "\n", 11)},
+      {"CRLF", CatalogFormat::Catalog, mixedCatalog(60, "\r\n", 12)},
+      {"CR only", CatalogFormat::Catalog, mixedCatalog(40, "\r", 13)},
+      {"no final line end, a long line", CatalogFormat::Catalog,
+       mixedCatalog(20, "\n", 14) + std::string(700, 'x') + "\n" + mixedCatalog(20, "\n", 15) +
+           "1000.0"},
+      {"nothing readable", CatalogFormat::Catalog, "\n  \nx\ny\n\n"},
+      {"trailing blank lines", CatalogFormat::Catalog, mixedCatalog(10, "\n", 16) + "\n \n\t\n"},
+      {"parameter file", CatalogFormat::Parameter,
+       test::slurp(test::fixture("catalog/hitran_3iso_head.par"))},
+      {"Tolvane, CR", CatalogFormat::Tolvane, test::slurp(test::fixture("catalog/sample_cr.out"))},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string path = test::writeTemp("blocks" + std::to_string(n++) + ".cat", c.text);
+    for (int m : {0, 1, 9, 33, 3000000}) {
+      const Result<CatalogRead> text = readCatalog(c.text, c.format, m, 250.0, kOnePass);
+      for (std::size_t piece : {0u, 90u, 401u}) {
+        for (std::size_t block : {16u, 81u, 4096u}) {
+          CatalogFilePolicy policy;
+          policy.chunks = ChunkPolicy{piece, 3};
+          policy.blockBytes = block;
+          policy.minBytes = 1;
+          bool fileError = true;
+          const Result<CatalogRead> file =
+              readCatalogPath(path, c.format, m, 250.0, policy, &fileError);
+          EXPECT_FALSE(fileError) << c.name;
+          expectSameRead(text, file,
+                         c.name + ", maxlines " + std::to_string(m) + ", pieces of " +
+                             std::to_string(piece) + " bytes, blocks of " + std::to_string(block));
+        }
+      }
+    }
+  }
+}
+
+// A file that cannot be read is told as a failure of the file, naming it.
+TEST(BlockCatalog, MissingFileIsAFileError) {
+  bool fileError = false;
+  const std::string path = test::tempDir() + "/no-such-catalog.cat";
+  const Result<CatalogRead> r =
+      readCatalogPath(path, CatalogFormat::Catalog, 0, 1.0, {}, &fileError);
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(fileError);
+  EXPECT_EQ(r.error().kind, ErrorKind::CannotOpen);
+  EXPECT_NE(r.error().text().find(path), std::string::npos) << r.error().text();
+}
+
 // A catalog big enough to be cut by default (several cores) reads as one pass does.
 TEST(ChunkedCatalog, LargeCatalogByDefaultEqualsOnePass) {
   const std::string text = mixedCatalog(60000, "\n", 9);

@@ -1,0 +1,24 @@
+// What a catalog reader reads: a text held in memory, or a regular file read in blocks (two
+// passes, count then parse, through a small buffer per thread, without a copy of the file).
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "core/text/chunks.h"
+
+namespace mw {
+
+class BlockFile;
+
+struct CatalogInput {
+  std::string_view text;            // when file is null
+  const BlockFile* file = nullptr;  // read in blocks from it instead of text
+  ChunkPolicy chunks;               // how the text or the file is cut for the threads
+  std::size_t blockBytes = 0;       // bytes read at once from the file; 0: 256 KB
+  // Set when the file changed between or during the two passes (the read then fails and is
+  // to be made again); may be null for a text.
+  bool* changed = nullptr;
+};
+
+}  // namespace mw
