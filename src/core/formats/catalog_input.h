@@ -15,7 +15,8 @@ struct CatalogInput {
   std::string_view text;            // when file is null
   const BlockFile* file = nullptr;  // read in blocks from it instead of text
   ChunkPolicy chunks;               // how the text or the file is cut for the threads
-  std::size_t blockBytes = 0;       // bytes read at once from the file; 0: 256 KB
+  std::size_t blockBytes = 0;  // bytes read at once from the file; 0: 64 KB (each thread's buffer
+                               // is fresh memory: a small one costs fewer page faults)
   // Set when the file changed between or during the two passes (the read then fails and is
   // to be made again); may be null for a text.
   bool* changed = nullptr;

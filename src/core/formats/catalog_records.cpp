@@ -54,7 +54,7 @@ namespace mw::catalog_records {
 
 namespace {
 
-constexpr std::size_t kDefaultBlockBytes = std::size_t{256} << 10;
+constexpr std::size_t kDefaultBlockBytes = std::size_t{64} << 10;
 
 // A byte that makes its line more than blank (isBlankLine) and no line end.
 bool notBlank(char c) {

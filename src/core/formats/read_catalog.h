@@ -22,7 +22,7 @@ Result<CatalogRead> readCatalog(std::string_view text, CatalogFormat format, int
 // How a catalog file is read (tests force small pieces and blocks).
 struct CatalogFilePolicy {
   ChunkPolicy chunks;
-  std::size_t blockBytes = 0;                // bytes read at once; 0: 256 KB
+  std::size_t blockBytes = 0;                // bytes read at once; 0: 64 KB
   std::size_t minBytes = kParallelMinBytes;  // smaller files are read whole
 };
 
