@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -138,6 +139,22 @@ double harmonicFactor(const CatalogOptions& o) {
 
 bool harmonicSet(const CatalogOptions& o) {
   return o.harmonics.size() == 2 && o.harmonics[0] != o.harmonics[1];
+}
+
+// The sum (in index order), the least and the greatest of y (0 for none). Kept apart so that
+// the three stay in registers: with their addresses taken by the printing that follows, each
+// step went through memory (a 2,000,000-point grid took twice as long).
+struct SumMinMax {
+  double sum, lo, hi;
+};
+SumMinMax sumMinMax(std::span<const double> y) {
+  double sum = 0.0, lo = y.empty() ? 0.0 : y[0], hi = lo;
+  for (double v : y) {
+    sum += v;
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+  return {sum, lo, hi};
 }
 
 // Text gathered in pieces and written to a stream in large blocks; a failed write is kept
@@ -441,12 +458,7 @@ void runSimulate(const CLI::App* cmd, CatalogOptions o, SimOptions s) {
 
   const auto xAt = [&](long i) { return p.start + static_cast<double>(i) * p.increment; };
   if (s.summary) {
-    double sum = 0.0, lo = y.empty() ? 0.0 : y[0], hi = lo;
-    for (double v : y) {
-      sum += v;
-      lo = std::min(lo, v);
-      hi = std::max(hi, v);
-    }
+    const auto [sum, lo, hi] = sumMinMax(y);
     if (s.json) {
       printJson({{"points", p.pointCount}, {"sum", sum}, {"min", lo}, {"max", hi}});
       return;

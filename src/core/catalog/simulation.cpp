@@ -240,6 +240,12 @@ void unset(ValueArray& v, std::size_t n) {
 }
 void unset(std::vector<double>& v, std::size_t n) { zeroed(v, n); }
 
+// Sums of extreme intensities may overflow; the plot and the export never see inf or NaN.
+void keepFinite(double* from, double* to) {
+  for (double* v = from; v < to; ++v)
+    if (!std::isfinite(*v)) *v = std::isnan(*v) ? 0.0 : std::copysign(DBL_MAX, *v);
+}
+
 template <class Values>
 bool simulateInto(const SimParams& params, std::span<const SimLineSet> sets, Values& simy,
                   const SimProgress& progress) {
@@ -255,6 +261,10 @@ bool simulateInto(const SimParams& params, std::span<const SimLineSet> sets, Val
   Grid g{params.start, params.increment, n, params.shape, params.mode, params.skipZeroTails};
   std::vector<LineJob> jobs;
   bool ok = true;
+  // Without a derivative or smoothing to follow, each part is made finite by its own thread.
+  const bool diff = params.deriv > 0, avg = params.smooth > 1;
+  const bool finiteInParts = !diff && !avg;
+  bool finite = false;  // every value already made finite
   if (params.mode != SimMode::None && std::isfinite(g.start) && std::isfinite(g.inc)) {
     std::size_t count = 0;
     for (const SimLineSet& s : sets) count += std::min(s.positions.size(), s.intensities.size());
@@ -277,9 +287,9 @@ bool simulateInto(const SimParams& params, std::span<const SimLineSet> sets, Val
       const double span = std::isfinite(R) && g.inc > 0.0 ? 2.0 * R / g.inc + 1.0 : double(n);
       work += std::min(span, static_cast<double>(n));
     }
-    // One part per 400,000 points of work, up to 8 and the cores there are; every part starts
+    // One part per 400,000 points of work, up to 16 and the cores there are; every part starts
     // on a block boundary (see addGaussian), so the split changes no value.
-    const long byWork = static_cast<long>(std::min(8.0, std::floor(work / 4.0e5)));
+    const long byWork = static_cast<long>(std::min(16.0, std::floor(work / 4.0e5)));
     const long cores = std::max(1L, static_cast<long>(std::thread::hardware_concurrency()));
     const long parts = std::max(1L, std::min({byWork, cores, n / 128}));
     if (parts > 1) {
@@ -297,10 +307,13 @@ bool simulateInto(const SimParams& params, std::span<const SimLineSet> sets, Val
           const auto i = static_cast<std::size_t>(k);
           clear(edge[i], edge[i + 1]);
           done[i] = sumPart(g, jobs, edge[i], edge[i + 1], y, &quiet);
+          if (finiteInParts) keepFinite(y + edge[i], y + edge[i + 1]);
         });
       clear(edge[0], edge[1]);
       done[0] = sumPart(g, jobs, edge[0], edge[1], y, &progress);
+      if (finiteInParts) keepFinite(y + edge[0], y + edge[1]);
       for (std::thread& t : others) t.join();
+      finite = finiteInParts;
       ok = std::all_of(done.begin(), done.end(), [](char d) { return d != 0; });
     } else {
       clear(0, n);
@@ -314,7 +327,6 @@ bool simulateInto(const SimParams& params, std::span<const SimLineSet> sets, Val
 
   // The same second difference and moving average as the measured scan; a cancelled run
   // filters its partial sum too. Distance 0 and width 1 are copies and are skipped.
-  const bool diff = params.deriv > 0, avg = params.smooth > 1;
   if (diff || avg) {
     Values tmp;
     zeroed(tmp, static_cast<std::size_t>(n));
@@ -329,9 +341,7 @@ bool simulateInto(const SimParams& params, std::span<const SimLineSet> sets, Val
       simy.swap(tmp);
     }
   }
-  // Sums of extreme intensities may overflow; the plot and the export never see inf or NaN.
-  for (double& v : simy)
-    if (!std::isfinite(v)) v = std::isnan(v) ? 0.0 : std::copysign(DBL_MAX, v);
+  if (!finite) keepFinite(simy.data(), simy.data() + simy.size());
   if (progress.onPercent && !jobs.empty()) progress.onPercent(100);
   return ok;
 }
