@@ -7,6 +7,7 @@
 #include <QDockWidget>
 #include <QDropEvent>
 #include <QFontDatabase>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
@@ -15,6 +16,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -339,6 +341,9 @@ void Workbench::applyDefaults() {
   }
   setDimmed(ui.catalogPanel->TYPE, true);  // no simulation mode yet
   setDimmed(ui.fitPanel->StopFit, true);   // no line fit running
+  // The fit's two statistics take two rows, leaving the panel's height to the fitted lines.
+  QTableWidget* stats = ui.fitPanel->TABLE;
+  stats->setFixedHeight(stats->verticalHeader()->length() + 2 * stats->frameWidth());
   setCtrlValue(ui.catalogPanel->COLORNUM_M, 0xFF0000);
   setCtrlValue(ui.mainPanel->COLORNUM_M, 0xFF0000);
   store_.document.maxLines = kDefaultMaxLines;
@@ -385,8 +390,7 @@ void Workbench::useSettings(std::unique_ptr<QSettings> settings) {
   if (rememberingAsked(*settings_)) {
     ui.mainPanel->RememberSettings->setChecked(true);
     const QStringList notes = applyRememberedSettings(*this, loadRememberedSettings(*settings_));
-    if (!notes.isEmpty())
-      status_->showNotice("Remembered settings: " + notes.join(' '));
+    if (!notes.isEmpty()) status_->showNotice("Remembered settings: " + notes.join(' '));
   }
 }
 

@@ -173,6 +173,20 @@ TEST(FitPanel, FittedLinesWithStandardErrorsAFittedWidthALegendAndTheListBack) {
   EXPECT_GT(fit.fittedWidthError, 0.0);
   auto* table = qobject_cast<QTableWidget*>(b->ctrl("FitLines", "LINETABLE"));
   ASSERT_EQ(table->rowCount(), 3);
+  // Each column shows its values whole, and the table asks for the room of all six.
+  int columns = 0;
+  for (int c = 0; c < table->columnCount(); ++c) {
+    for (int r = 0; r < table->rowCount(); ++r)
+      EXPECT_GT(table->columnWidth(c),
+                table->fontMetrics().horizontalAdvance(table->item(r, c)->text()))
+          << r << ' ' << c;
+    columns += table->columnWidth(c);
+  }
+  EXPECT_GT(table->minimumWidth(), columns);
+  // The centre to two digits of its error, and four decimals at least.
+  const auto decimals = table->item(0, 0)->text().section('.', 1).size();
+  EXPECT_GE(decimals, 4);
+  EXPECT_LE(std::pow(10.0, -static_cast<double>(decimals)), fit.lines[0].centreError / 10.0);
   EXPECT_NEAR(table->item(0, 0)->text().toDouble(), centres[0], 0.002);
   EXPECT_NEAR(table->item(0, 4)->text().toDouble(), 0.55, 0.005);
   EXPECT_EQ(b.graph().legendNames(), (QStringList{"Fitted lines", "Data less fitted lines"}));
