@@ -62,6 +62,27 @@ TEST(Threshold, StaysWhereTheUserPutItThroughViewsThatHoldIt) {
   EXPECT_EQ(b.store().document.lineLists.peaks.size(), linesAt500);
 }
 
+// The threshold's note stands beside what the read of a file said, and goes without it.
+TEST(Threshold, ItsNoteKeepsTheReadNoticeOfTheFileOpened) {
+  Bench b;
+  test::openFile(b, demo("demo.lwa"));
+  b.drive().commit("Analy", "THRESHOLD", 500.0);
+  const std::string data =
+      test::writeTemp("threshold_notice.dat", "header\n100.0 1.0\n100.1 nan\n100.2 2.0\n");
+  b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(data));
+  b.drive().menu("OpenOtherData");
+  ASSERT_EQ(b.store().document.scan.points, 2);
+  std::string notice = b->statusLine().noticeText().toStdString();
+  EXPECT_NE(notice.find("1 line skipped"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("The threshold 500 lies outside"), std::string::npos) << notice;
+
+  zoomToY(b, -100.0, 1000.0);
+  EXPECT_DOUBLE_EQ(b.drive().val("Analy", "THRESHOLD"), 500.0);
+  notice = b->statusLine().noticeText().toStdString();
+  EXPECT_NE(notice.find("1 line skipped"), std::string::npos) << notice;
+  EXPECT_EQ(notice.find("The threshold"), std::string::npos) << notice;
+}
+
 TEST(Threshold, AutoThresholdFollowsTheValuesInView) {
   Bench b;
   test::openFile(b, demo("demo.lwa"));
