@@ -53,11 +53,14 @@ test-asan: deps
 # process holding the whole suite, the sanitizer's runtime resets its clocks part-way (its
 # per-thread epochs run out) and then reports hand-overs made under a held lock as races,
 # naming that lock "already destroyed" while the reporting thread holds it; none of those
-# shows when the same tests run on their own. Nothing is suppressed; one GUI test is left out:
+# shows when the same tests run on their own. One GUI test is left out:
 # it drives Qt's own file dialog, whose file-information thread (Qt's QFileInfoGatherer, none
 # of our code) hands data over through Qt's mutexes, wait conditions and QThread::wait. Qt is
 # not built with ThreadSanitizer, so those hand-overs are invisible to it and each shows as a
-# race (every report with only Qt frames on that thread).
+# race (every report with only Qt frames on that thread). For the same reason the copies Qt's
+# libraries make through the C library are not recorded (tests/tsan.supp): Qt hands its event
+# queue and the parts of a large image it converts on its own pooled threads over through
+# futexes the sanitizer cannot see, and showed those hand-overs as races between Qt frames only.
 TSAN_FLAGS := -fsanitize=thread -fno-omit-frame-pointer
 TSAN_GUI_SKIP := QtDialogs.SelectFileExistingNewAndCancelled
 test-tsan: deps
@@ -65,7 +68,7 @@ test-tsan: deps
 	  -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
 	  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" $(LAUNCHER)
 	cmake --build $(BUILD_TSAN) -j $(JOBS) --target mwgui_tests mwcore_thread_tests
-	cd $(BUILD_TSAN) && export TSAN_OPTIONS="halt_on_error=0 exitcode=66 second_deadlock_stack=1" && \
+	cd $(BUILD_TSAN) && export TSAN_OPTIONS="halt_on_error=0 exitcode=66 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" && \
 	  ctest --test-dir tests/gui --output-on-failure -j $(JOBS) --timeout 600 -E '$(TSAN_GUI_SKIP)' && \
 	  ./tests/core/mwcore_thread_tests
 

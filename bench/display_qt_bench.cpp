@@ -23,8 +23,8 @@ constexpr long kPoints = 3000000;
 std::unique_ptr<Workbench> benchWithScan() {
   auto wb = std::make_unique<Workbench>(std::make_unique<ScriptedDialogs>());
   Store& s = wb->store();
-  s.document.scan.points = kPoints;
-  s.document.scan.columns = 1;
+  s.document.scan.pointCount = kPoints;
+  s.document.scan.columnCount = 1;
   s.document.scan.shownColumn = 0;
   s.document.scan.start = 100000.0;
   s.document.scan.step = 0.01;

@@ -24,8 +24,8 @@ constexpr int kLinesPerCatalog = 100000;
 std::unique_ptr<Workbench> benchWithScanAndCatalogs() {
   auto wb = std::make_unique<Workbench>(std::make_unique<ScriptedDialogs>());
   Store& s = wb->store();
-  s.document.scan.points = kPoints;
-  s.document.scan.columns = 1;
+  s.document.scan.pointCount = kPoints;
+  s.document.scan.columnCount = 1;
   s.document.scan.shownColumn = 0;
   s.document.scan.start = 100000.0;
   s.document.scan.step = 0.01;

@@ -72,7 +72,7 @@ void showCalculatorArray(Workbench& wb, int item) {
     scan.xy.resize(static_cast<std::size_t>(2 * n));
     for (long i = 0; i < n; ++i) scan.xy[i] = g.start + static_cast<double>(i) * g.step;
     std::copy(y.begin(), y.end(), scan.xy.begin() + n);
-    scan.points = static_cast<int>(n);
+    scan.pointCount = static_cast<int>(n);
     scan.start = g.start;
     scan.step = g.step;
     scan.xLayout = xLayoutOf(std::span<const double>(scan.xy.data(), static_cast<std::size_t>(n)));
@@ -81,15 +81,15 @@ void showCalculatorArray(Workbench& wb, int item) {
     if (t.re.empty() || !scan.complete()) return;
     // The transform's first npts values on the displayed scan's x values; a transform of a
     // shorter scan than the one now shown covers only its own length.
-    const long n = std::min<long>(scan.points, t.size());
+    const long n = std::min<long>(scan.pointCount, t.size());
     scan.xy.resize(static_cast<std::size_t>(2 * n));  // keeps the first n x values
     std::copy(t.re.begin(), t.re.begin() + n, scan.xy.begin() + n);
-    scan.points = static_cast<int>(n);
+    scan.pointCount = static_cast<int>(n);
     scan.xLayout = xLayoutOf(std::span<const double>(scan.xy.data(), static_cast<std::size_t>(n)));
   } else {
     return;
   }
-  scan.columns = 1;
+  scan.columnCount = 1;
   scan.shownColumn = 0;
   ++scan.version;
   markRedraw(wb, autoScale ? kRescaleScan : kRedrawScan);

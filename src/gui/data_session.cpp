@@ -28,13 +28,11 @@ const QString kOpenDataFile = "Open Data File";
 void adoptScan(Workbench& wb, Scan&& scan, int scanNumber) {
   Store& st = wb.store();
   LoadedScan& s = st.document.scan;
-  s.points = std::max(1, scan.pointCount);
-  s.columns = std::clamp(scan.columnCount, 1, 9);
-  s.start = scan.start;
-  s.step = scan.step;
-  s.xy = std::move(scan.xy);
+  static_cast<Scan&>(s) = std::move(scan);
+  s.pointCount = std::max(1, s.pointCount);
+  s.columnCount = std::clamp(s.columnCount, 1, 9);
   s.xLayout = xLayoutOf(std::span<const double>(
-      s.xy.data(), std::min<std::size_t>(static_cast<std::size_t>(s.points), s.xy.size())));
+      s.xy.data(), std::min<std::size_t>(static_cast<std::size_t>(s.pointCount), s.xy.size())));
   ++s.version;
   if (s.sourcePath != st.document.texts.dataPath || s.sourceScan != scanNumber) {
     s.sourcePath = st.document.texts.dataPath;
@@ -93,11 +91,11 @@ bool readTwoColumnFile(Workbench& wb, bool keepView) {
   t.dataHeader = r.scan.header;
   t.scanInfo.clear();  // a two-column file has no scan line; one of a file before must go
   adoptScan(wb, std::move(r.scan), 0);
-  s.document.scan.columns = 1;
+  s.document.scan.columnCount = 1;
   s.document.scan.shownColumn = 0;
   setColumnRing(wb, 1);
   char buf[64];
-  std::snprintf(buf, sizeof buf, " %d pts", s.document.scan.points);
+  std::snprintf(buf, sizeof buf, " %d pts", s.document.scan.pointCount);
   t.dataInfo = t.dataPath + buf;
   writeComment(wb);
   redrawAfterRead(wb, false, keepView);
@@ -168,7 +166,7 @@ bool changeScan(Workbench& wb, bool keepView) {
     }
     writeComment(wb);
     adoptScan(wb, std::move(r.scan), W);
-    if (f == DataFormat::Scaled) s.document.scan.columns = 1;
+    if (f == DataFormat::Scaled) s.document.scan.columnCount = 1;
   }
   redrawAfterRead(wb, true, keepView);
   return true;

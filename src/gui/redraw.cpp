@@ -41,10 +41,10 @@ void ensureSize(ValueArray& a, long n) {
 // changed. Buffers keep their capacity, so a redraw of the same scan does not allocate.
 void condition(Workbench& wb, const Conditioning& how) {
   Store& s = wb.store();
-  const long n = s.document.scan.points;
+  const long n = s.document.scan.pointCount;
   ConditionedColumn& c = s.view.conditioned;
   const ConditionedColumn::Key key{s.document.scan.version, s.document.scan.shownColumn,
-                                   how.derivative, how.smoothing, s.document.scan.points};
+                                   how.derivative, how.smoothing, s.document.scan.pointCount};
   if (key == c.key && c.values) return;
   if (how.derivative > 0) ensureSize(c.derivative, n);
   if (how.smoothing > 1) ensureSize(c.smoothed, n);
@@ -102,7 +102,7 @@ void drawScan(Workbench& wb, const ViewSettings& v, bool rescale) {
   if (!s.document.scan.complete()) return;
   ++s.view.redraw.counts.scan;
   condition(wb, v.conditioning);
-  const long n = s.document.scan.points;
+  const long n = s.document.scan.pointCount;
   const double* x = s.document.scan.x();
   const double* sm = s.view.conditioned.values;
   // The graph style ring decides the scan's style (the menu's spike and line items change it
@@ -206,7 +206,7 @@ void findPeaksInView(Workbench& wb, const ViewSettings& v) {
   const LoadedScan& scan = st.document.scan;
   // The processed spectrum as last drawn; nothing to search before a scan is drawn.
   std::span<const double> x, processed;
-  const auto n = static_cast<std::size_t>(scan.points);
+  const auto n = static_cast<std::size_t>(scan.pointCount);
   const double* values = st.view.conditioned.valuesFor(scan);
   if (scan.complete() && values) {
     x = {scan.x(), n};
@@ -249,7 +249,7 @@ void showViewCounts(Workbench& wb) {
   if (s.document.scan.complete()) {
     const IndexRange r =
         visibleIndices(std::span<const double>(s.document.scan.x(),
-                                               static_cast<std::size_t>(s.document.scan.points)),
+                                               static_cast<std::size_t>(s.document.scan.pointCount)),
                        s.document.scan.xLayout, s.xlo(), s.xhi());
     points = r.empty() ? 0 : r.i1 - r.i0 + 1;
   }
@@ -291,7 +291,7 @@ void refreshPeakLists(Workbench& wb) {
 
 std::span<const double> plottedValues(const Store& store) {
   const LoadedScan& scan = store.document.scan;
-  const auto n = static_cast<std::size_t>(scan.points);
+  const auto n = static_cast<std::size_t>(scan.pointCount);
   if (const double* v = store.view.conditioned.valuesFor(scan)) return {v, n};
   return {scan.shownY(), n};
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/formats/scan.h"
 #include "core/lines/peak_finder.h"
 #include "core/loomiswood/loomis_wood.h"
 #include "core/spectrum/conditioning.h"
@@ -28,15 +29,11 @@ namespace mw {
 // another limit.
 inline constexpr int kDefaultMaxLines = 3000000;
 
-// The loaded scan: `xy` holds block 0 the x values (MHz) and block k (k = 1 .. columns) y
-// column k, each block `points` long.
-struct LoadedScan {
-  ValueArray xy;
-  int points = 0;
-  int columns = 1;
+// The loaded scan: the core's Scan as the reader gave it (`xy` holds block 0 the x values (MHz)
+// and block k (k = 1 .. columnCount) y column k, each block `pointCount` long), and what the
+// program keeps with it.
+struct LoadedScan : Scan {
   int shownColumn = 0;  // 0-based; the displayed column is block shownColumn + 1
-  double start = 0.0;   // x of the first point, MHz
-  double step = 0.0;    // x spacing, MHz
   // How the x values lie, found once at load: the keep-ranges redraw finds the visible points
   // of an unevenly stepped survey by binary search instead of the grid arithmetic.
   XLayout xLayout = XLayout::Uniform;
@@ -51,9 +48,12 @@ struct LoadedScan {
   long generation = 0;
 
   const double* x() const { return xy.data(); }
-  const double* shownY() const { return xy.data() + static_cast<long>(shownColumn + 1) * points; }
+  const double* shownY() const {
+    return xy.data() + static_cast<long>(shownColumn + 1) * pointCount;
+  }
   bool complete() const {
-    return points > 0 && static_cast<long>(xy.size()) >= static_cast<long>(columns + 1) * points;
+    return pointCount > 0 &&
+           static_cast<long>(xy.size()) >= static_cast<long>(columnCount + 1) * pointCount;
   }
 };
 
@@ -73,7 +73,7 @@ struct ConditionedColumn {
 
   // The values for this scan, or null when they were computed for another scan or column.
   const double* valuesFor(const LoadedScan& scan) const {
-    return key.version == scan.version && key.points == scan.points &&
+    return key.version == scan.version && key.points == scan.pointCount &&
                    key.column == scan.shownColumn
                ? values
                : nullptr;

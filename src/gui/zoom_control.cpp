@@ -78,7 +78,7 @@ void fitYToVisibleData(Workbench& wb, ViewRange& r) {
   Store& s = wb.store();
   if (!wb.ui.scalingPanel->FITYDATA->isChecked() || !s.document.scan.complete() || !s.scanShown())
     return;
-  const long n = s.document.scan.points;
+  const long n = s.document.scan.pointCount;
   const double* values = s.view.conditioned.valuesFor(s.document.scan);
   if (!values) return;
   const IndexRange ir = visibleIndices(std::span<const double>(s.document.scan.x(), n),

@@ -55,7 +55,7 @@ int labelsOnGraph(Bench& b) {
 // Both fit curves, a calculator trace and a line label over the scan of path.
 void drawEveryOverlay(Bench& b, const std::string& path) {
   test::openFile(b, path);
-  ASSERT_GT(b.store().document.scan.points, 0);
+  ASSERT_GT(b.store().document.scan.pointCount, 0);
   b.drive().commit("Analy", "THRESHOLD", 10.0);  // the peak finder's lines above 10
   ASSERT_GT(b.store().document.lineLists.peaks.size(), 0u);
   b.drive().set("FitLines", "ConstBase", 7.0);

@@ -36,7 +36,7 @@ void openDemo(Bench& b) {
   b.dialogs->queueFile(Dialogs::kExisting,
                        QString::fromStdString(test::sourceDir() + "/examples/demo.lwa"));
   b.drive().menu("OD");
-  ASSERT_EQ(b.store().document.scan.points, 4000);
+  ASSERT_EQ(b.store().document.scan.pointCount, 4000);
 }
 
 QAction* rememberItem(Bench& b) { return b->menuItem("RememberSettings"); }

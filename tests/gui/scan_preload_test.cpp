@@ -87,7 +87,7 @@ TEST(ScanPreload, OpeningThatPathTakesTheEarlyRead) {
 
   ASSERT_TRUE(openDataPath(*b, QString::fromStdString(path)));
   const Store& s = b.store();
-  ASSERT_EQ(s.document.scan.points, 40);
+  ASSERT_EQ(s.document.scan.pointCount, 40);
   EXPECT_EQ(s.document.scan.shownY()[1],
             2.0);  // the early read's value, not the replaced file's 3.0
   EXPECT_EQ(s.document.texts.dataHeader, "preloaded scan");

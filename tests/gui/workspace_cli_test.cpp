@@ -38,7 +38,7 @@ std::string cli(const std::string& args) {
 
 void openData(Bench& b) {
   test::openFile(b, demo("demo.lwa"));
-  ASSERT_GT(b.store().document.scan.points, 0);
+  ASSERT_GT(b.store().document.scan.pointCount, 0);
 }
 
 void openCatalog(Bench& b, int slot, const std::string& path) {

@@ -50,13 +50,13 @@ void exportThroughDialog(Workbench& wb,
 // grid is written where its points are.
 std::span<const double> scanX(const Store& s) {
   if (!s.document.scan.complete()) return {};
-  return {s.document.scan.x(), static_cast<std::size_t>(s.document.scan.points)};
+  return {s.document.scan.x(), static_cast<std::size_t>(s.document.scan.pointCount)};
 }
 
 // The calculator result on the displayed scan's grid: at most npts points, and only the
 // result's own points, never values past its end.
 std::span<const double> resultValues(const Store& s) {
-  return resultPointsForExport(s.document.calc.state, s.document.scan.points);
+  return resultPointsForExport(s.document.calc.state, s.document.scan.pointCount);
 }
 
 void exportScan(Workbench& wb, const Event&) {

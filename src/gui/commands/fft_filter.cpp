@@ -32,7 +32,7 @@ bool transformDisplayedScan(Workbench& wb) {
     return false;
   }
   Result<Transform> t = forwardTransform(
-      std::span<const double>(scan.shownY(), static_cast<std::size_t>(scan.points)));
+      std::span<const double>(scan.shownY(), static_cast<std::size_t>(scan.pointCount)));
   if (!t) {
     showMessage(wb, "FFT", QString::fromStdString(t.error().text()));
     return false;
@@ -40,7 +40,7 @@ bool transformDisplayedScan(Workbench& wb) {
   s.document.calc.forward = std::move(*t);
   if (ringValue(wb.ui.mainPanel->DATARING) == kRingFft) showCalculatorArray(wb, kRingFft);
   if (ringValue(wb.ui.calculatorPanel->MATH_SHOW) == kShowFft) {
-    const long n = std::min<long>(s.document.scan.points, s.document.calc.forward.size());
+    const long n = std::min<long>(s.document.scan.pointCount, s.document.calc.forward.size());
     replaceCalculatorPlot(wb, s.document.scan.x(), s.document.calc.forward.re.data(), n);
   }
   return true;
@@ -63,7 +63,7 @@ void filterScan(Workbench& wb, const Event&) {
   if (c.filterHarmonics == 0 && kind == FilterKind::LowPass)
     c.filterHarmonics = 2 * c.forward.size();
 
-  const long npts = s.document.scan.points;
+  const long npts = s.document.scan.pointCount;
   Result<Transform> f = filteredInverse(c.forward, npts, kind, c.filterHarmonics);
   if (!f) {
     showMessage(wb, "Inverse FFT Filter", QString::fromStdString(f.error().text()));
@@ -73,7 +73,7 @@ void filterScan(Workbench& wb, const Event&) {
   if (ringValue(wb.ui.mainPanel->DATARING) == kRingIfft) showCalculatorArray(wb, kRingIfft);
   if (ringValue(wb.ui.calculatorPanel->MATH_SHOW) == kShowIfft)
     replaceCalculatorPlot(wb, s.document.scan.x(), c.filtered.re.data(),
-                          std::min<long>(s.document.scan.points, c.filtered.size()));
+                          std::min<long>(s.document.scan.pointCount, c.filtered.size()));
 
   // The filtered scan becomes the calculator result, on the transformed scan's grid.
   setFilteredResult(c.state,

@@ -53,10 +53,10 @@ struct WindowData {
 WindowData visibleWindow(Workbench& wb) {
   Store& s = wb.store();
   WindowData d;
-  if (!s.document.scan.complete() || s.document.scan.points < 2) return d;
+  if (!s.document.scan.complete() || s.document.scan.pointCount < 2) return d;
   const double* x = s.document.scan.x();
   d.spacing = x[1] - x[0];
-  d.window = fitWindow(s.xlo(), s.xhi(), x[0], d.spacing, s.document.scan.points);
+  d.window = fitWindow(s.xlo(), s.xhi(), x[0], d.spacing, s.document.scan.pointCount);
   d.y = plottedValues(s).subspan(static_cast<std::size_t>(d.window.start),
                                  static_cast<std::size_t>(d.window.count));
   d.x = x + d.window.start;

@@ -28,10 +28,10 @@ void enableLineListButton(Workbench& wb) { setDimmed(wb.ui.linesPanel->Linelist,
 void takePicksFromData(Workbench& wb, const Event&) {
   Store& st = wb.store();
   const LoadedScan& scan = st.document.scan;
-  if (scan.points != 0) enableLineListButton(wb);
+  if (scan.pointCount != 0) enableLineListButton(wb);
   const double threshold = wb.ui.mainPanel->THRESHOLD->value();
   PeakStore& peaks = st.document.lineLists.peaks;
-  const auto n = static_cast<std::size_t>(scan.complete() ? scan.points : 0);
+  const auto n = static_cast<std::size_t>(scan.complete() ? scan.pointCount : 0);
   picksFromPoints({scan.x(), n}, {scan.xy.data() + n, n}, threshold, st.xlo(), st.xhi(), peaks);
   CheckList* list = wb.ui.linesPanel->PEAKLIST;
   list->beginRefill();

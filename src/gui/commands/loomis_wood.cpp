@@ -55,7 +55,7 @@ void centreGraphOnCell(Workbench& wb, double centreMHz, double widthMHz) {
 void drawLoomisWoodOnCanvas(Workbench& wb) {
   Store& store = wb.store();
   const LoadedScan& scan = store.document.scan;
-  const long points = scan.complete() ? scan.points : 0;
+  const long points = scan.complete() ? scan.pointCount : 0;
   const double dx = points >= 2 ? scan.x()[1] - scan.x()[0] : 0.0;
   const Result<LoomisWoodLayout> plan =
       planLoomisWood(points, dx, settingsFromPanel(*wb.ui.loomisWoodPanel));
@@ -114,7 +114,7 @@ void showCellUnderPixel(Workbench& wb, int x, int y) {
     const LoadedScan& scan = wb.store().document.scan;
     const bool sameScan = scan.complete() && scan.version == shown.scanVersion;
     auto frequency = [&](long i) {
-      return sameScan ? scan.x()[std::min(i, static_cast<long>(scan.points) - 1)]
+      return sameScan ? scan.x()[std::min(i, static_cast<long>(scan.pointCount) - 1)]
                       : shown.start + static_cast<double>(i) * shown.step;
     };
     const double f0 = frequency(first), f1 = frequency(last);

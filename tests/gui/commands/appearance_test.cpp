@@ -26,7 +26,7 @@ std::string demo() { return test::sourceDir() + "/examples/demo.lwa"; }
 void openDemo(Bench& b) {
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(demo()));
   b.drive().menu("OD");
-  ASSERT_EQ(b.store().document.scan.points, 4000);
+  ASSERT_EQ(b.store().document.scan.pointCount, 4000);
 }
 
 QAbstractButton* button(Bench& b, const char* panel, const char* name) {

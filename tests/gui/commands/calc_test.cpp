@@ -118,7 +118,7 @@ TEST(Calculator, ScanPastTheEndOfTheFileKeepsTheBuffer) {
   EXPECT_EQ(b.dialogs->messages[0].text, "End of file reached");
   EXPECT_EQ(b.store().document.calc.state.buffer1, before);
   // The displayed scan is not touched by the buffers' loader.
-  EXPECT_EQ(b.store().document.scan.points, 6);
+  EXPECT_EQ(b.store().document.scan.pointCount, 6);
 }
 
 TEST(Calculator, PolynomialAndSimulationSourcesLayOutTheDisplayedRange) {
@@ -246,7 +246,7 @@ TEST(Calculator, DataRingShowsTheCalculatorArraysAsTheMainSpectrum) {
                {4, {2, 3, 5, 9, 17, 33}, 100, 0.5}};
   for (const Case& c : cases) {
     b.drive().commit("Analy", "DATARING", c.item);
-    ASSERT_EQ(s.document.scan.points, static_cast<int>(c.y.size())) << c.item;
+    ASSERT_EQ(s.document.scan.pointCount, static_cast<int>(c.y.size())) << c.item;
     EXPECT_EQ(plotted(b, s.view.plots.scan()), c.y) << c.item;
     EXPECT_DOUBLE_EQ(s.document.scan.x()[1], c.start + c.step) << c.item;
   }

@@ -28,7 +28,7 @@ std::string demo(const char* name) { return test::sourceDir() + "/examples/" + n
 void openDemoSpectrum(Bench& b) {
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(demo("demo.lwa")));
   b.drive().menu("OD");
-  ASSERT_EQ(b.store().document.scan.points, 4000);
+  ASSERT_EQ(b.store().document.scan.pointCount, 4000);
 }
 
 void openCatalog(Bench& b, int slot, const std::string& path) {

@@ -94,7 +94,7 @@ TEST(Threshold, AutoThresholdFollowsTheValuesInView) {
   for (int zoom = 0; zoom < 2; ++zoom) {
     const Store& s = b.store();
     const std::span<const double> x(s.document.scan.x(),
-                                    static_cast<std::size_t>(s.document.scan.points));
+                                    static_cast<std::size_t>(s.document.scan.pointCount));
     const IndexRange r = visibleIndices(x, s.document.scan.xLayout, s.xlo(), s.xhi());
     ASSERT_FALSE(r.empty());
     const std::span<const double> inView = plottedValues(s).subspan(
@@ -127,7 +127,7 @@ TEST(OpenData, AFailedOpenLeavesTheLoadedFileNamed) {
   // The file shown is the one read again.
   b.drive().commit("Analy", "SCANNUMBER", 1);
   EXPECT_EQ(b.dialogs->messages.size(), 1u);
-  EXPECT_GT(b.store().document.scan.points, 0);
+  EXPECT_GT(b.store().document.scan.pointCount, 0);
 }
 
 TEST(FileDialogs, OfferEverySpectrumAndEveryCatalogAtOnce) {
@@ -243,7 +243,7 @@ TEST(ReadNotices, SkippedLinesFieldsReadAsZeroAndACatalogsNameAreSaid) {
                                            "header\n100.0 1.0\n100.1 nan\n"
                                            "100.2 2.0\n100.3 0x10\n100.4 3.0\n");
   test::openFile(b, data);
-  ASSERT_EQ(b.store().document.scan.points, 3);
+  ASSERT_EQ(b.store().document.scan.pointCount, 3);
   std::string notice = b->statusLine().noticeText().toStdString();
   EXPECT_NE(notice.find("2 lines skipped (the first, line 3"), std::string::npos) << notice;
   EXPECT_NE(notice.find("the name is a catalog's (.cat)"), std::string::npos) << notice;

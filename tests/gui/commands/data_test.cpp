@@ -20,7 +20,7 @@ TEST(OpenData, TwoColumnFileFillsStoreAndPlotsAllPoints) {
   Bench b;
   openFile(b, fixture("data/crlf.dat"));
   Store& s = b.store();
-  ASSERT_EQ(s.document.scan.points, 3);
+  ASSERT_EQ(s.document.scan.pointCount, 3);
   EXPECT_DOUBLE_EQ(s.document.scan.start, 100.0);
   EXPECT_DOUBLE_EQ(s.document.scan.step, 0.5);
   EXPECT_EQ(s.document.texts.dataHeader, "header");
@@ -45,8 +45,8 @@ TEST(OpenData, MultiScanColumnsAndScanNumber) {
   Bench b;
   openFile(b, fixture("data/c3.lwa"));
   Store& s = b.store();
-  EXPECT_EQ(s.document.scan.columns, 3);
-  EXPECT_EQ(s.document.scan.points, 4);
+  EXPECT_EQ(s.document.scan.columnCount, 3);
+  EXPECT_EQ(s.document.scan.pointCount, 4);
   EXPECT_EQ(ringCount(b->ctrl("Analy", "YCHOICE_2")), 3);
   EXPECT_EQ(ringLabel(b->ctrl("Analy", "YCHOICE_2"), 2), "3");
   EXPECT_FALSE(b->ctrl("Analy", "YCHOICE_2")->isHidden());
@@ -64,14 +64,14 @@ TEST(OpenData, ScanPastTheEndKeepsTheLoadedScan) {
   Bench b;
   openFile(b, fixture("data/early_end.lwa"));
   Store& s = b.store();
-  const int npts = s.document.scan.points;
+  const int npts = s.document.scan.pointCount;
   const double fsa = s.document.scan.start;
   b.drive().commit("Analy", "SCANNUMBER", 7);
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
   EXPECT_EQ(b.dialogs->messages[0].title, "EOF");
   EXPECT_EQ(b.dialogs->messages[0].text, "End of file reached");
   EXPECT_EQ(b.drive().ival("Analy", "SCANNUMBER"), 2);  // set back to the scans found
-  EXPECT_EQ(s.document.scan.points, npts);
+  EXPECT_EQ(s.document.scan.pointCount, npts);
   EXPECT_EQ(s.document.scan.start, fsa);
   EXPECT_TRUE(s.document.texts.scanInfo.empty());
   // Scan 0 reads and redraws nothing.
@@ -113,7 +113,7 @@ TEST(OpenData, ScaledFileOpenedFromTheMenuIsReadAsScaled) {
   Bench b;
   openFile(b, fixture("data/s100.xsc"));
   Store& s = b.store();
-  ASSERT_EQ(s.document.scan.points, 10);
+  ASSERT_EQ(s.document.scan.pointCount, 10);
   EXPECT_DOUBLE_EQ(s.document.scan.start, 100.0);
   EXPECT_DOUBLE_EQ(s.document.scan.step, 1.0);
   EXPECT_DOUBLE_EQ(s.document.scan.x()[9], 109.0);
@@ -123,13 +123,13 @@ TEST(OpenData, CancelChangesNothingAndCloseAsksAgain) {
   Bench b;
   b.dialogs->queueFile(Dialogs::kCancelled, "");
   b.drive().menu("OD");
-  EXPECT_EQ(b.store().document.scan.points, 0);
+  EXPECT_EQ(b.store().document.scan.pointCount, 0);
   EXPECT_EQ(b.store().view.plots.scan(), 0);
   openFile(b, fixture("data/crlf.dat"));
   b.drive().press("Analy", "data_close");
   EXPECT_EQ(b.store().view.plots.scan(), 0);
   EXPECT_EQ(ringLabel(b->ctrl("Analy", "DATARING"), 0), "Open Data File");
-  EXPECT_EQ(b.store().document.scan.points, 3);  // the data stay in the store
+  EXPECT_EQ(b.store().document.scan.pointCount, 3);  // the data stay in the store
   b.dialogs->queueFile(Dialogs::kCancelled, "");
   b.drive().menu("OD");
   EXPECT_TRUE(b.dialogs->allAnswered());
@@ -190,12 +190,12 @@ TEST(Display, KeepRangesRedrawOfUnevenStepsDrawsEveryPointInView) {
   Bench b;
   openFile(b, dir + "/spectra/tmc_kaifu.txt");
   Store& s = b.store();
-  ASSERT_EQ(s.document.scan.points, 10000);
+  ASSERT_EQ(s.document.scan.pointCount, 10000);
   b.drive().commit("SCALING", "X_Scaling", 0);
   b.drive().set("SCALING", "X1", 8940.0);
   b.drive().commit("SCALING", "X2", 8941.0);
   long inView = 0, below = -1;
-  for (int i = 0; i < s.document.scan.points; ++i) {
+  for (int i = 0; i < s.document.scan.pointCount; ++i) {
     if (s.document.scan.x()[i] <= 8940.0) below = i;
     if (s.document.scan.x()[i] > 8940.0 && s.document.scan.x()[i] <= 8941.0) ++inView;
   }
@@ -219,7 +219,7 @@ TEST(Display, StylesMarkersAndErase) {
   b.drive().press("Analy", "ERASER");
   EXPECT_FALSE(b.graph().hasPlot(scan));
   EXPECT_EQ(b.store().view.plots.scan(), 0);
-  EXPECT_EQ(b.store().document.scan.points, 3);
+  EXPECT_EQ(b.store().document.scan.pointCount, 3);
 }
 
 TEST(Display, CursorMoveFillsReadoutsAndRectangle) {

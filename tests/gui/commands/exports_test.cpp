@@ -110,13 +110,13 @@ TEST(Export, ResultRecordsTwiceReadBackAsScansOneAndTwo) {
   Bench r;
   openFile(r, out);
   Store& s = r.store();
-  ASSERT_EQ(s.document.scan.points, 6);
+  ASSERT_EQ(s.document.scan.pointCount, 6);
   EXPECT_DOUBLE_EQ(s.document.scan.start, 100.0);
   EXPECT_DOUBLE_EQ(s.document.scan.step, 0.5);
   EXPECT_EQ(std::vector<double>(s.document.scan.shownY(), s.document.scan.shownY() + 6),
             (std::vector<double>{1, 2, 4, 8, 16, 32}));
   r.drive().commit("Analy", "SCANNUMBER", 2);
-  ASSERT_EQ(s.document.scan.points, 6);
+  ASSERT_EQ(s.document.scan.pointCount, 6);
   EXPECT_EQ(s.document.scan.shownY()[5], 320.0);
   EXPECT_EQ(r.dialogs->messages.size(), 0u);
 }

@@ -77,7 +77,7 @@ TEST(FftFilter, AllPassGivesTheScanBackAndTheCountIsKept) {
   Bench b;
   openFile(b, test::sourceDir() + "/examples/demo.lwa");
   Store& s = b.store();
-  ASSERT_EQ(s.document.scan.points, 4000);
+  ASSERT_EQ(s.document.scan.pointCount, 4000);
   const std::vector<double> scan(s.document.scan.shownY(), s.document.scan.shownY() + 4000);
   // High pass with a step past half the 4096-point transform: every weight is 1.
   b.dialogs->queueThreeButton(2, "  +3000 harmonics");

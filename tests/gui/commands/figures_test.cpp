@@ -25,7 +25,7 @@ void openDemo(Bench& b) {
   b.dialogs->queueFile(Dialogs::kExisting,
                        QString::fromStdString(test::sourceDir() + "/examples/demo.lwa"));
   b.drive().menu("OD");
-  ASSERT_GT(b.store().document.scan.points, 0);
+  ASSERT_GT(b.store().document.scan.pointCount, 0);
 }
 
 QString tempPath(const char* name) {

@@ -60,7 +60,7 @@ TEST(DropFiles, DataAndCatalogsGoWhereTheyBelong) {
   ASSERT_FALSE(catalogLabel(b, 0).contains("Open Catalog"));
 
   ASSERT_TRUE(dropFiles(b, {demo("demo.cat"), demo("demo.lwa"), fix("catalog/lf_only.cat")}));
-  EXPECT_EQ(b.store().document.scan.points, 4000);
+  EXPECT_EQ(b.store().document.scan.pointCount, 4000);
   EXPECT_EQ(b.store().document.texts.dataPath, demo("demo.lwa").toStdString());
   EXPECT_EQ(ringLabel(b->ctrl("Analy", "DATARING"), 0), demo("demo.lwa"));
   const CatalogStore& cs = b->catalogs();
@@ -89,7 +89,7 @@ TEST(DropFiles, FullSlotsAndSeveralDataFilesAreSaid) {
 
   ASSERT_TRUE(dropFiles(b, {fix("data/crlf.dat"), demo("demo.lwa")}));
   EXPECT_EQ(b.store().document.texts.dataPath, fixture("data/crlf.dat"));
-  EXPECT_EQ(b.store().document.scan.points, 3);
+  EXPECT_EQ(b.store().document.scan.pointCount, 3);
   ASSERT_EQ(b.dialogs->messages.size(), 2u);
   EXPECT_TRUE(b.dialogs->messages[1].text.contains("demo.lwa"));
 }
@@ -108,12 +108,12 @@ TEST(DropFiles, NoCatalogIsOpenedWhileTheCatalogRingIsLocked) {
 TEST(DropFiles, UnreadableFileIsNamedAndTheLoadedScanStays) {
   Bench b;
   ASSERT_TRUE(dropFiles(b, {demo("demo.lwa")}));
-  ASSERT_EQ(b.store().document.scan.points, 4000);
+  ASSERT_EQ(b.store().document.scan.pointCount, 4000);
   const QString dir = QString::fromStdString(test::tempDir());
   ASSERT_TRUE(dropFiles(b, {dir}));  // a folder is no data file
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
   EXPECT_TRUE(b.dialogs->messages[0].text.contains(dir));
-  EXPECT_EQ(b.store().document.scan.points, 4000);
+  EXPECT_EQ(b.store().document.scan.pointCount, 4000);
 
   // Text or web links are not files: the drag is refused.
   QMimeData text;
@@ -130,20 +130,20 @@ TEST(OpenOtherData, AlwaysAsksAndShowsTheDataFile) {
   EXPECT_EQ(other->shortcut(), QKeySequence("Ctrl+Shift+O"));
   b.dialogs->queueFile(Dialogs::kExisting, demo("demo.lwa"));
   other->trigger();
-  ASSERT_EQ(b.store().document.scan.points, 4000);
+  ASSERT_EQ(b.store().document.scan.pointCount, 4000);
   // With a file loaded Open Data re-reads it; Open Other Data asks, from the file's folder.
   b.dialogs->queueFile(Dialogs::kExisting, fix("data/crlf.dat"));
   other->trigger();
   ASSERT_EQ(b.dialogs->log.size(), 2u);
   EXPECT_EQ(b.dialogs->log[1].title, "Select a Data File to Graph");
   EXPECT_EQ(b.dialogs->log[1].file.startPath, demo("demo.lwa"));
-  EXPECT_EQ(b.store().document.scan.points, 3);
+  EXPECT_EQ(b.store().document.scan.pointCount, 3);
   EXPECT_EQ(ringLabel(b->ctrl("Analy", "DATARING"), 0), fix("data/crlf.dat"));
   // Cancelled: nothing changes.
   b.dialogs->queueFile(Dialogs::kCancelled, "");
   other->trigger();
   EXPECT_EQ(b.store().document.texts.dataPath, fixture("data/crlf.dat"));
-  EXPECT_EQ(b.store().document.scan.points, 3);
+  EXPECT_EQ(b.store().document.scan.pointCount, 3);
 }
 
 QAction* recentItem(Bench& b, const QString& path) {
@@ -177,7 +177,7 @@ TEST(RecentFiles, ListedMostRecentFirstAndReopened) {
   QAction* crlf = recentItem(b, fix("data/crlf.dat"));
   ASSERT_NE(crlf, nullptr);
   crlf->trigger();
-  EXPECT_EQ(b.store().document.scan.points, 3);
+  EXPECT_EQ(b.store().document.scan.pointCount, 3);
   EXPECT_EQ(s.recentData.front(), fix("data/crlf.dat"));
   QAction* cat = recentItem(b, demo("demo.cat"));
   ASSERT_NE(cat, nullptr);
@@ -191,7 +191,7 @@ TEST(RecentFiles, AFileGoneIsSaidAndTakenOff) {
   const std::string path = test::writeTemp("gone.dat", "h\n1 2\n2 3\n");
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
   b.drive().menu("OD");
-  ASSERT_EQ(b.store().document.scan.points, 2);
+  ASSERT_EQ(b.store().document.scan.pointCount, 2);
   std::remove(path.c_str());
   QAction* item = recentItem(b, QString::fromStdString(path));
   ASSERT_NE(item, nullptr);
@@ -199,7 +199,7 @@ TEST(RecentFiles, AFileGoneIsSaidAndTakenOff) {
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
   EXPECT_TRUE(b.dialogs->messages[0].text.contains(QString::fromStdString(path)));
   EXPECT_TRUE(b->session().recentData.isEmpty());
-  EXPECT_EQ(b.store().document.scan.points, 2);
+  EXPECT_EQ(b.store().document.scan.pointCount, 2);
 }
 
 TEST(Session, ListsAreUniqueAndBounded) {
@@ -262,7 +262,7 @@ TEST(Settings, RoundTripKeepsFilesFoldersAndLayoutButNoControlValue) {
   EXPECT_FALSE(b->ctrl("Analy", "SHOWSCALING")->property("checked").toBool());
   EXPECT_DOUBLE_EQ(b.drive().val("CONVO", "FINEINT"), defaultFine);
   // Nothing is loaded at start; the dialogs start in the last folders.
-  EXPECT_EQ(b.store().document.scan.points, 0);
+  EXPECT_EQ(b.store().document.scan.pointCount, 0);
   b.dialogs->queueFile(Dialogs::kCancelled, "");
   b.drive().menu("OD");
   b.dialogs->queueFile(Dialogs::kCancelled, "");
@@ -354,7 +354,7 @@ TEST(Watch, ReReadsTheChangedFileKeepingTheView) {
   const std::string path = test::writeTemp("watched.dat", twoColumn(20));
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
   b.drive().menu("OD");
-  ASSERT_EQ(b.store().document.scan.points, 20)
+  ASSERT_EQ(b.store().document.scan.pointCount, 20)
       << (b.dialogs->messages.empty() ? std::string("no message")
                                       : b.dialogs->messages[0].text.toStdString());
   // Zoom onto a part of the scan, then watch.
@@ -372,7 +372,7 @@ TEST(Watch, ReReadsTheChangedFileKeepingTheView) {
 
   // The spectrometer appends points.
   std::ofstream(path, std::ios::app) << "110 3\n110.5 4\n";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return b.store().document.scan.points == 22; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return b.store().document.scan.pointCount == 22; }, 5000));
   EXPECT_EQ(b.store().view.zoom.current(), view);
   EXPECT_EQ(b.store().view.zoom.depth(), depth);
   EXPECT_TRUE(b.dialogs->messages.empty());
@@ -381,9 +381,9 @@ TEST(Watch, ReReadsTheChangedFileKeepingTheView) {
   const std::string tmp = path + ".new";
   writeFile(tmp, twoColumn(30));
   ASSERT_EQ(std::rename(tmp.c_str(), path.c_str()), 0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return b.store().document.scan.points == 30; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return b.store().document.scan.pointCount == 30; }, 5000));
   std::ofstream(path, std::ios::app) << "120 1\n";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return b.store().document.scan.points == 31; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return b.store().document.scan.pointCount == 31; }, 5000));
   EXPECT_EQ(b.store().view.zoom.current(), view);
 
   // Watch off: changes are left alone until the user reads the file.
@@ -391,7 +391,7 @@ TEST(Watch, ReReadsTheChangedFileKeepingTheView) {
   EXPECT_FALSE(b->fileWatch().watching());
   std::ofstream(path, std::ios::app) << "121 1\n";
   QTest::qWait(800);
-  EXPECT_EQ(b.store().document.scan.points, 31);
+  EXPECT_EQ(b.store().document.scan.pointCount, 31);
 }
 
 TEST(Watch, FollowsTheOpenedFileAndStopsOnClose) {

@@ -50,7 +50,7 @@ const std::vector<double> kThree = {100.37, 40.0, 230.81, 25.0, 355.5, 60.0};
 void open(Bench& b, const std::string& path) {
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
   b.drive().menu("OD");
-  ASSERT_GT(b.store().document.scan.points, 0) << path;
+  ASSERT_GT(b.store().document.scan.pointCount, 0) << path;
   b.drive().set("Analy", "THRESHOLD", 10.0);
 }
 

@@ -28,7 +28,7 @@ std::string demo(const char* name) { return test::sourceDir() + "/examples/" + n
 void openData(Bench& b, const std::string& path) {
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
   b.drive().menu("OD");
-  ASSERT_GT(b.store().document.scan.points, 0) << path;
+  ASSERT_GT(b.store().document.scan.pointCount, 0) << path;
 }
 
 void openCatalog(Bench& b, int slot, const std::string& path) {

@@ -39,7 +39,7 @@ std::string writeScan(const std::string& name, int n, double start, double step,
 void openLoadedScan(Bench& b, const std::string& path) {
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
   b.drive().menu("OD");
-  ASSERT_GT(b.store().document.scan.points, 0) << path;
+  ASSERT_GT(b.store().document.scan.pointCount, 0) << path;
 }
 
 template <class T = QWidget>

@@ -26,7 +26,7 @@ using test::Bench;
 
 // Open Data re-reads the file loaded; after the small "x" it asks for another.
 void reopenFile(Bench& b, const std::string& path) {
-  if (b.store().document.scan.points > 0) b.drive().press("Analy", "data_close");
+  if (b.store().document.scan.pointCount > 0) b.drive().press("Analy", "data_close");
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
   b.drive().menu("OD");
 }
@@ -37,7 +37,7 @@ void loadRamp(Bench& b, const char* name = "ramp.dat", double x0 = 100) {
   for (int i = 0; i < 200; ++i)
     text += std::to_string(x0 + i) + " " + std::to_string(10 * i) + "\n";
   reopenFile(b, test::writeTemp(name, text));
-  ASSERT_EQ(b.store().document.scan.points, 200);
+  ASSERT_EQ(b.store().document.scan.pointCount, 200);
 }
 
 // The window on the offscreen screen, laid out, so pixels map to axis units.
@@ -300,7 +300,7 @@ TEST(StatusBar, ALineLimitThatLeftLinesUnreadIsSaid) {
   std::string text = "ramp\n";
   for (int i = 0; i < 200; ++i) text += std::to_string(100 + i) + " 1\n";
   reopenFile(b, test::writeTemp("ramp.dat", text));  // 201 lines: cut
-  EXPECT_LT(b.store().document.scan.points, 50);
+  EXPECT_LT(b.store().document.scan.pointCount, 50);
   EXPECT_TRUE(b->statusLine().noticeText().startsWith("Only the first 50 lines of "))
       << b->statusLine().noticeText().toStdString();
   EXPECT_TRUE(b->statusLine().noticeText().contains("ramp.dat"));

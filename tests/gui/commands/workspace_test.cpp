@@ -78,7 +78,7 @@ void openWorkspace(Bench& b, const std::string& path) {
 void setEverything(Bench& b, const std::string& data, const std::string& cat1,
                    const std::string& cat2) {
   test::openFile(b, data);
-  ASSERT_EQ(b.store().document.scan.points, 4000);
+  ASSERT_EQ(b.store().document.scan.pointCount, 4000);
   openCatalog(b, 0, cat1);
   b.drive().commit("CONVO", "COARSEINT", 5);
   b.drive().commit("CONVO", "FINEINT", 2.5);
@@ -158,7 +158,7 @@ TEST(Workspace, RoundTripBringsBackTheWholeBenchAndItsPicture) {
 
   // What the user sees of it.
   const Store& s = b.store();
-  EXPECT_EQ(s.document.scan.points, 4000);
+  EXPECT_EQ(s.document.scan.pointCount, 4000);
   EXPECT_EQ(s.view.zoom.depth(), 2);
   EXPECT_EQ(s.view.zoom.current(), a.store().view.zoom.current());
   EXPECT_EQ(b->catalogs().bySlot[0].path, demo("demo.cat"));
@@ -265,7 +265,7 @@ TEST(Workspace, MissingFilesAreAskedForOrLeftOut) {
   EXPECT_EQ(b->catalogs().bySlot[3].lineCount(), 0);
   EXPECT_TRUE(ringLabel(b->ctrl("Analy", "CATRING"), 3).contains("Open Catalog"));
   // The rest is restored.
-  EXPECT_EQ(b.store().document.scan.points, 4000);
+  EXPECT_EQ(b.store().document.scan.pointCount, 4000);
   EXPECT_EQ(b.drive().val("CONVO", "Temperature"), 150.5);
   EXPECT_EQ(b.store().view.zoom.depth(), 2);
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
@@ -284,7 +284,7 @@ TEST(Workspace, FileChangedSinceTheSaveIsReadAsItIsNowWithANote) {
   Bench b;
   openWorkspace(b, p.workspace);
   EXPECT_EQ(b.store().document.texts.dataPath, p.data);
-  EXPECT_EQ(b.store().document.scan.points, 4000);
+  EXPECT_EQ(b.store().document.scan.pointCount, 4000);
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
   EXPECT_TRUE(b.dialogs->messages[0].text.contains(q(p.data + " (the data file) has changed")))
       << b.dialogs->messages[0].text.toStdString();
@@ -483,7 +483,7 @@ TEST(Workspace, ClosingWithUnsavedChangesAsks) {
     b.dialogs->queueUnsavedChanges(Dialogs::kKeepOpen);
     b.drive().menu("OpenWorkspace");
     EXPECT_EQ(b.dialogs->unexpectedCount(), 0);
-    EXPECT_EQ(b.store().document.scan.points, 4000);
+    EXPECT_EQ(b.store().document.scan.pointCount, 4000);
   }
 }
 
@@ -497,7 +497,7 @@ TEST(Workspace, RecentWorkspacesAreOfferedAndReopened) {
   Bench b;
   b->session().recentWorkspaces = a->session().recentWorkspaces;
   openRecentWorkspace(*b, b->session().recentWorkspaces.front());
-  EXPECT_EQ(b.store().document.scan.points, 4000);
+  EXPECT_EQ(b.store().document.scan.pointCount, 4000);
   EXPECT_EQ(b->workspace().path, q(dir + "/r.mwb"));
   EXPECT_FALSE(b->workspace().changed);
   // A threshold the user never set keeps following the view.

@@ -18,7 +18,7 @@ void loadRamp(Bench& b) {
   b.dialogs->queueFile(Dialogs::kExisting,
                        QString::fromStdString(test::writeTemp("ramp.dat", text)));
   b.drive().menu("OD");
-  ASSERT_EQ(b.store().document.scan.points, 200);
+  ASSERT_EQ(b.store().document.scan.pointCount, 200);
 }
 
 void zoomTo(Bench& b, double x1, double y1, double x2, double y2) {
