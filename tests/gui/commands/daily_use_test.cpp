@@ -71,7 +71,7 @@ TEST(Threshold, ItsNoteKeepsTheReadNoticeOfTheFileOpened) {
       test::writeTemp("threshold_notice.dat", "header\n100.0 1.0\n100.1 nan\n100.2 2.0\n");
   b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(data));
   b.drive().menu("OpenOtherData");
-  ASSERT_EQ(b.store().document.scan.points, 2);
+  ASSERT_EQ(b.store().document.scan.pointCount, 2);
   std::string notice = b->statusLine().noticeText().toStdString();
   EXPECT_NE(notice.find("1 line skipped"), std::string::npos) << notice;
   EXPECT_NE(notice.find("The threshold 500 lies outside"), std::string::npos) << notice;
