@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableWidgetItem>
 #include <algorithm>
@@ -198,11 +200,22 @@ void showFittedLines(Workbench& wb) {
         r, 5,
         fit.widthFitted ? tableValue(fit.fittedWidthError, 3) : new QTableWidgetItem("fixed"));
   }
-  // Every column whole, and the table as wide as its columns, so the dock widens to show it
-  // rather than cutting the centres and hiding the width.
+  // Every column whole, and the table as wide as its columns: the window widens to show them
+  // (as far as the screen allows, kept on it) rather than cutting the centres and hiding the
+  // width. Closing the panel gives the width back.
   t->resizeColumnsToContents();
   int width = 2 * t->frameWidth() + t->verticalScrollBar()->sizeHint().width();
   for (int c = 0; c < t->columnCount(); ++c) width += t->columnWidth(c);
+  QMainWindow* mw = wb.mainWindow();
+  const QScreen* screen = mw->screen();
+  if (screen && mw->isVisible()) {
+    const QRect room = screen->availableGeometry();
+    const QRect frame = mw->frameGeometry();
+    width = std::min(width, std::max(t->width(), room.width() - (frame.width() - t->width())));
+    // The window grows to the right: moved left first by what would pass the screen's edge.
+    const int over = frame.right() + (width - t->width()) - room.right();
+    if (width > t->width() && over > 0) mw->move(std::max(room.left(), mw->x() - over), mw->y());
+  }
   t->setMinimumWidth(width);
 }
 
