@@ -351,16 +351,24 @@ void followThresholdRange(Workbench& wb) {
   setCtrlRange(wb.ui.mainPanel->THRESHOLD, s.ylo(), s.yhi());
   const double wanted = s.view.wantedThreshold;
   if (!std::isfinite(wanted) || wb.ui.mainPanel->AutoThreshold->isChecked()) return;
+  StatusLine& status = wb.statusLine();
+  // A notice other than ours (a file read since) is the one to keep.
+  const std::string current = status.noticeText().toStdString();
+  const bool oursShown = !s.view.thresholdNotice.empty() && current == s.view.thresholdNotice;
+  if (!oursShown) s.view.noticeBeforeThreshold = current;
+  const QString before = QString::fromStdString(s.view.noticeBeforeThreshold);
   if (wanted >= s.ylo() && wanted <= s.yhi()) {
     setCtrlValue(wb.ui.mainPanel->THRESHOLD, wanted);
-    if (s.view.thresholdNoticeShown) wb.statusLine().clearNotice();
-    s.view.thresholdNoticeShown = false;
+    if (oursShown) status.showNotice(before);
+    s.view.thresholdNotice.clear();
   } else {
-    wb.statusLine().showNotice(
+    const QString note =
         QStringLiteral("The threshold %1 lies outside this view's y range; the peak finder uses %2")
             .arg(wanted, 0, 'g', 6)
-            .arg(wb.ui.mainPanel->THRESHOLD->value(), 0, 'g', 6));
-    s.view.thresholdNoticeShown = true;
+            .arg(wb.ui.mainPanel->THRESHOLD->value(), 0, 'g', 6);
+    const QString shown = before.isEmpty() ? note : before + ". " + note;
+    status.showNotice(shown);
+    s.view.thresholdNotice = shown.toStdString();
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <algorithm>
 #include <span>
@@ -57,10 +58,19 @@ class NoticeLabel : public QLabel {
     QLabel::resizeEvent(e);
     if (e->size().width() != e->oldSize().width()) rewrap();
   }
+  void showEvent(QShowEvent* e) override {
+    QLabel::showEvent(e);
+    rewrap();
+  }
 
  private:
   void rewrap() {
-    const QString lines = wrapText(full_, fontMetrics(), std::max(40, contentsRect().width()));
+    // Before the window is on screen the label has no width of its own yet: broken at that
+    // width the notice would be many lines high and make the window taller than the screen.
+    // It is broken when shown (the first resize).
+    const QString lines = isVisible()
+                              ? wrapText(full_, fontMetrics(), std::max(40, contentsRect().width()))
+                              : QString(full_).replace('\n', ' ');
     if (lines == text()) return;
     setText(lines);
     updateGeometry();

@@ -205,7 +205,11 @@ struct View {
   // The peak threshold the user set (NaN until then): a view whose y range holds it shows it
   // again, one that does not says so on the status line.
   double wantedThreshold = std::numeric_limits<double>::quiet_NaN();
-  bool thresholdNoticeShown = false;
+  // The status notice shown while the threshold lies outside the view (empty when none), and
+  // the notice it was put after (a read notice of the file just opened), shown again alone
+  // when the threshold is back in view.
+  std::string thresholdNotice;
+  std::string noticeBeforeThreshold;
 
   double xlo() const { return zoom.current().xlo; }
   double xhi() const { return zoom.current().xhi; }

@@ -7,6 +7,7 @@
 #include <QDockWidget>
 #include <QDropEvent>
 #include <QFontDatabase>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
@@ -15,6 +16,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -58,6 +60,9 @@ bool isPanel(const QWidget* w) { return w->property(kPanelName).isValid(); }
 
 // Set on a floating dock once it has a place on the screen.
 const char* const kPlaced = "mwPlaced";
+// The panels that had a place when the layout was saved: a panel never shown then has none in
+// the saved layout, and is placed when first shown as on a first run.
+const char* const kPlacedPanels = "window/placedPanels";
 
 // Local files of a drag, in their order; empty when it carries none.
 QStringList localFiles(const QMimeData* data) {
@@ -339,6 +344,9 @@ void Workbench::applyDefaults() {
   }
   setDimmed(ui.catalogPanel->TYPE, true);  // no simulation mode yet
   setDimmed(ui.fitPanel->StopFit, true);   // no line fit running
+  // The fit's two statistics take two rows, leaving the panel's height to the fitted lines.
+  QTableWidget* stats = ui.fitPanel->TABLE;
+  stats->setFixedHeight(stats->verticalHeader()->length() + 2 * stats->frameWidth());
   setCtrlValue(ui.catalogPanel->COLORNUM_M, 0xFF0000);
   setCtrlValue(ui.mainPanel->COLORNUM_M, 0xFF0000);
   store_.document.maxLines = kDefaultMaxLines;
@@ -368,6 +376,10 @@ void Workbench::shutdown() {
   fileWatch_->stop();
   if (settings_) {
     saveSession();
+    QStringList placed;
+    for (auto& [name, d] : docks_)
+      if (d && d->property(kPlaced).toBool()) placed << name;
+    settings_->setValue(kPlacedPanels, placed);
     saveWindowLayout(*settings_, *main_);
     saveRememberedSettings(*settings_, ui.mainPanel->RememberSettings->isChecked(),
                            quitSettings_ ? *quitSettings_ : captureRememberedSettings(*this));
@@ -378,15 +390,19 @@ void Workbench::useSettings(std::unique_ptr<QSettings> settings) {
   settings_ = std::move(settings);
   if (!settings_) return;
   loadSession(*settings_, session_);
-  if (restoreWindowLayout(*settings_, *main_))
-    for (auto& [name, d] : docks_) d->setProperty(kPlaced, true);
+  if (restoreWindowLayout(*settings_, *main_)) {
+    // A layout saved before the placed panels were listed: every panel keeps its place.
+    const bool listed = settings_->contains(kPlacedPanels);
+    const QStringList placed = settings_->value(kPlacedPanels).toStringList();
+    for (auto& [name, d] : docks_)
+      if (!listed || placed.contains(name)) d->setProperty(kPlaced, true);
+  }
   fillRecentFilesMenu(*this);
   // The appearance and options of the last run, when the user asked for them to be kept.
   if (rememberingAsked(*settings_)) {
     ui.mainPanel->RememberSettings->setChecked(true);
     const QStringList notes = applyRememberedSettings(*this, loadRememberedSettings(*settings_));
-    if (!notes.isEmpty())
-      status_->showNotice("Remembered settings: " + notes.join(' '));
+    if (!notes.isEmpty()) status_->showNotice("Remembered settings: " + notes.join(' '));
   }
 }
 

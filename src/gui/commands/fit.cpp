@@ -7,8 +7,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidgetItem>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -170,6 +174,15 @@ QTableWidgetItem* tableValue(double v, int digits) {
   return new QTableWidgetItem(std::isfinite(v) ? QString::number(v, 'g', digits) : "-");
 }
 
+// A centre in MHz to two significant digits of its standard error (at least the list's four
+// decimals, at most nine); Copy Lines gives every digit.
+QTableWidgetItem* centreValue(double centre, double error) {
+  int decimals = 4;
+  if (std::isfinite(error) && error > 0.0)
+    decimals = std::clamp(1 - static_cast<int>(std::floor(std::log10(error))), 4, 9);
+  return new QTableWidgetItem(QString::number(centre, 'f', decimals));
+}
+
 // The fitted lines with their standard errors, one row each; the width (shared by every
 // line) on each row, its error "fixed" when it was not fitted.
 void showFittedLines(Workbench& wb) {
@@ -178,7 +191,7 @@ void showFittedLines(Workbench& wb) {
   t->setRowCount(static_cast<int>(fit.lines.size()));
   for (int r = 0; r < static_cast<int>(fit.lines.size()); ++r) {
     const FittedLine& l = fit.lines[static_cast<std::size_t>(r)];
-    t->setItem(r, 0, tableValue(l.centre, 12));
+    t->setItem(r, 0, centreValue(l.centre, l.centreError));
     t->setItem(r, 1, tableValue(l.centreError, 3));
     t->setItem(r, 2, tableValue(l.amplitude, 6));
     t->setItem(r, 3, tableValue(l.amplitudeError, 3));
@@ -187,6 +200,23 @@ void showFittedLines(Workbench& wb) {
         r, 5,
         fit.widthFitted ? tableValue(fit.fittedWidthError, 3) : new QTableWidgetItem("fixed"));
   }
+  // Every column whole, and the table as wide as its columns: the window widens to show them
+  // (as far as the screen allows, kept on it) rather than cutting the centres and hiding the
+  // width. Closing the panel gives the width back.
+  t->resizeColumnsToContents();
+  int width = 2 * t->frameWidth() + t->verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c < t->columnCount(); ++c) width += t->columnWidth(c);
+  QMainWindow* mw = wb.mainWindow();
+  const QScreen* screen = mw->screen();
+  if (screen && mw->isVisible()) {
+    const QRect room = screen->availableGeometry();
+    const QRect frame = mw->frameGeometry();
+    width = std::min(width, std::max(t->width(), room.width() - (frame.width() - t->width())));
+    // The window grows to the right: moved left first by what would pass the screen's edge.
+    const int over = frame.right() + (width - t->width()) - room.right();
+    if (width > t->width() && over > 0) mw->move(std::max(room.left(), mw->x() - over), mw->y());
+  }
+  t->setMinimumWidth(width);
 }
 
 // The table as tab-separated text, a header line first.

@@ -111,13 +111,14 @@ class ZoomKeys : public QObject {
   }
 
  private:
-  // The main window and the panels; not dialogs, whose lists take letters to find items.
+  // The main window and the panels, docked or floating (a floating panel's window is its
+  // dock); not dialogs, whose lists take letters to find items.
   bool ours(QWidget* w) const {
     if (QApplication::activeModalWidget()) return false;
     const QWidget* top = w->window();
     if (top == wb_.mainWindow()) return true;
     for (const QString& name : wb_.panelNames())
-      if (wb_.panel(name) == top) return true;
+      if (wb_.panel(name) == top || wb_.panelDock(name) == top) return true;
     return false;
   }
   static bool takesText(QWidget* w) {

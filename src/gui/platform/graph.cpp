@@ -22,6 +22,21 @@ constexpr double kWheelNotchFactor = 0.8;
 // A rubber band narrower or lower than this (pixels) is taken for a slip of the hand.
 constexpr int kSmallestBand = 4;
 
+// Tick labels with the digits the range needs: a narrow range far from zero (240000.0 to
+// 240000.4 MHz) would otherwise label every tick "240000". The ticker's step is about a fifth
+// of the range; 'g' drops the zeros it does not need.
+void fitTickPrecision(QCPAxis* axis, const QCPRange& r) {
+  const double span = std::abs(r.upper - r.lower);
+  const double largest = std::max(std::abs(r.lower), std::abs(r.upper));
+  int precision = 6;
+  if (span > 0.0 && std::isfinite(span) && largest > 0.0 && std::isfinite(largest)) {
+    const int whole = static_cast<int>(std::floor(std::log10(largest))) + 1;
+    const int step = static_cast<int>(std::floor(std::log10(span / 5.0)));
+    precision = std::clamp(whole - step + 1, 6, 15);
+  }
+  if (axis->numberPrecision() != precision) axis->setNumberPrecision(precision);
+}
+
 }  // namespace
 
 Graph::Graph(QWidget* parent) : QCustomPlot(parent) {
@@ -33,6 +48,9 @@ Graph::Graph(QWidget* parent) : QCustomPlot(parent) {
   xAxis->setLabel("Frequency (MHz)");
   xAxis->grid()->setVisible(false);
   yAxis->grid()->setVisible(false);
+  for (QCPAxis* axis : {xAxis, yAxis})
+    connect(axis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+            [axis](const QCPRange& r) { fitTickPrecision(axis, r); });
   xAxis->setRange(0, 100);
   yAxis->setRange(0, 100);
   textFont_ = xAxis->tickLabelFont();

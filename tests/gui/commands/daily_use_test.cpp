@@ -62,6 +62,27 @@ TEST(Threshold, StaysWhereTheUserPutItThroughViewsThatHoldIt) {
   EXPECT_EQ(b.store().document.lineLists.peaks.size(), linesAt500);
 }
 
+// The threshold's note stands beside what the read of a file said, and goes without it.
+TEST(Threshold, ItsNoteKeepsTheReadNoticeOfTheFileOpened) {
+  Bench b;
+  test::openFile(b, demo("demo.lwa"));
+  b.drive().commit("Analy", "THRESHOLD", 500.0);
+  const std::string data =
+      test::writeTemp("threshold_notice.dat", "header\n100.0 1.0\n100.1 nan\n100.2 2.0\n");
+  b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(data));
+  b.drive().menu("OpenOtherData");
+  ASSERT_EQ(b.store().document.scan.pointCount, 2);
+  std::string notice = b->statusLine().noticeText().toStdString();
+  EXPECT_NE(notice.find("1 line skipped"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("The threshold 500 lies outside"), std::string::npos) << notice;
+
+  zoomToY(b, -100.0, 1000.0);
+  EXPECT_DOUBLE_EQ(b.drive().val("Analy", "THRESHOLD"), 500.0);
+  notice = b->statusLine().noticeText().toStdString();
+  EXPECT_NE(notice.find("1 line skipped"), std::string::npos) << notice;
+  EXPECT_EQ(notice.find("The threshold"), std::string::npos) << notice;
+}
+
 TEST(Threshold, AutoThresholdFollowsTheValuesInView) {
   Bench b;
   test::openFile(b, demo("demo.lwa"));
@@ -173,6 +194,20 @@ TEST(FitPanel, FittedLinesWithStandardErrorsAFittedWidthALegendAndTheListBack) {
   EXPECT_GT(fit.fittedWidthError, 0.0);
   auto* table = qobject_cast<QTableWidget*>(b->ctrl("FitLines", "LINETABLE"));
   ASSERT_EQ(table->rowCount(), 3);
+  // Each column shows its values whole, and the table asks for the room of all six.
+  int columns = 0;
+  for (int c = 0; c < table->columnCount(); ++c) {
+    for (int r = 0; r < table->rowCount(); ++r)
+      EXPECT_GT(table->columnWidth(c),
+                table->fontMetrics().horizontalAdvance(table->item(r, c)->text()))
+          << r << ' ' << c;
+    columns += table->columnWidth(c);
+  }
+  EXPECT_GT(table->minimumWidth(), columns);
+  // The centre to two digits of its error, and four decimals at least.
+  const auto decimals = table->item(0, 0)->text().section('.', 1).size();
+  EXPECT_GE(decimals, 4);
+  EXPECT_LE(std::pow(10.0, -static_cast<double>(decimals)), fit.lines[0].centreError / 10.0);
   EXPECT_NEAR(table->item(0, 0)->text().toDouble(), centres[0], 0.002);
   EXPECT_NEAR(table->item(0, 4)->text().toDouble(), 0.55, 0.005);
   EXPECT_EQ(b.graph().legendNames(), (QStringList{"Fitted lines", "Data less fitted lines"}));

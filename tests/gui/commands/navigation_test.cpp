@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QTest>
 #include <QWheelEvent>
@@ -218,6 +219,13 @@ TEST(Keys, IAndOZoomWhereverTheFocusIsButInTextFields) {
   QTest::keyClick(b->ctrl("Analy", "ERASER"), 'o');  // a button
   EXPECT_EQ(s.view.zoom.depth(), 1);
   QTest::keyClick(b->panel("SCALING"), 'o');  // a secondary panel
+  EXPECT_EQ(s.view.zoom.depth(), 0);
+  // A floating panel: its window is its dock.
+  QTest::keyClick(&g, 'i');
+  b->showPanel("SCALING", true);
+  b->panelDock("SCALING")->setFloating(true);
+  ASSERT_TRUE(b->panelDock("SCALING")->isWindow());
+  QTest::keyClick(b->panel("SCALING"), 'o');
   EXPECT_EQ(s.view.zoom.depth(), 0);
   // A number being typed keeps its letters; capitals are no zoom keys.
   b.drive().commit("SCALING", "X_Scaling", 0);

@@ -149,6 +149,25 @@ TEST(StatusLine, ALongNoticeIsShownWholeOnMoreLinesAndAShortOneOnOne) {
   EXPECT_LT(b->mainWindow()->statusBar()->height(), tall);
 }
 
+// A notice given while the window is not yet on screen (a file named on the command line) is
+// wrapped at the width the window then has, and does not make the window taller.
+TEST(StatusLine, ANoticeBeforeTheWindowIsShownDoesNotMakeItTaller) {
+  Bench b;
+  b->mainWindow()->resize(1000, 700);
+  const QString longNotice =
+      "/home/user/spectra/december_campaign_sulfur_dioxide_240GHz_band_second_week/"
+      "survey_scan_of_sulfur_dioxide.txt: 4 lines skipped (the first, line 10, it does not "
+      "start with two numbers)";
+  b->statusLine().showNotice(longNotice);
+  b->show();
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(b->mainWindow()->height(), 700);
+  const QStringList lines = b->statusLine().noticeShown().split('\n');
+  EXPECT_GE(lines.size(), 2);
+  EXPECT_LE(lines.size(), 3);
+}
+
 TEST(DockedPanels, TheWindowTakesBackItsSizeWhenTheLastDockedPanelCloses) {
   Bench b;
   test::openFile(b, demo("demo.lwa"));

@@ -66,5 +66,26 @@ TEST(Graph, MarkersSticksAndShortLinesKeepEveryPoint) {
             Graph::kEnvelopeAbove);
 }
 
+// Tick labels tell the ticks apart in a narrow range far from zero, and stay short in a wide
+// one.
+TEST(Graph, TickLabelsCarryTheDigitsTheRangeNeeds) {
+  struct Case {
+    double lo, hi;
+    int longest;  // characters of the longest label at most
+  };
+  for (const Case c : {Case{240000.0, 240000.4, 9}, Case{240000.0, 240400.0, 6}, Case{-0.5, 0.5, 4},
+                       Case{20.0, 52.0, 2}}) {
+    Graph g;
+    g.resize(800, 500);
+    g.setXRange(c.lo, c.hi);
+    g.replot(QCustomPlot::rpImmediateRefresh);
+    const QVector<QString> labels = g.xAxis->tickVectorLabels();
+    ASSERT_GE(labels.size(), 3) << c.lo;
+    for (int i = 1; i < labels.size(); ++i)
+      EXPECT_NE(labels[i], labels[i - 1]) << labels[i].toStdString();
+    for (const QString& l : labels) EXPECT_LE(l.size(), c.longest) << l.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace mw
