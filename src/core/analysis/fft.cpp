@@ -12,16 +12,30 @@
 // is costly, measuring found nothing faster than the estimate. FFTW's planner is not
 // thread-safe, so planning happens under one mutex; executing a finished plan on new arrays
 // is, so transforms in different threads run concurrently, each in its own buffer.
+//
+// Most of an estimated plan's cost for a short length is the planner's search (~5 ms for the
+// 4096 points of a typical scan, more than its whole filter). The real-data plans of the
+// power-of-two lengths up to 2^20 are recorded as FFTW wisdom at build time
+// (tools/fft_wisdom), and a length's record is imported just before that length is first
+// planned: the planner then finds its answer at once and builds the very plan its search
+// would give, so the numbers are the same. The records are used only with the FFTW version
+// and the processor features they were made with, and FFTW itself refuses a record whose
+// solvers differ from its own.
 #include <fftw3.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
 #include <utility>
 
 #include "core/analysis/analysis.h"
 #include "core/analysis/errors.h"
+#include "core/analysis/fft_cpu.h"
+#include "core/analysis/fft_plans.h"
 
 namespace mw {
 
@@ -47,6 +61,40 @@ struct Buffer {
   }
 };
 thread_local Buffer tBuffer;
+
+#include "fft_wisdom.inc"  // kRealPlanWisdom, made at build time
+
+constexpr int kRecordedLengths =
+    static_cast<int>(sizeof(kRealPlanWisdom) / sizeof(*kRealPlanWisdom));
+bool gUseRecordedPlans = true;
+std::uint32_t gRecordTried = 0;     // bit k: the record of length 2^k was offered to FFTW
+std::uint32_t gRecordImported = 0;  // bit k: and FFTW took it
+
+// Whether this run's FFTW and processor are those the records were made with.
+bool recordsApply() {
+  static const bool same = std::strcmp(fftw_version, kWisdomFftwVersion) == 0 &&
+                           kWisdomCpuFeatures[0] != '\0' && fftCpuFeatures() == kWisdomCpuFeatures;
+  return same;
+}
+
+// The exponent k of n = 2^k, or -1 when n is not a power of two.
+int powerOfTwo(long n) {
+  if (n <= 0 || (n & (n - 1)) != 0) return -1;
+  int k = 0;
+  while ((long{1} << k) < n) ++k;
+  return k;
+}
+
+// Offers FFTW the recorded plans of length n, once per length, under the planner's lock.
+void importRecordLocked(long n) {
+  const int k = powerOfTwo(n);
+  if (!gUseRecordedPlans || k < 0 || k >= kRecordedLengths) return;
+  const std::uint32_t bit = std::uint32_t{1} << k;
+  if (gRecordTried & bit) return;
+  gRecordTried |= bit;
+  if (kRealPlanWisdom[k][0] == '\0' || !recordsApply()) return;
+  if (fftw_import_wisdom_from_string(kRealPlanWisdom[k])) gRecordImported |= bit;
+}
 
 // The cached in-place plan for length n and sign, made on first use with buf (n elements,
 // fftw-aligned) as its array. Null if FFTW cannot plan.
@@ -76,6 +124,7 @@ constexpr long kLargestKeptRealPlan = long{1} << 20;
 // cannot plan.
 fftw_plan makeRealPlanLocked(long n, int kind, fftw_complex* buf) {
   const auto t0 = std::chrono::steady_clock::now();
+  importRecordLocked(n);
   double* r = reinterpret_cast<double*>(buf);
   fftw_plan plan = kind == kRealForward
                        ? fftw_plan_dft_r2c_1d(static_cast<int>(n), r, buf, FFTW_ESTIMATE)
@@ -216,5 +265,40 @@ double fftPlanSeconds() {
   std::lock_guard<std::mutex> lock(gPlanMutex);
   return gPlanSeconds;
 }
+
+namespace fft_plans {
+
+void forgetPlans(bool useRecorded) {
+  std::lock_guard<std::mutex> lock(gPlanMutex);
+  if (gPlans) {
+    for (auto& [key, plan] : *gPlans) fftw_destroy_plan(plan);
+    gPlans->clear();
+  }
+  fftw_forget_wisdom();
+  gUseRecordedPlans = useRecorded;
+  gRecordTried = 0;
+  gRecordImported = 0;
+}
+
+bool recordsApply() { return mw::recordsApply(); }
+
+bool recordUsed(long n) {
+  std::lock_guard<std::mutex> lock(gPlanMutex);
+  const int k = powerOfTwo(n);
+  return k >= 0 && k < kRecordedLengths && (gRecordImported & (std::uint32_t{1} << k));
+}
+
+std::string realPlanText(long n, bool inverse) {
+  std::lock_guard<std::mutex> lock(gPlanMutex);
+  if (!gPlans) return {};
+  auto it = gPlans->find(std::make_pair(n, inverse ? kRealInverse : kRealForward));
+  if (it == gPlans->end()) return {};
+  char* text = fftw_sprint_plan(it->second);
+  std::string s = text ? text : "";
+  std::free(text);
+  return s;
+}
+
+}  // namespace fft_plans
 
 }  // namespace mw
