@@ -86,20 +86,7 @@ std::optional<std::vector<Span>> piecesOf(const CatalogInput& in) {
     return spans;
   }
   // The cut rule of splitAtLineEnds, with the line ends found by small reads near each cut.
-  const BlockFile& f = *in.file;
-  const std::size_t size = f.size();
-  const std::size_t step = pieceBytes(size, in.chunks);
-  for (std::size_t from = 0; from < size;) {
-    std::size_t to = size;
-    if (from + step < size) {
-      const long next = f.nextLineStart(from + step - 1);
-      if (next < 0) return std::nullopt;
-      to = std::max(static_cast<std::size_t>(next), from + 1);
-    }
-    spans.push_back({from, std::min(to, size)});
-    from = to;
-  }
-  return spans;
+  return linePiecesOf(*in.file, 0, in.chunks);
 }
 
 long countPiece(const CatalogInput& in, const Span& s, std::size_t cap, ByteBuffer* buffer) {

@@ -82,9 +82,7 @@ void cutTo(CatalogLines& L, std::size_t n);
 void sizeFor(CatalogLines& L, std::size_t n);
 
 // A stretch [from, to) of a text or a file, whole lines.
-struct Span {
-  std::size_t from = 0, to = 0;
-};
+using Span = ByteSpan;
 // The input cut into pieces of whole lines; nothing on a read error.
 std::optional<std::vector<Span>> piecesOf(const CatalogInput& in);
 // Lines of a piece, at most cap; -1 on a read error. buffer: the thread's, for a file.

@@ -29,9 +29,7 @@ constexpr std::size_t kDefaultBlockBytes = std::size_t{256} << 10;
 constexpr int kReadings = 3;  // readings in blocks before a changing file is read whole
 
 // A piece of the file: bytes [from, to), whole lines.
-struct Span {
-  std::size_t from = 0, to = 0;
-};
+using Span = ByteSpan;
 
 // What one reading in blocks found.
 struct Reading {
@@ -78,25 +76,6 @@ std::optional<std::pair<std::string, std::size_t>> headerOf(const BlockFile& f) 
   if (!line.empty() && line.back() == '\n') line.pop_back();
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return std::make_pair(std::move(line), static_cast<std::size_t>(body));
-}
-
-// The body [from, size) cut into pieces of whole lines (the cut rule of splitAtLineEnds).
-std::optional<std::vector<Span>> piecesOf(const BlockFile& f, std::size_t from,
-                                          const ChunkPolicy& policy) {
-  std::vector<Span> spans;
-  const std::size_t size = f.size();
-  const std::size_t step = pieceBytes(size - from, policy);
-  while (from < size) {
-    std::size_t to = size;
-    if (from + step < size) {
-      const long next = f.nextLineStart(from + step - 1);
-      if (next < 0) return std::nullopt;
-      to = std::max(static_cast<std::size_t>(next), from + 1);
-    }
-    spans.push_back({from, std::min(to, size)});
-    from = to;
-  }
-  return spans;
 }
 
 // The buffer of a worker, at least `bytes` long.
@@ -168,7 +147,8 @@ Result<Reading> readInBlocks(const BlockFile& f, int maxlines, const BlockPolicy
   const std::size_t block = policy.blockBytes > 0 ? policy.blockBytes : kDefaultBlockBytes;
   auto header = headerOf(f);
   if (!header) return f.readError();
-  auto spans = piecesOf(f, header->second, policy.chunks);
+  // The body after the header, cut into pieces of whole lines.
+  auto spans = linePiecesOf(f, header->second, policy.chunks);
   if (!spans) return f.readError();
   const unsigned threads = chunkThreads(policy.chunks);
   std::vector<ByteBuffer> buffers(chunkWorkers(spans->size(), threads));

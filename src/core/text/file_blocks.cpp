@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -129,6 +130,24 @@ const char* lastLineEnd(const char* buf, std::size_t have) {
       return static_cast<const char*>(cr) + 1;
   }
   return lf ? static_cast<const char*>(lf) + 1 : nullptr;
+}
+
+std::optional<std::vector<ByteSpan>> linePiecesOf(const BlockFile& f, std::size_t from,
+                                                  const ChunkPolicy& policy) {
+  std::vector<ByteSpan> spans;
+  const std::size_t size = f.size();
+  const std::size_t step = pieceBytes(size - from, policy);
+  while (from < size) {
+    std::size_t to = size;
+    if (from + step < size) {
+      const long next = f.nextLineStart(from + step - 1);
+      if (next < 0) return std::nullopt;
+      to = std::max(static_cast<std::size_t>(next), from + 1);
+    }
+    spans.push_back({from, std::min(to, size)});
+    from = to;
+  }
+  return spans;
 }
 
 }  // namespace mw

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/text/chunks.h"
 #include "core/text/memory.h"
 
 namespace mw {
@@ -73,6 +74,17 @@ class LineCounter {
   bool pendingCr_ = false;  // the last block ended in a CR (a line end; of a CRLF pair or not)
   char last_ = '\n';        // last byte seen ('\n' before any)
 };
+
+// A stretch [from, to) of a file or a text, whole lines.
+struct ByteSpan {
+  std::size_t from = 0, to = 0;
+};
+
+// Bytes [from, f.size()) cut into pieces of whole lines by the cut rule of splitAtLineEnds
+// (each about the policy's share of those bytes, ending just past a line end found by a small
+// read near the cut; the last at the end of the file); nothing on a read error.
+std::optional<std::vector<ByteSpan>> linePiecesOf(const BlockFile& f, std::size_t from,
+                                                  const ChunkPolicy& policy);
 
 // The end of the last whole line in buf[0, have): just past its line end (a final CR is not
 // taken, since an LF may follow it in the next block), or null when no whole line is there.
