@@ -140,11 +140,8 @@ bool parseFilePiece(const CatalogInput& in, const Span& s, std::size_t counted,
   Tally& t = p.t;
   t.next = s.from;
   while (p.k < p.take) {
-    if (have == size) {  // a line longer than the buffer: grow it, keeping what it holds
-      ByteBuffer bigger(2 * size);
-      std::memcpy(bigger.data(), buf, have);
-      buffer.swap(bigger);
-      size *= 2;
+    if (have == size) {  // a line longer than the buffer
+      size = doubleKeeping(buffer, size, have);
       buf = buffer.data();
     }
     const long n = at < s.to ? f.read(at, buf + have, std::min(size - have, s.to - at)) : 0;

@@ -113,11 +113,8 @@ SpanRead parseSpan(const BlockFile& f, const Span& s, Piece& p, double* x, doubl
   char* buf = bufferOf(buffer, size);
   std::size_t at = s.from, have = 0;
   while (p.read < p.lines) {
-    if (have == size) {  // a line longer than the buffer: grow it, keeping what it holds
-      ByteBuffer bigger(2 * size);
-      std::memcpy(bigger.data(), buf, have);
-      buffer.swap(bigger);
-      size *= 2;
+    if (have == size) {  // a line longer than the buffer
+      size = doubleKeeping(buffer, size, have);
       buf = buffer.data();
     }
     const long n = at < s.to ? f.read(at, buf + have, std::min(size - have, s.to - at)) : 0;

@@ -132,6 +132,13 @@ const char* lastLineEnd(const char* buf, std::size_t have) {
   return lf ? static_cast<const char*>(lf) + 1 : nullptr;
 }
 
+std::size_t doubleKeeping(ByteBuffer& buffer, std::size_t size, std::size_t have) {
+  ByteBuffer bigger(2 * size);
+  std::memcpy(bigger.data(), buffer.data(), have);
+  buffer.swap(bigger);
+  return 2 * size;
+}
+
 std::optional<std::vector<ByteSpan>> linePiecesOf(const BlockFile& f, std::size_t from,
                                                   const ChunkPolicy& policy) {
   std::vector<ByteSpan> spans;

@@ -86,6 +86,10 @@ struct ByteSpan {
 std::optional<std::vector<ByteSpan>> linePiecesOf(const BlockFile& f, std::size_t from,
                                                   const ChunkPolicy& policy);
 
+// Grows a reading buffer of `size` bytes whose first `have` bytes hold a line not yet ended to
+// twice the size, keeping those bytes; the new size.
+std::size_t doubleKeeping(ByteBuffer& buffer, std::size_t size, std::size_t have);
+
 // The end of the last whole line in buf[0, have): just past its line end (a final CR is not
 // taken, since an LF may follow it in the next block), or null when no whole line is there.
 const char* lastLineEnd(const char* buf, std::size_t have);
