@@ -45,12 +45,7 @@ void applyWorkspace(const CLI::App* cmd, DataOptions& o) {
     if (o.file.empty()) failUsage("FILE is required (or --workspace W.mwb)");
     return;
   }
-  if (!given(cmd, "FILE")) o.file = workspaceDataFile(*w, o.workspace);
-  if (!given(cmd, "--scan")) o.scan = workspaceScan(*w);
-  if (!given(cmd, "--column")) o.column = w->data.column;
-  if (!given(cmd, "--deriv")) o.deriv = w->viewSettings.conditioning.derivative;
-  if (!given(cmd, "--smooth")) o.smooth = w->viewSettings.conditioning.smoothing;
-  if (!given(cmd, "--maxlines")) o.maxlines = w->data.lineLimit;
+  fillScanOptions(cmd, *w, o);
 }
 
 [[noreturn]] void fail(const std::string& file, const std::string& what) {

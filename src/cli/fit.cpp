@@ -10,9 +10,9 @@
 
 #include "cli/commands.h"
 #include "cli/fail.h"
+#include "cli/long_job.h"
 #include "cli/output.h"
 #include "cli/plotted_column.h"
-#include "cli/long_job.h"
 #include "cli/workspace_input.h"
 #include "core/fit/baseline_fit.h"
 #include "core/fit/fit_window.h"
@@ -53,13 +53,8 @@ void applyWorkspace(const CLI::App* cmd, FitOptions& o) {
   }
   const ViewSettings& v = w->viewSettings;
   const FitSetup& f = w->fit;
-  if (!given(cmd, "FILE")) o.file = workspaceDataFile(*w, o.workspace);
+  fillScanOptions(cmd, *w, o);
   if (!given(cmd, "--range")) o.range = {w->view.range.xlo, w->view.range.xhi};
-  if (!given(cmd, "--scan")) o.scan = workspaceScan(*w);
-  if (!given(cmd, "--column")) o.column = w->data.column;
-  if (!given(cmd, "--deriv")) o.deriv = v.conditioning.derivative;
-  if (!given(cmd, "--smooth")) o.smooth = v.conditioning.smoothing;
-  if (!given(cmd, "--maxlines")) o.maxlines = w->data.lineLimit;
   if (!given(cmd, "--width")) o.search.width = v.peakWidth;
   if (!given(cmd, "--threshold") && !v.autoThreshold) o.search.threshold = v.threshold;
   if (!given(cmd, "--valley")) o.search.valleys = v.polarity == PeakPolarity::Valleys;

@@ -64,14 +64,9 @@ void applyWorkspace(const CLI::App* cmd, PeakOptions& o) {
     return;
   }
   const ViewSettings& v = w->viewSettings;
-  if (!given(cmd, "FILE")) o.file = workspaceDataFile(*w, o.workspace);
-  if (!given(cmd, "--scan")) o.scan = workspaceScan(*w);
-  if (!given(cmd, "--column")) o.column = w->data.column;
-  if (!given(cmd, "--deriv")) o.deriv = v.conditioning.derivative;
-  if (!given(cmd, "--smooth")) o.smooth = v.conditioning.smoothing;
+  fillScanOptions(cmd, *w, o);
   if (!given(cmd, "--width")) o.width = v.peakWidth;
   if (!given(cmd, "--valley")) o.valleys = v.polarity == PeakPolarity::Valleys;
-  if (!given(cmd, "--maxlines")) o.maxlines = w->data.lineLimit;
   if (!given(cmd, "--range")) {
     if (!(w->view.range.xlo < w->view.range.xhi))
       failInput(o.workspace + ": `view.x_range` is empty (LO is not below HI)");

@@ -29,6 +29,18 @@ std::string workspaceDataFile(const Workspace& w, const std::string& workspacePa
 // The scan number the readers take (a two-column file's 0 is scan 1).
 int workspaceScan(const Workspace& w);
 
+// The scan options every subcommand that reads a scan shares (FILE, --scan, --column,
+// --deriv, --smooth, --maxlines), taken from the workspace where not given.
+template <class Options>
+void fillScanOptions(const CLI::App* cmd, const Workspace& w, Options& o) {
+  if (!given(cmd, "FILE")) o.file = workspaceDataFile(w, o.workspace);
+  if (!given(cmd, "--scan")) o.scan = workspaceScan(w);
+  if (!given(cmd, "--column")) o.column = w.data.column;
+  if (!given(cmd, "--deriv")) o.deriv = w.viewSettings.conditioning.derivative;
+  if (!given(cmd, "--smooth")) o.smooth = w.viewSettings.conditioning.smoothing;
+  if (!given(cmd, "--maxlines")) o.maxlines = w.data.lineLimit;
+}
+
 // One catalog slot of a workspace that has a file to read and is shown.
 struct WorkspaceCatalog {
   int slot = 0;  // 0..9
