@@ -11,7 +11,7 @@ packages=(
   libfftw3-dev libgsl-dev libcerf-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libpng-dev nlohmann-json3-dev
-  xvfb xauth
+  xvfb xauth openbox xdotool
   clang libclang-rt-14-dev
 )
 
