@@ -184,7 +184,7 @@ TEST(CliFit, RefusesWithAMessageNamingTheFile) {
        "fit_three_lines.dat: the range 6000 to 6100 MHz holds no point"},
       {file + " --range 5000 5030 --threshold 1e6", 1,
        "fit_three_lines.dat: the peak finder found no line in the window to fit"},
-      {file + " --range 5000 5030 --shape lorentz", 2, "lorentz"},
+      {file + " --range 5000 5030 --shape pearson7", 2, "pearson7"},
       {file + " --range 5000", 2, "range"},
   };
   for (const Case& c : cases) {
