@@ -172,7 +172,7 @@ void runSeries(const CLI::App* cmd, SeriesOptions& o) {
     const SeriesPictureLayout layout{o.pixelWidth, o.rowHeight};
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(layout.width) *
                                       static_cast<std::size_t>(layout.rowHeight) * pictures.size());
-    const MinMaxPyramid pyramid(scan.values);
+    const MinMaxPyramid pyramid(scan.values, x);
     std::vector<EnvelopeColumn> scratch;
     drawSeriesRows(x, pyramid, pictures, layout, pixels, layout.width, scratch);
     step("writing " + o.out);

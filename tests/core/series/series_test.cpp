@@ -214,51 +214,56 @@ TEST(SeriesEnvelope, EveryExtremeOfEveryColumnAtAnyPointCount) {
       y[i] = u(rng);
     }
     y[n / 2] = NAN;  // left out, never drawn
-    const MinMaxPyramid pyr(y);
-    for (std::size_t cols : {std::size_t{1}, std::size_t{7}, std::size_t{640}}) {
-      const double lo = x[0] + 0.003, hi = x[n - 1] - 0.002;
-      std::vector<EnvelopeColumn> env(cols);
-      columnEnvelope(x, pyr, lo, hi, env);
-      const double w = (hi - lo) / static_cast<double>(cols);
-      for (std::size_t c = 0; c < cols; ++c) {
-        const double a = lo + static_cast<double>(c) * w;
-        const double b = c + 1 == cols ? hi : lo + static_cast<double>(c + 1) * w;
-        double mn = INFINITY, mx = -INFINITY;
-        std::size_t inside = 0;
-        for (std::size_t i = 0; i < n; ++i)
-          if (x[i] >= a && x[i] < b) {
-            ++inside;
-            if (!std::isfinite(y[i])) continue;
-            mn = std::min(mn, y[i]);
-            mx = std::max(mx, y[i]);
-          }
-        if (mn <= mx) {
-          EXPECT_EQ(env[c].lo, mn) << n << " points, column " << c << " of " << cols;
-          EXPECT_EQ(env[c].hi, mx) << n << " points, column " << c << " of " << cols;
-        } else if (inside > 0) {  // only the NaN: nothing to draw
-          EXPECT_TRUE(env[c].empty());
-        } else {  // no point: interpolated between the neighbours (none beside the NaN)
-          const double mid = (a + b) / 2.0;
-          const auto k =
-              static_cast<std::size_t>(std::lower_bound(x.begin(), x.end(), mid) - x.begin());
-          if (!std::isfinite(y[k - 1]) || !std::isfinite(y[k])) {
+    // Searched in x, and on the grid the pyramid noted.
+    for (const MinMaxPyramid& pyr : {MinMaxPyramid(y), MinMaxPyramid(y, x)})
+      for (std::size_t cols : {std::size_t{1}, std::size_t{7}, std::size_t{640}}) {
+        const double lo = x[0] + 0.003, hi = x[n - 1] - 0.002;
+        std::vector<EnvelopeColumn> env(cols);
+        columnEnvelope(x, pyr, lo, hi, env);
+        const double w = (hi - lo) / static_cast<double>(cols);
+        for (std::size_t c = 0; c < cols; ++c) {
+          const double a = lo + static_cast<double>(c) * w;
+          const double b = c + 1 == cols ? hi : lo + static_cast<double>(c + 1) * w;
+          double mn = INFINITY, mx = -INFINITY;
+          std::size_t inside = 0;
+          for (std::size_t i = 0; i < n; ++i)
+            if (x[i] >= a && x[i] < b) {
+              ++inside;
+              if (!std::isfinite(y[i])) continue;
+              mn = std::min(mn, y[i]);
+              mx = std::max(mx, y[i]);
+            }
+          if (mn <= mx) {
+            EXPECT_EQ(env[c].lo, mn) << n << " points, column " << c << " of " << cols;
+            EXPECT_EQ(env[c].hi, mx) << n << " points, column " << c << " of " << cols;
+          } else if (inside > 0) {  // only the NaN: nothing to draw
             EXPECT_TRUE(env[c].empty());
-            continue;
+          } else {  // no point: interpolated between the neighbours (none beside the NaN)
+            const double mid = (a + b) / 2.0;
+            const auto k =
+                static_cast<std::size_t>(std::lower_bound(x.begin(), x.end(), mid) - x.begin());
+            if (!std::isfinite(y[k - 1]) || !std::isfinite(y[k])) {
+              EXPECT_TRUE(env[c].empty());
+              continue;
+            }
+            ASSERT_FALSE(env[c].empty());
+            EXPECT_EQ(env[c].lo, env[c].hi);
+            EXPECT_GE(env[c].lo, std::min(y[k - 1], y[k]));
+            EXPECT_LE(env[c].lo, std::max(y[k - 1], y[k]));
           }
-          ASSERT_FALSE(env[c].empty());
-          EXPECT_EQ(env[c].lo, env[c].hi);
-          EXPECT_GE(env[c].lo, std::min(y[k - 1], y[k]));
-          EXPECT_LE(env[c].lo, std::max(y[k - 1], y[k]));
         }
       }
-    }
     // A falling scan gives the same columns.
     std::vector<double> xr(x.rbegin(), x.rend()), yr(y.rbegin(), y.rend());
-    const MinMaxPyramid pr(yr);
-    std::vector<EnvelopeColumn> up(64), down(64);
+    const MinMaxPyramid pyr(y), pr(yr), prGrid(yr, xr);
+    ASSERT_TRUE(prGrid.onGrid());
+    std::vector<EnvelopeColumn> up(64), down(64), downGrid(64);
     columnEnvelope(x, pyr, x[0], x[n - 1], up);
     columnEnvelope(xr, pr, x[0], x[n - 1], down);
+    columnEnvelope(xr, prGrid, x[0], x[n - 1], downGrid);
     for (std::size_t c = 0; c < 64; ++c) {
+      EXPECT_DOUBLE_EQ(down[c].lo, downGrid[c].lo);
+      EXPECT_DOUBLE_EQ(down[c].hi, downGrid[c].hi);
       EXPECT_DOUBLE_EQ(up[c].lo, down[c].lo);  // interpolated columns round either way
       EXPECT_DOUBLE_EQ(up[c].hi, down[c].hi);
     }
@@ -277,7 +282,7 @@ TEST(SeriesPicture, EmptyRowForAMissingMemberAndTheSecondDerivativeLobesDrawn) {
   const SeriesPictureLayout layout{200, 20};
   std::vector<std::uint32_t> px(200 * 20 * pics.size(), 0);
   std::vector<EnvelopeColumn> scratch;
-  ASSERT_TRUE(drawSeriesRows(l.x(), MinMaxPyramid(l.y()), pics, layout, px, 200, scratch));
+  ASSERT_TRUE(drawSeriesRows(l.x(), MinMaxPyramid(l.y(), l.x()), pics, layout, px, 200, scratch));
   const auto at = [&](long c, long y) { return px[static_cast<std::size_t>(y * 200 + c)]; };
   const long top = l.f.missing * 20;
   for (long y = top; y < top + 19; ++y) EXPECT_EQ(at(0, y), kSeriesEmptyRow);
@@ -292,7 +297,8 @@ TEST(SeriesPicture, EmptyRowForAMissingMemberAndTheSecondDerivativeLobesDrawn) {
   EXPECT_GT(observed, 0);
   // Too small a buffer draws nothing.
   std::vector<std::uint32_t> small(10);
-  EXPECT_FALSE(drawSeriesRows(l.x(), MinMaxPyramid(l.y()), pics, layout, small, 200, scratch));
+  EXPECT_FALSE(
+      drawSeriesRows(l.x(), MinMaxPyramid(l.y(), l.x()), pics, layout, small, 200, scratch));
 }
 
 }  // namespace
