@@ -21,7 +21,6 @@
 #include "gui/simulation_run.h"
 #include "gui/status_line.h"
 #include "gui/workbench.h"
-#include "gui/workspace_session.h"
 
 namespace mw {
 namespace {
@@ -54,6 +53,11 @@ void condition(Workbench& wb, const Conditioning& how) {
                              std::span<double>(c.smoothed.data(), c.smoothed.size()))
                  .data();
   c.key = key;
+}
+
+// The title bar follows what a command or a gesture changed (bound by the assembly).
+void followBench(Workbench& wb) {
+  if (wb.hooks().benchChanged) wb.hooks().benchChanged(wb);
 }
 
 void deletePlot(Workbench& wb, int& handle) {
@@ -247,10 +251,10 @@ void showViewCounts(Workbench& wb) {
   const Store& s = wb.store();
   long points = 0;
   if (s.document.scan.complete()) {
-    const IndexRange r =
-        visibleIndices(std::span<const double>(s.document.scan.x(),
-                                               static_cast<std::size_t>(s.document.scan.pointCount)),
-                       s.document.scan.xLayout, s.xlo(), s.xhi());
+    const IndexRange r = visibleIndices(
+        std::span<const double>(s.document.scan.x(),
+                                static_cast<std::size_t>(s.document.scan.pointCount)),
+        s.document.scan.xLayout, s.xlo(), s.xhi());
     points = r.empty() ? 0 : r.i1 - r.i0 + 1;
   }
   QString text = QStringLiteral("Points in view: %1").arg(points);
@@ -302,7 +306,7 @@ void markRedraw(Workbench& wb, unsigned marks) {
   if (r.batchDepth > 0) return;
   // A gesture or the file watch, outside any command: the title follows what it changed.
   flushRedraw(wb);
-  followBenchChanges(wb);
+  followBench(wb);
 }
 
 void flushRedraw(Workbench& wb) {
@@ -343,7 +347,7 @@ RedrawBatch::~RedrawBatch() {
   RedrawState& r = wb_.store().view.redraw;
   if (--r.batchDepth > 0) return;
   flushRedraw(wb_);
-  followBenchChanges(wb_);
+  followBench(wb_);
 }
 
 void followThresholdRange(Workbench& wb) {
