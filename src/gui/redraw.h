@@ -10,6 +10,7 @@
 
 namespace mw {
 
+struct CatalogRing;
 struct Store;
 class Workbench;
 
@@ -48,6 +49,9 @@ void drawCatalogLines(Workbench& wb);
 // inside the visible window kept in the peak store and listed, unchecked, on the line-list
 // panel (as measured) and on the harmonic panel (times measured / aliased harmonic).
 void refreshPeakLists(Workbench& wb);
+
+// Every open slot's ring item shows the slot's colour as a swatch; an empty slot shows none.
+void drawSlotSwatches(Workbench& wb, const CatalogRing& ring);
 
 // Points of the loaded scan inside the current x range and catalog lines in view per open
 // slot, on the status line after any redraw.

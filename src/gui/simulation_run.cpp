@@ -41,7 +41,15 @@ struct Run {
   long generation = 0;
 };
 
-void beginRun(Workbench& wb, std::vector<bool>& wasEnabled) {
+// What a run's begin changed, for its end to put back.
+struct RunLocks {
+  std::vector<bool> wasEnabled;    // of lockedControls, in their order
+  QPointer<QWidget> activeBefore;  // the window active before the progress popup
+};
+
+void beginRun(Workbench& wb, RunLocks& locks) {
+  locks.activeBefore = QApplication::activeWindow();
+  std::vector<bool>& wasEnabled = locks.wasEnabled;
   wb.showPanel("SIMWORK", true);
   wb.ui.simulationProgress->CANCELSIM->show();
   wb.graph().setHot(false);
@@ -52,7 +60,8 @@ void beginRun(Workbench& wb, std::vector<bool>& wasEnabled) {
   }
 }
 
-void endRun(Workbench& wb, const std::vector<bool>& wasEnabled, QWidget* activeBefore) {
+void endRun(Workbench& wb, const RunLocks& locks) {
+  const std::vector<bool>& wasEnabled = locks.wasEnabled;
   wb.graph().setHot(true);
   wb.ui.simulationProgress->CANCELSIM->hide();
   // Restore exactly what the begin dimmed: a control that was dimmed for another reason
@@ -62,7 +71,7 @@ void endRun(Workbench& wb, const std::vector<bool>& wasEnabled, QWidget* activeB
     if (wasEnabled[i]) setDimmed(locked[i], false);
   wb.showPanel("SIMWORK", false);
   setCtrlValue(wb.ui.simulationProgress->SIMPCT, 0);
-  if (activeBefore) activeBefore->activateWindow();
+  if (locks.activeBefore) locks.activeBefore->activateWindow();
 }
 
 }  // namespace
@@ -122,8 +131,7 @@ void startSimulation(Workbench& wb, const ViewSettings& v) {
   if (worker.busy()) worker.cancel();
 
   QPointer<QSlider> progress = wb.ui.simulationProgress->SIMPCT;
-  auto enabled = std::make_shared<std::vector<bool>>();
-  QPointer<QWidget> activeBefore = QApplication::activeWindow();
+  auto locks = std::make_shared<RunLocks>();
   Workbench* wbp = &wb;
   Worker* workerp = &worker;
   worker.schedule(
@@ -137,10 +145,10 @@ void startSimulation(Workbench& wb, const ViewSettings& v) {
         };
         simulate(run->job.params, run->job.sets, run->simy, pr);
       },
-      [wbp, enabled] { beginRun(*wbp, *enabled); },
-      [wbp, run, enabled, activeBefore] {
+      [wbp, locks] { beginRun(*wbp, *locks); },
+      [wbp, run, locks] {
         Workbench& w = *wbp;
-        endRun(w, *enabled, activeBefore);
+        endRun(w, *locks);
         // Only the newest run's result is shown; an older one was cancelled for it.
         if (run->generation != w.catalogs().simGeneration) return;
         SimulationResult& sim = w.simulation();
