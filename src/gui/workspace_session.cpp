@@ -231,7 +231,8 @@ bool saveWorkspaceTo(Workbench& wb, const QString& path) {
   showTitle(wb);
   wb.session().noteWorkspace(absolute);
   wb.saveSession();
-  tellOnStatusLine(wb, "Workspace saved to " + absolute);
+  // Said whatever the status line held: the user asked for this write.
+  showWrittenWhole(wb, "Workspace", absolute.toStdString());
   return true;
 }
 
