@@ -100,9 +100,6 @@ bool isBenchInput(Workbench& wb, const QString& path) {
 
 }  // namespace
 
-WorkspaceTracking::WorkspaceTracking() = default;
-WorkspaceTracking::~WorkspaceTracking() = default;
-
 bool isWorkspacePath(const QString& path) {
   return QFileInfo(path).suffix().compare("mwb", Qt::CaseInsensitive) == 0;
 }

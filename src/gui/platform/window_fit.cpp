@@ -1,4 +1,4 @@
-#include "gui/window_fit.h"
+#include "gui/platform/window_fit.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
