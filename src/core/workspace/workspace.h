@@ -28,6 +28,7 @@
 #include "core/formats/format_from_path.h"
 #include "core/loomiswood/loomis_wood.h"
 #include "core/result.h"
+#include "core/series/series.h"
 #include "core/spectrum/zoom_history.h"
 #include "core/view/view_settings.h"
 #include "core/workspace/settings_map.h"
@@ -36,7 +37,7 @@ namespace mw {
 
 inline constexpr std::string_view kWorkspaceFormat = "mwbench-workspace";
 inline constexpr int kWorkspaceMajor = 1;
-inline constexpr int kWorkspaceMinor = 0;
+inline constexpr int kWorkspaceMinor = 1;
 inline constexpr int kWorkspaceSlots = 10;
 
 // What a file was when the workspace was saved: its size in bytes and its modification time
@@ -118,7 +119,9 @@ struct FitSetup {
   std::array<double, 5> baseline{};  // constant, linear, quadratic, cubic, shift (MHz)
   int baselineTerms = 5;             // coefficients Fit Baseline adjusts, from the constant
   LineShape lineShape = LineShape::Gaussian;
-  double lineWidth = 0.4;  // MHz
+  int derivative = 0;         // order of the Gaussian, Lorentzian and Voigt shapes: 0, 1, 2
+  double lineWidth = 0.4;     // MHz, Gaussian half-width at 1/e
+  double lorentzWidth = 0.4;  // MHz, Lorentzian half-width at half maximum
   int maxIterations = 100;
   bool fitWidth = false;
   bool operator==(const FitSetup&) const = default;
@@ -157,6 +160,20 @@ struct LineListSetup {
   double intensityThreshold = -7.0;  // lowest log10 intensity assigned
 };
 
+// The "Series" dock: its series (slot, first member and step, rows), the row width, the fit
+// shape, following and the shown state.
+struct SeriesSetup {
+  SeriesDefinition definition;  // first/step empty: no series defined yet
+  double width = 10.0;          // MHz
+  std::string fitShape;         // a member shape name (memberShapeNamed); "" no fit
+  double defaultError = 0.05;   // MHz
+  bool follow = false;
+  int followDegree = 1;  // 0..3
+  int top = 0;           // index of the member in the dock's first row (Up/Down)
+  bool shown = false;
+  bool operator==(const SeriesSetup&) const = default;
+};
+
 struct Workspace {
   DataSetup data;
   std::array<CatalogSlotSetup, kWorkspaceSlots> catalogs{};
@@ -166,6 +183,7 @@ struct Workspace {
   SettingsMap appearance;  // appearance and options, the program's names
   FitSetup fit;
   LoomisWoodSetup loomisWood;
+  SeriesSetup series;
   CalculatorSetup calculator;
   LineListSetup lines;
 };
