@@ -33,10 +33,11 @@ Ran runCase(const char* group, const Case& c) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string src = test::sourceDir();
-  const std::string script = "set -u\ncd '" + dir + "'\nulimit -v 4000000\nCLI='" +
-                             test::cliPath() + "'\nDEMO='" + src + "/examples/demo.lwa'\nCAT='" +
-                             src + "/examples/demo.cat'\n\"$CLI\" export \"$DEMO\" > two.dat\n" +
-                             "DAT=\"$PWD/two.dat\"\n" + c.script + "\n";
+  const std::string script =
+      "set -u\ncd '" + dir + "'\nulimit -v 4000000\nCLI='" + test::cliPath() + "'\nDEMO='" + src +
+      "/examples/demo.lwa'\nCAT='" + src +
+      "/examples/demo.cat'\n\"$CLI\" export \"$DEMO\" > two.dat 2>/dev/null\n" +
+      "DAT=\"$PWD/two.dat\"\n" + c.script + "\n";
   test::writeTemp(std::string(group) + "-" + c.name + ".sh", script);
   Ran r;
   r.status = test::run("timeout 60 bash '" + test::tempDir() + "/" + group + "-" + c.name +
