@@ -165,21 +165,21 @@ bool writeKelvraRecord(std::FILE* f, std::string_view date, std::string_view tim
   return true;
 }
 
-Result<void> appendToFile(const std::string& path, const std::function<bool(std::FILE*)>& write) {
+Result<Written> appendToFile(const std::string& path, const std::function<bool(std::FILE*)>& write) {
   return writeOutput(path, WriteMode::Append, write);
 }
 
-Result<void> exportTwoColumn(const std::string& path, double x0, double dx,
+Result<Written> exportTwoColumn(const std::string& path, double x0, double dx,
                              std::span<const double> y) {
   return appendToFile(path, [&](std::FILE* f) { return writeTwoColumnListing(f, x0, dx, y); });
 }
 
-Result<void> exportTwoColumn(const std::string& path, std::span<const double> x,
+Result<Written> exportTwoColumn(const std::string& path, std::span<const double> x,
                              std::span<const double> y) {
   return appendToFile(path, [&](std::FILE* f) { return writeTwoColumnListing(f, x, y); });
 }
 
-Result<void> exportKelvra(const std::string& path, std::string_view date, std::string_view time,
+Result<Written> exportKelvra(const std::string& path, std::string_view date, std::string_view time,
                           double start, double step, std::span<const double> values) {
   return appendToFile(
       path, [&](std::FILE* f) { return writeKelvraRecord(f, date, time, start, step, values); });

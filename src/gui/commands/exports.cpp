@@ -30,7 +30,7 @@ std::string chooseExportPath(Workbench& wb) {
 }
 
 void exportThroughDialog(Workbench& wb,
-                         const std::function<Result<void>(const std::string&)>& write) {
+                         const std::function<Result<Written>(const std::string&)>& write) {
   const std::string path = chooseExportPath(wb);
   if (path.empty()) return;
   // An existing name must be a regular file: a named pipe would block the program until some
@@ -42,7 +42,7 @@ void exportThroughDialog(Workbench& wb,
       return;
     }
   }
-  if (Result<void> r = write(path); !r)
+  if (Result<Written> r = write(path); !r)
     showMessage(wb, "Export", QString::fromStdString(r.error().text()));
 }
 
