@@ -30,12 +30,12 @@ const Workspace* openWorkspace(const std::string& path) {
 }
 
 std::vector<InputFile> withWorkspace(const std::vector<std::string>& files,
-                                     const std::string& workspacePath) {
+                                     const std::string& workspacePath, bool readOnly) {
   std::vector<InputFile> out;
   for (const std::string& f : files) out.push_back({f, {}});
   if (const Workspace* w = openWorkspace(workspacePath)) {
     out.push_back({workspacePath, "the workspace"});
-    for (InputFile& f : filesNamed(*w, workspacePath)) out.push_back(std::move(f));
+    for (InputFile& f : filesNamed(*w, workspacePath, readOnly)) out.push_back(std::move(f));
   }
   return out;
 }

@@ -102,7 +102,8 @@ void locateFiles(WorkspaceRead& r, const std::string& workspacePath) {
   locate(w.lines.assignmentFile, folder, "the assignment file", false, r.notes);
 }
 
-std::vector<InputFile> filesNamed(const Workspace& w, const std::string& workspacePath) {
+std::vector<InputFile> filesNamed(const Workspace& w, const std::string& workspacePath,
+                                  bool readOnly) {
   std::vector<InputFile> out;
   const auto add = [&](const FileRef& f, const std::string& what) {
     const std::string role = what + " named by the workspace " + workspacePath;
@@ -112,6 +113,7 @@ std::vector<InputFile> filesNamed(const Workspace& w, const std::string& workspa
   add(w.data.file, "the data file");
   for (int k = 0; k < kWorkspaceSlots; ++k)
     add(w.catalogs[k].file, "the catalog of slot " + std::to_string(k + 1));
+  if (readOnly) return out;
   add(w.lines.lineListFile, "the line-list file");
   add(w.lines.assignmentFile, "the assignment file");
   return out;

@@ -37,7 +37,7 @@ namespace mw {
 
 inline constexpr std::string_view kWorkspaceFormat = "mwbench-workspace";
 inline constexpr int kWorkspaceMajor = 1;
-inline constexpr int kWorkspaceMinor = 0;
+inline constexpr int kWorkspaceMinor = 1;
 inline constexpr int kWorkspaceSlots = 10;
 
 // What a file was when the workspace was saved: its size in bytes and its modification time
@@ -119,7 +119,9 @@ struct FitSetup {
   std::array<double, 5> baseline{};  // constant, linear, quadratic, cubic, shift (MHz)
   int baselineTerms = 5;             // coefficients Fit Baseline adjusts, from the constant
   LineShape lineShape = LineShape::Gaussian;
-  double lineWidth = 0.4;  // MHz
+  int derivative = 0;         // order of the Gaussian, Lorentzian and Voigt shapes: 0, 1, 2
+  double lineWidth = 0.4;     // MHz, Gaussian half-width at 1/e
+  double lorentzWidth = 0.4;  // MHz, Lorentzian half-width at half maximum
   int maxIterations = 100;
   bool fitWidth = false;
   bool operator==(const FitSetup&) const = default;
@@ -203,10 +205,12 @@ Result<WorkspaceRead> readWorkspace(const std::string& path);
 // save, and one missing.
 void locateFiles(WorkspaceRead& r, const std::string& workspacePath);
 
-// Every file the workspace names (the data file, the catalogs, the line-list and assignment
-// files): where the reader found it and where it was saved, each with what it is ("the data
-// file named by the workspace W"), so an output over any of them can be refused.
-std::vector<InputFile> filesNamed(const Workspace& w, const std::string& workspacePath);
+// Every file the workspace names (the data file, the catalogs, and unless `readOnly` the
+// line-list and assignment files the program writes to): where the reader found it and where
+// it was saved, each with what it is ("the data file named by the workspace W"), so an output
+// over any of them can be refused.
+std::vector<InputFile> filesNamed(const Workspace& w, const std::string& workspacePath,
+                                  bool readOnly = false);
 
 // The stamp of the file at path now (unknown when it cannot be looked at).
 FileStamp fileStampOf(const std::string& path);
