@@ -117,7 +117,7 @@ void BM_SeriesFitAllRows(benchmark::State& state) {
   mw::SeriesSettings settings;
   settings.widthMHz = 20.0;
   settings.follow = true;
-  settings.fitShape = mw::LineShape::SecondDerivativeGaussian;
+  settings.fitShape = mw::MemberShape{mw::LineShape::SecondDerivativeGaussian, 2};
   settings.peaks = {5, 10.0, false};
   std::size_t found = 0;
   for (auto _ : state) {

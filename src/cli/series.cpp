@@ -83,11 +83,12 @@ void applyWorkspace(const CLI::App* cmd, SeriesOptions& o) {
   }
 }
 
-std::optional<LineShape> shapeNamed(const std::string& name) {
+std::optional<MemberShape> shapeNamed(const std::string& name) {
   if (name.empty()) return std::nullopt;
-  if (name == "gauss") return LineShape::Gaussian;
-  if (name == "d2gauss") return LineShape::SecondDerivativeGaussian;
-  failUsage("--fit: \"" + name + "\" is not a line shape (gauss or d2gauss)");
+  if (const auto s = memberShapeNamed(name)) return s;
+  failUsage("--fit: \"" + name +
+            "\" is not a line shape (gauss, lorentz or voigt, or d1 or d2 before them for a "
+            "derivative: d2gauss, d1lorentz ...)");
 }
 
 Json numbersJson(const std::vector<int>& v) {
@@ -269,8 +270,9 @@ void addSeriesCommand(CLI::App& app) {
   cmd->add_option("--width", opt->width, "Width of every row, MHz (default 10)")
       ->check(kFiniteNumber);
   cmd->add_option("--fit", opt->fit,
-                  "Fit each member's line over a linear baseline with this shape: gauss or "
-                  "d2gauss (default: the strongest peak's frequency)");
+                  "Fit each member's line over a linear baseline with this shape: gauss, "
+                  "lorentz, voigt, or their derivatives d1gauss, d2gauss, d1lorentz, d2lorentz, "
+                  "d1voigt, d2voigt (default: the strongest peak's frequency, no fit)");
   cmd->add_option("--follow", opt->follow,
                   "Follow the series: centre each row on prediction + a polynomial of this degree "
                   "(0..3) in m fitted to obs - calc of the members found before it")

@@ -156,7 +156,7 @@ TEST(CliSeries, RefusesWhatCannotGiveRows) {
             "1 quantum numbers per state"},
            {"series " + data + " --first '1 : 0 0' --step '1 : 1'", 2, "--first"},
            {"series " + data + " --first '1 : 0' --step '1'", 2, "--step"},
-           {"series " + data + " --first '1 : 0' --step '1 : 1' --fit lorentz", 2, "lorentz"},
+           {"series " + data + " --first '1 : 0' --step '1 : 1' --fit lorentzian", 2, "lorentzian"},
            {"series " + data + " --first '1 : 0' --step '1 : 1' --width 0", 2, "--width"},
            {"series " + data + " --first '1 : 0' --step '1 : 1' --rows 501", 2, "--rows"},
            {"series " + quoted(files().scan) + " --first '1 : 0' --step '1 : 1'", 2, "CATALOG"},

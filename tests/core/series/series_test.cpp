@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "core/fit/line_shapes.h"
 #include "core/formats/read_catalog.h"
 #include "core/formats/read_scan.h"
 #include "core/series/envelope.h"
@@ -60,7 +61,7 @@ struct SeriesResult {
   std::vector<SeriesMeasurement> measured;
 };
 
-SeriesResult run(double width, bool follow, std::optional<LineShape> shape) {
+SeriesResult run(double width, bool follow, std::optional<MemberShape> shape) {
   const Loaded& l = loaded();
   auto m = findSeriesMembers(rotorSeries(l.f.members), &l.catalog.lines);
   EXPECT_TRUE(m) << m.error().message;
@@ -121,7 +122,7 @@ TEST(SeriesMembers, QuantumPairsParseAndCatalogCodesDecode) {
 
 TEST(SeriesRows, WideRowsFindAndFitEveryMemberWithinAHundredthOfAMHz) {
   const Loaded& l = loaded();
-  const SeriesResult r = run(20.0, false, LineShape::Gaussian);
+  const SeriesResult r = run(20.0, false, MemberShape{});
   for (std::size_t i = 0; i < r.members.size(); ++i) {
     const int J = r.members[i].m;
     if (J == l.f.missing) {
@@ -146,7 +147,7 @@ TEST(SeriesRows, NarrowRowsLoseTheDriftingSeriesUnlessTheyFollowIt) {
   // a 4 MHz row searches around it.
   ASSERT_GT(l.f.predicted(l.f.members - 1) - l.f.measured(l.f.members - 1), 2.0);
   const SeriesResult still = run(4.0, false, std::nullopt);
-  const SeriesResult followed = run(4.0, true, LineShape::Gaussian);
+  const SeriesResult followed = run(4.0, true, MemberShape{});
   int lostWithout = 0;
   for (std::size_t i = 0; i < still.members.size(); ++i) {
     const int J = still.members[i].m;
@@ -161,7 +162,7 @@ TEST(SeriesRows, NarrowRowsLoseTheDriftingSeriesUnlessTheyFollowIt) {
 
 TEST(SeriesRows, ABlendGivesTheOneFrequencyToBothLinesWithIntensityWeights) {
   const Loaded& l = loaded();
-  const SeriesResult r = run(20.0, false, LineShape::Gaussian);
+  const SeriesResult r = run(20.0, false, MemberShape{});
   const SeriesMeasurement& b = r.measured[static_cast<std::size_t>(l.f.blendJ)];
   ASSERT_TRUE(b.found);
   ASSERT_EQ(b.blend.size(), 2u);
@@ -181,6 +182,44 @@ TEST(SeriesRows, ABlendGivesTheOneFrequencyToBothLinesWithIntensityWeights) {
   std::size_t rows = 0;
   for (char c : text) rows += c == '\n';
   EXPECT_EQ(rows, 12u) << text;
+}
+
+TEST(SeriesRows, EachShapeFitsItsOwnLineWithinAHundredthOfAMHz) {
+  // One line of each shape at 1000.123 MHz on a sloping baseline with noise, 0.02 MHz points.
+  struct Case {
+    const char* name;
+    ProfileFamily family;
+    int order;
+  };
+  for (const Case& c :
+       {Case{"gauss", ProfileFamily::Gaussian, 0}, Case{"d1gauss", ProfileFamily::Gaussian, 1},
+        Case{"d2gauss", ProfileFamily::Gaussian, 2}, Case{"lorentz", ProfileFamily::Lorentzian, 0},
+        Case{"d2lorentz", ProfileFamily::Lorentzian, 2}, Case{"voigt", ProfileFamily::Voigt, 0}}) {
+    const auto shape = memberShapeNamed(c.name);
+    ASSERT_TRUE(shape) << c.name;
+    EXPECT_EQ(memberShapeName(*shape), c.name);
+    std::mt19937 rng(11);
+    std::normal_distribution<double> noise(0.0, 0.5);
+    std::vector<double> x, y;
+    for (int i = 0; i < 1000; ++i) {
+      x.push_back(990.0 + 0.02 * i);
+      y.push_back(5.0 + 0.3 * (x.back() - 990.0) + noise(rng) +
+                  100.0 * profileValue(c.family, c.order, x.back() - 1000.123, {0.2, 0.15}));
+    }
+    SeriesMember s;
+    s.line = 0;
+    s.predicted = 1000.5;
+    SeriesSettings set;
+    set.widthMHz = 6.0;
+    set.fitShape = shape;
+    set.peaks = {5, 40.0, false};
+    const SeriesMeasurement m = measureMember({x, y, 1}, SlotLines(), s, 1000.5, set);
+    ASSERT_TRUE(m.found) << c.name;
+    EXPECT_NEAR(m.observed, 1000.123, 0.01) << c.name;
+    EXPECT_LT(m.error, 0.02) << c.name;  // a standard error, not a bound
+  }
+  EXPECT_FALSE(memberShapeNamed("d3gauss"));
+  EXPECT_FALSE(memberShapeNamed("lorentzian"));
 }
 
 TEST(SeriesFollow, PolynomialOfTheDegreeThePointsAllow) {
