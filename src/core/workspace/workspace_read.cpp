@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/text/file_bytes.h"
+#include "core/workspace/assignments_json.h"
 #include "core/workspace/json_fields.h"
 #include "core/workspace/settings_json.h"
 #include "core/workspace/workspace.h"
@@ -343,6 +344,7 @@ Result<WorkspaceRead> parseWorkspace(std::string_view text, const std::string& w
     rd.loomisWood(doc, w.loomisWood);
     rd.calculator(doc, w.calculator);
     rd.lines(doc, w.lines);
+    workspace_assignments::read(doc, w.assignments, r.notes);
     return r;
   } catch (const BadValue& e) {
     return fail(e.kind, e.message, workspacePath);
