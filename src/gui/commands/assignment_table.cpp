@@ -158,7 +158,7 @@ void appendToLin(Workbench& wb, const Event&) {
     if (!wb.dialogs().confirmText("Append to .lin", message, linesToShow(t, flagged), "Append"))
       return;
   }
-  const Result<void> written = appendAssignmentRows(t, lastPath);
+  const Result<Written> written = appendAssignmentRows(t, lastPath);
   if (!written) {
     showError(wb, kTitle, written.error());
     return;
@@ -196,7 +196,7 @@ void saveLinAs(Workbench& wb, const Event&) {
           QString("%1 exists. Replace it with the %2 to write?").arg(path, rowsText(rows))) != 1)
     return;
   lastPath = path.toStdString();
-  const Result<void> written = saveAssignmentRows(t, lastPath);
+  const Result<Written> written = saveAssignmentRows(t, lastPath);
   if (!written) {
     showError(wb, kTitle, written.error());
     return;
