@@ -2,6 +2,7 @@
 // predicted frequency, as the workbench's "Series" dock finds them: printed one line per
 // member (or as JSON), drawn as the dock's stacked rows into a PNG file, and appended as
 // assignment rows to a .lin file.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -61,11 +62,15 @@ struct SeriesOptions {
   const Workspace* thresholdFrom = nullptr;
 };
 
+// The workspace's data file, view settings, the series dock's definition and settings and
+// its slot's catalog, for what was not given.
 void applyWorkspace(const CLI::App* cmd, SeriesOptions& o) {
   const Workspace* w = openWorkspace(o.workspace);
   if (w == nullptr) {
     if (o.file.empty() || o.catalog.empty())
       failUsage("DATA and CATALOG are required (or --workspace W.mwb)");
+    if (o.first.empty() || o.step.empty())
+      failUsage("--first and --step are required (or --workspace W.mwb with a series)");
     return;
   }
   fillScanOptions(cmd, *w, o);
@@ -75,19 +80,37 @@ void applyWorkspace(const CLI::App* cmd, SeriesOptions& o) {
   if (!given(cmd, "--valley")) o.valleys = v.polarity == PeakPolarity::Valleys;
   if (!given(cmd, "--threshold")) o.thresholdFrom = w;
   if (!given(cmd, "--partition-sum") && w->partitionSum != 0.0) o.partitionSum = w->partitionSum;
+  const SeriesSetup& sr = w->series;
+  const SeriesDefinition& d = sr.definition;
+  if (!given(cmd, "--first") && !d.first.upper.empty()) o.first = quantumPairText(d.first);
+  if (!given(cmd, "--step") && !d.step.upper.empty()) o.step = quantumPairText(d.step);
+  if (o.first.empty() || o.step.empty())
+    failUsage("--first and --step are required: " + o.workspace + " defines no series");
+  if (!given(cmd, "--from")) o.from = d.mMin;
+  if (!given(cmd, "--rows")) o.rows = d.mMax - d.mMin + 1;
+  if (!given(cmd, "--width")) o.width = sr.width;
+  if (!given(cmd, "--fit")) o.fit = sr.fitShape;
+  if (!given(cmd, "--follow")) o.follow = sr.follow ? sr.followDegree : -1;
+  if (!given(cmd, "--error")) o.error = sr.defaultError;
   if (!given(cmd, "CATALOG")) {
+    // The series' own slot, as the dock takes it.
     const std::vector<WorkspaceCatalog> cats = workspaceCatalogs(*w);
-    if (cats.empty()) failInput(o.workspace + ": the workspace has no catalog shown");
-    o.catalog = cats.front().path;
-    if (!given(cmd, "--shift")) o.shift = cats.front().shift;
+    const auto it = std::find_if(cats.begin(), cats.end(),
+                                 [&](const WorkspaceCatalog& c) { return c.slot == d.slot; });
+    if (it == cats.end())
+      failInput(o.workspace + ": catalog slot " + std::to_string(d.slot) +
+                " of the series has no catalog shown");
+    o.catalog = it->path;
+    if (!given(cmd, "--shift")) o.shift = it->shift;
   }
 }
 
-std::optional<LineShape> shapeNamed(const std::string& name) {
+std::optional<MemberShape> shapeNamed(const std::string& name) {
   if (name.empty()) return std::nullopt;
-  if (name == "gauss") return LineShape::Gaussian;
-  if (name == "d2gauss") return LineShape::SecondDerivativeGaussian;
-  failUsage("--fit: \"" + name + "\" is not a line shape (gauss or d2gauss)");
+  if (const auto s = memberShapeNamed(name)) return s;
+  failUsage("--fit: \"" + name +
+            "\" is not a line shape (gauss, lorentz or voigt, or d1 or d2 before them for a "
+            "derivative: d2gauss, d1lorentz ...)");
 }
 
 Json numbersJson(const std::vector<int>& v) {
@@ -172,7 +195,7 @@ void runSeries(const CLI::App* cmd, SeriesOptions& o) {
     const SeriesPictureLayout layout{o.pixelWidth, o.rowHeight};
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(layout.width) *
                                       static_cast<std::size_t>(layout.rowHeight) * pictures.size());
-    const MinMaxPyramid pyramid(scan.values);
+    const MinMaxPyramid pyramid(scan.values, x);
     std::vector<EnvelopeColumn> scratch;
     drawSeriesRows(x, pyramid, pictures, layout, pixels, layout.width, scratch);
     step("writing " + o.out);
@@ -261,18 +284,17 @@ void addSeriesCommand(CLI::App& app) {
   cmd->add_option("DATA", opt->file, "Data file (or the workspace's)");
   cmd->add_option("CATALOG", opt->catalog, "Catalog file (or the workspace's first shown slot)");
   cmd->add_option("--first", opt->first,
-                  "First member's quantum numbers, \"U : L\" (2 0 2 : 1 0 1)")
-      ->required();
-  cmd->add_option("--step", opt->step, "Step per quantum number from member to member, \"U : L\"")
-      ->required();
+                  "First member's quantum numbers, \"U : L\" (2 0 2 : 1 0 1)");
+  cmd->add_option("--step", opt->step, "Step per quantum number from member to member, \"U : L\"");
   cmd->add_option("--rows", opt->rows, "Number of members (default 20, at most 500)")
       ->check(CLI::Range(1, kMaxSeriesMembers));
   cmd->add_option("--from", opt->from, "m of the first row (default 0)");
   cmd->add_option("--width", opt->width, "Width of every row, MHz (default 10)")
       ->check(kFiniteNumber);
   cmd->add_option("--fit", opt->fit,
-                  "Fit each member's line over a linear baseline with this shape: gauss or "
-                  "d2gauss (default: the strongest peak's frequency)");
+                  "Fit each member's line over a linear baseline with this shape: gauss, "
+                  "lorentz, voigt, or their derivatives d1gauss, d2gauss, d1lorentz, d2lorentz, "
+                  "d1voigt, d2voigt (default: the strongest peak's frequency, no fit)");
   cmd->add_option("--follow", opt->follow,
                   "Follow the series: centre each row on prediction + a polynomial of this degree "
                   "(0..3) in m fitted to obs - calc of the members found before it")

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/spectrum/conditioning.h"
+
 namespace mw {
 
 namespace {
@@ -13,14 +15,19 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 void take(double v, double& lo, double& hi) {
-  // NaN fails both comparisons and is left out.
-  if (v < lo) lo = v;
-  if (v > hi) hi = v;
+  // NaN fails both comparisons and is left out; the forms compile to branch-free min/max.
+  lo = v < lo ? v : lo;
+  hi = v > hi ? v : hi;
 }
 
 }  // namespace
 
-MinMaxPyramid::MinMaxPyramid(std::span<const double> y) : y_(y) {
+MinMaxPyramid::MinMaxPyramid(std::span<const double> y, std::span<const double> x) : y_(y) {
+  if (x.size() == y.size() && x.size() >= 2 && xLayoutOf(x) == XLayout::Uniform) {
+    onGrid_ = true;
+    start_ = x.front();
+    step_ = (x.back() - x.front()) / static_cast<double>(x.size() - 1);
+  }
   std::size_t blocks = y.size() / kBlock;
   if (blocks == 0) return;
   std::vector<double> first(2 * blocks);
@@ -102,12 +109,52 @@ void columnEnvelope(std::span<const double> x, const MinMaxPyramid& pyramid, dou
   const double w = (xhi - xlo) / static_cast<double>(count);
   const double dataLo = std::min(xs.front(), xs.back());
   const double dataHi = std::max(xs.front(), xs.back());
-  // Rising: edges grow with the column; falling: they shrink. Each bisection is limited to
-  // what is left of the scan.
-  std::size_t prev = edge(xlo, 0, n);
+  // Rising: edges grow with the column; falling: they shrink. Each edge is searched from the
+  // last one outwards (galloping, then bisection inside the last stride): neighbouring columns
+  // cost O(log of the points between them) and stay in the cache, not O(log n) jumps over the
+  // whole scan.
+  const auto beyond = [&](std::size_t i, double v) {  // point i lies at or past edge v
+    return rising ? !(xs[i] < v) : !(xs[i] >= v);
+  };
+  const auto gallopUp = [&](double v, std::size_t from) {  // first i >= from past v
+    if (from >= n || beyond(from, v)) return from;
+    std::size_t lo = from, stride = 1;  // lo is before the edge
+    while (lo + stride < n && !beyond(lo + stride, v)) {
+      lo += stride;
+      stride *= 2;
+    }
+    return edge(v, lo + 1, std::min(n, lo + stride + 1));
+  };
+  const auto gallopDown = [&](double v, std::size_t to) {  // first i past v, searched below to
+    if (to == 0 || !beyond(to - 1, v)) return to;
+    std::size_t hi = to - 1, stride = 1;  // hi is past the edge
+    while (hi >= stride && beyond(hi - stride, v)) {
+      hi -= stride;
+      stride *= 2;
+    }
+    return edge(v, hi >= stride ? hi - stride : 0, hi);
+  };
+  // On an even grid the edge is arithmetic: the first grid point at or past v. The points lie
+  // within a millionth of a step of the grid, so only an edge that close to a point needs
+  // that point's own x (rarely: x stays out of the cache).
+  const bool grid = pyramid.onGrid() && pyramid.size() == n && pyramid.gridStep() != 0.0;
+  const auto gridEdge = [&](double v) {
+    const double p = (v - pyramid.gridStart()) / pyramid.gridStep();
+    const double near = std::round(p);
+    if (std::fabs(p - near) < 1e-5 && near >= 0.0 && near < static_cast<double>(n)) {
+      // The point at the edge decides by its own x, as the search does.
+      const auto i = static_cast<std::size_t>(near);
+      return beyond(i, v) ? i : i + 1;
+    }
+    // Rising: the first i with x >= v; falling: the first with x < v (those at or above v
+    // come first).
+    const double first = rising ? std::ceil(p) : std::floor(p) + 1.0;
+    return static_cast<std::size_t>(std::clamp(first, 0.0, static_cast<double>(n)));
+  };
+  std::size_t prev = grid ? gridEdge(xlo) : edge(xlo, 0, n);
   for (std::size_t c = 0; c < count; ++c) {
     const double b = c + 1 == count ? xhi : xlo + static_cast<double>(c + 1) * w;
-    const std::size_t next = rising ? edge(b, prev, n) : edge(b, 0, prev);
+    const std::size_t next = grid ? gridEdge(b) : rising ? gallopUp(b, prev) : gallopDown(b, prev);
     const std::size_t i0 = rising ? prev : next;
     const std::size_t i1 = rising ? next : prev;
     prev = next;
@@ -119,7 +166,7 @@ void columnEnvelope(std::span<const double> x, const MinMaxPyramid& pyramid, dou
     // No point in the column: the trace between its neighbours, at the column's centre.
     const double mid = xlo + (static_cast<double>(c) + 0.5) * w;
     if (mid < dataLo || mid > dataHi || n < 2) continue;
-    std::size_t k = edge(mid, 0, n);  // first point beyond mid in the scan's order
+    std::size_t k = i0;  // the column's neighbours are points k - 1 and k, either order
     if (k == 0) k = 1;
     if (k >= n) k = n - 1;
     const double xa = xs[k - 1], xb = xs[k];

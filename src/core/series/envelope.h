@@ -25,17 +25,26 @@ class MinMaxPyramid {
 
   MinMaxPyramid() = default;
   // Builds the levels over y (kept by reference: y must outlive the pyramid and not change).
-  // Non-finite values are left out of every extreme.
-  explicit MinMaxPyramid(std::span<const double> y);
+  // Non-finite values are left out of every extreme. With the scan's x (same length), whether
+  // the points lie on an even grid is noted once, so that columns find their points by
+  // arithmetic instead of searching x (a large scan's x is not in the cache).
+  explicit MinMaxPyramid(std::span<const double> y, std::span<const double> x = {});
 
   std::span<const double> values() const { return y_; }
   std::size_t size() const { return y_.size(); }
+  // The even grid x[i] = start + i * step the points lie on (step may be negative), when
+  // built with x and they do.
+  bool onGrid() const { return onGrid_; }
+  double gridStart() const { return start_; }
+  double gridStep() const { return step_; }
 
   // The extremes of points first ... last - 1 (clamped to the data).
   ValueSpan extremes(std::size_t first, std::size_t last) const;
 
  private:
   std::span<const double> y_;
+  bool onGrid_ = false;
+  double start_ = 0.0, step_ = 0.0;  // MHz
   // levels_[k]: for each block of kBlock << k points, its least then its greatest value.
   std::vector<std::vector<double>> levels_;
 };

@@ -110,7 +110,7 @@ SeriesMeasurement measureMember(const SeriesTrace& trace, const SlotLines& slot,
     const double lo = std::max(rowLo, std::min(range->first, range->second));
     const double hi = std::min(rowHi, std::max(range->first, range->second));
     peak = strongestPeakNear(trace, lo, hi, settings.peaks);
-    const LineShape shape = settings.fitShape.value_or(LineShape::Gaussian);
+    const MemberShape shape = settings.fitShape.value_or(MemberShape{});
     if (!settings.fitShape) {
       if (!peak) return out;
       out.found = true;

@@ -40,9 +40,9 @@ struct SeriesSettings {
   double shift = 0.0;      // the slot's shift, MHz: rows are centred on predicted + shift ...
   bool follow = false;     // ... or, once members are assigned, on predicted + polynomial
   int followDegree = 1;    // 0..3
-  std::optional<LineShape> fitShape;  // none: the strongest peak's frequency is the measurement
-  PeakSearchSettings peaks;           // detector width, threshold, polarity
-  double defaultError = 0.05;         // MHz: the uncertainty of a measurement without a fit error
+  std::optional<MemberShape> fitShape;  // none: the strongest peak's frequency is the measurement
+  PeakSearchSettings peaks;             // detector width, threshold, polarity
+  double defaultError = 0.05;           // MHz: the uncertainty of a measurement without a fit error
   // Other lines of the slot inside a fitted range share its frequency (a blend) when their
   // intensity is at least this fraction of the strongest of them.
   double blendFraction = 0.01;

@@ -28,6 +28,7 @@
 #include "core/formats/format_from_path.h"
 #include "core/loomiswood/loomis_wood.h"
 #include "core/result.h"
+#include "core/series/series.h"
 #include "core/spectrum/zoom_history.h"
 #include "core/view/view_settings.h"
 #include "core/workspace/settings_map.h"
@@ -159,6 +160,20 @@ struct LineListSetup {
   double intensityThreshold = -7.0;  // lowest log10 intensity assigned
 };
 
+// The "Series" dock: its series (slot, first member and step, rows), the row width, the fit
+// shape, following and the shown state.
+struct SeriesSetup {
+  SeriesDefinition definition;  // first/step empty: no series defined yet
+  double width = 10.0;          // MHz
+  std::string fitShape;         // a member shape name (memberShapeNamed); "" no fit
+  double defaultError = 0.05;   // MHz
+  bool follow = false;
+  int followDegree = 1;  // 0..3
+  int top = 0;           // index of the member in the dock's first row (Up/Down)
+  bool shown = false;
+  bool operator==(const SeriesSetup&) const = default;
+};
+
 struct Workspace {
   DataSetup data;
   std::array<CatalogSlotSetup, kWorkspaceSlots> catalogs{};
@@ -168,6 +183,7 @@ struct Workspace {
   SettingsMap appearance;  // appearance and options, the program's names
   FitSetup fit;
   LoomisWoodSetup loomisWood;
+  SeriesSetup series;
   CalculatorSetup calculator;
   LineListSetup lines;
 };

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "core/fit/line_shapes.h"
 #include "core/formats/read_catalog.h"
 #include "core/formats/read_scan.h"
 #include "core/series/envelope.h"
@@ -60,7 +61,7 @@ struct SeriesResult {
   std::vector<SeriesMeasurement> measured;
 };
 
-SeriesResult run(double width, bool follow, std::optional<LineShape> shape) {
+SeriesResult run(double width, bool follow, std::optional<MemberShape> shape) {
   const Loaded& l = loaded();
   auto m = findSeriesMembers(rotorSeries(l.f.members), &l.catalog.lines);
   EXPECT_TRUE(m) << m.error().message;
@@ -121,7 +122,7 @@ TEST(SeriesMembers, QuantumPairsParseAndCatalogCodesDecode) {
 
 TEST(SeriesRows, WideRowsFindAndFitEveryMemberWithinAHundredthOfAMHz) {
   const Loaded& l = loaded();
-  const SeriesResult r = run(20.0, false, LineShape::Gaussian);
+  const SeriesResult r = run(20.0, false, MemberShape{});
   for (std::size_t i = 0; i < r.members.size(); ++i) {
     const int J = r.members[i].m;
     if (J == l.f.missing) {
@@ -146,7 +147,7 @@ TEST(SeriesRows, NarrowRowsLoseTheDriftingSeriesUnlessTheyFollowIt) {
   // a 4 MHz row searches around it.
   ASSERT_GT(l.f.predicted(l.f.members - 1) - l.f.measured(l.f.members - 1), 2.0);
   const SeriesResult still = run(4.0, false, std::nullopt);
-  const SeriesResult followed = run(4.0, true, LineShape::Gaussian);
+  const SeriesResult followed = run(4.0, true, MemberShape{});
   int lostWithout = 0;
   for (std::size_t i = 0; i < still.members.size(); ++i) {
     const int J = still.members[i].m;
@@ -161,7 +162,7 @@ TEST(SeriesRows, NarrowRowsLoseTheDriftingSeriesUnlessTheyFollowIt) {
 
 TEST(SeriesRows, ABlendGivesTheOneFrequencyToBothLinesWithIntensityWeights) {
   const Loaded& l = loaded();
-  const SeriesResult r = run(20.0, false, LineShape::Gaussian);
+  const SeriesResult r = run(20.0, false, MemberShape{});
   const SeriesMeasurement& b = r.measured[static_cast<std::size_t>(l.f.blendJ)];
   ASSERT_TRUE(b.found);
   ASSERT_EQ(b.blend.size(), 2u);
@@ -181,6 +182,44 @@ TEST(SeriesRows, ABlendGivesTheOneFrequencyToBothLinesWithIntensityWeights) {
   std::size_t rows = 0;
   for (char c : text) rows += c == '\n';
   EXPECT_EQ(rows, 12u) << text;
+}
+
+TEST(SeriesRows, EachShapeFitsItsOwnLineWithinAHundredthOfAMHz) {
+  // One line of each shape at 1000.123 MHz on a sloping baseline with noise, 0.02 MHz points.
+  struct Case {
+    const char* name;
+    ProfileFamily family;
+    int order;
+  };
+  for (const Case& c :
+       {Case{"gauss", ProfileFamily::Gaussian, 0}, Case{"d1gauss", ProfileFamily::Gaussian, 1},
+        Case{"d2gauss", ProfileFamily::Gaussian, 2}, Case{"lorentz", ProfileFamily::Lorentzian, 0},
+        Case{"d2lorentz", ProfileFamily::Lorentzian, 2}, Case{"voigt", ProfileFamily::Voigt, 0}}) {
+    const auto shape = memberShapeNamed(c.name);
+    ASSERT_TRUE(shape) << c.name;
+    EXPECT_EQ(memberShapeName(*shape), c.name);
+    std::mt19937 rng(11);
+    std::normal_distribution<double> noise(0.0, 0.5);
+    std::vector<double> x, y;
+    for (int i = 0; i < 1000; ++i) {
+      x.push_back(990.0 + 0.02 * i);
+      y.push_back(5.0 + 0.3 * (x.back() - 990.0) + noise(rng) +
+                  100.0 * profileValue(c.family, c.order, x.back() - 1000.123, {0.2, 0.15}));
+    }
+    SeriesMember s;
+    s.line = 0;
+    s.predicted = 1000.5;
+    SeriesSettings set;
+    set.widthMHz = 6.0;
+    set.fitShape = shape;
+    set.peaks = {5, 40.0, false};
+    const SeriesMeasurement m = measureMember({x, y, 1}, SlotLines(), s, 1000.5, set);
+    ASSERT_TRUE(m.found) << c.name;
+    EXPECT_NEAR(m.observed, 1000.123, 0.01) << c.name;
+    EXPECT_LT(m.error, 0.02) << c.name;  // a standard error, not a bound
+  }
+  EXPECT_FALSE(memberShapeNamed("d3gauss"));
+  EXPECT_FALSE(memberShapeNamed("lorentzian"));
 }
 
 TEST(SeriesFollow, PolynomialOfTheDegreeThePointsAllow) {
@@ -214,51 +253,56 @@ TEST(SeriesEnvelope, EveryExtremeOfEveryColumnAtAnyPointCount) {
       y[i] = u(rng);
     }
     y[n / 2] = NAN;  // left out, never drawn
-    const MinMaxPyramid pyr(y);
-    for (std::size_t cols : {std::size_t{1}, std::size_t{7}, std::size_t{640}}) {
-      const double lo = x[0] + 0.003, hi = x[n - 1] - 0.002;
-      std::vector<EnvelopeColumn> env(cols);
-      columnEnvelope(x, pyr, lo, hi, env);
-      const double w = (hi - lo) / static_cast<double>(cols);
-      for (std::size_t c = 0; c < cols; ++c) {
-        const double a = lo + static_cast<double>(c) * w;
-        const double b = c + 1 == cols ? hi : lo + static_cast<double>(c + 1) * w;
-        double mn = INFINITY, mx = -INFINITY;
-        std::size_t inside = 0;
-        for (std::size_t i = 0; i < n; ++i)
-          if (x[i] >= a && x[i] < b) {
-            ++inside;
-            if (!std::isfinite(y[i])) continue;
-            mn = std::min(mn, y[i]);
-            mx = std::max(mx, y[i]);
-          }
-        if (mn <= mx) {
-          EXPECT_EQ(env[c].lo, mn) << n << " points, column " << c << " of " << cols;
-          EXPECT_EQ(env[c].hi, mx) << n << " points, column " << c << " of " << cols;
-        } else if (inside > 0) {  // only the NaN: nothing to draw
-          EXPECT_TRUE(env[c].empty());
-        } else {  // no point: interpolated between the neighbours (none beside the NaN)
-          const double mid = (a + b) / 2.0;
-          const auto k =
-              static_cast<std::size_t>(std::lower_bound(x.begin(), x.end(), mid) - x.begin());
-          if (!std::isfinite(y[k - 1]) || !std::isfinite(y[k])) {
+    // Searched in x, and on the grid the pyramid noted.
+    for (const MinMaxPyramid& pyr : {MinMaxPyramid(y), MinMaxPyramid(y, x)})
+      for (std::size_t cols : {std::size_t{1}, std::size_t{7}, std::size_t{640}}) {
+        const double lo = x[0] + 0.003, hi = x[n - 1] - 0.002;
+        std::vector<EnvelopeColumn> env(cols);
+        columnEnvelope(x, pyr, lo, hi, env);
+        const double w = (hi - lo) / static_cast<double>(cols);
+        for (std::size_t c = 0; c < cols; ++c) {
+          const double a = lo + static_cast<double>(c) * w;
+          const double b = c + 1 == cols ? hi : lo + static_cast<double>(c + 1) * w;
+          double mn = INFINITY, mx = -INFINITY;
+          std::size_t inside = 0;
+          for (std::size_t i = 0; i < n; ++i)
+            if (x[i] >= a && x[i] < b) {
+              ++inside;
+              if (!std::isfinite(y[i])) continue;
+              mn = std::min(mn, y[i]);
+              mx = std::max(mx, y[i]);
+            }
+          if (mn <= mx) {
+            EXPECT_EQ(env[c].lo, mn) << n << " points, column " << c << " of " << cols;
+            EXPECT_EQ(env[c].hi, mx) << n << " points, column " << c << " of " << cols;
+          } else if (inside > 0) {  // only the NaN: nothing to draw
             EXPECT_TRUE(env[c].empty());
-            continue;
+          } else {  // no point: interpolated between the neighbours (none beside the NaN)
+            const double mid = (a + b) / 2.0;
+            const auto k =
+                static_cast<std::size_t>(std::lower_bound(x.begin(), x.end(), mid) - x.begin());
+            if (!std::isfinite(y[k - 1]) || !std::isfinite(y[k])) {
+              EXPECT_TRUE(env[c].empty());
+              continue;
+            }
+            ASSERT_FALSE(env[c].empty());
+            EXPECT_EQ(env[c].lo, env[c].hi);
+            EXPECT_GE(env[c].lo, std::min(y[k - 1], y[k]));
+            EXPECT_LE(env[c].lo, std::max(y[k - 1], y[k]));
           }
-          ASSERT_FALSE(env[c].empty());
-          EXPECT_EQ(env[c].lo, env[c].hi);
-          EXPECT_GE(env[c].lo, std::min(y[k - 1], y[k]));
-          EXPECT_LE(env[c].lo, std::max(y[k - 1], y[k]));
         }
       }
-    }
     // A falling scan gives the same columns.
     std::vector<double> xr(x.rbegin(), x.rend()), yr(y.rbegin(), y.rend());
-    const MinMaxPyramid pr(yr);
-    std::vector<EnvelopeColumn> up(64), down(64);
+    const MinMaxPyramid pyr(y), pr(yr), prGrid(yr, xr);
+    ASSERT_TRUE(prGrid.onGrid());
+    std::vector<EnvelopeColumn> up(64), down(64), downGrid(64);
     columnEnvelope(x, pyr, x[0], x[n - 1], up);
     columnEnvelope(xr, pr, x[0], x[n - 1], down);
+    columnEnvelope(xr, prGrid, x[0], x[n - 1], downGrid);
     for (std::size_t c = 0; c < 64; ++c) {
+      EXPECT_DOUBLE_EQ(down[c].lo, downGrid[c].lo);
+      EXPECT_DOUBLE_EQ(down[c].hi, downGrid[c].hi);
       EXPECT_DOUBLE_EQ(up[c].lo, down[c].lo);  // interpolated columns round either way
       EXPECT_DOUBLE_EQ(up[c].hi, down[c].hi);
     }
@@ -277,7 +321,7 @@ TEST(SeriesPicture, EmptyRowForAMissingMemberAndTheSecondDerivativeLobesDrawn) {
   const SeriesPictureLayout layout{200, 20};
   std::vector<std::uint32_t> px(200 * 20 * pics.size(), 0);
   std::vector<EnvelopeColumn> scratch;
-  ASSERT_TRUE(drawSeriesRows(l.x(), MinMaxPyramid(l.y()), pics, layout, px, 200, scratch));
+  ASSERT_TRUE(drawSeriesRows(l.x(), MinMaxPyramid(l.y(), l.x()), pics, layout, px, 200, scratch));
   const auto at = [&](long c, long y) { return px[static_cast<std::size_t>(y * 200 + c)]; };
   const long top = l.f.missing * 20;
   for (long y = top; y < top + 19; ++y) EXPECT_EQ(at(0, y), kSeriesEmptyRow);
@@ -292,7 +336,8 @@ TEST(SeriesPicture, EmptyRowForAMissingMemberAndTheSecondDerivativeLobesDrawn) {
   EXPECT_GT(observed, 0);
   // Too small a buffer draws nothing.
   std::vector<std::uint32_t> small(10);
-  EXPECT_FALSE(drawSeriesRows(l.x(), MinMaxPyramid(l.y()), pics, layout, small, 200, scratch));
+  EXPECT_FALSE(
+      drawSeriesRows(l.x(), MinMaxPyramid(l.y(), l.x()), pics, layout, small, 200, scratch));
 }
 
 }  // namespace
