@@ -272,7 +272,7 @@ std::string workspaceJson(const Workspace& w, const std::string& workspacePath) 
          "\n";
 }
 
-Result<void> writeWorkspace(const Workspace& w, const std::string& path) {
+Result<Written> writeWorkspace(const Workspace& w, const std::string& path) {
   const std::string text = workspaceJson(w, path);
   return writeOutput(path, WriteMode::Replace, [&](std::FILE* f) {
     return std::fwrite(text.data(), 1, text.size(), f) == text.size();

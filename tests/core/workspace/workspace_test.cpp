@@ -364,7 +364,7 @@ TEST(Workspace, AFailedSaveKeepsTheOldFile) {
   rlimit limit = saved;
   limit.rlim_cur = 8192;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const Result<void> r = writeWorkspace(big, path);
+  const Result<Written> r = writeWorkspace(big, path);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
   std::signal(SIGXFSZ, oldHandler);
   ASSERT_EQ(failureOf(r), ErrorKind::CannotWrite);
