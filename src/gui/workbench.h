@@ -39,6 +39,7 @@ class SETTINGS;
 class MATH;
 class Colors;
 class ASSIGN;
+class ASSIGNTABLE;
 class SIMWORK;
 class LM;
 class FitLines;
@@ -130,6 +131,7 @@ struct Panels {
   std::unique_ptr<Ui::MATH> calculatorPanel;
   std::unique_ptr<Ui::Colors> appearancePanel;
   std::unique_ptr<Ui::ASSIGN> assignmentPanel;
+  std::unique_ptr<Ui::ASSIGNTABLE> assignmentTablePanel;  // the "Assignments" dock
   std::unique_ptr<Ui::SIMWORK> simulationProgress;
   std::unique_ptr<Ui::LM> loomisWoodPanel;
   std::unique_ptr<Ui::FitLines> fitPanel;
@@ -250,6 +252,7 @@ class Workbench {
   std::map<QString, QPointer<QDockWidget>> docks_;
   int dockedShown_ = 0;    // docked (not floating) panels on show
   QSize sizeBeforeDocks_;  // the window's size before the first of them was shown
+  QSize sizeAfterDocks_;   // and after it grew for that panel
   bool quit_ = false;
   bool shutDown_ = false;
 };

@@ -9,6 +9,7 @@
 #include "core/series/member_fit.h"
 #include "core/text/encoding.h"
 #include "core/text/file_bytes.h"
+#include "core/workspace/assignments_json.h"
 #include "core/workspace/json_fields.h"
 #include "core/workspace/settings_json.h"
 #include "core/workspace/workspace.h"
@@ -148,6 +149,9 @@ struct Reader {
              v.scaleSimulationToView);
     readEnum(*o, "simulation", "view_settings.simulation", kSimModes, v.simulation);
     readEnum(*o, "shape", "view_settings.shape", kShapes, v.shape);
+    readInt(*o, "shape_derivative", "view_settings.shape_derivative", v.simulationDerivative);
+    clamp(v.simulationDerivative, 0, 2, "view_settings.shape_derivative");
+    readNumber(*o, "lorentz_width", "view_settings.lorentz_width", v.simulationLorentzWidth);
     readNumber(*o, "spacing", "view_settings.spacing", v.spacing);
     readInt(*o, "peak_width", "view_settings.peak_width", v.peakWidth);
     readNumber(*o, "threshold", "view_settings.threshold", v.threshold);
@@ -444,6 +448,7 @@ Result<WorkspaceRead> parseWorkspace(std::string_view text, const std::string& w
     rd.series(doc, w.series);
     rd.calculator(doc, w.calculator);
     rd.lines(doc, w.lines);
+    workspace_assignments::read(doc, w.assignments, r.notes);
     return r;
   } catch (const BadValue& e) {
     return fail(e.kind, e.message, workspacePath);
