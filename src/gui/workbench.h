@@ -31,6 +31,7 @@ class QWidget;
 namespace Ui {
 class Analy;
 class CONVO;
+class Curves;
 class Lines;
 class HLines;
 class SCALING;
@@ -132,6 +133,7 @@ struct Panels {
   std::unique_ptr<Ui::SIMWORK> simulationProgress;
   std::unique_ptr<Ui::LM> loomisWoodPanel;
   std::unique_ptr<Ui::FitLines> fitPanel;
+  std::unique_ptr<Ui::Curves> curvesPanel;
 };
 
 class Workbench {
