@@ -185,11 +185,18 @@ std::vector<Curve> drawnCurves(Workbench& wb) {
 }
 
 void setCurveShown(Workbench& wb, const std::string& id, bool shown) {
-  if (!kindOf(id)) return;
-  if (shown)
-    wb.store().view.hiddenCurves.erase(id);
-  else
-    wb.store().view.hiddenCurves.insert(id);
+  setCurvesShown(wb, {{id, shown}});
+}
+
+void setCurvesShown(Workbench& wb, const std::vector<std::pair<std::string, bool>>& shown) {
+  std::set<std::string>& hidden = wb.store().view.hiddenCurves;
+  for (const auto& [id, on] : shown) {
+    if (!kindOf(id)) continue;
+    if (on)
+      hidden.erase(id);
+    else
+      hidden.insert(id);
+  }
   syncCurves(wb);
 }
 

@@ -19,6 +19,7 @@
 #include <QString>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mw {
@@ -37,6 +38,8 @@ struct Curve {
 std::vector<Curve> drawnCurves(Workbench& wb);
 // Hides or shows an item; it stays so when it is drawn again. Unknown ids are ignored.
 void setCurveShown(Workbench& wb, const std::string& id, bool shown);
+// The same for several items at once (the dock's check marks).
+void setCurvesShown(Workbench& wb, const std::vector<std::pair<std::string, bool>>& shown);
 // Takes an item off the graph as Erase does; false (nothing done) when it cannot be removed.
 bool removeCurve(Workbench& wb, const std::string& id);
 // Whether the legend is shown.

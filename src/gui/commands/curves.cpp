@@ -20,23 +20,20 @@ namespace mw {
 namespace {
 
 void showCurves(Workbench& wb, const Event&) {
-  QAction* toggle = wb.menuItem("CURVES");
-  const bool shown = !toggle || toggle->isChecked();
-  wb.showPanel("Curves", shown);
-  if (shown) syncCurves(wb);
+  wb.showPanel("Curves", true);
+  syncCurves(wb);
 }
 
-void hideCurves(Workbench& wb, const Event&) {
-  if (QAction* toggle = wb.menuItem("CURVES")) toggle->setChecked(false);
-  wb.showPanel("Curves", false);
-}
+void hideCurves(Workbench& wb, const Event&) { wb.showPanel("Curves", false); }
 
 // The list's check marks are the items' shown states.
 void curveShown(Workbench& wb, const Event&) {
   CheckList* list = wb.ui.curvesPanel->CURVELIST;
   const std::vector<std::string> ids = wb.store().view.listedCurves;
+  std::vector<std::pair<std::string, bool>> shown;
   for (int i = 0; i < list->count() && i < static_cast<int>(ids.size()); ++i)
-    setCurveShown(wb, ids[static_cast<std::size_t>(i)], list->isChecked(i));
+    shown.emplace_back(ids[static_cast<std::size_t>(i)], list->isChecked(i));
+  setCurvesShown(wb, shown);
 }
 
 void removeSelectedCurve(Workbench& wb, const Event&) {
@@ -60,6 +57,12 @@ void curveLegend(Workbench& wb, const Event&) {
 // the legend; the dock.
 void showCurvesMenu(Workbench& wb, QPoint at) {
   Graph& g = wb.graph();
+  // One menu at a time: one left open (its close still on the way) goes.
+  for (QMenu* old : g.findChildren<QMenu*>("CURVEMENU", Qt::FindDirectChildrenOnly)) {
+    old->setObjectName(QString());
+    old->close();
+    old->deleteLater();
+  }
   auto* menu = new QMenu(&g);
   menu->setObjectName("CURVEMENU");
   menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -103,10 +106,7 @@ void showCurvesMenu(Workbench& wb, QPoint at) {
   });
   QAction* dock = menu->addAction("Curves…");
   dock->setObjectName("dock");
-  QObject::connect(dock, &QAction::triggered, menu, [&wb] {
-    if (QAction* toggle = wb.menuItem("CURVES")) toggle->setChecked(true);
-    wb.invoke("show_curves");
-  });
+  QObject::connect(dock, &QAction::triggered, menu, [&wb] { wb.invoke("show_curves"); });
   menu->popup(at);
 }
 
