@@ -13,3 +13,4 @@
 #include "ui_SCALING.h"
 #include "ui_SETTINGS.h"
 #include "ui_SIMWORK.h"
+#include "ui_Series.h"

@@ -41,6 +41,7 @@ class ASSIGN;
 class SIMWORK;
 class LM;
 class FitLines;
+class Series;
 }  // namespace Ui
 
 namespace mw {
@@ -132,6 +133,7 @@ struct Panels {
   std::unique_ptr<Ui::SIMWORK> simulationProgress;
   std::unique_ptr<Ui::LM> loomisWoodPanel;
   std::unique_ptr<Ui::FitLines> fitPanel;
+  std::unique_ptr<Ui::Series> seriesPanel;
 };
 
 class Workbench {

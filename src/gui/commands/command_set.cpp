@@ -28,6 +28,7 @@ void registerAllCommands(Registry& r) {
   registerAssignmentCommands(r);
   registerFitCommands(r);
   registerRememberedSettingsCommands(r);
+  registerSeriesCommands(r);
 }
 
 }  // namespace mw
