@@ -53,9 +53,12 @@ void applyWorkspace(const CLI::App* cmd, DataOptions& o) {
 }
 
 // The file's bytes; bad input when it cannot be read.
-FileBytes loadFile(const std::string& path) {
-  Result<FileBytes> bytes = readFileBytes(path);
+// A stream (standard input, a pipe) stops at the line limit, said in a note.
+FileBytes loadFile(const std::string& path, int maxlines) {
+  Result<FileBytes> bytes = readFileBytes(path, {std::max(0, maxlines)});
   if (!bytes) failInput(bytes.error());
+  if (bytes->cutAtLineLimit())
+    noteLineLimit(path == "-" ? "standard input" : path, maxlines, "--maxlines");
   return std::move(*bytes);
 }
 
@@ -173,11 +176,12 @@ void runInfo(const DataOptions& o) {
     const ScanRead r = scanOrFail(loadScan(o.file, o.scan, o.maxlines, fmt));
     report.scan(r.scan);
     if (o.values) report.values(r.scan);
+    if (r.truncated) report.truncated(o.maxlines);  // a stream, cut at the line limit
     report.finish();
     return;
   }
   // Multi-scan: every record in the file, in order, in one pass.
-  const FileBytes bytes = loadFile(o.file);
+  const FileBytes bytes = loadFile(o.file, o.maxlines);
   const std::string_view text = bytes.view();
   int bad = 0;
   bool listed = false;
@@ -207,7 +211,7 @@ void runInfo(const DataOptions& o) {
 }
 
 void runExport(const DataOptions& o) {
-  refuseOutputOverInputs(o.out, {o.file});
+  refuseOutputOverInputs(o.out, withWorkspace({o.file}, o.workspace));
   const PlottedColumn plotted =
       readPlottedColumn(o.file, o.scan, o.column, o.deriv, o.smooth, o.maxlines);
   const Scan& s = plotted.read.scan;
@@ -232,7 +236,7 @@ void runExport(const DataOptions& o) {
   // The workbench's export writers: appended to an existing file, whole or not at all; the
   // listing at the scan's own x (a scan off its even grid is written where its points are).
   const std::span<const double> x(s.xy.data(), smooth.size());
-  Result<YText> written = YText::OneDecimal;
+  Result<Exported> written;
   if (o.format == "kelvra") {
     const DateTimeText now = currentDateTime();
     written = exportKelvra(o.out, now.date, now.time, s.start, s.step, smooth);

@@ -8,7 +8,8 @@ namespace {
 
 void note(const std::string& path, const std::string& text) {
   std::fflush(stdout);  // the note follows what was already written
-  std::fprintf(stderr, "mwbench-cli: note: %s: %s\n", path.c_str(), text.c_str());
+  std::fprintf(stderr, "mwbench-cli: note: %s: %s\n", path == "-" ? "standard input" : path.c_str(),
+               text.c_str());
 }
 
 }  // namespace
@@ -18,6 +19,11 @@ void noteExported(const std::string& out, const Result<YText>& written) {
     failUnlessWritten(Failed(written.error()));
   else if (const std::string n = yTextNote(*written); !n.empty())
     note(out.empty() || out == "-" ? "standard output" : out, n);
+}
+
+void noteExported(const std::string& out, const Result<Exported>& written) {
+  if (!written) return failUnlessWritten(Failed(written.error()));
+  noteExported(out, written->yText);
 }
 
 void noteSkippedLines(const std::string& path, const SkippedLines& s) {

@@ -147,8 +147,10 @@ void runSeries(const CLI::App* cmd, SeriesOptions& o) {
   settings.fitShape = shapeNamed(o.fit);
   settings.defaultError = o.error;
   settings.temperature = o.temperature;
-  if (!o.out.empty()) refuseOutputOverInputs(o.out, {o.file, o.catalog});
-  if (!o.lin.empty()) refuseOutputOverInputs(o.lin, {o.file, o.catalog});
+  if (!o.out.empty())
+    refuseOutputOverInputs(o.out, withWorkspace({o.file, o.catalog}, o.workspace));
+  if (!o.lin.empty())
+    refuseOutputOverInputs(o.lin, withWorkspace({o.file, o.catalog}, o.workspace, true));
 
   LongJob job("series");
   const auto step = [&](const std::string& what) {
@@ -199,17 +201,13 @@ void runSeries(const CLI::App* cmd, SeriesOptions& o) {
     std::vector<EnvelopeColumn> scratch;
     drawSeriesRows(x, pyramid, pictures, layout, pixels, layout.width, scratch);
     step("writing " + o.out);
-    if (Result<void> w =
-            writePngFile(o.out, pixels.data(), layout.width,
-                         layout.rowHeight * static_cast<long>(pictures.size()), layout.width);
-        !w) {
-      if (w.error().kind == ErrorKind::ReaderGone) throw Failure{0, {}};
-      failInput(w.error());
-    }
+    failUnlessWritten(writePngFile(o.out, pixels.data(), layout.width,
+                                   layout.rowHeight * static_cast<long>(pictures.size()),
+                                   layout.width));
   }
   if (!o.lin.empty()) {
     const std::string text = seriesLinText(lines, o.shift, members, measured);
-    if (Result<void> a = appendTextToFile(o.lin, text); !a) failInput(a.error());
+    failUnlessWritten(appendTextToFile(o.lin, text));
   }
   job.finish();
   if (!o.out.empty() && isStandardOutput(o.out)) return;  // the picture went to standard output

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/formats/scan.h"
+#include "core/lines/assignment_table.h"
 #include "core/lines/peak_finder.h"
 #include "core/loomiswood/loomis_wood.h"
 #include "core/series/envelope.h"
@@ -193,6 +194,8 @@ struct LineListState {
   PeakStore peaks;         // the measured lines of the last search (or picks)
   int labelFlag = 0;       // 1: checked lines are labelled on the graph
   int assignmentRows = 0;  // rows of the last assignment build
+  // The rows of the last build as assignment-table rows, in list order ("OK" adds them).
+  std::vector<AssignmentRow> offeredAssignments;
 };
 
 // The redraw steps marked and not yet run, the open batches, and how often each step ran.
@@ -211,6 +214,7 @@ struct Document {
   FitState fit;
   CalculatorStore calc;
   LineListState lineLists;
+  AssignmentTable assignments;  // the assignment table: what .lin files are written from
 };
 
 // How the document is shown on the main graph and the Loomis-Wood canvas.

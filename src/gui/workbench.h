@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 
+#include "core/text/output_file.h"  // Written
 #include "gui/catalog_store.h"
 #include "gui/scan_preload.h"
 #include "gui/session.h"
@@ -38,6 +39,7 @@ class SETTINGS;
 class MATH;
 class Colors;
 class ASSIGN;
+class ASSIGNTABLE;
 class SIMWORK;
 class LM;
 class FitLines;
@@ -130,6 +132,7 @@ struct Panels {
   std::unique_ptr<Ui::MATH> calculatorPanel;
   std::unique_ptr<Ui::Colors> appearancePanel;
   std::unique_ptr<Ui::ASSIGN> assignmentPanel;
+  std::unique_ptr<Ui::ASSIGNTABLE> assignmentTablePanel;  // the "Assignments" dock
   std::unique_ptr<Ui::SIMWORK> simulationProgress;
   std::unique_ptr<Ui::LM> loomisWoodPanel;
   std::unique_ptr<Ui::FitLines> fitPanel;
@@ -218,7 +221,7 @@ class Workbench {
   void requestQuit();
 
   // Grab of the main window as a PNG file; errors name the file.
-  Result<void> screenshot(const QString& path);
+  Result<Written> screenshot(const QString& path);
 
   // A data file read while the window was built (the one named on the command line); the
   // first open of a data file asks it for its scan (ScanPreload::take) and then lets it go.

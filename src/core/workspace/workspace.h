@@ -26,10 +26,12 @@
 #include "core/calc/calculator.h"
 #include "core/fit/line_models.h"
 #include "core/formats/format_from_path.h"
+#include "core/lines/assignment_table.h"
 #include "core/loomiswood/loomis_wood.h"
 #include "core/result.h"
 #include "core/series/series.h"
 #include "core/spectrum/zoom_history.h"
+#include "core/text/output_file.h"
 #include "core/view/view_settings.h"
 #include "core/workspace/settings_map.h"
 
@@ -37,7 +39,7 @@ namespace mw {
 
 inline constexpr std::string_view kWorkspaceFormat = "mwbench-workspace";
 inline constexpr int kWorkspaceMajor = 1;
-inline constexpr int kWorkspaceMinor = 1;
+inline constexpr int kWorkspaceMinor = 1;  // 1.1: the fit's shape options, the assignment table
 inline constexpr int kWorkspaceSlots = 10;
 
 // What a file was when the workspace was saved: its size in bytes and its modification time
@@ -186,6 +188,7 @@ struct Workspace {
   SeriesSetup series;
   CalculatorSetup calculator;
   LineListSetup lines;
+  AssignmentTable assignments;  // the document's assignments, rows and all
 };
 
 // The saved form of two workspaces is the same (everything but where the reader found files).
@@ -203,7 +206,7 @@ struct WorkspaceRead {
 std::string workspaceJson(const Workspace& w, const std::string& workspacePath);
 
 // Writes the workspace to path through the one writer: a failed save leaves the old file whole.
-Result<void> writeWorkspace(const Workspace& w, const std::string& path);
+Result<Written> writeWorkspace(const Workspace& w, const std::string& path);
 
 // The workspace in text read from workspacePath, without looking at any file it names.
 // Errors (WrongFormat, NewerVersion) name workspacePath and say what is wrong: empty, not
@@ -219,6 +222,13 @@ Result<WorkspaceRead> readWorkspace(const std::string& path);
 // found and changed, with a note for a file found by its relative path, one changed since the
 // save, and one missing.
 void locateFiles(WorkspaceRead& r, const std::string& workspacePath);
+
+// Every file the workspace names (the data file, the catalogs, and unless `readOnly` the
+// line-list and assignment files the program writes to): where the reader found it and where
+// it was saved, each with what it is ("the data file named by the workspace W"), so an output
+// over any of them can be refused.
+std::vector<InputFile> filesNamed(const Workspace& w, const std::string& workspacePath,
+                                  bool readOnly = false);
 
 // The stamp of the file at path now (unknown when it cannot be looked at).
 FileStamp fileStampOf(const std::string& path);

@@ -118,7 +118,7 @@ void writeLineList(Workbench& wb, const LinePanel& p) {
   for (int i = 0; i < p.list->count(); ++i)
     if (p.list->isChecked(i)) labels.push_back(p.list->label(i));
   const bool appended = holdsSomething(last);
-  const Result<void> written = appendTextToFile(last, lineListText(labels));
+  const Result<Written> written = appendTextToFile(last, lineListText(labels));
   if (!written) {
     showMessage(wb, "Linelist", QString::fromStdString(written.error().text()));
     return;
