@@ -1,6 +1,9 @@
 // The measured-line lists of the two line-list panels: picks from a peak-list file, check
 // marks by hand, by "Mark Lines" against the catalog table and by "Checks", labels of the
 // checked lines on the graph, and line-list files written from the checked lines.
+#include <QString>
+#include <set>
+
 #include "core/lines/append_text.h"
 #include "core/lines/assignments.h"
 #include "core/lines/catalog_table.h"
@@ -13,13 +16,12 @@
 #include "gui/platform/catalog_table_view.h"
 #include "gui/platform/check_list.h"
 #include "gui/platform/graph.h"
+#include "gui/platform/widgets.h"
+#include "gui/status_line.h"
 #include "gui/workbench.h"
 
 namespace mw {
 namespace {
-
-// The upper y limit the labels are placed against; set at start and never changed.
-constexpr double kLabelTop = 100.0;
 
 void enableLineListButton(Workbench& wb) { setDimmed(wb.ui.linesPanel->Linelist, false); }
 
@@ -40,20 +42,27 @@ void takePicksFromData(Workbench& wb, const Event&) {
   list->endRefill();
 }
 
-// Labels of the checked lines of the line-list panel, at 0.9 of their amplitude (held below
-// 0.9 of the label top once that would pass 0.95 of it).
+// Labels of the checked lines of the line-list panel, at 0.9 of their amplitude (held at 0.9
+// of the view's upper y once that would pass 0.95 of it, so a label sits on its line at any
+// scale of the scan). A frequency that already carries a label gets no second one; labels
+// stay, also when their line is unchecked, until Erase or another scan removes them.
 void labelCheckedLines(Workbench& wb, const Event&) {
   LineListState& ll = wb.store().document.lineLists;
   if (ll.labelFlag == 1) {
     const CheckList* list = wb.ui.linesPanel->PEAKLIST;
+    std::vector<int>& labels = wb.store().view.labelPlots;
+    std::set<QString> shown;
+    for (int h : labels) shown.insert(wb.graph().textOf(h));
+    const double top = wb.store().yhi();
     for (std::size_t i = 0; i < ll.peaks.size(); ++i) {
       // An index past the list (the list refilled by another producer) is not drawn.
       if (!list->isChecked(static_cast<int>(i))) continue;
       const double f = ll.peaks.frequency(i);
+      const QString text = QString::fromStdString(graphLabelText(f));
+      if (!shown.insert(text).second) continue;
       // Kept, so Erase and another scan take the labels away.
-      wb.store().view.labelPlots.push_back(
-          wb.graph().plotText(f, graphLabelY(ll.peaks.amplitude(i), kLabelTop),
-                              QString::fromStdString(graphLabelText(f)), 0x000000));
+      labels.push_back(
+          wb.graph().plotText(f, graphLabelY(ll.peaks.amplitude(i), top), text, 0x000000));
     }
   }
   enableLineListButton(wb);
@@ -81,8 +90,23 @@ LinePanel harmonicPanel(Workbench& wb) {
   return {p.PEAKLIST, p.TABLE, p.ERROR, LineScale::Harmonic};
 }
 
+// The status line after "Mark Lines": how many of the measured lines matched, with the window
+// and the shift they were matched with, so a mark that found nothing says why.
+QString markedText(int marked, int lines, double error, double lowShift, double highShift) {
+  const QString shift =
+      lowShift == highShift
+          ? QString("shift %1 MHz").arg(lowShift, 0, 'f', 3)
+          : QString("shifts %1 to %2 MHz").arg(lowShift, 0, 'f', 3).arg(highShift, 0, 'f', 3);
+  return QString("%1 of %2 lines marked (error window ± %3 MHz, %4)")
+      .arg(marked)
+      .arg(lines)
+      .arg(QString::number(error))
+      .arg(shift);
+}
+
 // "Mark Lines": checks every measured line within the error window of a catalog table row,
-// each row at its own slot's shift (harmonic rows where their harmonic stick is drawn).
+// each row at its own slot's shift (harmonic rows where their harmonic stick is drawn), and
+// says on the status line how many matched, also when none did.
 void markLines(Workbench& wb, const LinePanel& p) {
   const CatalogStore& cs = wb.catalogs();
   const auto& rows = p.table->rows();
@@ -103,8 +127,22 @@ void markLines(Workbench& wb, const LinePanel& p) {
   std::vector<char> checked(static_cast<std::size_t>(n), 0);
   markMatchingLines(values, candidates, p.error->value(), p.scale,
                     {cs.measuredHarmonic, cs.aliasedHarmonic}, checked);
+  int marked = 0;
   for (int j = 0; j < n; ++j)
-    if (checked[static_cast<std::size_t>(j)]) p.list->setChecked(j, true);
+    if (checked[static_cast<std::size_t>(j)]) {
+      p.list->setChecked(j, true);
+      ++marked;
+    }
+  // The shifts the rows were matched with; without rows, the shift the slide sets.
+  double low = wb.ui.mainPanel->SHIFTER->value(), high = low;
+  if (!candidates.empty()) {
+    low = high = candidates.front().offset;
+    for (const CatalogCandidate& c : candidates) {
+      low = std::min(low, c.offset);
+      high = std::max(high, c.offset);
+    }
+  }
+  wb.statusLine().showNotice(markedText(marked, n, p.error->value(), low, high));
 }
 
 // "Linelist": the checked lines of the panel's list appended to a file the user names (a new
