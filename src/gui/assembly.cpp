@@ -13,6 +13,7 @@
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QScreen>
@@ -22,11 +23,13 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
+#include <clocale>
 #include <map>
 
 #include "gui/calc_view.h"
 #include "gui/command_set.h"
 #include "gui/controls.h"
+#include "gui/curves.h"
 #include "gui/file_menu.h"
 #include "gui/file_session.h"
 #include "gui/panel_scaling.h"
@@ -163,6 +166,7 @@ void loadPanels(Workbench& wb) {
   panels["SIMWORK"] = loadPanel(ui.simulationProgress, mw);
   panels["LM"] = loadPanel(ui.loomisWoodPanel, mw);
   panels["FitLines"] = loadPanel(ui.fitPanel, mw);
+  panels["Curves"] = loadPanel(ui.curvesPanel, mw);
 
   // Panel scaling to the first monitor, as a share of the growth from the design screen.
   if (QScreen* s = QGuiApplication::primaryScreen()) {
@@ -310,7 +314,10 @@ void bindHooks(Workbench& wb) {
     command();
   });
   OwnerHooks& h = wb.hooks();
-  h.benchChanged = followBenchChanges;
+  h.benchChanged = [](Workbench& w) {
+    syncCurves(w);
+    followBenchChanges(w);
+  };
   h.captureSettings = [](Workbench& w) { return captureRememberedSettings(w); };
   h.settingsArrived = [](Workbench& w, QSettings& settings) {
     fillRecentFilesMenu(w);
@@ -329,6 +336,13 @@ void bindHooks(Workbench& wb) {
 }  // namespace
 
 std::unique_ptr<Workbench> assembleWorkbench(std::unique_ptr<Dialogs> dialogs) {
+  // Numbers are shown and typed as the files and the CLI write them, whatever the user's
+  // locale: the C locale's (a decimal point, no group separators). QLocale's default sets the
+  // spin boxes and fields made from here on; Qt also set the C library's locale from the
+  // environment when the application started, which printf-style formatting (the catalog
+  // ring's label) follows, so its numbers are put back to C.
+  QLocale::setDefault(QLocale::c());
+  std::setlocale(LC_NUMERIC, "C");
   auto owned = std::make_unique<Workbench>(std::move(dialogs));
   Workbench& wb = *owned;
   bindHooks(wb);
@@ -339,6 +353,7 @@ std::unique_ptr<Workbench> assembleWorkbench(std::unique_ptr<Dialogs> dialogs) {
   QObject::connect(&wb.fileWatch(), &FileWatch::changed, wb.mainWindow(),
                    [&wb] { rereadWatchedDataFile(wb); });
   connectGraphGestures(wb);
+  connectCurvesMenu(wb);
   // The bench as it starts is what "changed" is measured against until a workspace is saved
   // or opened.
   takeBaseline(wb);
