@@ -208,7 +208,11 @@ TEST_F(WriteSafety, ASignalDuringAnExportLeavesTheOldFileOrWholeRecords) {
         if (sig == SIGKILL) {
           ASSERT_TRUE(WIFSIGNALED(p.status));
           ASSERT_EQ(now.compare(0, kOld.size(), kOld), 0);
-          // The next write to the file finishes the cut and adds its own record whole.
+          // The next open of the file finishes the cut before it is read.
+          Process read = start(dir, {test::cliPath(), "info", "--format", "two-column", "s.txt"});
+          read.wait();
+          EXPECT_TRUE(test::slurp(target) == kOld) << "size " << fs::file_size(target);
+          // The next write to the file adds its own record whole.
           Process next = start(dir, {test::cliPath(), "export", *other_, "-o", "s.txt"});
           ASSERT_EQ(next.wait(), 0) << test::slurp(dir + "/err.txt");
           EXPECT_TRUE(test::slurp(target) == kOld + *otherRecord_)
