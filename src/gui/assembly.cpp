@@ -29,6 +29,7 @@
 #include "gui/calc_view.h"
 #include "gui/command_set.h"
 #include "gui/controls.h"
+#include "gui/curves.h"
 #include "gui/file_menu.h"
 #include "gui/file_session.h"
 #include "gui/panel_scaling.h"
@@ -165,6 +166,7 @@ void loadPanels(Workbench& wb) {
   panels["SIMWORK"] = loadPanel(ui.simulationProgress, mw);
   panels["LM"] = loadPanel(ui.loomisWoodPanel, mw);
   panels["FitLines"] = loadPanel(ui.fitPanel, mw);
+  panels["Curves"] = loadPanel(ui.curvesPanel, mw);
 
   // Panel scaling to the first monitor, as a share of the growth from the design screen.
   if (QScreen* s = QGuiApplication::primaryScreen()) {
@@ -312,7 +314,10 @@ void bindHooks(Workbench& wb) {
     command();
   });
   OwnerHooks& h = wb.hooks();
-  h.benchChanged = followBenchChanges;
+  h.benchChanged = [](Workbench& w) {
+    syncCurves(w);
+    followBenchChanges(w);
+  };
   h.captureSettings = [](Workbench& w) { return captureRememberedSettings(w); };
   h.settingsArrived = [](Workbench& w, QSettings& settings) {
     fillRecentFilesMenu(w);
@@ -348,6 +353,7 @@ std::unique_ptr<Workbench> assembleWorkbench(std::unique_ptr<Dialogs> dialogs) {
   QObject::connect(&wb.fileWatch(), &FileWatch::changed, wb.mainWindow(),
                    [&wb] { rereadWatchedDataFile(wb); });
   connectGraphGestures(wb);
+  connectCurvesMenu(wb);
   // The bench as it starts is what "changed" is measured against until a workspace is saved
   // or opened.
   takeBaseline(wb);

@@ -32,6 +32,7 @@ class QWidget;
 namespace Ui {
 class Analy;
 class CONVO;
+class Curves;
 class Lines;
 class HLines;
 class SCALING;
@@ -135,6 +136,7 @@ struct Panels {
   std::unique_ptr<Ui::SIMWORK> simulationProgress;
   std::unique_ptr<Ui::LM> loomisWoodPanel;
   std::unique_ptr<Ui::FitLines> fitPanel;
+  std::unique_ptr<Ui::Curves> curvesPanel;
 };
 
 class Workbench {

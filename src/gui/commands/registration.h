@@ -29,5 +29,6 @@ void registerAssignmentCommands(Registry& r);
 void registerAssignmentTableCommands(Registry& r);
 void registerFitCommands(Registry& r);
 void registerRememberedSettingsCommands(Registry& r);
+void registerCurvesCommands(Registry& r);
 
 }  // namespace mw
