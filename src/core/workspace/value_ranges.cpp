@@ -16,6 +16,7 @@ namespace {
 // Threshass). A GUI test holds each control to its line here.
 constexpr double kIntMax = std::numeric_limits<int>::max();
 constexpr ValueRange kRanges[] = {
+    {"data.line_limit", 1, kIntMax},
     {"view_settings.derivative", 0, 100},
     {"view_settings.smoothing", 1, 51},
     {"view_settings.temperature", 1, 10000},
@@ -41,6 +42,11 @@ constexpr ValueRange kRanges[] = {
     {"loomis_wood.max_columns", 1, 32767},
     {"loomis_wood.max_rows", 1, 32767},
     {"lines.error_window", 0.001, 5},
+    // CONVO's catalog slot controls (FINEINT, COARSEINT, LINEWIDTH): the CLI's `workspace new`
+    // checks its options against them; a workspace's slot values are kept as written.
+    {"catalogs.fine_intensity", -11, 11},
+    {"catalogs.coarse_intensity", 0, 10},
+    {"catalogs.line_width", 0.01, 1e6},
     {"lines.intensity_threshold", -1000, 1000},
 };
 
