@@ -30,6 +30,7 @@ void registerAllCommands(Registry& r) {
   registerFitCommands(r);
   registerRememberedSettingsCommands(r);
   registerCurvesCommands(r);
+  registerSeriesCommands(r);
 }
 
 }  // namespace mw
