@@ -63,7 +63,15 @@ CLI::Validator withinRange(const ValueRange& r) {
       "in " + range);
 }
 
+// Scan numbers count from 1. `info` lists every scan of a multi-scan file and took --scan 0 or
+// -1 there without a word; the subcommands that read one scan say that scan 0 does not exist,
+// naming the file, as they always did. "" is no number.
+constexpr ValueRange kScanNumber{"--scan", 1, 2147483647};
+
 void check(CLI::App& cmd) {
+  if (cmd.get_name() == "info")
+    if (CLI::Option* scan = cmd.get_option_no_throw("--scan"))
+      scan->check(withinRange(kScanNumber));
   for (const OptionKey& k : kOptionKeys) {
     if (*k.subcommand != '\0' && cmd.get_name() != k.subcommand) continue;
     CLI::Option* o = cmd.get_option_no_throw(k.option);

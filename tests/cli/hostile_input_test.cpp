@@ -169,6 +169,12 @@ TEST(HostileInput, BadUsageIsNamedAndRefusedFirst) {
                       {"info-maxlines-0",
                        "\"$CLI\" info \"$DAT\" --maxlines 0 > out; st=$?; [ ! -s out ] && exit $st",
                        2, "--maxlines: Value 0 is outside 1 .. 2147483647"},
+                      {"info-scan-0", "\"$CLI\" info \"$DEMO\" --scan 0", 2,
+                       "--scan: Value 0 is outside 1 .. 2147483647"},
+                      {"info-scan-negative", "\"$CLI\" info \"$DEMO\" --scan -1", 2,
+                       "--scan: Value -1 is outside 1 .. 2147483647"},
+                      {"info-scan-empty", "\"$CLI\" info \"$DEMO\" --scan ''", 2,
+                       "--scan: Value  is not a number"},
                       {"catalog-max-lines-0", "\"$CLI\" catalog --count \"$CAT\" --max-lines 0", 2,
                        "--max-lines: Value 0 is outside 1 .. 2147483647"},
                   });
