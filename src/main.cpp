@@ -41,11 +41,27 @@ const char* const kUsage =
     "Help > Mouse and Keys in the window lists what the mouse and keys do on the graph.\n"
     "mwbench-cli reads, converts and simulates the same files without a window.\n";
 
+// Qt's own options that take a value (`-platform offscreen`): the value is no file.
+bool isQtOptionWithValue(const char* arg) {
+  static const char* const kWithValue[] = {"-platform",        "-platformpluginpath",
+                                           "-platformtheme",   "-plugin",
+                                           "-qmljsdebugger",   "-style",
+                                           "-stylesheet",      "-session",
+                                           "-display",         "-geometry",
+                                           "-title",           "-name",
+                                           "-qwindowgeometry", "-qwindowtitle",
+                                           "-qwindowicon"};
+  for (const char* o : kWithValue)
+    if (std::strcmp(arg, o) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* screenshot = nullptr;
   const char* file = nullptr;
+  std::vector<const char*> notOpened;  // files beyond the first: the window shows one
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kUsage, stdout);
@@ -67,10 +83,19 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "mwbench: unknown option %s (mwbench --help lists the options)\n",
                    argv[i]);
       return 2;
+    } else if (isQtOptionWithValue(argv[i])) {
+      ++i;  // Qt reads the option and its value
     } else if (argv[i][0] != '-') {
-      file = argv[i];
+      if (file)
+        notOpened.push_back(argv[i]);
+      else
+        file = argv[i];
     }
   }
+  // Said rather than dropped: the window holds one data file or workspace at a time.
+  for (const char* extra : notOpened)
+    std::fprintf(stderr, "mwbench: %s: not opened: the window opens one file at a time (%s)\n",
+                 extra, file);
   // The picture must not be written over what it shows: the file, or with a workspace the
   // workspace and every file it names. Refused before anything is read (exit 2, as for
   // options that make no sense).

@@ -191,19 +191,23 @@ void runInfo(const DataOptions& o) {
   noteByteOrderMark(o.file, body->byteOrderMark);
   int bad = 0;
   bool listed = false;
-  const int records = forEachMultiScan(text, [&](Result<ScanRead>&& r) {
-    if (r) {
-      report.scan(r->scan);
-      if (o.values && r->scan.scanNumber == o.scan) {
-        report.values(r->scan);
-        listed = true;
-      }
-    } else {
-      ++bad;
-      std::fprintf(stderr, "mwbench-cli: %s: %s\n", o.file.c_str(), r.error().message.c_str());
-    }
-    return true;
-  });
+  const int records = forEachMultiScan(
+      text,
+      [&](Result<ScanRead>&& r) {
+        if (r) {
+          noteRecords(o.file, r->notes);
+          report.scan(r->scan);
+          if (o.values && r->scan.scanNumber == o.scan) {
+            report.values(r->scan);
+            listed = true;
+          }
+        } else {
+          ++bad;
+          std::fprintf(stderr, "mwbench-cli: %s: %s\n", o.file.c_str(), r.error().message.c_str());
+        }
+        return true;
+      },
+      [&](const std::string& note) { noteRecords(o.file, {note}); });
   if (records == 0)
     fail(o.file,
          "no scan record found (a date line holding \"DATE\", a header line and a "

@@ -55,13 +55,19 @@ void noteScanRead(const std::string& path, const ScanRead& r, int maxlines, cons
   noteByteOrderMark(path, r.byteOrderMark);
   noteLooksLikeCatalog(path);
   noteSkippedLines(path, {r.skippedLines, r.firstSkippedLine, r.skippedWhy});
+  noteRecords(path, r.notes);
   if (r.truncated) noteLineLimit(path, maxlines, option);
+}
+
+void noteRecords(const std::string& path, const std::vector<std::string>& notes) {
+  for (const std::string& n : notes) note(path, n);
 }
 
 void addScanRead(Json& doc, const std::string& path, const ScanRead& r, int maxlines) {
   addSkippedLines(doc, {r.skippedLines, r.firstSkippedLine, r.skippedWhy});
   if (r.truncated) doc["truncated_at_lines"] = maxlines;
   if (!catalogExtension(path).empty()) doc["looks_like_catalog"] = true;
+  if (!r.notes.empty()) doc["record_notes"] = r.notes;
 }
 
 void addSkippedLines(Json& doc, const SkippedLines& s) {

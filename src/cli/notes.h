@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cli/output.h"
 #include "core/formats/catalog_lines.h"
@@ -29,6 +30,8 @@ void noteByteOrderMark(const std::string& path, bool byteOrderMark);
 void noteLooksLikeCatalog(const std::string& path);
 // Catalog records kept with fields read as 0, lines with no record, a line limit that cut it.
 void noteCatalogRead(const std::string& path, const CatalogRead& r, int maxlines);
+// What a multi-scan read took otherwise than declared (ScanRead::notes), one note each.
+void noteRecords(const std::string& path, const std::vector<std::string>& notes);
 // A data file read: its skipped lines, the line limit (`option` names it) when it cut the
 // file, and a name that is a catalog's.
 void noteScanRead(const std::string& path, const ScanRead& r, int maxlines, const char* option);

@@ -150,8 +150,10 @@ bool changeScan(Workbench& wb, bool keepView) {
       return false;
     }
     ScanRead& r = *read;
-    if (r.byteOrderMark)
-      showReadNotice(wb, t.dataPath, {byteOrderMarkNote(true)}, false, s.document.maxLines);
+    // A byte-order mark, a short record, a column count outside 1..9, a record skipped.
+    std::vector<std::string> notes = r.notes;
+    if (r.byteOrderMark) notes.insert(notes.begin(), byteOrderMarkNote(true));
+    if (!notes.empty()) showReadNotice(wb, t.dataPath, notes, false, s.document.maxLines);
     char buf[64];
     std::snprintf(buf, sizeof buf, " # %d, ", W);
     // A scan's file has no point-count line; one of a two-column file before must go.

@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 struct Case {
   const char* name;
-  std::string script;       // run in a fresh folder; $CLI, $DEMO (multi-scan), $CAT, $DAT set
+  std::string script;       // run in a fresh folder; $CLI, $EXE (the program), $DEMO (multi-scan),
+                            // $CAT, $DAT set
   int status;               // the script's exit status: the last command's
   std::string says;         // in its standard error; "" means standard error must be empty
   std::string prints = "";  // in its standard output ("" means anything)
@@ -43,8 +44,8 @@ Ran runCase(const char* group, const Case& c) {
   fs::create_directories(dir);
   const std::string src = test::sourceDir();
   const std::string script =
-      "set -u\ncd '" + dir + "'\n" + kMemoryCap + "CLI='" + test::cliPath() + "'\nDEMO='" + src +
-      "/examples/demo.lwa'\nCAT='" + src +
+      "set -u\ncd '" + dir + "'\n" + kMemoryCap + "CLI='" + test::cliPath() + "'\nEXE='" +
+      test::exePath() + "'\nDEMO='" + src + "/examples/demo.lwa'\nCAT='" + src +
       "/examples/demo.cat'\n\"$CLI\" export \"$DEMO\" > two.dat 2>/dev/null\n" +
       "DAT=\"$PWD/two.dat\"\n" + c.script + "\n";
   test::writeTemp(std::string(group) + "-" + c.name + ".sh", script);
@@ -178,6 +179,61 @@ TEST(HostileInput, BadUsageIsNamedAndRefusedFirst) {
                       {"catalog-max-lines-0", "\"$CLI\" catalog --count \"$CAT\" --max-lines 0", 2,
                        "--max-lines: Value 0 is outside 1 .. 2147483647"},
                   });
+}
+
+// A multi-scan record that holds less than it declares, or declares what no scan can be, is
+// named with its file and scan; a record with no parameter line is skipped with a note.
+TEST(HostileInput, MultiScanRecordsTakenOtherwiseAreSaid) {
+  // One record: date, header, the given parameter line and ten values.
+  const auto record = [](const std::string& param) {
+    return "printf 'DATE 1\\nhead\\n" + param + "\\n1 2 3 4 5 6 7 8 9 10\\n' > r.lwa; ";
+  };
+  runAll(
+      "records",
+      {
+          {"short-record", record("240000 0.1 2147483648 0 0 1") + "\"$CLI\" info r.lwa", 0,
+           "r.lwa: scan 1 declares 2147483648 points but holds 10: only those points were read",
+           "scan 1: 10 points"},
+          {"short-record-export", record("240000 0.1 12 0 0 1") + "\"$CLI\" export r.lwa | wc -l",
+           0, "r.lwa: scan 1 declares 12 points but holds 10", "10"},
+          {"columns-0", record("240000 0.1 10 0 0 0") + "\"$CLI\" info r.lwa", 0,
+           "r.lwa: scan 1 declares 0 columns, outside 1 to 9: it was read as one column",
+           "scan 1: 10 points, 1 column"},
+          {"columns-1e9", record("240000 0.1 10 0 0 1000000000") + "\"$CLI\" info r.lwa", 0,
+           "r.lwa: scan 1 declares 1000000000 columns, outside 1 to 9"},
+          {"step-0", record("240000 0 10 0 0 1") + "\"$CLI\" info r.lwa", 1,
+           "r.lwa: scan 1: the x step is 0, so all 10 points would lie at one frequency"},
+          {"step-0-peaks", record("240000 0 10 0 0 1") + "\"$CLI\" peaks r.lwa", 1,
+           "r.lwa: scan 1: the x step is 0"},
+          {"no-parameter-line",
+           "printf 'DATE 1\\nhead\\nDATE 2\\nhead2\\n240000 0.1 3 0 0 1\\n1 2 3\\n' > r.lwa; "
+           "\"$CLI\" info r.lwa",
+           0,
+           "r.lwa: the record at line 1 (\"DATE 1\") has no parameter line: it is no scan and "
+           "was skipped",
+           "scan 1: 3 points"},
+          {"no-parameter-line-at-end",
+           "printf 'DATE 1\\nhead\\n240000 0.1 3 0 0 1\\n1 2 3\\nDATE 2\\nhead2\\n' > r.lwa; "
+           "\"$CLI\" info r.lwa",
+           0, "r.lwa: the record at line 5 (\"DATE 2\") has no parameter line"},
+          {"whole-record", record("240000 0.1 10 0 0 1") + "\"$CLI\" info r.lwa", 0, "",
+           "scan 1: 10 points"},
+      });
+}
+
+// The program opens one file: any further file named is said not to be opened, and the first
+// is shown all the same; Qt's own options and their values are no files.
+TEST(HostileInput, TheProgramSaysWhichFilesItDidNotOpen) {
+  const std::string shot = "QT_QPA_PLATFORM=offscreen \"$EXE\" --screenshot s.png ";
+  runAll("program-arguments",
+         {
+             {"extra-file", "cp \"$DEMO\" b.lwa && " + shot + "\"$DEMO\" b.lwa && test -s s.png", 0,
+              "mwbench: b.lwa: not opened: the window opens one file at a time ("},
+             {"two-extra-files", shot + "\"$DEMO\" b.lwa c.lwa; st=$?; test -s s.png && exit $st",
+              0, "mwbench: c.lwa: not opened"},
+             {"qt-option-value", shot + "-style fusion \"$DEMO\" 2>&1 | grep -c 'not opened'", 1,
+              "", "0"},
+         });
 }
 
 // A UTF-8 byte-order mark is skipped with a note; UTF-16 and UTF-32 files are named as such.

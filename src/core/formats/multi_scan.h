@@ -19,7 +19,9 @@ Result<ScanRead> readMultiScan(std::string_view text, int wanted, const ChunkPol
 
 // Every record in order, each as readMultiScan would give it (a scan or BadHeading), in one
 // pass over the text; stops early when visit returns false. Returns the number of complete
-// records seen.
-int forEachMultiScan(std::string_view text, const std::function<bool(Result<ScanRead>&&)>& visit);
+// records seen. A record with no parameter line is no scan: dropped gets the sentence that
+// says so (without the path).
+int forEachMultiScan(std::string_view text, const std::function<bool(Result<ScanRead>&&)>& visit,
+                     const std::function<void(const std::string&)>& dropped = {});
 
 }  // namespace mw

@@ -43,6 +43,10 @@ struct ScanRead {
   long firstSkippedLine = 0;
   const char* skippedWhy = "";
   bool byteOrderMark = false;  // a UTF-8 byte-order mark began the text, and was skipped
+  // Multi-scan: what the read of this record, or of the records walked past to reach it,
+  // took otherwise than declared (a short record, a column count outside 1..9, a record with
+  // no parameter line skipped), one sentence each without the path.
+  std::vector<std::string> notes;
 };
 
 }  // namespace mw
