@@ -28,11 +28,14 @@ const QString kOpenDataFile = "Open Data File";
 void adoptScan(Workbench& wb, Scan&& scan, int scanNumber) {
   Store& st = wb.store();
   LoadedScan& s = st.document.scan;
+  ValueArray values = std::move(scan.xy);
   static_cast<Scan&>(s) = std::move(scan);
+  s.xy = ValueArray{};
   s.pointCount = std::max(1, s.pointCount);
   s.columnCount = std::clamp(s.columnCount, 1, 9);
   s.xLayout = xLayoutOf(std::span<const double>(
-      s.xy.data(), std::min<std::size_t>(static_cast<std::size_t>(s.pointCount), s.xy.size())));
+      values.data(), std::min<std::size_t>(static_cast<std::size_t>(s.pointCount), values.size())));
+  s.setValues(std::move(values));
   ++s.version;
   if (s.sourcePath != st.document.texts.dataPath || s.sourceScan != scanNumber) {
     s.sourcePath = st.document.texts.dataPath;

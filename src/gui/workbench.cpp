@@ -40,6 +40,7 @@
 #include "gui/redraw.h"
 #include "gui/remembered_settings.h"
 #include "gui/status_line.h"
+#include "gui/undo_history.h"
 #include "gui/workspace_session.h"
 #include "gui/zoom_control.h"
 
@@ -154,7 +155,10 @@ QWidget* loadPanel(std::unique_ptr<UiClass>& ui, QWidget* parent) {
 void Registry::invoke(Workbench& wb, const QString& name, const Event& ev) const {
   auto it = callbacks_.find(name);
   if (it == callbacks_.end()) return;
-  // What the command changes is redrawn once, when it returns, and the title bar follows it.
+  // What the command changes to the document is one step of the undo history (opened first,
+  // so it compares the bench after the redraw); what it changes is redrawn once, when it
+  // returns, and the title bar follows it.
+  EditScope edit(wb, commandStepName(name));
   RedrawBatch batch(wb);
   it->second(wb, ev);
 }
@@ -164,6 +168,7 @@ Panels::~Panels() = default;
 
 Workbench::Workbench(std::unique_ptr<Dialogs> dialogs) : dialogs_(std::move(dialogs)) {
   fileWatch_ = std::make_unique<FileWatch>();
+  history_ = std::make_unique<UndoHistory>();
   registerAllCommands(registry_);
   loadPanels();
   applyDefaults();
@@ -171,6 +176,10 @@ Workbench::Workbench(std::unique_ptr<Dialogs> dialogs) : dialogs_(std::move(dial
   QObject::connect(fileWatch_.get(), &FileWatch::changed, main_,
                    [this] { rereadWatchedDataFile(*this); });
   connectGraphGestures(*this);
+  // Redo answers both of the usual keys.
+  if (QAction* redo = menuItem("EREDO"))
+    redo->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
+  showHistoryInMenu(*this);
   // The bench as it starts is what "changed" is measured against until a workspace is saved
   // or opened.
   takeBaseline(*this);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "gui/catalog_store.h"
 #include "gui/scan_preload.h"
@@ -48,6 +49,7 @@ class Graph;
 class StatusLine;
 class Worker;
 class Workbench;
+class UndoHistory;
 
 static_assert(PlotHandles::kCatalogSlots == CatalogStore::kSlots);
 
@@ -83,10 +85,17 @@ class Registry {
     auto it = hide_.find(panel);
     return it == hide_.end() ? QString() : it->second;
   }
+  // Shows the document again after the undo history put another one in the store: a command
+  // file that draws or lists what the document holds (fit curves, the calculator trace) adds
+  // one; `before` is the document that was replaced.
+  using Redisplay = std::function<void(Workbench&, const Document& before)>;
+  void addRedisplay(Redisplay show) { redisplays_.push_back(std::move(show)); }
+  const std::vector<Redisplay>& redisplays() const { return redisplays_; }
 
  private:
   std::map<QString, Callback> callbacks_;
   std::map<QString, QString> hide_;
+  std::vector<Redisplay> redisplays_;
 };
 
 // The generated classes of the panels; each pointer is valid for the Workbench's lifetime.
@@ -137,6 +146,8 @@ class Workbench {
   FileWatch& fileWatch() { return *fileWatch_; }
   // The workspace file the bench belongs to and whether it has changed since.
   WorkspaceTracking& workspace() { return workspace_; }
+  // The steps that changed the document, for undo and redo (undo_history.h).
+  UndoHistory& history() { return *history_; }
 
   // Settings kept between runs (the program passes the user's, a test a temporary file).
   // Restores the session and the window layout at once; shutdown() saves them. Without
@@ -203,6 +214,7 @@ class Workbench {
   std::unique_ptr<Worker> worker_;
   Session session_;
   WorkspaceTracking workspace_;
+  std::unique_ptr<UndoHistory> history_;
   std::unique_ptr<QSettings> settings_;
   QVariantMap startSettings_;
   // The appearance and options when the user asked to quit, while every panel was still

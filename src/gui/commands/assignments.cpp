@@ -10,6 +10,7 @@
 #include "gui/messages.h"
 #include "gui/panels.h"
 #include "gui/platform/check_list.h"
+#include "gui/undo_history.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -24,7 +25,7 @@ void buildAssignments(Workbench& wb, CheckList* measuredList, double error, doub
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     const CatalogSlot& s = cs.bySlot[static_cast<std::size_t>(k)];
     slotRefs[static_cast<std::size_t>(k)] = {
-        s.lineCount() > 0 ? &s.lines : nullptr, s.derivedShift,
+        s.lineCount() > 0 ? &s.lines() : nullptr, s.derivedShift,
         s.lineCount() > 0 && catalogFormatFromPath(s.path) == CatalogFormat::Tolvane, k};
   }
   const HarmonicPair harmonics{cs.measuredHarmonic, cs.aliasedHarmonic};
@@ -76,11 +77,13 @@ void saveAssignments(Workbench& wb, const Event&) {
   std::string text;
   for (int i = 0; i < ll.assignmentRows; ++i)
     if (list->isChecked(i)) text += list->label(i);
+  const std::int64_t sizeBefore = sizeBeforeAppend(lastPath);
   const Result<void> written = appendTextToFile(lastPath, text);
   if (!written) {
     showMessage(wb, "Assignments", QString::fromStdString(written.error().text()));
     return;
   }
+  recordAppend(wb, lastPath, sizeBefore);
   wb.showPanel("ASSIGN", false);
 }
 

@@ -28,6 +28,7 @@ void registerAllCommands(Registry& r) {
   registerAssignmentCommands(r);
   registerFitCommands(r);
   registerRememberedSettingsCommands(r);
+  registerEditCommands(r);
 }
 
 }  // namespace mw

@@ -14,6 +14,7 @@
 #include "gui/commands/registration.h"
 #include "gui/messages.h"
 #include "gui/redraw.h"
+#include "gui/undo_history.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -42,8 +43,12 @@ void exportThroughDialog(Workbench& wb,
       return;
     }
   }
-  if (Result<void> r = write(path); !r)
+  const std::int64_t sizeBefore = sizeBeforeAppend(path);
+  if (Result<void> r = write(path); !r) {
     showMessage(wb, "Export", QString::fromStdString(r.error().text()));
+    return;
+  }
+  recordAppend(wb, path, sizeBefore);
 }
 
 // The displayed scan's own x values (MHz): a survey whose points are not on its start + i*step

@@ -13,6 +13,7 @@
 #include "gui/platform/catalog_table_view.h"
 #include "gui/platform/check_list.h"
 #include "gui/platform/graph.h"
+#include "gui/undo_history.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -32,7 +33,7 @@ void takePicksFromData(Workbench& wb, const Event&) {
   const double threshold = wb.ui.mainPanel->THRESHOLD->value();
   PeakStore& peaks = st.document.lineLists.peaks;
   const auto n = static_cast<std::size_t>(scan.complete() ? scan.pointCount : 0);
-  picksFromPoints({scan.x(), n}, {scan.xy.data() + n, n}, threshold, st.xlo(), st.xhi(), peaks);
+  picksFromPoints({scan.x(), n}, {scan.xyValues().data() + n, n}, threshold, st.xlo(), st.xhi(), peaks);
   CheckList* list = wb.ui.linesPanel->PEAKLIST;
   list->beginRefill();
   for (std::size_t i = 0; i < peaks.size(); ++i)
@@ -50,10 +51,11 @@ void labelCheckedLines(Workbench& wb, const Event&) {
       // An index past the list (the list refilled by another producer) is not drawn.
       if (!list->isChecked(static_cast<int>(i))) continue;
       const double f = ll.peaks.frequency(i);
-      // Kept, so Erase and another scan take the labels away.
+      // Kept, so Erase and another scan take the labels away, and undo puts them back.
+      LineLabel label{f, graphLabelY(ll.peaks.amplitude(i), kLabelTop), graphLabelText(f)};
       wb.store().view.labelPlots.push_back(
-          wb.graph().plotText(f, graphLabelY(ll.peaks.amplitude(i), kLabelTop),
-                              QString::fromStdString(graphLabelText(f)), 0x000000));
+          wb.graph().plotText(label.x, label.y, QString::fromStdString(label.text), 0x000000));
+      ll.labels.push_back(std::move(label));
     }
   }
   enableLineListButton(wb);
@@ -117,8 +119,13 @@ void writeLineList(Workbench& wb, const LinePanel& p) {
   std::vector<std::string_view> labels;
   for (int i = 0; i < p.list->count(); ++i)
     if (p.list->isChecked(i)) labels.push_back(p.list->label(i));
+  const std::int64_t sizeBefore = sizeBeforeAppend(last);
   const Result<void> written = appendTextToFile(last, lineListText(labels));
-  if (!written) showMessage(wb, "Linelist", QString::fromStdString(written.error().text()));
+  if (!written) {
+    showMessage(wb, "Linelist", QString::fromStdString(written.error().text()));
+    return;
+  }
+  recordAppend(wb, last, sizeBefore);
 }
 
 void invertLineChecks(Workbench& wb, const Event&) {

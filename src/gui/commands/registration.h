@@ -28,5 +28,6 @@ void registerLineListCommands(Registry& r);
 void registerAssignmentCommands(Registry& r);
 void registerFitCommands(Registry& r);
 void registerRememberedSettingsCommands(Registry& r);
+void registerEditCommands(Registry& r);
 
 }  // namespace mw

@@ -1,0 +1,118 @@
+// The undo history: every command's change to the document is one step, named for the Edit
+// menu ("Open Catalog c064502.cat in Slot 3", "Mark Lines", "Append to ch3oh.lin"); Edit >
+// "Undo …" / "Redo …" and "History…" move through it. 200 steps by default.
+//
+// One way in. The registry runs every command inside an EditScope (Registry::invoke): the
+// scope compares the bench after the command with the bench before it (bench_state.h: the
+// captured workspace, the store's Document, the catalog slots, the line lists' check marks)
+// and records a step when the document changed; a change of the view alone (zoom, scroll,
+// cursors, panels) is none. So a new command is undoable without a line of its own, and new
+// document state is too once it lives in the Document (with operator==) or the workspace.
+//   - Name the step where the default is not good enough: nameStep(wb, "Mark Lines") while the
+//     command runs (otherwise the name comes from what changed, or from the command's key).
+//   - Work outside a command (a fit that ends on the worker, a dialog's own buttons): open an
+//     EditScope around it, with the step's name.
+//   - An append to a file (a .lin, a line list, an export): take sizeBeforeAppend(path)
+//     (core/text/append_undo.h) before writing, and after a successful write call
+//     recordAppend(wb, path, sizeBefore). The step is then named "Append to NAME" (unless named
+//     otherwise); undoing it cuts the file back only while the appended bytes are still there,
+//     and otherwise says why it leaves the file alone.
+//   - A command that draws or lists from the document registers a redisplay
+//     (Registry::addRedisplay) so an undo shows the restored document.
+// Undo puts the earlier state back without reading any file and redraws only what differs.
+#pragma once
+
+#include <QListWidget>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/text/append_undo.h"
+
+namespace mw {
+
+class Workbench;
+struct BenchState;
+class UndoHistory;
+void goToStep(Workbench& wb, int position);
+
+struct UndoStep {
+  QString name;
+  std::shared_ptr<const BenchState> before, after;
+  std::vector<AppendedBytes> appends;  // files the step appended to
+  std::vector<char> appendsTakenBack;  // per append: its bytes were cut off by the last undo
+};
+
+class UndoHistory {
+ public:
+  static constexpr int kDefaultLimit = 200;
+
+  const std::deque<UndoStep>& steps() const { return steps_; }
+  // Steps done: steps()[0 .. position()-1]; the rest can be redone.
+  int position() const { return position_; }
+  bool canUndo() const { return position_ > 0; }
+  bool canRedo() const { return position_ < static_cast<int>(steps_.size()); }
+  QString undoName() const;
+  QString redoName() const;
+  int limit() const { return limit_; }
+  void setLimit(int steps);
+  // The list of Edit > "History…" while it is open; showHistoryInMenu keeps it in step.
+  QPointer<QListWidget> shownList;
+
+ private:
+  friend class EditScope;
+  friend void goToStep(Workbench& wb, int position);
+  friend void nameStep(Workbench& wb, const QString& name);
+  friend void recordAppend(Workbench& wb, const std::string& path, std::int64_t sizeBefore);
+  std::deque<UndoStep> steps_;
+  int position_ = 0;
+  int limit_ = kDefaultLimit;
+  // The bench as the last step or scope left it (null until the first scope).
+  std::shared_ptr<const BenchState> current_;
+  std::shared_ptr<const BenchState> before_;  // the bench when the outermost scope opened
+  int depth_ = 0;       // open scopes
+  bool moved_ = false;  // the running command moved through the history: no step of its own
+  QString name_;          // the running command's name for its step
+  QString fallback_;      // the outermost scope's
+  std::vector<AppendedBytes> appends_;  // appended by the running command
+};
+
+// Records what the commands inside it change as one step (nested scopes join the outermost).
+class EditScope {
+ public:
+  // fallbackName names the step when the command names none and the change explains none.
+  EditScope(Workbench& wb, const QString& fallbackName);
+  ~EditScope();
+  EditScope(const EditScope&) = delete;
+  EditScope& operator=(const EditScope&) = delete;
+
+ private:
+  Workbench& wb_;
+  bool outer_ = false;
+};
+
+// The running command names its step.
+void nameStep(Workbench& wb, const QString& name);
+// The running command appended to path, which had sizeBefore bytes (sizeBeforeAppend; -1: it
+// did not exist): the step can take the append back while the bytes are still there.
+void recordAppend(Workbench& wb, const std::string& path, std::int64_t sizeBefore);
+
+// Edit > "Undo …", "Redo …": false when there is nothing to undo or redo.
+bool undoStep(Workbench& wb);
+bool redoStep(Workbench& wb);
+// The state after `position` steps (0: before the first), as a click in "History…" asks.
+void goToStep(Workbench& wb, int position);
+// The Edit menu's items named for the steps, dimmed when there is none.
+void showHistoryInMenu(Workbench& wb);
+// The step names for "History…", oldest first, after a first entry for the start.
+QStringList historyNames(const UndoHistory& h);
+// The step name of a command by its registry key where the change itself does not say it
+// ("Mark Lines"); empty for a command whose change names itself.
+QString commandStepName(const QString& key);
+
+}  // namespace mw
