@@ -1,6 +1,7 @@
 #include "gui/bench_state.h"
 
 #include <QComboBox>
+#include <cmath>
 
 #include "gui/catalog_session.h"
 #include "gui/controls.h"
@@ -116,13 +117,15 @@ std::shared_ptr<const BenchState> captureBenchState(Workbench& wb, const BenchSt
   const CatalogStore& cs = wb.catalogs();
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     const CatalogSlot& c = cs.bySlot[k];
-    s->catalogSlots[k] = {c.sharedLines, c.path,     c.fineIntensity, c.coarseExponent,
-                   c.color,       c.lineWidth, c.shift};
+    s->catalogSlots[k] = {c.sharedLines, c.path,      c.fineIntensity, c.coarseExponent,
+                          c.color,       c.lineWidth, c.shift};
   }
   const QComboBox* ring = wb.ui.mainPanel->CATRING;
   for (int i = 0; i < ringCount(ring); ++i) s->catalogRing.push_back(ringLabel(ring, i));
   s->dataRing = ringLabel(wb.ui.mainPanel->DATARING, 0);
   s->columns = ringCount(wb.ui.mainPanel->YCHOICE_2);
+  s->thresholdLow = wb.ui.mainPanel->THRESHOLD->minimum();
+  s->thresholdHigh = wb.ui.mainPanel->THRESHOLD->maximum();
   const std::array<CheckList*, 3> lists = measuredLists(wb);
   std::array<CheckListItems, 3> items{itemsOf(lists[0]), itemsOf(lists[1]), itemsOf(lists[2])};
   if (previous && previous->lists && *previous->lists == items)
@@ -135,8 +138,23 @@ std::shared_ptr<const BenchState> captureBenchState(Workbench& wb, const BenchSt
 bool sameDocument(const BenchState& a, const BenchState& b) {
   if (a.document != b.document && !(*a.document == *b.document)) return false;
   if (a.lists != b.lists && !(*a.lists == *b.lists)) return false;
-  return a.catalogSlots == b.catalogSlots && a.catalogRing == b.catalogRing && a.dataRing == b.dataRing &&
-         a.columns == b.columns && sameSaved(documentPart(a.workspace), documentPart(b.workspace));
+  return a.catalogSlots == b.catalogSlots && a.catalogRing == b.catalogRing &&
+         a.dataRing == b.dataRing && a.columns == b.columns &&
+         sameSaved(documentPart(a.workspace), documentPart(b.workspace));
+}
+
+bool sameBesidesFoundPeaks(const BenchState& a, const BenchState& b) {
+  const Document& x = *a.document;
+  const Document& y = *b.document;
+  const bool sameDoc = a.document == b.document ||
+                       (x.scan == y.scan && x.maxLines == y.maxLines && x.texts == y.texts &&
+                        x.overlays == y.overlays && x.fit == y.fit && x.calc == y.calc &&
+                        x.lineLists.labelFlag == y.lineLists.labelFlag &&
+                        x.lineLists.assignmentRows == y.lineLists.assignmentRows &&
+                        x.lineLists.labels == y.lineLists.labels);
+  return sameDoc && (*a.lists)[2] == (*b.lists)[2] && a.catalogSlots == b.catalogSlots &&
+         a.catalogRing == b.catalogRing && a.dataRing == b.dataRing && a.columns == b.columns &&
+         sameSaved(documentPart(a.workspace), documentPart(b.workspace));
 }
 
 bool sameView(const BenchState& a, const BenchState& b) {
@@ -149,8 +167,7 @@ QString describeChange(const BenchState& before, const BenchState& after) {
   if (wa.data.file.path != wb.data.file.path)
     return wb.data.file.path.empty() ? QString("Close Data File")
                                      : "Open " + fileName(wb.data.file.path);
-  if (before.document->scan.values != after.document->scan.values &&
-      !wb.data.file.path.empty()) {
+  if (before.document->scan.values != after.document->scan.values && !wb.data.file.path.empty()) {
     if (wa.data.scan != wb.data.scan)
       return QString("Scan %1 of %2").arg(wb.data.scan).arg(fileName(wb.data.file.path));
     return "Read " + fileName(wb.data.file.path);
@@ -204,7 +221,12 @@ void restoreBenchState(Workbench& wb, const BenchState& now, const BenchState& t
     w.appearance.set("view/thresholdSet",
                      target.workspace.appearance.flag("view/thresholdSet").value_or(true));
   applyWorkspaceSettings(wb, w, withView);
-  if (withView) marks |= kRedrawView;
+  if (withView) {
+    marks |= kRedrawView;
+    // The slide spans the restored view's range, then takes the threshold again.
+    setCtrlRange(wb.ui.mainPanel->THRESHOLD, target.thresholdLow, target.thresholdHigh);
+    if (std::isfinite(vb.threshold)) setCtrlValue(wb.ui.mainPanel->THRESHOLD, vb.threshold);
+  }
 
   // The catalog catalogSlots: their lines as read, their settings and their ring items.
   CatalogStore& cs = wb.catalogs();
@@ -214,7 +236,8 @@ void restoreBenchState(Workbench& wb, const BenchState& now, const BenchState& t
     if (a == b) continue;
     CatalogSlot& s = cs.bySlot[k];
     if (a.lines != b.lines) {
-      if (st.view.plots.catalog(k)) st.view.plots.catalog(k) = wb.graph().deletePlot(st.view.plots.catalog(k));
+      if (st.view.plots.catalog(k))
+        st.view.plots.catalog(k) = wb.graph().deletePlot(st.view.plots.catalog(k));
       if (st.view.plots.harmonic(k))
         st.view.plots.harmonic(k) = wb.graph().deletePlot(st.view.plots.harmonic(k));
       s.view = LinesInView{};
@@ -238,6 +261,10 @@ void restoreBenchState(Workbench& wb, const BenchState& now, const BenchState& t
       setRingLabel(ring, i, target.catalogRing[i]);
     showSlotSwatches(wb);
   }
+  // The slot the ring had selected, and its settings on the panels.
+  const int selected = static_cast<int>(
+      target.workspace.appearance.number("view/selectedCatalogSlot").value_or(selectedSlot(wb)));
+  setRingIndex(ring, itemOfSlot(wb, std::clamp(selected, 0, CatalogStore::kSlots - 1)));
   restoreSlotSettings(wb, cs.bySlot[selectedSlot(wb)]);
   if (linesInViewDiffer(va, vb)) marks |= kRedrawCatalogs;
   if (sticksDiffer(va, vb)) marks |= kRedrawSticks;
@@ -245,11 +272,10 @@ void restoreBenchState(Workbench& wb, const BenchState& now, const BenchState& t
   // The document, and the data file it shows.
   const bool scanChanged = !(before.scan == target.document->scan);
   st.document = *target.document;
-  if (now.dataRing != target.dataRing)
-    setRingLabel(wb.ui.mainPanel->DATARING, 0, target.dataRing);
+  if (now.dataRing != target.dataRing) setRingLabel(wb.ui.mainPanel->DATARING, 0, target.dataRing);
   if (now.columns != target.columns || scanChanged)
     showColumns(wb, target.columns, st.document.scan.shownColumn);
-  if (!(before.texts == st.document.texts)) writeComment(wb);
+  if (!(before.texts == st.document.texts)) showComment(wb);
   if (dataFileLoaded(wb)) {
     if (scanChanged || !(va.conditioning == vb.conditioning)) marks |= kRedrawScan;
     followDataFile(wb);

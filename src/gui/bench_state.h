@@ -47,6 +47,7 @@ struct BenchState {
   QStringList catalogRing;  // the catalog ring's item labels (an open slot names its file)
   QString dataRing;         // the data ring's item 0: the data file, or "Open Data File"
   int columns = 1;          // items of the column ring
+  double thresholdLow = 0.0, thresholdHigh = 0.0;  // the threshold slide's range (the view's)
   // The plain and the harmonic measured-line list, and the assignment panel's rows.
   std::shared_ptr<const std::array<CheckListItems, 3>> lists;
 };
@@ -57,6 +58,9 @@ std::shared_ptr<const BenchState> captureBenchState(Workbench& wb, const BenchSt
 // The same document: everything but the view (range, zoom levels, cursors, scaling, panels
 // shown, the catalog ring's selection), and the threshold only where the user set it.
 bool sameDocument(const BenchState& a, const BenchState& b);
+// The same document but for what the peak finder found and both measured-line lists: after
+// a change of the view these follow it, and such a change is no step.
+bool sameBesidesFoundPeaks(const BenchState& a, const BenchState& b);
 // The same view (range, zoom levels, cursors, scaling).
 bool sameView(const BenchState& a, const BenchState& b);
 

@@ -219,6 +219,11 @@ bool openDataPath(Workbench& wb, const QString& path) {
 void writeComment(Workbench& wb) {
   DescribingTexts& t = wb.store().document.texts;
   t.comment = t.scanInfo + "\n" + t.catalogInfo + "\n" + t.dataInfo + ",  " + t.dataHeader;
+  showComment(wb);
+}
+
+void showComment(Workbench& wb) {
+  const DescribingTexts& t = wb.store().document.texts;
   wb.ui.mainPanel->dfname_4->setPlainText(QString::fromStdString(t.comment));
   Graph& g = wb.graph();
   if (g.titleVisible())

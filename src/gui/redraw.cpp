@@ -20,6 +20,7 @@
 #include "gui/platform/graph.h"
 #include "gui/simulation_run.h"
 #include "gui/status_line.h"
+#include "gui/undo_history.h"
 #include "gui/workbench.h"
 #include "gui/workspace_session.h"
 
@@ -301,9 +302,11 @@ void markRedraw(Workbench& wb, unsigned marks) {
   RedrawState& r = wb.store().view.redraw;
   r.pending |= marks;
   if (r.batchDepth > 0) return;
-  // A gesture or the file watch, outside any command: the title follows what it changed.
+  // A gesture or the file watch, outside any command: the title follows what it changed, and
+  // the undo history's next step starts from it.
   flushRedraw(wb);
   followBenchChanges(wb);
+  followBenchOutsideCommands(wb);
 }
 
 void flushRedraw(Workbench& wb) {
@@ -345,6 +348,7 @@ RedrawBatch::~RedrawBatch() {
   if (--r.batchDepth > 0) return;
   flushRedraw(wb_);
   followBenchChanges(wb_);
+  followBenchOutsideCommands(wb_);
 }
 
 void followThresholdRange(Workbench& wb) {

@@ -67,7 +67,7 @@ void goToStep(Workbench& wb, int to) {
   h.position_ = to;
   // Inside the Undo command's own scope: it records no step of its own.
   h.moved_ = true;
-  h.current_.reset();
+  h.current_ = captureBenchState(wb, &target);
   showHistoryInMenu(wb);
   const QString name = to < from ? steps[to].name : steps[to - 1].name;
   wb.statusLine().showNotice((to < from ? "Undone: " : "Redone: ") + name);
@@ -97,7 +97,9 @@ EditScope::EditScope(Workbench& wb, const QString& fallbackName) : wb_(wb) {
   h.fallback_ = fallbackName;
   h.appends_.clear();
   h.moved_ = false;
-  h.before_ = captureBenchState(wb, h.current_.get());
+  // The bench as the last command (or a change outside any command) left it: a control the
+  // user changed holds its new value already when its command starts.
+  h.before_ = h.current_ ? h.current_ : captureBenchState(wb, nullptr);
 }
 
 EditScope::~EditScope() {
@@ -107,15 +109,20 @@ EditScope::~EditScope() {
   std::shared_ptr<const BenchState> before = std::move(h.before_);
   if (h.moved_) {  // an undo, redo or history jump: nothing of its own to record
     h.moved_ = false;
+    h.current_ = captureBenchState(wb_, h.current_.get());
     return;
   }
   std::shared_ptr<const BenchState> after = captureBenchState(wb_, before.get());
   h.current_ = after;
-  if (h.appends_.empty() && sameDocument(*before, *after)) return;
+  if (h.appends_.empty()) {
+    if (sameDocument(*before, *after)) return;
+    // The peak finder followed a new view: the lists changed with the view, which is no step.
+    if (!sameView(*before, *after) && sameBesidesFoundPeaks(*before, *after)) return;
+  }
   UndoStep s;
   s.name = h.name_;
-  if (s.name.isEmpty()) s.name = describeChange(*before, *after);
   if (s.name.isEmpty()) s.name = h.fallback_;
+  if (s.name.isEmpty()) s.name = describeChange(*before, *after);
   if (s.name.isEmpty()) s.name = "Change";
   s.before = std::move(before);
   s.after = std::move(after);
@@ -129,6 +136,14 @@ EditScope::~EditScope() {
 }
 
 void nameStep(Workbench& wb, const QString& name) { wb.history().name_ = name; }
+
+void followBenchOutsideCommands(Workbench& wb) {
+  UndoHistory& h = wb.history();
+  if (h.depth_ > 0 || !h.current_) return;  // in a command, or the bench is still being built
+  h.current_ = captureBenchState(wb, h.current_.get());
+}
+
+void startHistory(Workbench& wb) { wb.history().current_ = captureBenchState(wb, nullptr); }
 
 void recordAppend(Workbench& wb, const std::string& path, std::int64_t sizeBefore) {
   Result<AppendedBytes> a = appendedSince(path, sizeBefore);
@@ -159,7 +174,6 @@ bool redoStep(Workbench& wb) {
   return true;
 }
 
-
 QStringList historyNames(const UndoHistory& h) {
   QStringList names{"Start"};
   for (const UndoStep& s : h.steps()) names << s.name;
@@ -186,10 +200,9 @@ void showHistoryInMenu(Workbench& wb) {
 
 QString commandStepName(const QString& key) {
   static const std::map<QString, QString> names = {
-      {"OpenWorkspace", "Open Workspace"},
       {"RestoreDefaults", "Restore Defaults"},
       {"convert2picks", "Peaklist to Picks"},
-      {"Plot_picks", "Label Lines"},
+      {"Plot_picks", "Check Marks"},
       {"Change_LABEL", "Label Switch"},
       {"Mark_Lines", "Mark Lines"},
       {"Mark_Harmonic_Lines", "Mark Harmonic Lines"},
@@ -206,8 +219,6 @@ QString commandStepName(const QString& key) {
       {"STORE_MATH", "Store Result"},
       {"FFTGO", "FFT"},
       {"IFFTGO", "FFT Filter"},
-      {"close", "Close Data File"},
-      {"Close_catalog", "Close Catalog"},
       {"SM", "Line Limit"},
   };
   auto it = names.find(key);

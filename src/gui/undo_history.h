@@ -68,6 +68,8 @@ class UndoHistory {
   friend class EditScope;
   friend void goToStep(Workbench& wb, int position);
   friend void nameStep(Workbench& wb, const QString& name);
+  friend void followBenchOutsideCommands(Workbench& wb);
+  friend void startHistory(Workbench& wb);
   friend void recordAppend(Workbench& wb, const std::string& path, std::int64_t sizeBefore);
   std::deque<UndoStep> steps_;
   int position_ = 0;
@@ -75,10 +77,10 @@ class UndoHistory {
   // The bench as the last step or scope left it (null until the first scope).
   std::shared_ptr<const BenchState> current_;
   std::shared_ptr<const BenchState> before_;  // the bench when the outermost scope opened
-  int depth_ = 0;       // open scopes
+  int depth_ = 0;                             // open scopes
   bool moved_ = false;  // the running command moved through the history: no step of its own
-  QString name_;          // the running command's name for its step
-  QString fallback_;      // the outermost scope's
+  QString name_;        // the running command's name for its step
+  QString fallback_;    // the outermost scope's
   std::vector<AppendedBytes> appends_;  // appended by the running command
 };
 
@@ -96,6 +98,12 @@ class EditScope {
   bool outer_ = false;
 };
 
+// A change outside any command (a gesture, the file watch, a file opened at start): the
+// history takes the bench as it is now as the state the next step starts from. The redraw
+// calls it.
+void followBenchOutsideCommands(Workbench& wb);
+// The bench as built is the state the first step starts from.
+void startHistory(Workbench& wb);
 // The running command names its step.
 void nameStep(Workbench& wb, const QString& name);
 // The running command appended to path, which had sizeBefore bytes (sizeBeforeAppend; -1: it

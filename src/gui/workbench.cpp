@@ -180,6 +180,7 @@ Workbench::Workbench(std::unique_ptr<Dialogs> dialogs) : dialogs_(std::move(dial
   if (QAction* redo = menuItem("EREDO"))
     redo->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
   showHistoryInMenu(*this);
+  startHistory(*this);
   // The bench as it starts is what "changed" is measured against until a workspace is saved
   // or opened.
   takeBaseline(*this);

@@ -91,8 +91,8 @@ Result<void> takeBackAppend(const AppendedBytes& a) {
   Fd fd(::open(a.path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) {
     if (errno == ENOENT)
-      return Failed(fileError(ErrorKind::WrongFormat, a.path,
-                              "is no longer there; nothing was taken back"));
+      return Failed(
+          fileError(ErrorKind::WrongFormat, a.path, "is no longer there; nothing was taken back"));
     return Failed(fileError(ErrorKind::CannotOpen, a.path, systemReason()));
   }
   struct stat st {};

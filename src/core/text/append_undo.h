@@ -17,7 +17,7 @@ struct AppendedBytes {
   std::string path;
   std::int64_t sizeBefore = 0;  // bytes; 0 with createdFile
   std::int64_t sizeAfter = 0;
-  std::uint64_t hash = 0;  // of the bytes sizeBefore .. sizeAfter
+  std::uint64_t hash = 0;    // of the bytes sizeBefore .. sizeAfter
   bool createdFile = false;  // the append created the file: taking it back removes it
   // The appended bytes themselves when they are small enough to keep (kKeptAppendBytes), so
   // the append can be made again after it was taken back; empty otherwise.
