@@ -5,7 +5,7 @@ BUILD_FUZZ ?= build-fuzz
 BUILD_TSAN ?= build-tsan
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 15
-DEMO ?= examples/demo.lwa
+DEMO ?= examples/demo.mwb
 SCREENSHOT ?= $(CURDIR)/$(BUILD)/mwbench-screenshot.png
 # A compiler cache, when the machine has one, makes rebuilds in several checkouts cheap.
 CCACHE := $(shell command -v ccache 2>/dev/null)

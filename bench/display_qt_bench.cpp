@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 
+#include "gui/assembly.h"
 #include "gui/catalog_store.h"
 #include "gui/platform/graph.h"
 #include "gui/platform/scripted_dialogs.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr long kPoints = 3000000;
 
 std::unique_ptr<Workbench> benchWithScan() {
-  auto wb = std::make_unique<Workbench>(std::make_unique<ScriptedDialogs>());
+  auto wb = assembleWorkbench(std::make_unique<ScriptedDialogs>());
   Store& s = wb->store();
   s.document.scan.pointCount = kPoints;
   s.document.scan.columnCount = 1;
@@ -85,7 +86,7 @@ BENCHMARK(BM_WheelStepWholeRedraw)->Unit(benchmark::kMillisecond);
 
 // Ten slots of 100,000 lines each over 100 GHz, a 1 GHz view.
 void BM_FindAndDrawCatalogLines(benchmark::State& state) {
-  auto wb = std::make_unique<Workbench>(std::make_unique<ScriptedDialogs>());
+  auto wb = assembleWorkbench(std::make_unique<ScriptedDialogs>());
   CatalogStore& cs = wb->catalogs();
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     CatalogLines c;

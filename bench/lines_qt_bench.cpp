@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+#include "gui/assembly.h"
 #include "gui/catalog_store.h"
 #include "gui/platform/scripted_dialogs.h"
 #include "gui/redraw.h"
@@ -22,7 +23,7 @@ constexpr int kLinesPerCatalog = 100000;
 
 // 0.01 MHz steps from 100 GHz: a line of height 1 every 1000 points over noise of 0.05.
 std::unique_ptr<Workbench> benchWithScanAndCatalogs() {
-  auto wb = std::make_unique<Workbench>(std::make_unique<ScriptedDialogs>());
+  auto wb = assembleWorkbench(std::make_unique<ScriptedDialogs>());
   Store& s = wb->store();
   s.document.scan.pointCount = kPoints;
   s.document.scan.columnCount = 1;

@@ -8,10 +8,10 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-svg-dev libgl-dev
   libqcustomplot-dev
-  libfftw3-dev libgsl-dev
+  libfftw3-dev libgsl-dev libcerf-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libpng-dev nlohmann-json3-dev
-  xvfb xauth
+  xvfb xauth openbox xdotool
   clang libclang-rt-14-dev
 )
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/version.h"
+#include "gui/assembly.h"
 #include "gui/data_session.h"
 #include "gui/platform/qt_dialogs.h"
 #include "gui/platform/unattended_dialogs.h"
@@ -97,7 +98,8 @@ int main(int argc, char** argv) {
       dialogs = std::make_unique<mw::UnattendedDialogs>();
     else
       dialogs = std::make_unique<mw::QtDialogs>();
-    mw::Workbench wb(std::move(dialogs));
+    std::unique_ptr<mw::Workbench> bench = mw::assembleWorkbench(std::move(dialogs));
+    mw::Workbench& wb = *bench;
     // Recent files, last folders and the window layout of earlier runs; a screenshot renders
     // the defaults and leaves them alone.
     if (!screenshot) wb.useSettings(std::make_unique<QSettings>("mwbench", "mwbench"));

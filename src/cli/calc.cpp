@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/fail.h"
 #include "cli/finite.h"
+#include "cli/notes.h"
 #include "cli/output.h"
 #include "cli/plotted_column.h"
 #include "cli/workspace_input.h"
@@ -34,11 +35,11 @@ void writeResult(const OutputOptions& o, double start, double step, std::span<co
                  std::span<const double> values) {
   if (o.format == "kelvra") {
     const DateTimeText now = currentDateTime();
-    failUnlessWritten(exportKelvra(o.out, now.date, now.time, start, step, values));
+    noteExported(o.out, exportKelvra(o.out, now.date, now.time, start, step, values));
   } else if (!x.empty()) {
-    failUnlessWritten(exportTwoColumn(o.out, x, values));
+    noteExported(o.out, exportTwoColumn(o.out, x, values));
   } else {
-    failUnlessWritten(exportTwoColumn(o.out, start, step, values));
+    noteExported(o.out, exportTwoColumn(o.out, start, step, values));
   }
 }
 

@@ -491,6 +491,7 @@ void runSimulate(const CLI::App* cmd, CatalogOptions o, SimOptions s) {
     }
     return out.finish();
   });
+  if (s.format == "listing") noteExported(s.output, yTextFor(y));
   if (s.json)
     printJson({{"output", s.output},
                {"format", s.format},
@@ -532,7 +533,8 @@ void addCatalogCommands(CLI::App& app) {
   CLI::App* simc = app.add_subcommand(
       "simulate",
       "simulated spectrum of the catalog lines in view: x and y, numbers that read back exactly "
-      "(--format listing: the export listing, x \"%.4f\", y \"%.1f\")");
+      "(--format listing: the export listing, x \"%.4f\", y with one decimal when that writes "
+      "every value exactly, else in the shortest exact form)");
   addCommonOptions(simc, simOpts);
   simc->add_option("--range", simOpts.range,
                    "displayed range LO HI, MHz (grid starts at LO; required without --workspace)")
@@ -550,8 +552,8 @@ void addCatalogCommands(CLI::App& app) {
                    "output file, replaced whole (default or -: standard output)");
   simc->add_flag("--summary", sim.summary, "print points=N sum=S min=A max=B instead");
   simc->add_option("--format", sim.format,
-                   "numbers (default) or listing (the two-column export listing, y with one "
-                   "decimal)")
+                   "numbers (default) or listing (the two-column export listing: y with one "
+                   "decimal when that keeps every value, else in full)")
       ->check(CLI::IsMember({"numbers", "listing"}));
   simc->callback([simc] {
     try {

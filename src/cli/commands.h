@@ -19,5 +19,7 @@ void addCalcCommands(CLI::App& app);
 void addFitCommand(CLI::App& app);
 // `workspace new` and `workspace show`: workspace files from options, and printed.
 void addWorkspaceCommands(CLI::App& app);
+// `series`: the members of a series of catalog lines measured in a scan, row by row.
+void addSeriesCommand(CLI::App& app);
 
 }  // namespace mw::cli

@@ -232,14 +232,14 @@ void runExport(const DataOptions& o) {
   // The workbench's export writers: appended to an existing file, whole or not at all; the
   // listing at the scan's own x (a scan off its even grid is written where its points are).
   const std::span<const double> x(s.xy.data(), smooth.size());
-  Result<void> written;
+  Result<YText> written = YText::OneDecimal;
   if (o.format == "kelvra") {
     const DateTimeText now = currentDateTime();
     written = exportKelvra(o.out, now.date, now.time, s.start, s.step, smooth);
   } else {
     written = exportTwoColumn(o.out, x, smooth);
   }
-  failUnlessWritten(written);
+  noteExported(o.out, written);
   if (o.json) {
     // The file holds the export format; standard output says what went into it.
     Json doc;

@@ -33,7 +33,9 @@ struct FitOptions {
   int maxlines = 3000000;
   PeakSearchSettings search;  // width 5, peaks; threshold NaN: noiseThreshold of the data
   std::string shape = "d2gauss";
+  int derivative = -1;  // -1: not given (0, or 2 for d2gauss)
   double linewidth = 0.4;
+  double lorentzWidth = 0.4;  // MHz, HWHM: Lorentzian and Voigt lines
   int maxIters = 100;
   std::vector<double> baseline = {0, 0, 0, 0, 0};
   int fitBaselineCount = -1;  // -1: use the baseline as given
@@ -41,6 +43,26 @@ struct FitOptions {
   bool json = false;
   std::string workspace;  // --workspace
 };
+
+const char* shapeName(LineShape s) {
+  switch (s) {
+    case LineShape::Gaussian:
+      return "gauss";
+    case LineShape::Lorentzian:
+      return "lorentz";
+    case LineShape::Voigt:
+      return "voigt";
+    default:
+      return "d2gauss";
+  }
+}
+
+LineShape shapeOf(const std::string& name) {
+  if (name == "gauss") return LineShape::Gaussian;
+  if (name == "lorentz") return LineShape::Lorentzian;
+  if (name == "voigt") return LineShape::Voigt;
+  return LineShape::SecondDerivativeGaussian;
+}
 
 // The workspace's data file, view, peak-finder settings and fit panel values for what was
 // not given. Its automatic threshold leaves the fit's own noise rule in place.
@@ -58,8 +80,10 @@ void applyWorkspace(const CLI::App* cmd, FitOptions& o) {
   if (!given(cmd, "--width")) o.search.width = v.peakWidth;
   if (!given(cmd, "--threshold") && !v.autoThreshold) o.search.threshold = v.threshold;
   if (!given(cmd, "--valley")) o.search.valleys = v.polarity == PeakPolarity::Valleys;
-  if (!given(cmd, "--shape")) o.shape = f.lineShape == LineShape::Gaussian ? "gauss" : "d2gauss";
+  if (!given(cmd, "--shape")) o.shape = shapeName(f.lineShape);
+  if (!given(cmd, "--derivative") && !given(cmd, "--shape")) o.derivative = f.derivative;
   if (!given(cmd, "--linewidth")) o.linewidth = f.lineWidth;
+  if (!given(cmd, "--lorentz-width")) o.lorentzWidth = f.lorentzWidth;
   if (!given(cmd, "--fit-width")) o.fitWidth = f.fitWidth;
   if (!given(cmd, "--max-iter")) o.maxIters = f.maxIterations;
   if (!given(cmd, "--baseline")) o.baseline.assign(f.baseline.begin(), f.baseline.end());
@@ -85,8 +109,29 @@ std::string errorText(double v) {
   return text;
 }
 
-const char* shapeLabel(LineShape s) {
-  return s == LineShape::Gaussian ? "Gaussian" : "2nd Der Gauss";
+// The shape as the panel's ring names it, with its order where it has one.
+std::string shapeLabel(LineShape s, int order) {
+  const char* orders[] = {"", " (1st derivative)", " (2nd derivative)"};
+  switch (s) {
+    case LineShape::SecondDerivativeGaussian:
+      return "2nd Der Gauss";
+    case LineShape::Gaussian:
+      return std::string("Gaussian") + orders[order];
+    case LineShape::Lorentzian:
+      return std::string("Lorentzian") + orders[order];
+    case LineShape::Voigt:
+      return std::string("Voigt") + orders[order];
+  }
+  return "";
+}
+
+// A fit that is no fit (lines outside the window, widths past it, no covariance): said on
+// stderr after the values, exit status 1.
+void failIfNoFit(const std::string& file, const std::vector<std::string>& problems) {
+  if (problems.empty()) return;
+  std::string text = file + ": not a usable fit: ";
+  for (std::size_t k = 0; k < problems.size(); ++k) text += (k ? "; " : "") + problems[k];
+  failInput(text);
 }
 
 void runFit(const FitOptions& o) {
@@ -128,8 +173,10 @@ void runFit(const FitOptions& o) {
   Result<LineSearch> found = findLinesToFit(y, baseline, search);
   if (!found) fail(o.file, found.error().message);
   LineFitSettings settings;
-  settings.shape = o.shape == "gauss" ? LineShape::Gaussian : LineShape::SecondDerivativeGaussian;
+  settings.shape = shapeOf(o.shape);
   settings.lines = {o.linewidth, o.smooth, spacing};
+  settings.lines.lorentzWidth = o.lorentzWidth;
+  settings.lines.derivative = o.derivative < 0 ? 0 : o.derivative;
   settings.maxIters = o.maxIters;
   settings.fitWidth = o.fitWidth;
   Result<LineFit> fit = LineFit{};
@@ -154,6 +201,15 @@ void runFit(const FitOptions& o) {
   const double xEnd = s.xy[static_cast<std::size_t>(w.start + w.count - 1)];
   const std::size_t lines = fit->centres.size();
   const bool fittedBaseline = o.fitBaselineCount >= 0;
+  const ShapeWidthUse use = widthUse(settings.shape);
+  const int order = orderOf(settings.shape, settings.lines);
+  const std::vector<std::string> problems = lineFitProblems(*fit, w.count, spacing);
+  // A width the shape does not have is null; an error is null where it is not known (a
+  // width held fixed has none).
+  const Json gaussWidth = use.gaussian ? Json(fit->linewidth) : Json(nullptr);
+  const Json gaussError = orNull(use.gaussian && fit->widthFitted ? fit->linewidthError : NAN);
+  const Json lorentzWidth = use.lorentz ? Json(fit->lorentzWidth) : Json(nullptr);
+  const Json lorentzError = orNull(use.lorentz && fit->widthFitted ? fit->lorentzWidthError : NAN);
 
   if (o.json) {
     Json doc;
@@ -172,10 +228,13 @@ void runFit(const FitOptions& o) {
     }
     doc["baseline"] = b;
     doc["threshold"] = search.threshold;
-    doc["shape"] = shapeLabel(settings.shape);
-    doc["linewidth_mhz"] = fit->linewidth;
+    doc["shape"] = shapeLabel(settings.shape, order);
+    doc["derivative"] = order;
+    doc["linewidth_mhz"] = gaussWidth;
     doc["linewidth_fitted"] = fit->widthFitted;
-    doc["linewidth_mhz_error"] = orNull(fit->widthFitted ? fit->linewidthError : NAN);
+    doc["linewidth_mhz_error"] = gaussError;
+    doc["lorentz_width_mhz"] = lorentzWidth;
+    doc["lorentz_width_mhz_error"] = lorentzError;
     Json list = Json::array();
     for (std::size_t k = 0; k < lines; ++k)
       list.push_back({{"centre_mhz", xStart + spacing * fit->centres[k]},
@@ -183,9 +242,13 @@ void runFit(const FitOptions& o) {
                       {"centre_point", fit->centres[k]},
                       {"amplitude", fit->amplitudes[k]},
                       {"amplitude_error", orNull(fit->amplitudeErrors[k])},
-                      {"width_mhz", fit->linewidth},
-                      {"width_mhz_error", orNull(fit->widthFitted ? fit->linewidthError : NAN)}});
+                      {"width_mhz", gaussWidth},
+                      {"width_mhz_error", gaussError},
+                      {"lorentz_width_mhz", lorentzWidth},
+                      {"lorentz_width_mhz_error", lorentzError}});
     doc["lines"] = list;
+    doc["errors_note"] = fit->errorsNote.empty() ? Json(nullptr) : Json(fit->errorsNote);
+    doc["problems"] = problems;
     doc["residual_mean"] = fit->residualMean;
     doc["residual_std_dev"] = fit->residualDeviation;
     doc["mse"] = fit->mse;
@@ -193,6 +256,7 @@ void runFit(const FitOptions& o) {
     doc["stopped"] = fit->cancelled;
     printJson(doc);
     stoppedByUser(fit->cancelled);
+    failIfNoFit(o.file, problems);
     return;
   }
 
@@ -211,29 +275,43 @@ void runFit(const FitOptions& o) {
         "b0 to b3 were fitted\n");
   if (fittedBaseline && bfit->iterationLimitReached)
     std::printf("note: baseline fit: Maximum number of iterations reached\n");
-  std::printf("%zu %s, %s, line width %s MHz%s, threshold %s\n", lines,
-              lines == 1 ? "line" : "lines", shapeLabel(settings.shape),
-              shortest(fit->linewidth).c_str(), fit->widthFitted ? " (fitted)" : "",
-              shortest(search.threshold).c_str());
-  // Each value with its standard error ("-" where the data do not determine it); the width is
-  // shared by all lines, and has no error when held fixed.
-  std::printf("%-18s %-10s %-14s %-10s %-12s %s\n", "centre (MHz)", "+-", "amplitude", "+-",
-              "width (MHz)", "+-");
-  const std::string widthError =
-      fit->widthFitted ? errorText(fit->linewidthError) : std::string("fixed");
-  for (std::size_t k = 0; k < lines; ++k)
-    std::printf("%-18.6f %-10s %-14.6g %-10s %-12.6g %s\n", xStart + spacing * fit->centres[k],
+  std::string widths;
+  if (use.gaussian) widths += ", line width " + shortest(fit->linewidth) + " MHz";
+  if (use.lorentz) widths += ", Lorentzian width " + shortest(fit->lorentzWidth) + " MHz";
+  std::printf("%zu %s, %s%s%s, threshold %s\n", lines, lines == 1 ? "line" : "lines",
+              shapeLabel(settings.shape, order).c_str(), widths.c_str(),
+              fit->widthFitted ? " (fitted)" : "", shortest(search.threshold).c_str());
+  // Each value with its standard error ("-" where the data do not determine it); the widths
+  // are shared by all lines, and have no error when held fixed.
+  const double shownWidth = use.gaussian ? fit->linewidth : fit->lorentzWidth;
+  const double shownError = use.gaussian ? fit->linewidthError : fit->lorentzWidthError;
+  std::printf("%-18s %-10s %-14s %-10s %-12s %-8s", "centre (MHz)", "+-", "amplitude", "+-",
+              use.gaussian ? "width (MHz)" : "Lorentzian", "+-");
+  if (use.gaussian && use.lorentz) std::printf(" %-12s %s", "Lorentzian", "+-");
+  std::printf("\n");
+  const std::string widthError = fit->widthFitted ? errorText(shownError) : std::string("fixed");
+  const std::string lorentzErrorText =
+      fit->widthFitted ? errorText(fit->lorentzWidthError) : std::string("fixed");
+  for (std::size_t k = 0; k < lines; ++k) {
+    std::printf("%-18.6f %-10s %-14.6g %-10s %-12.6g %-8s", xStart + spacing * fit->centres[k],
                 errorText(std::fabs(spacing) * fit->centreErrors[k]).c_str(), fit->amplitudes[k],
-                errorText(fit->amplitudeErrors[k]).c_str(), fit->linewidth, widthError.c_str());
+                errorText(fit->amplitudeErrors[k]).c_str(), shownWidth, widthError.c_str());
+    if (use.gaussian && use.lorentz)
+      std::printf(" %-12.6g %s", fit->lorentzWidth, lorentzErrorText.c_str());
+    std::printf("\n");
+  }
   std::printf("Std. Dev. %s\nMSE %s\n", shortest(fit->residualDeviation).c_str(),
               shortest(fit->mse).c_str());
   if (fit->iterationLimitReached)
     std::printf(
         "note: Maximum number of iterations reached; the values above are the last "
         "iterate\n");
+  if (!fit->errorsNote.empty()) std::printf("note: %s\n", fit->errorsNote.c_str());
   if (fit->cancelled)
     std::printf("note: stopped (Ctrl+C); the values above are the last accepted iterate\n");
   stoppedByUser(fit->cancelled);
+  std::fflush(stdout);
+  failIfNoFit(o.file, problems);
 }
 
 }  // namespace
@@ -264,13 +342,25 @@ void addFitCommand(CLI::App& app) {
                   "standard deviations of the window less its baseline; median - 5 for --valley)");
   fit->add_flag("--valley", opt->search.valleys,
                 "Find valleys below the threshold instead of peaks");
-  fit->add_option("--shape", opt->shape, "Line shape: gauss or d2gauss (default d2gauss)")
-      ->check(CLI::IsMember({"gauss", "d2gauss"}));
+  fit->add_option("--shape", opt->shape,
+                  "Line shape: gauss, d2gauss, lorentz or voigt (default d2gauss)")
+      ->check(CLI::IsMember({"gauss", "d2gauss", "lorentz", "voigt"}));
+  fit->add_option("--derivative", opt->derivative,
+                  "Derivative of the gauss, lorentz or voigt profile by frequency: 0, 1 or 2 "
+                  "(default 0; d2gauss is gauss --derivative 2)")
+      ->check(CLI::Range(0, 2));
   fit->add_option("--linewidth", opt->linewidth,
-                  "Line width in MHz (default 0.4; with --fit-width the start value)")
+                  "Gaussian line width in MHz, half-width at 1/e (default 0.4; with --fit-width "
+                  "the start value)")
+      ->check(CLI::Range(0.001, 1e6));
+  fit->add_option("--lorentz-width", opt->lorentzWidth,
+                  "Lorentzian width in MHz, half-width at half maximum, of lorentz and voigt lines "
+                  "(default 0.4; with --fit-width the start value)")
       ->check(CLI::Range(0.001, 1e6));
   fit->add_flag("--fit-width", opt->fitWidth,
-                "Fit the shared line width too, starting from --linewidth (default: held fixed)");
+                "Fit the shape's shared widths too (gauss, d2gauss: --linewidth; lorentz: "
+                "--lorentz-width; voigt: both), starting from the values given (default: held "
+                "fixed)");
   fit->add_option("--max-iter", opt->maxIters, "Iteration limit of each fit (default 100)")
       ->check(CLI::Range(0, 2147483647));
   fit->add_option("--baseline", opt->baseline,
@@ -285,6 +375,10 @@ void addFitCommand(CLI::App& app) {
   addWorkspaceOption(fit, opt->workspace);
   fit->callback([fit, opt] {
     applyWorkspace(fit, *opt);
+    if (opt->shape == "d2gauss" && opt->derivative >= 0 && opt->derivative != 2)
+      failUsage("--derivative " + std::to_string(opt->derivative) +
+                ": d2gauss is the second derivative; use --shape gauss --derivative " +
+                std::to_string(opt->derivative));
     runFit(*opt);
   });
 }

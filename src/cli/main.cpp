@@ -18,6 +18,7 @@ int runCli(int argc, char** argv) {
   mw::cli::addCalcCommands(app);
   mw::cli::addFitCommand(app);
   mw::cli::addWorkspaceCommands(app);
+  mw::cli::addSeriesCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {

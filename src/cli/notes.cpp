@@ -13,6 +13,13 @@ void note(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+void noteExported(const std::string& out, const Result<YText>& written) {
+  if (!written)
+    failUnlessWritten(Failed(written.error()));
+  else if (const std::string n = yTextNote(*written); !n.empty())
+    note(out.empty() || out == "-" ? "standard output" : out, n);
+}
+
 void noteSkippedLines(const std::string& path, const SkippedLines& s) {
   if (s.count > 0) note(path, skippedLinesNote(s.count, s.firstLine, s.why));
 }

@@ -7,6 +7,7 @@
 
 #include "cli/output.h"
 #include "core/formats/catalog_lines.h"
+#include "core/formats/exports.h"
 #include "core/formats/read_notes.h"
 #include "core/formats/scan.h"
 
@@ -29,6 +30,10 @@ void noteCatalogRead(const std::string& path, const CatalogRead& r, int maxlines
 // A data file read: its skipped lines, the line limit (`option` names it) when it cut the
 // file, and a name that is a catalog's.
 void noteScanRead(const std::string& path, const ScanRead& r, int maxlines, const char* option);
+
+// An export appended to `out`: a failed write ends the run as any write does; one whose y
+// values were written in full (one decimal would have changed them) says so.
+void noteExported(const std::string& out, const Result<YText>& written);
 
 // The same as `--json` fields (added only when there is something to say).
 void addSkippedLines(Json& doc, const SkippedLines& s);

@@ -11,6 +11,7 @@
 #include "gui/controls.h"
 #include "gui/data_session.h"
 #include "gui/messages.h"
+#include "gui/panel_settings.h"
 #include "gui/panels.h"
 #include "gui/platform/dialogs.h"
 #include "gui/platform/graph.h"
@@ -88,13 +89,6 @@ int selectedSlot(Workbench& wb) {
   return std::clamp(ringValue(wb.ui.mainPanel->CATRING), 0, CatalogStore::kSlots - 1);
 }
 
-int itemOfSlot(Workbench& wb, int slot) {
-  QComboBox* ring = wb.ui.mainPanel->CATRING;
-  for (int i = 0; i < ringCount(ring); ++i)
-    if (ringValueAt(ring, i) == slot) return i;
-  return slot;
-}
-
 void showSlotColor(Workbench& wb, int color) {
   setCtrlValue(wb.ui.catalogPanel->COLORNUM_M, color);
   setCtrlValue(wb.ui.mainPanel->COLORNUM_M, color);
@@ -125,16 +119,7 @@ bool openCatalogInSlot(Workbench& wb, int slot, const QString& path,
   return true;
 }
 
-bool catalogSlotOpen(Workbench& wb, int slot) {
-  return !ringLabel(wb.ui.mainPanel->CATRING, itemOfSlot(wb, slot)).contains(kOpenCatalog);
-}
-
-void showSlotSwatches(Workbench& wb) {
-  QComboBox* ring = wb.ui.mainPanel->CATRING;
-  for (int slot = 0; slot < CatalogStore::kSlots; ++slot)
-    setRingSwatch(ring, itemOfSlot(wb, slot),
-                  catalogSlotOpen(wb, slot) ? wb.catalogs().bySlot[slot].color : -1);
-}
+void showSlotSwatches(Workbench& wb) { drawSlotSwatches(wb, readCatalogRing(wb)); }
 
 void closeCatalogSlot(Workbench& wb, int slot) {
   const int item = itemOfSlot(wb, slot);

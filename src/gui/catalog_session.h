@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+#include "gui/panel_settings.h"  // itemOfSlot, catalogSlotOpen
+
 namespace mw {
 
 struct CatalogSlot;
@@ -12,8 +14,6 @@ class Workbench;
 
 // The slot the catalog ring has selected.
 int selectedSlot(Workbench& wb);
-// Ring items carry their slot number as value: the item of a slot.
-int itemOfSlot(Workbench& wb, int slot);
 // Both colour buttons (main panel and simulation panel) show the slot's colour.
 void showSlotColor(Workbench& wb, int color);
 // The panels show a slot's settings again (re-selecting an open slot).
@@ -23,8 +23,6 @@ void restoreSlotSettings(Workbench& wb, const CatalogSlot& s);
 // A Tolvane catalog takes partitionSum when one is given (a workspace's) instead of asking.
 bool openCatalogInSlot(Workbench& wb, int slot, const QString& path,
                        std::optional<double> partitionSum = std::nullopt);
-// The slot holds a catalog (its ring item no longer offers "Open Catalog").
-bool catalogSlotOpen(Workbench& wb, int slot);
 // Empties the slot: its sticks, its lines, its ring item back to "Open Catalog #N".
 void closeCatalogSlot(Workbench& wb, int slot);
 // Rebuilds a slot's ring label from its settings (an empty slot keeps its plain label).

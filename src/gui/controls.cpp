@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
+#include <algorithm>
 #include <cmath>
 
 #include "gui/platform/widgets.h"
@@ -182,5 +183,27 @@ void adoptRingValues(QWidget* w) {
   for (int i = 0; i < c->count(); ++i)
     c->setItemData(i, i < values.size() ? values[i].trimmed().toInt() : i);
 }
+
+namespace {
+
+// What the slide's number field keeps of v: v with its decimals.
+double roundedAsShown(double v, int decimals) {
+  return QString::number(v, 'f', decimals).toDouble();
+}
+
+}  // namespace
+
+SlideValue SlideValue::of(const RealSlide* slide) {
+  return {slide->value(), slide->minimum(), slide->maximum(), slide->decimals()};
+}
+
+void SlideValue::setRange(double low, double high) {
+  if (high < low) std::swap(low, high);
+  lo = roundedAsShown(low, decimals);
+  hi = std::max(lo, roundedAsShown(high, decimals));
+  value = std::clamp(value, lo, hi);
+}
+
+void SlideValue::setValue(double v) { value = std::clamp(roundedAsShown(v, decimals), lo, hi); }
 
 }  // namespace mw

@@ -55,4 +55,18 @@ void setRingSwatch(QWidget* w, int index, int color);
 int ringSwatch(const QWidget* w, int index);
 void adoptRingValues(QWidget* w);
 
+// A RealSlide's value and range as plain values, worked out as the slide works them out: the
+// bounds and every value set are rounded to the slide's decimals, and the value stays inside
+// the bounds. The redraw keeps the threshold slide so, setting the widget beside it, and
+// never reads it back in the middle of a redraw.
+struct SlideValue {
+  double value = 0.0, lo = 0.0, hi = 0.0;
+  int decimals = 2;
+  // The slide as it stands now (read before a redraw).
+  static SlideValue of(const RealSlide* slide);
+  // As setCtrlRange and setCtrlValue leave the slide.
+  void setRange(double low, double high);
+  void setValue(double v);
+};
+
 }  // namespace mw

@@ -8,6 +8,7 @@
 #include "gui/file_session.h"
 #include "gui/panels.h"
 #include "gui/workbench.h"
+#include "gui/workspace_session.h"
 
 namespace mw {
 namespace {

@@ -1,5 +1,8 @@
 #include "gui/messages.h"
 
+#include <QFileInfo>
+#include <filesystem>
+
 #include "core/result.h"
 #include "gui/platform/dialogs.h"
 #include "gui/status_line.h"
@@ -50,6 +53,30 @@ void showReadNotice(Workbench& wb, const std::string& path, const std::vector<st
     wb.statusLine().clearNotice();
   else
     wb.statusLine().showNotice(parts.join(". "));
+}
+
+QString writtenName(const std::string& path) {
+  if (path.empty() || path == "-") return QStringLiteral("standard output");
+  return QFileInfo(QString::fromStdString(path)).fileName();
+}
+
+bool holdsSomething(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > 0;
+}
+
+void showWritten(Workbench& wb, const std::string& path, const WriteReport& r) {
+  QString text = QStringLiteral("%1 %2 %3 %4")
+                     .arg(r.count)
+                     .arg(r.count == 1 ? r.one : r.many)
+                     .arg(r.appended ? QStringLiteral("appended to") : QStringLiteral("written to"))
+                     .arg(writtenName(path));
+  text += r.more;
+  wb.statusLine().showNotice(text);
+}
+
+void showWrittenWhole(Workbench& wb, const QString& what, const std::string& path) {
+  wb.statusLine().showNotice(QStringLiteral("%1 written to %2").arg(what, writtenName(path)));
 }
 
 }  // namespace mw

@@ -30,4 +30,23 @@ void showLineLimitNotice(Workbench& wb, const std::string& path, int maxLines);
 void showReadNotice(Workbench& wb, const std::string& path, const std::vector<std::string>& notes,
                     bool truncated, int maxLines);
 
+// What a command wrote and where, on the status line: "<count> <noun> <written to|appended to>
+// NAME" (noun given in the singular and plural, "line"/"lines"), the file named by its name;
+// `appended` says whether the file held something before. `more` follows as it stands
+// (" (now 3 scans)", ". y written in full ...").
+struct WriteReport {
+  long count = 0;
+  QString one, many;  // "line", "lines"
+  bool appended = false;
+  QString more;
+};
+void showWritten(Workbench& wb, const std::string& path, const WriteReport& r);
+// A file the command wrote whole (a workspace, a figure): "<what> written to NAME".
+void showWrittenWhole(Workbench& wb, const QString& what, const std::string& path);
+// The name the status line gives a written file: its name alone ("lines.txt"), or "standard
+// output".
+QString writtenName(const std::string& path);
+// True when path names a file that holds something: what follows is appended to it.
+bool holdsSomething(const std::string& path);
+
 }  // namespace mw

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
-#include "gui/controls.h"
 #include "gui/panels.h"
+#include "gui/platform/graph.h"
+#include "gui/platform/widgets.h"
+#include "gui/status_line.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -29,6 +31,44 @@ ViewSettings readViewSettings(Workbench& wb) {
   v.fitYToData = ui.scalingPanel->FITYDATA->isChecked();
   v.autoThreshold = ui.mainPanel->AutoThreshold->isChecked();
   return v;
+}
+
+int itemOfSlot(Workbench& wb, int slot) {
+  QComboBox* ring = wb.ui.mainPanel->CATRING;
+  for (int i = 0; i < ringCount(ring); ++i)
+    if (ringValueAt(ring, i) == slot) return i;
+  return slot;
+}
+
+bool catalogSlotOpen(Workbench& wb, int slot) {
+  return !ringLabel(wb.ui.mainPanel->CATRING, itemOfSlot(wb, slot)).contains("Open Catalog");
+}
+
+CatalogRing readCatalogRing(Workbench& wb) {
+  CatalogRing r;
+  for (int k = 0; k < CatalogStore::kSlots; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    r.item[i] = itemOfSlot(wb, k);
+    r.open[i] = catalogSlotOpen(wb, k);
+  }
+  return r;
+}
+
+std::array<QPointF, 2> readCursors(Workbench& wb) {
+  return {wb.graph().cursorPos(1), wb.graph().cursorPos(2)};
+}
+
+RedrawSettings readRedrawSettings(Workbench& wb) {
+  RedrawSettings r;
+  r.view = readViewSettings(wb);
+  r.graphStyle = ringValue(wb.ui.appearancePanel->GRAPHSTYLE);
+  r.catalogRing = readCatalogRing(wb);
+  r.linesPanelShown = wb.panelVisible("Lines");
+  r.harmonicLinesPanelShown = wb.panelVisible("HLines");
+  r.cursors = readCursors(wb);
+  r.threshold = SlideValue::of(wb.ui.mainPanel->THRESHOLD);
+  r.notice = wb.statusLine().noticeText();
+  return r;
 }
 
 }  // namespace mw

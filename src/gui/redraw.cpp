@@ -11,18 +11,16 @@
 #include "core/text/memory.h"
 #include "core/view/scale_to_view.h"
 #include "core/view/view_settings.h"
-#include "gui/catalog_session.h"
 #include "gui/catalog_tables.h"
 #include "gui/controls.h"
 #include "gui/panel_settings.h"
 #include "gui/panels.h"
 #include "gui/platform/check_list.h"
 #include "gui/platform/graph.h"
+#include "gui/platform/widgets.h"
 #include "gui/simulation_run.h"
 #include "gui/status_line.h"
-#include "gui/undo_history.h"
 #include "gui/workbench.h"
-#include "gui/workspace_session.h"
 
 namespace mw {
 namespace {
@@ -56,6 +54,11 @@ void condition(Workbench& wb, const Conditioning& how) {
                              std::span<double>(c.smoothed.data(), c.smoothed.size()))
                  .data();
   c.key = key;
+}
+
+// The title bar follows what a command or a gesture changed (bound by the assembly).
+void followBench(Workbench& wb) {
+  if (wb.hooks().benchChanged) wb.hooks().benchChanged(wb);
 }
 
 void deletePlot(Workbench& wb, int& handle) {
@@ -98,7 +101,61 @@ void keepSettings(Workbench& wb, const ViewSettings& v) {
   cs.harmonicPercent = v.harmonicPercent;
 }
 
-void drawScan(Workbench& wb, const ViewSettings& v, bool rescale) {
+// The threshold slide's range follows the view's y range; the threshold the user set comes
+// back when the range holds it, and the status line says when it does not. rs keeps the
+// slide and the notice as they are set.
+void followThreshold(Workbench& wb, RedrawSettings& rs) {
+  Store& s = wb.store();
+  RealSlide* slide = wb.ui.mainPanel->THRESHOLD;
+  setCtrlRange(slide, s.ylo(), s.yhi());
+  rs.threshold.setRange(s.ylo(), s.yhi());
+  const double wanted = s.view.wantedThreshold;
+  if (!std::isfinite(wanted) || rs.view.autoThreshold) return;
+  StatusLine& status = wb.statusLine();
+  const auto showNotice = [&](const QString& text) {
+    status.showNotice(text);
+    rs.notice = text;
+  };
+  // A notice other than ours (a file read since) is the one to keep.
+  const std::string current = rs.notice.toStdString();
+  const bool oursShown = !s.view.thresholdNotice.empty() && current == s.view.thresholdNotice;
+  if (!oursShown) s.view.noticeBeforeThreshold = current;
+  const QString before = QString::fromStdString(s.view.noticeBeforeThreshold);
+  if (wanted >= s.ylo() && wanted <= s.yhi()) {
+    setCtrlValue(slide, wanted);
+    rs.threshold.setValue(wanted);
+    if (oursShown) showNotice(before);
+    s.view.thresholdNotice.clear();
+  } else {
+    const QString note =
+        QStringLiteral("The threshold %1 lies outside this view's y range; the peak finder uses %2")
+            .arg(wanted, 0, 'g', 6)
+            .arg(rs.threshold.value, 0, 'g', 6);
+    const QString shown = before.isEmpty() ? note : before + ". " + note;
+    showNotice(shown);
+    s.view.thresholdNotice = shown.toStdString();
+  }
+}
+
+void showCursorReadouts(Workbench& wb, QPointF c1, QPointF c2) {
+  Ui::Analy& a = *wb.ui.mainPanel;
+  setCtrlValue(a.CurX, c1.x());
+  setCtrlValue(a.CurY, c1.y());
+  setCtrlValue(a.CurX_2, c2.x());
+  setCtrlValue(a.CurY_2, c2.y());
+  setCtrlValue(a.XDiff, c2.x() - c1.x());
+  setCtrlValue(a.YDiff, c2.y() - c1.y());
+}
+
+void drawCursorRectangle(Workbench& wb, QPointF c1, QPointF c2) {
+  Graph& g = wb.graph();
+  int& rect = wb.store().view.cursorRect;
+  if (rect) rect = g.deletePlot(rect);
+  rect = g.plotRectangle(c1.x(), c1.y(), c2.x(), c2.y(), 0x000000, -1);
+}
+
+void drawScan(Workbench& wb, RedrawSettings& rs, bool rescale) {
+  const ViewSettings& v = rs.view;
   Store& s = wb.store();
   Graph& g = wb.graph();
   if (!s.document.scan.complete()) return;
@@ -110,7 +167,7 @@ void drawScan(Workbench& wb, const ViewSettings& v, bool rescale) {
   // The graph style ring decides the scan's style (the menu's spike and line items change it
   // only until the scan is drawn again).
   Appearance& look = s.view.look;
-  look.plotType = ringValue(wb.ui.appearancePanel->GRAPHSTYLE);
+  look.plotType = rs.graphStyle;
   look.scanPointStyle = look.plotType == kPoints ? 1 : 0;
   int& scanPlot = s.view.plots.scan();
   if (rescale) {
@@ -130,17 +187,18 @@ void drawScan(Workbench& wb, const ViewSettings& v, bool rescale) {
     const ViewRange& v = s.view.zoom.current();
     bool moved = false;
     for (int c = 1; c <= 2; ++c) {
-      const QPointF p = g.cursorPos(c);
+      QPointF& p = rs.cursors[static_cast<std::size_t>(c - 1)];
       if (p.x() < v.xlo || p.x() > v.xhi || p.y() < v.ylo || p.y() > v.yhi) {
         const double f = c == 1 ? 0.25 : 0.75;
-        g.setCursorPos(c, v.xlo + (v.xhi - v.xlo) * f, v.ylo + (v.yhi - v.ylo) * f);
+        p = QPointF(v.xlo + (v.xhi - v.xlo) * f, v.ylo + (v.yhi - v.ylo) * f);
+        g.setCursorPos(c, p.x(), p.y());
         moved = true;
       }
     }
     if (moved) {
-      showCursorReadouts(wb);
+      showCursorReadouts(wb, rs.cursors[0], rs.cursors[1]);
       // A rectangle left where the cursors were would mark a region of the old data.
-      if (s.view.cursorRect) drawCursorRectangle(wb);
+      if (s.view.cursorRect) drawCursorRectangle(wb, rs.cursors[0], rs.cursors[1]);
     }
   } else {
     const IndexRange r = visibleIndices(std::span<const double>(x, static_cast<std::size_t>(n)),
@@ -153,14 +211,15 @@ void drawScan(Workbench& wb, const ViewSettings& v, bool rescale) {
   }
   g.setXRange(s.xlo(), s.xhi());
   g.setYRange(s.ylo(), s.yhi());
-  followThresholdRange(wb);
+  followThreshold(wb, rs);
   const double w = s.xhi() - s.xlo();
   setCtrlRange(wb.ui.mainPanel->SHIFTER, -w, w);
   showLimits(wb);
   showViewCounts(wb);
 }
 
-void findLines(Workbench& wb, const ViewSettings& v) {
+void findLines(Workbench& wb, const RedrawSettings& rs) {
+  const ViewSettings& v = rs.view;
   CatalogStore& cs = wb.catalogs();
   Store& st = wb.store();
   ++st.view.redraw.counts.catalogLines;
@@ -172,15 +231,17 @@ void findLines(Workbench& wb, const ViewSettings& v) {
     if (s.harmonicInView() == 0) deletePlot(wb, st.view.plots.harmonic(k));
   }
   showViewCounts(wb);
-  showSlotSwatches(wb);
-  refillVisibleCatalogTables(wb);
+  drawSlotSwatches(wb, rs.catalogRing);
+  if (rs.linesPanelShown) fillLinesTable(wb);
+  if (rs.harmonicLinesPanelShown) fillHarmonicLinesTable(wb);
 }
 
-void drawLines(Workbench& wb, const ViewSettings& v) {
+void drawLines(Workbench& wb, const RedrawSettings& rs) {
+  const ViewSettings& v = rs.view;
   CatalogStore& cs = wb.catalogs();
   Store& st = wb.store();
   ++st.view.redraw.counts.sticks;
-  showSlotSwatches(wb);  // a colour change redraws only the sticks
+  drawSlotSwatches(wb, rs.catalogRing);  // a colour change redraws only the sticks
   const double toView = v.scaleSticksToView ? sticksToViewFactor(wb) : 1.0;
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     CatalogSlot& s = cs.bySlot[k];
@@ -201,7 +262,8 @@ void drawLines(Workbench& wb, const ViewSettings& v) {
   }
 }
 
-void findPeaksInView(Workbench& wb, const ViewSettings& v) {
+void findPeaksInView(Workbench& wb, RedrawSettings& rs) {
+  const ViewSettings& v = rs.view;
   Store& st = wb.store();
   ++st.view.redraw.counts.peaks;
   PeakStore& peaks = st.document.lineLists.peaks;
@@ -218,11 +280,13 @@ void findPeaksInView(Workbench& wb, const ViewSettings& v) {
   if (v.autoThreshold && !processed.empty()) {
     const IndexRange r = visibleIndices(x, scan.xLayout, st.xlo(), st.xhi());
     if (!r.empty()) {
-      setCtrlValue(wb.ui.mainPanel->THRESHOLD,
-                   noiseThreshold(processed.subspan(static_cast<std::size_t>(r.i0),
-                                                    static_cast<std::size_t>(r.i1 - r.i0 + 1)),
-                                  v.polarity == PeakPolarity::Valleys));
-      search.threshold = wb.ui.mainPanel->THRESHOLD->value();  // as the slide holds it
+      const double noise =
+          noiseThreshold(processed.subspan(static_cast<std::size_t>(r.i0),
+                                           static_cast<std::size_t>(r.i1 - r.i0 + 1)),
+                         v.polarity == PeakPolarity::Valleys);
+      setCtrlValue(wb.ui.mainPanel->THRESHOLD, noise);
+      rs.threshold.setValue(noise);
+      search.threshold = rs.threshold.value;  // as the slide holds it
     }
   }
   const Result<PeakSearchOutcome> found =
@@ -249,10 +313,10 @@ void showViewCounts(Workbench& wb) {
   const Store& s = wb.store();
   long points = 0;
   if (s.document.scan.complete()) {
-    const IndexRange r =
-        visibleIndices(std::span<const double>(s.document.scan.x(),
-                                               static_cast<std::size_t>(s.document.scan.pointCount)),
-                       s.document.scan.xLayout, s.xlo(), s.xhi());
+    const IndexRange r = visibleIndices(
+        std::span<const double>(s.document.scan.x(),
+                                static_cast<std::size_t>(s.document.scan.pointCount)),
+        s.document.scan.xLayout, s.xlo(), s.xhi());
     points = r.empty() ? 0 : r.i1 - r.i0 + 1;
   }
   QString text = QStringLiteral("Points in view: %1").arg(points);
@@ -268,27 +332,35 @@ void showViewCounts(Workbench& wb) {
 }
 
 void redrawScan(Workbench& wb, bool rescale) {
-  const ViewSettings v = readViewSettings(wb);
-  keepSettings(wb, v);
-  drawScan(wb, v, rescale);
+  RedrawSettings rs = readRedrawSettings(wb);
+  keepSettings(wb, rs.view);
+  drawScan(wb, rs, rescale);
 }
 
 void findCatalogLinesInView(Workbench& wb) {
-  const ViewSettings v = readViewSettings(wb);
-  keepSettings(wb, v);
-  findLines(wb, v);
+  const RedrawSettings rs = readRedrawSettings(wb);
+  keepSettings(wb, rs.view);
+  findLines(wb, rs);
 }
 
 void drawCatalogLines(Workbench& wb) {
-  const ViewSettings v = readViewSettings(wb);
-  keepSettings(wb, v);
-  drawLines(wb, v);
+  const RedrawSettings rs = readRedrawSettings(wb);
+  keepSettings(wb, rs.view);
+  drawLines(wb, rs);
 }
 
 void refreshPeakLists(Workbench& wb) {
-  const ViewSettings v = readViewSettings(wb);
-  keepSettings(wb, v);
-  findPeaksInView(wb, v);
+  RedrawSettings rs = readRedrawSettings(wb);
+  keepSettings(wb, rs.view);
+  findPeaksInView(wb, rs);
+}
+
+void drawSlotSwatches(Workbench& wb, const CatalogRing& ring) {
+  QComboBox* box = wb.ui.mainPanel->CATRING;
+  for (int slot = 0; slot < CatalogStore::kSlots; ++slot) {
+    const auto k = static_cast<std::size_t>(slot);
+    setRingSwatch(box, ring.item[k], ring.open[k] ? wb.catalogs().bySlot[k].color : -1);
+  }
 }
 
 std::span<const double> plottedValues(const Store& store) {
@@ -302,11 +374,9 @@ void markRedraw(Workbench& wb, unsigned marks) {
   RedrawState& r = wb.store().view.redraw;
   r.pending |= marks;
   if (r.batchDepth > 0) return;
-  // A gesture or the file watch, outside any command: the title follows what it changed, and
-  // the undo history's next step starts from it.
+  // A gesture or the file watch, outside any command: the title follows what it changed.
   flushRedraw(wb);
-  followBenchChanges(wb);
-  followBenchOutsideCommands(wb);
+  followBench(wb);
 }
 
 void flushRedraw(Workbench& wb) {
@@ -318,27 +388,28 @@ void flushRedraw(Workbench& wb) {
   if (m == 0) return;
   ++r.counts.flushes;
   Store& s = wb.store();
-  // The settings as the panels hold them now, read once for every step.
-  ViewSettings v = readViewSettings(wb);
-  keepSettings(wb, v);
+  // The settings as the panels hold them now, read once for every step: no step reads a
+  // widget.
+  RedrawSettings rs = readRedrawSettings(wb);
+  keepSettings(wb, rs.view);
   if (m & kRescaleScan) {
-    drawScan(wb, v, true);
+    drawScan(wb, rs, true);
   } else if ((m & kRedrawScan) || ((m & kRedrawScanIfShown) && s.scanShown())) {
-    drawScan(wb, v, false);
+    drawScan(wb, rs, false);
   }
   // The scan step fits the threshold slide to the new y range, which may move its value.
-  v.threshold = wb.ui.mainPanel->THRESHOLD->value();
+  rs.view.threshold = rs.threshold.value;
   if (m & kRedrawCatalogs) {
-    findLines(wb, v);
+    findLines(wb, rs);
     // No line in view: the sticks went with the search; an old simulation goes too.
     if (wb.catalogs().linesInView() > 0)
-      drawLines(wb, v);
+      drawLines(wb, rs);
     else
       deletePlot(wb, s.view.plots.simulation());
   } else if (m & kRedrawSticks) {
-    drawLines(wb, v);
+    drawLines(wb, rs);
   }
-  if (m & kRedrawPeaks) findPeaksInView(wb, v);
+  if (m & kRedrawPeaks) findPeaksInView(wb, rs);
 }
 
 RedrawBatch::RedrawBatch(Workbench& wb) : wb_(wb) { ++wb.store().view.redraw.batchDepth; }
@@ -347,53 +418,22 @@ RedrawBatch::~RedrawBatch() {
   RedrawState& r = wb_.store().view.redraw;
   if (--r.batchDepth > 0) return;
   flushRedraw(wb_);
-  followBenchChanges(wb_);
-  followBenchOutsideCommands(wb_);
+  followBench(wb_);
 }
 
 void followThresholdRange(Workbench& wb) {
-  Store& s = wb.store();
-  setCtrlRange(wb.ui.mainPanel->THRESHOLD, s.ylo(), s.yhi());
-  const double wanted = s.view.wantedThreshold;
-  if (!std::isfinite(wanted) || wb.ui.mainPanel->AutoThreshold->isChecked()) return;
-  StatusLine& status = wb.statusLine();
-  // A notice other than ours (a file read since) is the one to keep.
-  const std::string current = status.noticeText().toStdString();
-  const bool oursShown = !s.view.thresholdNotice.empty() && current == s.view.thresholdNotice;
-  if (!oursShown) s.view.noticeBeforeThreshold = current;
-  const QString before = QString::fromStdString(s.view.noticeBeforeThreshold);
-  if (wanted >= s.ylo() && wanted <= s.yhi()) {
-    setCtrlValue(wb.ui.mainPanel->THRESHOLD, wanted);
-    if (oursShown) status.showNotice(before);
-    s.view.thresholdNotice.clear();
-  } else {
-    const QString note =
-        QStringLiteral("The threshold %1 lies outside this view's y range; the peak finder uses %2")
-            .arg(wanted, 0, 'g', 6)
-            .arg(wb.ui.mainPanel->THRESHOLD->value(), 0, 'g', 6);
-    const QString shown = before.isEmpty() ? note : before + ". " + note;
-    status.showNotice(shown);
-    s.view.thresholdNotice = shown.toStdString();
-  }
+  RedrawSettings rs = readRedrawSettings(wb);
+  followThreshold(wb, rs);
 }
 
 void showCursorReadouts(Workbench& wb) {
-  const QPointF c1 = wb.graph().cursorPos(1), c2 = wb.graph().cursorPos(2);
-  Ui::Analy& a = *wb.ui.mainPanel;
-  setCtrlValue(a.CurX, c1.x());
-  setCtrlValue(a.CurY, c1.y());
-  setCtrlValue(a.CurX_2, c2.x());
-  setCtrlValue(a.CurY_2, c2.y());
-  setCtrlValue(a.XDiff, c2.x() - c1.x());
-  setCtrlValue(a.YDiff, c2.y() - c1.y());
+  const std::array<QPointF, 2> c = readCursors(wb);
+  showCursorReadouts(wb, c[0], c[1]);
 }
 
 void drawCursorRectangle(Workbench& wb) {
-  Graph& g = wb.graph();
-  int& rect = wb.store().view.cursorRect;
-  const QPointF c1 = g.cursorPos(1), c2 = g.cursorPos(2);
-  if (rect) rect = g.deletePlot(rect);
-  rect = g.plotRectangle(c1.x(), c1.y(), c2.x(), c2.y(), 0x000000, -1);
+  const std::array<QPointF, 2> c = readCursors(wb);
+  drawCursorRectangle(wb, c[0], c[1]);
 }
 
 void showLimits(Workbench& wb) {

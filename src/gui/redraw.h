@@ -6,27 +6,13 @@
 
 #include <span>
 
+#include "gui/redraw_marks.h"
+
 namespace mw {
 
+struct CatalogRing;
 struct Store;
 class Workbench;
-
-// What a command changed, as redraw steps it needs.
-enum RedrawMark : unsigned {
-  kRedrawScan = 1u << 0,         // the scan's visible points at the current level
-  kRedrawScanIfShown = 1u << 1,  // the same, only while a scan is on show
-  kRescaleScan = 1u << 2,        // the scan with the ranges fitted to it (zoom history reset)
-  kRedrawCatalogs = 1u << 3,     // the catalog lines in view, their tables, then their sticks
-  kRedrawSticks = 1u << 4,       // the sticks and the simulation of the lines already found
-  kRedrawPeaks = 1u << 5,        // the peak finder and both measured-line lists
-  // The displayed range changed: everything that follows it.
-  kRedrawView = kRedrawScanIfShown | kRedrawCatalogs | kRedrawPeaks,
-};
-
-// How often each step ran; a test reads it to see that one command runs each step once.
-struct RedrawCounts {
-  int scan = 0, catalogLines = 0, sticks = 0, peaks = 0, flushes = 0;
-};
 
 // Marks steps to run. Inside a batch they wait for its end; outside one they run at once.
 void markRedraw(Workbench& wb, unsigned marks);
@@ -63,6 +49,9 @@ void drawCatalogLines(Workbench& wb);
 // inside the visible window kept in the peak store and listed, unchecked, on the line-list
 // panel (as measured) and on the harmonic panel (times measured / aliased harmonic).
 void refreshPeakLists(Workbench& wb);
+
+// Every open slot's ring item shows the slot's colour as a swatch; an empty slot shows none.
+void drawSlotSwatches(Workbench& wb, const CatalogRing& ring);
 
 // Points of the loaded scan inside the current x range and catalog lines in view per open
 // slot, on the status line after any redraw.

@@ -41,8 +41,29 @@ struct Run {
   long generation = 0;
 };
 
-void beginRun(Workbench& wb, std::vector<bool>& wasEnabled) {
-  wb.showPanel("SIMWORK", true);
+// Where the keyboard was when a run began: the progress window never takes it, but dimming
+// the locked controls moves Qt's focus off the one the user was typing into.
+struct KeyboardPlace {
+  QPointer<QWidget> before;      // the user's widget when the run was scheduled
+  QPointer<QWidget> afterBegin;  // where Qt put the focus once the controls were dimmed
+};
+
+// The progress window shows without being activated and refuses the keyboard: a run that ends
+// before the window reaches the screen would otherwise leave Qt believing the (never shown)
+// window had been active, with no focus event ever coming back to the main window.
+void showProgressWindow(Workbench& wb) {
+  QWidget* w = wb.panel("SIMWORK");
+  if (!w) return;
+  w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+  w->setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
+  w->setFocusPolicy(Qt::NoFocus);
+  wb.ui.simulationProgress->CANCELSIM->setFocusPolicy(Qt::NoFocus);
+  w->show();
+  w->raise();
+}
+
+void beginRun(Workbench& wb, std::vector<bool>& wasEnabled, KeyboardPlace& keys) {
+  showProgressWindow(wb);
   wb.ui.simulationProgress->CANCELSIM->show();
   wb.graph().setHot(false);
   wasEnabled.clear();
@@ -50,9 +71,10 @@ void beginRun(Workbench& wb, std::vector<bool>& wasEnabled) {
     wasEnabled.push_back(w->isEnabled());
     setDimmed(w, true);
   }
+  keys.afterBegin = QApplication::focusWidget();
 }
 
-void endRun(Workbench& wb, const std::vector<bool>& wasEnabled, QWidget* activeBefore) {
+void endRun(Workbench& wb, const std::vector<bool>& wasEnabled, const KeyboardPlace& keys) {
   wb.graph().setHot(true);
   wb.ui.simulationProgress->CANCELSIM->hide();
   // Restore exactly what the begin dimmed: a control that was dimmed for another reason
@@ -60,9 +82,17 @@ void endRun(Workbench& wb, const std::vector<bool>& wasEnabled, QWidget* activeB
   const std::vector<QWidget*> locked = lockedControls(wb);
   for (std::size_t i = 0; i < locked.size() && i < wasEnabled.size(); ++i)
     if (wasEnabled[i]) setDimmed(locked[i], false);
-  wb.showPanel("SIMWORK", false);
+  if (QWidget* w = wb.panel("SIMWORK")) w->hide();
   setCtrlValue(wb.ui.simulationProgress->SIMPCT, 0);
-  if (activeBefore) activeBefore->activateWindow();
+  // The keyboard goes back to the user's widget, unless the user has put it elsewhere since.
+  QWidget* now = QApplication::focusWidget();
+  QWidget* back = keys.before.data();
+  if (back && back->isVisible() && back->isEnabled() && now != back &&
+      (!now || now == keys.afterBegin.data())) {
+    if (QWidget* win = back->window(); win && QApplication::activeWindow() != win)
+      win->activateWindow();
+    back->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 }  // namespace
@@ -123,7 +153,8 @@ void startSimulation(Workbench& wb, const ViewSettings& v) {
 
   QPointer<QSlider> progress = wb.ui.simulationProgress->SIMPCT;
   auto enabled = std::make_shared<std::vector<bool>>();
-  QPointer<QWidget> activeBefore = QApplication::activeWindow();
+  auto keys = std::make_shared<KeyboardPlace>();
+  keys->before = QApplication::focusWidget();
   Workbench* wbp = &wb;
   Worker* workerp = &worker;
   worker.schedule(
@@ -137,10 +168,10 @@ void startSimulation(Workbench& wb, const ViewSettings& v) {
         };
         simulate(run->job.params, run->job.sets, run->simy, pr);
       },
-      [wbp, enabled] { beginRun(*wbp, *enabled); },
-      [wbp, run, enabled, activeBefore] {
+      [wbp, enabled, keys] { beginRun(*wbp, *enabled, *keys); },
+      [wbp, run, enabled, keys] {
         Workbench& w = *wbp;
-        endRun(w, *enabled, activeBefore);
+        endRun(w, *enabled, *keys);
         // Only the newest run's result is shown; an older one was cancelled for it.
         if (run->generation != w.catalogs().simGeneration) return;
         SimulationResult& sim = w.simulation();

@@ -23,7 +23,7 @@
 #include "core/text/memory.h"
 #include "gui/calc_store.h"
 #include "gui/platform/graph_export.h"
-#include "gui/redraw.h"
+#include "gui/redraw_marks.h"
 
 namespace mw {
 

@@ -1,63 +1,28 @@
 #include "gui/workbench.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
-#include <QComboBox>
 #include <QDockWidget>
-#include <QDropEvent>
-#include <QFontDatabase>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QMenuBar>
-#include <QMimeData>
-#include <QScreen>
+#include <QMainWindow>
 #include <QSettings>
-#include <QSlider>
-#include <QSpinBox>
 #include <QStatusBar>
-#include <QTableWidget>
 #include <QTimer>
-#include <QUrl>
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
 #include "core/formats/png_file.h"
-#include "gui/calc_view.h"
-#include "gui/command_set.h"
-#include "gui/controls.h"
-#include "gui/file_menu.h"
-#include "gui/file_session.h"
-#include "gui/panel_scaling.h"
 #include "gui/panels.h"
-#include "gui/platform/check_list.h"
 #include "gui/platform/dialogs.h"
 #include "gui/platform/file_watch.h"
 #include "gui/platform/graph.h"
-#include "gui/platform/widgets.h"
 #include "gui/platform/worker.h"
-#include "gui/redraw.h"
-#include "gui/remembered_settings.h"
 #include "gui/status_line.h"
-#include "gui/undo_history.h"
-#include "gui/workspace_session.h"
-#include "gui/zoom_control.h"
+#include "gui/undo_steps.h"
 
 namespace mw {
 namespace {
 
-// Marks a panel's top widget with its system name: a control belongs to the nearest panel
-// above it, wherever the panel sits (docked in the main window, floating, its own window).
+// Marks a panel's top widget with its system name.
 const char* const kPanelName = "mwPanelName";
-
-QWidget* owningPanel(const QWidget* w) {
-  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-    if (p->property(kPanelName).isValid()) return p;
-  return nullptr;
-}
-
-bool isPanel(const QWidget* w) { return w->property(kPanelName).isValid(); }
 
 // Set on a floating dock once it has a place on the screen.
 const char* const kPlaced = "mwPlaced";
@@ -65,126 +30,33 @@ const char* const kPlaced = "mwPlaced";
 // the saved layout, and is placed when first shown as on a first run.
 const char* const kPlacedPanels = "window/placedPanels";
 
-// Local files of a drag, in their order; empty when it carries none.
-QStringList localFiles(const QMimeData* data) {
-  QStringList out;
-  if (data && data->hasUrls())
-    for (const QUrl& u : data->urls())
-      if (u.isLocalFile()) out << u.toLocalFile();
-  return out;
-}
-
-// The main window hands its key presses, its close button and the files dropped on it to
-// the workbench.
-class MainWindow : public QMainWindow {
- public:
-  explicit MainWindow(Workbench* wb) : wb_(wb) { setAcceptDrops(true); }
-
- protected:
-  void keyPressEvent(QKeyEvent* e) override {
-    const QString t = e->text();
-    int ch = 0;
-    if (!t.isEmpty() && t.at(0).unicode() < 256) ch = t.at(0).unicode();
-    Event ev{"Analy", "", EventType::KeyPress, KeyStroke{e->key(), ch}};
-    wb_->invoke("setup_keyboard_control", ev);
-  }
-  void closeEvent(QCloseEvent* e) override {
-    // Changes not saved to the workspace are asked about; "Cancel" keeps the window open.
-    if (!mayLeaveBench(*wb_, "Exit")) {
-      e->ignore();
-      return;
-    }
-    wb_->requestQuit();
-    e->accept();
-  }
-  void dragEnterEvent(QDragEnterEvent* e) override {
-    if (!localFiles(e->mimeData()).isEmpty()) e->acceptProposedAction();
-  }
-  void dragMoveEvent(QDragMoveEvent* e) override {
-    if (!localFiles(e->mimeData()).isEmpty()) e->acceptProposedAction();
-  }
-  void dropEvent(QDropEvent* e) override {
-    const QStringList files = localFiles(e->mimeData());
-    if (files.isEmpty()) return;
-    e->acceptProposedAction();
-    openDroppedFiles(*wb_, files);
-  }
-
- private:
-  Workbench* wb_;
-};
-
-// A panel in a dock: closing the dock runs the panel's hide command, so its toggle on the
-// main panel turns off as with the panel's own Hide button.
-class PanelDock : public QDockWidget {
- public:
-  PanelDock(Workbench* wb, const QString& panelName, QWidget* panel, QWidget* parent)
-      : QDockWidget(panel->windowTitle(), parent), wb_(wb), name_(panelName) {
-    setObjectName("dock_" + panelName);
-    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
-                QDockWidget::DockWidgetFloatable);
-    panel->setWindowFlags(Qt::Widget);
-    setWidget(panel);
-    panel->show();  // shown and hidden with its dock from now on
-    QObject::connect(panel, &QWidget::windowTitleChanged, this, &QDockWidget::setWindowTitle);
-  }
-
- protected:
-  void closeEvent(QCloseEvent* e) override {
-    e->accept();
-    const QString hide = wb_->registry().hideCommand(name_);
-    if (!hide.isEmpty()) wb_->invoke(hide, Event{name_, "", EventType::Commit});
-  }
-
- private:
-  Workbench* wb_;
-  QString name_;
-};
-
-template <class UiClass>
-QWidget* loadPanel(std::unique_ptr<UiClass>& ui, QWidget* parent) {
-  auto* w = new QWidget(parent, Qt::Tool);
-  ui = std::make_unique<UiClass>();
-  ui->setupUi(w);
-  w->hide();
-  return w;
-}
-
 }  // namespace
+
+bool isPanelWidget(const QWidget* w) { return w->property(kPanelName).isValid(); }
+
+QWidget* owningPanel(const QWidget* w) {
+  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (isPanelWidget(p)) return p;
+  return nullptr;
+}
 
 void Registry::invoke(Workbench& wb, const QString& name, const Event& ev) const {
   auto it = callbacks_.find(name);
   if (it == callbacks_.end()) return;
-  // What the command changes to the document is one step of the undo history (opened first,
-  // so it compares the bench after the redraw); what it changes is redrawn once, when it
-  // returns, and the title bar follows it.
-  EditScope edit(wb, commandStepName(name));
-  RedrawBatch batch(wb);
-  it->second(wb, ev);
+  const Callback& cb = it->second;
+  if (frame_)
+    frame_(wb, name, [&] { cb(wb, ev); });
+  else
+    cb(wb, ev);
 }
 
 Panels::Panels() = default;
 Panels::~Panels() = default;
 
-Workbench::Workbench(std::unique_ptr<Dialogs> dialogs) : dialogs_(std::move(dialogs)) {
-  fileWatch_ = std::make_unique<FileWatch>();
-  history_ = std::make_unique<UndoHistory>();
-  registerAllCommands(registry_);
-  loadPanels();
-  applyDefaults();
-  startSettings_ = captureRememberedSettings(*this);
-  QObject::connect(fileWatch_.get(), &FileWatch::changed, main_,
-                   [this] { rereadWatchedDataFile(*this); });
-  connectGraphGestures(*this);
-  // Redo answers both of the usual keys.
-  if (QAction* redo = menuItem("EREDO"))
-    redo->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
-  showHistoryInMenu(*this);
-  startHistory(*this);
-  // The bench as it starts is what "changed" is measured against until a workspace is saved
-  // or opened.
-  takeBaseline(*this);
-}
+Workbench::Workbench(std::unique_ptr<Dialogs> dialogs)
+    : dialogs_(std::move(dialogs)),
+      history_(std::make_unique<UndoHistory>()),
+      fileWatch_(std::make_unique<FileWatch>()) {}
 
 Workbench::~Workbench() {
   shutdown();
@@ -197,72 +69,19 @@ Worker& Workbench::worker() {
   return *worker_;
 }
 
-void Workbench::loadPanels() {
-  auto* mw = new MainWindow(this);
-  ui.mainPanel = std::make_unique<Ui::Analy>();
-  ui.mainPanel->setupUi(mw);
-  main_ = mw;
-  graph_ = ui.mainPanel->GRAPH;
-  status_ = std::make_unique<StatusLine>(mw->statusBar());
-  panels_["Analy"] = mw;
-  // Loaded in the order the program has always used; all hidden.
-  panels_["CONVO"] = loadPanel(ui.catalogPanel, mw);
-  panels_["Lines"] = loadPanel(ui.linesPanel, mw);
-  panels_["HLines"] = loadPanel(ui.harmonicLinesPanel, mw);
-  panels_["SCALING"] = loadPanel(ui.scalingPanel, mw);
-  panels_["SETTINGS"] = loadPanel(ui.dataSettingsPanel, mw);
-  panels_["MATH"] = loadPanel(ui.calculatorPanel, mw);
-  // The calculator's menu bar sits above its controls, outside the layout's margins.
-  ui.calculatorPanel->v_math->setMenuBar(ui.calculatorPanel->CALC_MENU);
-  panels_["Colors"] = loadPanel(ui.appearancePanel, mw);
-  panels_["ASSIGN"] = loadPanel(ui.assignmentPanel, mw);
-  panels_["SIMWORK"] = loadPanel(ui.simulationProgress, mw);
-  panels_["LM"] = loadPanel(ui.loomisWoodPanel, mw);
-  panels_["FitLines"] = loadPanel(ui.fitPanel, mw);
-
-  // Panel scaling to the first monitor, as a share of the growth from the design screen.
-  if (QScreen* s = QGuiApplication::primaryScreen()) {
-    const QSize sz = s->size();
-    const double f =
-        panelScaleFactor(sz.width(), sz.height(), panelScalingPercent(sz.width(), sz.height()));
-    if (f > 0.5 && f < 4.0)
-      for (auto& [name, p] : panels_) p->resize(p->size() * f);
-  }
-
-  for (auto& [name, p] : panels_) p->setProperty(kPanelName, name);
-  dockPanels();
-  addFileMenuItems(*this);
-  for (auto& [name, p] : panels_) bindPanel(name, p);
-  bindMenu();
+void Workbench::adoptMainWindow(QMainWindow* main, Graph* graph) {
+  main_ = main;
+  graph_ = graph;
+  status_ = std::make_unique<StatusLine>(main->statusBar());
+  addPanel("Analy", main);
 }
 
-void Workbench::dockPanels() {
-  // Every secondary panel, also those added later, becomes a dock that can float; the
-  // simulation progress popup stays a small window of its own.
-  main_->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks |
-                        QMainWindow::AllowTabbedDocks);
-  const QSize mainSize = main_->size();
-  for (auto& [name, p] : panels_) {
-    if (p == main_ || name == "SIMWORK") continue;
-    const QSize size = p->size();
-    auto* dock = new PanelDock(this, name, p, main_);
-    // Narrow panels dock at the right, wide and short ones below the graph; a panel that
-    // would take a third of the window from the graph floats.
-    const bool big = 3L * size.width() * size.height() > 1L * mainSize.width() * mainSize.height();
-    const Qt::DockWidgetArea area =
-        size.width() > 2 * size.height() ? Qt::BottomDockWidgetArea : Qt::RightDockWidgetArea;
-    main_->addDockWidget(area, dock);
-    if (big) {
-      dock->setFloating(true);
-      dock->resize(size);
-    }
-    dock->hide();
-    docks_[name] = dock;
-    QObject::connect(dock, &QDockWidget::visibilityChanged, main_,
-                     [this] { followDockedPanels(); });
-    QObject::connect(dock, &QDockWidget::topLevelChanged, main_, [this] { followDockedPanels(); });
-  }
+void Workbench::addPanel(const QString& name, QWidget* panel) {
+  panel->setProperty(kPanelName, name);
+  panels_[name] = panel;
 }
+
+void Workbench::addDock(const QString& name, QDockWidget* dock) { docks_[name] = dock; }
 
 void Workbench::followDockedPanels() {
   int docked = 0;
@@ -289,91 +108,6 @@ void Workbench::followDockedPanels() {
   dockedShown_ = docked;
 }
 
-void Workbench::bindPanel(const QString& panelName, QWidget* panel) {
-  const auto widgets = panel->findChildren<QWidget*>();
-  for (QWidget* w : widgets) {
-    // The secondary panels sit inside the main window: each binds its own controls once.
-    if (isPanel(w) || owningPanel(w) != panel) continue;
-    if (qobject_cast<QComboBox*>(w)) adoptRingValues(w);
-    const QString cb = w->property("callback").toString();
-    if (cb.isEmpty()) continue;
-    const QString name = w->objectName();
-    auto fire = [this, panelName, name, cb](EventType t = EventType::Commit, KeyStroke k = {}) {
-      registry_.invoke(*this, cb, Event{panelName, name, t, k});
-    };
-    if (auto* g = qobject_cast<Graph*>(w)) {
-      QObject::connect(g, &Graph::cursorMoved, g, [fire] { fire(EventType::ValueChanged); });
-      QObject::connect(g, &Graph::leftDoubleClicked, g,
-                       [fire] { fire(EventType::LeftDoubleClick); });
-      QObject::connect(g, &Graph::rightClicked, g, [fire] { fire(EventType::RightClick); });
-      QObject::connect(g, &Graph::keyPressed, g, [fire](int key, int character) {
-        fire(EventType::KeyPress, KeyStroke{key, character});
-      });
-    } else if (auto* s = qobject_cast<RealSlide*>(w)) {
-      QObject::connect(s, &RealSlide::committed, s, [fire] { fire(); });
-    } else if (auto* l = qobject_cast<CheckList*>(w)) {
-      QObject::connect(l, &CheckList::committed, l, [fire] { fire(); });
-    } else if (auto* c = qobject_cast<ColorButton*>(w)) {
-      QObject::connect(c, &ColorButton::committed, c, [fire] { fire(); });
-    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-      QObject::connect(b, &QAbstractButton::clicked, b, [fire] { fire(); });
-    } else if (auto* r = qobject_cast<QComboBox*>(w)) {
-      // `activated` comes from the user only.
-      QObject::connect(r, &QComboBox::activated, r, [fire] { fire(); });
-    } else if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) {
-      QObject::connect(d, &QDoubleSpinBox::valueChanged, d, [fire] { fire(); });
-    } else if (auto* i = qobject_cast<QSpinBox*>(w)) {
-      QObject::connect(i, &QSpinBox::valueChanged, i, [fire] { fire(); });
-    } else if (auto* sl = qobject_cast<QSlider*>(w)) {
-      QObject::connect(sl, &QSlider::valueChanged, sl, [fire] { fire(); });
-    }
-  }
-}
-
-void Workbench::bindMenu() {
-  for (QAction* a : main_->findChildren<QAction*>()) {
-    const QString cb = a->property("callback").toString();
-    if (cb.isEmpty()) continue;
-    QObject::connect(a, &QAction::triggered, main_, [this, cb] {
-      registry_.invoke(*this, cb, Event{"MENU", cb});
-    });
-  }
-}
-
-void Workbench::applyDefaults() {
-  // Initial values taken from the controls as the resource stores them.
-  Appearance& look = store_.view.look;
-  look.fitColor = ui.appearancePanel->DATA1_5->color();
-  look.mathColor = ui.appearancePanel->DATA1_4->color();
-  look.simColor = ui.appearancePanel->DATA1_3->color();
-  look.scanColor = ui.appearancePanel->DATA1_2->color();
-  setCtrlStep(ui.mainPanel->SHIFTER, ui.mainPanel->INCRSHIFTCAT->value());
-  for (auto& s : catalogs_.bySlot) {
-    s.fineIntensity = ui.catalogPanel->FINEINT->value();
-    s.coarseExponent = ui.catalogPanel->COARSEINT->value();
-  }
-  setDimmed(ui.catalogPanel->TYPE, true);  // no simulation mode yet
-  setDimmed(ui.fitPanel->StopFit, true);   // no line fit running
-  // The fit's two statistics take two rows, leaving the panel's height to the fitted lines.
-  QTableWidget* stats = ui.fitPanel->TABLE;
-  stats->setFixedHeight(stats->verticalHeader()->length() + 2 * stats->frameWidth());
-  setCtrlValue(ui.catalogPanel->COLORNUM_M, 0xFF0000);
-  setCtrlValue(ui.mainPanel->COLORNUM_M, 0xFF0000);
-  store_.document.maxLines = kDefaultMaxLines;
-  look.plotType = 0;
-  store_.view.zoom = ZoomHistory{};
-  graph_->setXRange(0, 100);
-  graph_->setYRange(0, 100);
-  showCursorReadouts(*this);
-  // Automatic scaling is on at start: its ten controls are dimmed.
-  setAutoScalingDimming(*this, ui.scalingPanel->X_Scaling->isChecked());
-  ui.mainPanel->YCHOICE_2->hide();
-  applyCalculatorDimming(*this);
-  // Assignment rows are fixed-column text.
-  ui.assignmentPanel->ASSIGNMENTS->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  ui.mainPanel->dfname_4->setPlainText("No Data");
-}
-
 void Workbench::show() {
   main_->show();
   main_->activateWindow();
@@ -391,8 +125,9 @@ void Workbench::shutdown() {
       if (d && d->property(kPlaced).toBool()) placed << name;
     settings_->setValue(kPlacedPanels, placed);
     saveWindowLayout(*settings_, *main_);
-    saveRememberedSettings(*settings_, ui.mainPanel->RememberSettings->isChecked(),
-                           quitSettings_ ? *quitSettings_ : captureRememberedSettings(*this));
+    if (hooks_.saveSettings && hooks_.captureSettings)
+      hooks_.saveSettings(*this, *settings_,
+                          quitSettings_ ? *quitSettings_ : hooks_.captureSettings(*this));
   }
 }
 
@@ -407,13 +142,7 @@ void Workbench::useSettings(std::unique_ptr<QSettings> settings) {
     for (auto& [name, d] : docks_)
       if (!listed || placed.contains(name)) d->setProperty(kPlaced, true);
   }
-  fillRecentFilesMenu(*this);
-  // The appearance and options of the last run, when the user asked for them to be kept.
-  if (rememberingAsked(*settings_)) {
-    ui.mainPanel->RememberSettings->setChecked(true);
-    const QStringList notes = applyRememberedSettings(*this, loadRememberedSettings(*settings_));
-    if (!notes.isEmpty()) status_->showNotice("Remembered settings: " + notes.join(' '));
-  }
+  if (hooks_.settingsArrived) hooks_.settingsArrived(*this, *settings_);
 }
 
 void Workbench::saveSession() {
@@ -438,7 +167,7 @@ QWidget* Workbench::ctrl(const QString& panelName, const QString& name) const {
   // names with the secondary panels that are its children.
   if (p)
     for (QWidget* c : p->findChildren<QWidget*>(name))
-      if (!isPanel(c) && owningPanel(c) == p) {
+      if (!isPanelWidget(c) && owningPanel(c) == p) {
         w = c;
         break;
       }
@@ -500,7 +229,7 @@ bool Workbench::panelVisible(const QString& name) const {
 
 void Workbench::requestQuit() {
   quit_ = true;
-  if (!quitSettings_) quitSettings_ = captureRememberedSettings(*this);
+  if (!quitSettings_ && hooks_.captureSettings) quitSettings_ = hooks_.captureSettings(*this);
   QCoreApplication::quit();
 }
 

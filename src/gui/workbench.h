@@ -1,8 +1,10 @@
 // The Workbench owns everything one running program has: the store, the subsystems' state,
 // the panels built from ui/ (their generated Ui:: classes are kept, so commands reach every
 // control by a name the compiler checks: wb.ui.catalogPanel->FINEINT), the callback registry that
-// binds controls to commands by name, the dialogs and the worker. A test builds a fresh
-// Workbench and gets a fresh world.
+// binds controls to commands by name, the dialogs and the worker. It only owns: loading and
+// docking the panels, binding the callbacks and the start-up defaults are the assembly's
+// (assembly.h), which builds a wired Workbench; a test builds a fresh one and gets a fresh
+// world.
 #pragma once
 
 #include <QMainWindow>
@@ -20,11 +22,12 @@
 #include "gui/scan_preload.h"
 #include "gui/session.h"
 #include "gui/store.h"
-#include "gui/workspace_session.h"
+#include "gui/workspace_tracking.h"
 
 class QAction;
 class QDockWidget;
 class QSettings;
+class QWidget;
 
 namespace Ui {
 class Analy;
@@ -48,8 +51,8 @@ class FileWatch;
 class Graph;
 class StatusLine;
 class Worker;
-class Workbench;
 class UndoHistory;
+class Workbench;
 
 static_assert(PlotHandles::kCatalogSlots == CatalogStore::kSlots);
 
@@ -74,6 +77,11 @@ using Callback = std::function<void(Workbench&, const Event&)>;
 // Callback names to commands.
 class Registry {
  public:
+  // What every command runs inside (the assembly's: a step of the undo history around a redraw
+  // batch), given the command's name; run bare without one.
+  using Frame =
+      std::function<void(Workbench&, const QString& name, const std::function<void()>& command)>;
+  void setFrame(Frame frame) { frame_ = std::move(frame); }
   void add(const QString& name, Callback cb) { callbacks_[name] = std::move(cb); }
   bool has(const QString& name) const { return callbacks_.count(name) != 0; }
   const std::map<QString, Callback>& callbacks() const { return callbacks_; }
@@ -95,8 +103,29 @@ class Registry {
  private:
   std::map<QString, Callback> callbacks_;
   std::map<QString, QString> hide_;
+  Frame frame_;
   std::vector<Redisplay> redisplays_;
 };
+
+// The owner's calls into the layers above it, bound once by the assembly, which alone knows
+// those layers. Unbound, nothing is called: a bench without them keeps no remembered options.
+struct OwnerHooks {
+  // After the outermost redraw batch's flush and a redraw outside any command: the title bar
+  // follows the bench.
+  std::function<void(Workbench&)> benchChanged;
+  // The settings were handed over (useSettings): the recent-files menu and the remembered
+  // appearance and options.
+  std::function<void(Workbench&, QSettings&)> settingsArrived;
+  // The appearance and options as they stand now (remembered_settings.h).
+  std::function<QVariantMap(Workbench&)> captureSettings;
+  // Shut-down with settings: the appearance and options kept for the next run.
+  std::function<void(Workbench&, QSettings&, const QVariantMap&)> saveSettings;
+};
+
+// A panel's top widget carries its system name: a control belongs to the nearest panel above
+// it, wherever the panel sits (docked in the main window, floating, its own window).
+bool isPanelWidget(const QWidget* w);
+QWidget* owningPanel(const QWidget* w);
 
 // The generated classes of the panels; each pointer is valid for the Workbench's lifetime.
 struct Panels {
@@ -118,8 +147,9 @@ struct Panels {
 
 class Workbench {
  public:
-  // Loads every panel (hidden), binds the callbacks, sets the start-up defaults. The main
-  // window is shown only by show().
+  // An empty owner: no panel, no command. assembleWorkbench (assembly.h) loads the panels
+  // (hidden), binds the callbacks and sets the start-up defaults; the main window is shown
+  // only by show().
   explicit Workbench(std::unique_ptr<Dialogs> dialogs);
   ~Workbench();
   Workbench(const Workbench&) = delete;
@@ -146,7 +176,7 @@ class Workbench {
   FileWatch& fileWatch() { return *fileWatch_; }
   // The workspace file the bench belongs to and whether it has changed since.
   WorkspaceTracking& workspace() { return workspace_; }
-  // The steps that changed the document, for undo and redo (undo_history.h).
+  // The steps that changed the document, for undo and redo (undo_steps.h, undo_history.h).
   UndoHistory& history() { return *history_; }
 
   // Settings kept between runs (the program passes the user's, a test a temporary file).
@@ -161,6 +191,18 @@ class Workbench {
   // anything remembered was applied: what Settings > "Restore defaults" brings back.
   const QVariantMap& startSettings() const { return startSettings_; }
   StatusLine& statusLine() { return *status_; }
+  OwnerHooks& hooks() { return hooks_; }
+
+  // Filled once by the assembly: the main window (its graph, its status bar), each panel by
+  // its system name, the dock of each docked panel, and the settings as the bench started.
+  void adoptMainWindow(QMainWindow* main, Graph* graph);
+  void addPanel(const QString& name, QWidget* panel);
+  void addDock(const QString& name, QDockWidget* dock);
+  void setStartSettings(QVariantMap settings) { startSettings_ = std::move(settings); }
+  // Docked panels take their room from a window that grows for them; when the last docked
+  // panel closes or floats, the window takes back the size it had before the first opened.
+  // Called whenever a dock is shown, hidden, docked or floated.
+  void followDockedPanels();
 
   // Panels by their system name ("Analy", "SCALING", ...); nullptr for an unknown name.
   QWidget* panel(const QString& name) const;
@@ -195,20 +237,13 @@ class Workbench {
   std::optional<ScanRead> takePreloadedScan(const std::string& path, int maxLines);
 
  private:
-  void loadPanels();
-  void bindPanel(const QString& name, QWidget* panel);
-  void bindMenu();
-  void applyDefaults();
-  void dockPanels();
-  // Docked panels take their room from a window that grows for them; when the last docked
-  // panel closes or floats, the window takes back the size it had before the first opened.
-  void followDockedPanels();
   QWidget* panelFrame(const QString& name) const;
 
   Store store_;
   CatalogStore catalogs_;
   SimulationResult simulation_;
   Registry registry_;
+  OwnerHooks hooks_;
   std::unique_ptr<Dialogs> dialogs_;
   std::unique_ptr<ScanPreload> preload_;
   std::unique_ptr<Worker> worker_;

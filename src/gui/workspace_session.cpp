@@ -101,9 +101,6 @@ bool isBenchInput(Workbench& wb, const QString& path) {
 
 }  // namespace
 
-WorkspaceTracking::WorkspaceTracking() = default;
-WorkspaceTracking::~WorkspaceTracking() = default;
-
 bool isWorkspacePath(const QString& path) {
   return QFileInfo(path).suffix().compare("mwb", Qt::CaseInsensitive) == 0;
 }
@@ -236,7 +233,8 @@ bool saveWorkspaceTo(Workbench& wb, const QString& path) {
   showTitle(wb);
   wb.session().noteWorkspace(absolute);
   wb.saveSession();
-  tellOnStatusLine(wb, "Workspace saved to " + absolute);
+  // Said whatever the status line held: the user asked for this write.
+  showWrittenWhole(wb, "Workspace", absolute.toStdString());
   return true;
 }
 

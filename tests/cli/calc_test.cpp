@@ -79,7 +79,11 @@ TEST(CliCalc, TwoColumnsOfAScanCombinedOnBuffer1sGrid) {
                    out),
             0)
       << out;
-  EXPECT_EQ(out, "1000.0000    0.0\n1000.2500    0.7\n");
+  // ln 2 is written in full, and the note on standard error says why.
+  EXPECT_EQ(out,
+            "1000.0000    0\n1000.2500    0.6931471805599453\n"
+            "mwbench-cli: note: standard output: y written in full (the shortest form that reads "
+            "back exactly): one decimal would have changed the values\n");
 }
 
 TEST(CliCalc, PolynomialSourceAndKelvraRecordsAppended) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -105,7 +106,10 @@ TEST_F(CliCatalog, SimulateWritesTheTwoColumnListing) {
   for (const std::string& s : l) {
     ASSERT_EQ(s.find("nan"), std::string::npos);
     ASSERT_EQ(s.substr(11, 4), "    ");
-    ASSERT_EQ(s[s.size() - 2], '.');  // "%.1f"
+    // y in full, a whole number that reads back (one decimal would change a simulation).
+    char* end = nullptr;
+    std::strtod(s.c_str() + 15, &end);
+    ASSERT_EQ(*end, '\0') << s;
   }
 }
 

@@ -107,9 +107,12 @@ TEST(CliExport, ConditionsLikeTheDisplay) {
   // Spike 0 0 0 10 0 0 0: D = 1 gives 0 0 -10 20 -10 0 0, then S = 3 averages points 2..5.
   std::string out;
   ASSERT_EQ(runCli("export " + data("spike.dat") + " --deriv 1 --smooth 3", out), 0) << out;
+  // Thirds are written in full (one decimal would change them), and the note says so.
   EXPECT_EQ(out,
-            "0.0000    0.0\n1.0000    0.0\n2.0000    3.3\n3.0000    0.0\n"
-            "4.0000    3.3\n5.0000    -3.3\n6.0000    0.0\n");
+            "0.0000    0\n1.0000    0\n2.0000    3.333333333333333\n3.0000    0\n"
+            "4.0000    3.333333333333333\n5.0000    -3.333333333333333\n6.0000    0\n"
+            "mwbench-cli: note: standard output: y written in full (the shortest form that reads "
+            "back exactly): one decimal would have changed the values\n");
 }
 
 TEST(CliExport, KelvraRecordsAppendAndReadBack) {

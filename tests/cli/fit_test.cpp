@@ -54,8 +54,8 @@ TEST(CliFit, DefaultThresholdFitsTheDemoLinesAndNotItsNoise) {
 
 TEST(CliFit, RecoversTheLinesInMHz) {
   std::string out;
-  const std::string args = lineFile() +
-                           " --range 4990 5040 --smooth 3 --threshold 10 --baseline 7 0.01 0 0 0";
+  const std::string args =
+      lineFile() + " --range 4990 5040 --smooth 3 --threshold 10 --baseline 7 0.01 0 0 0";
   ASSERT_EQ(runCli(args + " --json", out), 0) << out;
   const nlohmann::json doc = nlohmann::json::parse(out);
   EXPECT_EQ(doc["window"]["first_point"], 0);
@@ -91,9 +91,8 @@ TEST(CliFit, BaselineFitAndNotes) {
   EXPECT_TRUE(doc["baseline"]["shift_held"].get<bool>());
   EXPECT_EQ(doc["baseline"]["coefficients"][4].get<double>(), -4.0);
 
-  ASSERT_EQ(runCli(lineFile() + " --range 4990 5040 --smooth 3 --threshold 10 --fit-baseline 5",
-                   out),
-            0)
+  ASSERT_EQ(
+      runCli(lineFile() + " --range 4990 5040 --smooth 3 --threshold 10 --fit-baseline 5", out), 0)
       << out;
   EXPECT_TRUE(has(out, "note: the origin shift only repeats")) << out;
 
@@ -181,10 +180,11 @@ TEST(CliFit, RefusesWithAMessageNamingTheFile) {
     int status;
     std::string says;
   } cases[] = {
-      {file + " --range 6000 6100", 1, "fit_three_lines.dat: the range 6000 to 6100 MHz holds no point"},
+      {file + " --range 6000 6100", 1,
+       "fit_three_lines.dat: the range 6000 to 6100 MHz holds no point"},
       {file + " --range 5000 5030 --threshold 1e6", 1,
        "fit_three_lines.dat: the peak finder found no line in the window to fit"},
-      {file + " --range 5000 5030 --shape lorentz", 2, "lorentz"},
+      {file + " --range 5000 5030 --shape pearson7", 2, "pearson7"},
       {file + " --range 5000", 2, "range"},
   };
   for (const Case& c : cases) {

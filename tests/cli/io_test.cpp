@@ -4,6 +4,7 @@
 // that waits for ever fails the test instead of hanging it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -173,8 +174,17 @@ TEST(CliInputOutput, EveryReproductionEndsSoundly) {
     std::string err, log;
     const int st = runCase(c, err, log);
     EXPECT_EQ(st, c.status) << c.name << "\n" << log << err;
+    // An export of values one decimal would change says that it wrote them in full; that is
+    // no complaint.
+    std::string complaints;
+    for (std::size_t at = 0; at < err.size();) {
+      const std::size_t end = std::min(err.find('\n', at), err.size());
+      const std::string line = err.substr(at, end - at);
+      if (line.find("y written in full") == std::string::npos) complaints += line + "\n";
+      at = end + 1;
+    }
     if (c.says.empty())
-      EXPECT_EQ(err, "") << c.name;
+      EXPECT_EQ(complaints, "") << c.name;
     else
       EXPECT_NE(err.find(c.says), std::string::npos) << c.name << "\n" << err;
   }

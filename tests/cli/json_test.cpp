@@ -126,7 +126,7 @@ TEST(CliJson, ExportValuesAndTheFileFormatUntouched) {
   const std::string file = test::writeTemp("export_src.dat", kSmallValues);
   const json doc = parsed("export --json " + q(file));
   ASSERT_EQ(doc["y"].size(), 4u);
-  EXPECT_EQ(doc["y"][0].get<double>(), 1e-4);  // the listing would say 0.0
+  EXPECT_EQ(doc["y"][0].get<double>(), 1e-4);  // the listing writes it in full too
   EXPECT_EQ(doc["x"][3].get<double>(), 1000.5);
   EXPECT_EQ(doc["step"].get<double>(), 0.125);
 
@@ -148,7 +148,7 @@ TEST(CliJson, ExportValuesAndTheFileFormatUntouched) {
     }
     EXPECT_EQ(a, b) << format;
   }
-  EXPECT_NE(test::slurp(test::tempDir() + "/plain_two-column.txt").find("1000.1250    0.0\n"),
+  EXPECT_NE(test::slurp(test::tempDir() + "/plain_two-column.txt").find("1000.1250    1e-04\n"),
             std::string::npos);
 }
 

@@ -52,7 +52,8 @@ TEST(CliReadNotes, SkippedLinesAreSaidOnceByEverySubcommand) {
     std::string out, err;
     EXPECT_EQ(runCli(c, out, err), 0) << c << "\n" << err;
     EXPECT_EQ(count(err, says), 1) << c << "\n" << err;
-    EXPECT_EQ(count(err, "note:"), 1) << c << "\n" << err;
+    // Besides the export's own note on how it wrote y.
+    EXPECT_EQ(count(err, "note:") - count(err, "y written in full"), 1) << c << "\n" << err;
   }
   // The fit reads the same way (its own run may find nothing to fit).
   std::string out, err;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/assembly.h"
 #include "gui/platform/graph.h"
 #include "gui/platform/scripted_dialogs.h"
 #include "gui/script_driver.h"
@@ -21,7 +22,7 @@ struct Bench {
   Bench() {
     auto d = std::make_unique<ScriptedDialogs>();
     dialogs = d.get();
-    wb = std::make_unique<Workbench>(std::move(d));
+    wb = assembleWorkbench(std::move(d));
   }
   Workbench& operator*() { return *wb; }
   Workbench* operator->() { return wb.get(); }

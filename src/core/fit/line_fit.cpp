@@ -1,6 +1,7 @@
 #include "core/fit/line_fit.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "core/fit/many_line_fit.h"
@@ -31,7 +32,32 @@ Result<LineSearch> findLinesToFit(std::span<const double> y, const BaselineCoeff
                                     search.valleys ? kPeakPolarityValleys : kPeakPolarityPeaks);
   if (!peaks) return Failed(peaks.error());
   s.peaks = std::move(*peaks);
+  s.valleys = search.valleys;
   return s;
+}
+
+Lobe firstOrderLobe(LineShape shape, const LineShapeParameters& p) {
+  // The maximum of s P'(d) for d < 0, by sampling and a parabola through the best three.
+  const ProfileFamily family = familyOf(shape);
+  const ProfileWidths w = widthsOf(p);
+  const double span = 3.0 * std::max(family == ProfileFamily::Lorentzian ? 0.0 : w.gaussian,
+                                     family == ProfileFamily::Gaussian ? 0.0 : w.lorentz);
+  constexpr int kSteps = 3000;
+  const double h = span / kSteps;
+  int best = 1;
+  double top = -INFINITY;
+  for (int i = 1; i < kSteps; ++i) {
+    const double v = profileValue(family, 1, -i * h, w);
+    if (v > top) {
+      top = v;
+      best = i;
+    }
+  }
+  const double a = profileValue(family, 1, -(best - 1) * h, w);
+  const double c = profileValue(family, 1, -(best + 1) * h, w);
+  const double curve = a - 2.0 * top + c;
+  const double shift = curve < 0.0 ? 0.5 * (a - c) / curve : 0.0;  // in steps, towards larger i
+  return {-(best - shift) * h, profileValue(family, 1, -(best - shift) * h, w)};
 }
 
 Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
@@ -45,8 +71,11 @@ Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
   if (m == 0) return fail(ErrorKind::BadCount, "the fit window holds no point");
   if (lines == 0)
     return fail(ErrorKind::BadCoefCount, "the peak finder found no line in the window to fit");
-  if (!(p.linewidth > 0.0) || !std::isfinite(p.linewidth))
+  const ShapeWidthUse use = widthUse(settings.shape);
+  if (use.gaussian && (!(p.linewidth > 0.0) || !std::isfinite(p.linewidth)))
     return fail(ErrorKind::BadArgument, "the line width must be a positive number of MHz");
+  if (use.lorentz && (!(p.lorentzWidth > 0.0) || !std::isfinite(p.lorentzWidth)))
+    return fail(ErrorKind::BadArgument, "the Lorentzian width must be a positive number of MHz");
   if (p.spacing == 0.0 || !std::isfinite(p.spacing))
     return fail(ErrorKind::BadArgument,
                 "the first two points have the same x value, so the point spacing is zero");
@@ -55,40 +84,67 @@ Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
   if (settings.maxIters < 0)
     return fail(ErrorKind::BadArgument, "the iteration limit must not be negative");
   const bool fitWidth = settings.fitWidth;
-  const long ncoef = 2 * lines + (fitWidth ? 1 : 0);
+  const int widths = fitWidth ? use.count() : 0;
+  const long ncoef = 2 * lines + widths;
   if (m < ncoef || m > (1L << 30))
     return fail(ErrorKind::TooFewPoints, "the fit window holds " + points(m) + ", fewer than the " +
                                              std::to_string(ncoef) + " coefficients of the " +
                                              std::to_string(lines) + " lines found" +
-                                             (fitWidth ? " and their width" : ""));
+                                             (widths == 1   ? " and their width"
+                                              : widths == 2 ? " and their two widths"
+                                                            : ""));
 
   std::vector<double> coef(static_cast<std::size_t>(ncoef));
   for (long k = 0; k < lines; ++k) {
     coef[2 * k] = search.peaks.positions[k];
     coef[2 * k + 1] = search.peaks.amplitudes[k];
   }
-  if (fitWidth) coef[2 * lines] = p.linewidth;
+  if (orderOf(settings.shape, p) == 1) {
+    // A peak is the lobe below the centre of a positive line, a valley the one above it.
+    const Lobe lobe = firstOrderLobe(settings.shape, p);
+    const double points = lobe.offset / p.spacing;  // from the centre to the lobe, points
+    for (long k = 0; k < lines; ++k) {
+      coef[2 * k] += search.valleys ? points : -points;
+      coef[2 * k + 1] /= search.valleys ? -lobe.height : lobe.height;
+    }
+  }
+  {
+    long at = 2 * lines;
+    if (fitWidth && use.gaussian) coef[at++] = p.linewidth;
+    if (fitWidth && use.lorentz) coef[at++] = p.lorentzWidth;
+  }
   const LineShape shape = settings.shape;
-  // With the width fitted it is the last coefficient; a width that is not positive has no
-  // model (NaN makes the solver reject the step).
-  const FitModelFunction model = [shape, p, fitWidth](double x, const double* c, int n) {
-    if (!fitWidth) return lineModel(shape, x, c, n, p);
+  // With the widths fitted they are the last coefficients (Gaussian, then Lorentzian); a width
+  // that is not positive has no model (NaN makes the solver reject the step).
+  const auto withWidths = [p, use, widths](const double* c, int n) {
     LineShapeParameters q = p;
-    q.linewidth = c[n - 1];
-    return q.linewidth > 0.0 ? lineModel(shape, x, c, n - 1, q) : NAN;
+    int at = n - widths;
+    if (widths > 0 && use.gaussian) q.linewidth = c[at++];
+    if (widths > 0 && use.lorentz) q.lorentzWidth = c[at++];
+    return q;
+  };
+  const auto usable = [use](const LineShapeParameters& q) {
+    return (!use.gaussian || q.linewidth > 0.0) && (!use.lorentz || q.lorentzWidth > 0.0);
+  };
+  const FitModelFunction model = [shape, p, widths, withWidths, usable](double x, const double* c,
+                                                                        int n) {
+    if (widths == 0) return lineModel(shape, x, c, n, p);
+    const LineShapeParameters q = withWidths(c, n);
+    return usable(q) ? lineModel(shape, x, c, n - widths, q) : NAN;
   };
 
   LineFit out;
   out.lines.resize(static_cast<std::size_t>(m));
   double mse = 0.0;
   if (settings.maxIters > 0) {
-    const FitJacobianFunction jac = [shape, p, fitWidth](double x, const double* c, int n,
-                                                         double* d) {
-      if (!fitWidth) return lineModelDerivatives(shape, x, c, n, p, d);
-      LineShapeParameters q = p;
-      q.linewidth = c[n - 1];
-      lineModelDerivatives(shape, x, c, n - 1, q, d);
-      d[n - 1] = lineModelWidthDerivative(shape, x, c, n - 1, q);
+    const FitJacobianFunction jac = [shape, p, widths, use, withWidths](double x, const double* c,
+                                                                        int n, double* d) {
+      if (widths == 0) return lineModelDerivatives(shape, x, c, n, p, d);
+      const LineShapeParameters q = withWidths(c, n);
+      lineModelDerivatives(shape, x, c, n - widths, q, d);
+      int at = n - widths;
+      if (use.gaussian) d[at++] = lineModelWidthDerivative(shape, x, c, n - widths, q);
+      if (use.lorentz) d[at++] = lineModelLorentzWidthDerivative(shape, x, c, n - widths, q);
     };
     Result<FitRun> run = FitRun{};
     if (ncoef > kManyLineCoefficients) {
@@ -124,17 +180,23 @@ Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
     out.amplitudes[k] = coef[2 * k + 1];
   }
   out.widthFitted = fitWidth;
-  out.linewidth = fitWidth ? coef[2 * lines] : p.linewidth;
-  LineShapeParameters at = p;
-  at.linewidth = out.linewidth;
-  const std::vector<double> sigma = lineStandardErrors(search.corrected, shape, at, fitWidth, coef);
+  const LineShapeParameters at = withWidths(coef.data(), static_cast<int>(ncoef));
+  out.linewidth = at.linewidth;
+  out.lorentzWidth = at.lorentzWidth;
+  LineErrorEstimate errors = lineErrorEstimate(search.corrected, shape, at, fitWidth, coef);
+  const std::vector<double>& sigma = errors.sigma;
+  out.errorsNote = std::move(errors.note);
   out.centreErrors.resize(static_cast<std::size_t>(lines));
   out.amplitudeErrors.resize(static_cast<std::size_t>(lines));
   for (long k = 0; k < lines; ++k) {
     out.centreErrors[k] = sigma[2 * k];
     out.amplitudeErrors[k] = sigma[2 * k + 1];
   }
-  out.linewidthError = fitWidth ? sigma[2 * lines] : 0.0;
+  {
+    long k = 2 * lines;
+    out.linewidthError = fitWidth && use.gaussian ? sigma[k++] : 0.0;
+    out.lorentzWidthError = fitWidth && use.lorentz ? sigma[k++] : 0.0;
+  }
   out.remaining.resize(static_cast<std::size_t>(m));
   std::vector<double> residual(static_cast<std::size_t>(m));
   double ss = 0.0;
@@ -150,12 +212,45 @@ Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
   for (long k = 0; k < lines; ++k)
     if (!std::isfinite(out.centres[k]) || !std::isfinite(out.amplitudes[k]))
       return fail(ErrorKind::NotFinite, "a fitted line is not a finite number");
-  if (!std::isfinite(out.linewidth))
+  if (!std::isfinite(out.linewidth) || !std::isfinite(out.lorentzWidth))
     return fail(ErrorKind::NotFinite, "the fitted line width is not a finite number");
   out.residualMean = md->mean;
   out.residualDeviation = md->deviation;
   out.mse = mse;
   return out;
+}
+
+std::vector<std::string> lineFitProblems(const LineFit& fit, long points, double spacing) {
+  std::vector<std::string> problems;
+  long outside = 0;
+  long first = -1;
+  for (std::size_t k = 0; k < fit.centres.size(); ++k) {
+    const double c = fit.centres[k];
+    if (c >= 0.0 && c <= static_cast<double>(points - 1)) continue;
+    if (first < 0) first = static_cast<long>(k);
+    ++outside;
+  }
+  if (outside > 0)
+    problems.push_back(std::to_string(outside) + (outside == 1 ? " line" : " lines") +
+                       " left the window (line " + std::to_string(first + 1) + " at point " +
+                       std::to_string(fit.centres[static_cast<std::size_t>(first)]) + " of 0 to " +
+                       std::to_string(points - 1) + ")");
+  const double windowMhz = static_cast<double>(points) * std::fabs(spacing);
+  const auto wide = [&](const char* what, double w) {
+    char text[200];
+    std::snprintf(text, sizeof text, "the %s width ran to %.6g MHz, past the window's %.6g MHz",
+                  what, w, windowMhz);
+    problems.push_back(text);
+  };
+  if (fit.widthFitted && fit.linewidth > windowMhz) wide("line", fit.linewidth);
+  if (fit.widthFitted && fit.lorentzWidth > windowMhz) wide("Lorentzian", fit.lorentzWidth);
+  bool anyError = false;
+  for (double e : fit.centreErrors) anyError = anyError || std::isfinite(e);
+  for (double e : fit.amplitudeErrors) anyError = anyError || std::isfinite(e);
+  if (!fit.centres.empty() && !anyError)
+    problems.push_back("the covariance could not be formed" +
+                       (fit.errorsNote.empty() ? std::string() : " (" + fit.errorsNote + ")"));
+  return problems;
 }
 
 }  // namespace mw

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/analysis/analysis.h"
@@ -18,6 +19,7 @@ namespace mw {
 struct LineSearch {
   std::vector<double> corrected;  // d_j = y_j - baseline_j
   Peaks peaks;                    // fractional locations in the window and amplitudes
+  bool valleys = false;           // the peaks are valleys (the detector's polarity)
 };
 
 // Removes the baseline (evaluated with the given coefficients, nothing fitted) from the
@@ -28,9 +30,11 @@ Result<LineSearch> findLinesToFit(std::span<const double> y, const BaselineCoeff
 
 struct LineFitSettings {
   LineShape shape = LineShape::SecondDerivativeGaussian;
-  LineShapeParameters lines;  // lines.linewidth: the fixed width, or the start of a fitted one
+  // lines.linewidth and lines.lorentzWidth: the fixed widths, or the start of fitted ones;
+  // lines.derivative: the order of the Gaussian, Lorentzian and Voigt shapes.
+  LineShapeParameters lines;
   int maxIters = 100;
-  bool fitWidth = false;  // the shared width becomes a free coefficient
+  bool fitWidth = false;  // the shape's shared widths (widthUse) become free coefficients
 };
 
 struct LineFit {
@@ -41,14 +45,18 @@ struct LineFit {
   // where the data say nothing of a value (see lineStandardErrors), the one place NaN appears.
   std::vector<double> centreErrors;
   std::vector<double> amplitudeErrors;
-  double linewidth = 0.0;       // MHz: the fitted width, or the fixed one
+  double linewidth = 0.0;       // MHz: the fitted Gaussian width, or the fixed one
   double linewidthError = 0.0;  // MHz: its standard error; 0 when the width was held fixed
-  bool widthFitted = false;
+  double lorentzWidth = 0.0;    // MHz: the Lorentzian width (HWHM), fitted or fixed
+  double lorentzWidthError = 0.0;
+  bool widthFitted = false;        // the shape's widths were fitted (widthUse says which it has)
   std::vector<double> lines;       // f_j: the sum of the fitted lines, without baseline
   std::vector<double> remaining;   // y_j - f_j: the data with the lines removed, baseline kept
   double residualMean = 0.0;       // mean of f_j - d_j
   double residualDeviation = 0.0;  // its standard deviation (divisor m)
   double mse = 0.0;                // mean of (f_j - d_j)^2
+  // Why standard errors are missing, when some are (see lineErrorEstimate): empty otherwise.
+  std::string errorsNote;
   bool iterationLimitReached = false;
   // Stopped on request (progress returned false or stopRequested true): the values above
   // are those of the last accepted iterate, not a converged fit.
@@ -56,7 +64,9 @@ struct LineFit {
 };
 
 // Fits the lines of `search` (start values: detected locations and amplitudes) to its
-// corrected data with the chosen shape; y is the window data the search started from.
+// corrected data with the chosen shape; y is the window data the search started from. For a
+// first-derivative shape the detector finds a lobe, not the centre: the start values are moved
+// from the lobe to the centre and scaled from the lobe's height to the line's (firstOrderLobe).
 // maxIters 0 runs no iteration: the start values stand and count as the iteration limit
 // reached. progress as in fitNonLinear (called after each iteration; false cancels);
 // stopRequested is polled within each iteration (true cancels at once), so that a fit of
@@ -70,8 +80,22 @@ struct LineFit {
 // errors of values the data do not determine. With settings.fitWidth the width is fitted
 // along with the lines (one more coefficient) from settings.lines.linewidth.
 inline constexpr int kManyLineCoefficients = 64;
+
+// Where the first-derivative shape of a line of unit amplitude has its maximum (below the
+// centre; the minimum lies as far above), as an offset in MHz (negative), and its value there.
+struct Lobe {
+  double offset = 0.0;
+  double height = 0.0;
+};
+Lobe firstOrderLobe(LineShape shape, const LineShapeParameters& p);
 Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
                          const LineFitSettings& settings, const FitProgress& progress = {},
                          const FitStopRequested& stopRequested = {});
+
+// What makes a finished fit no fit, each as a sentence for the user: lines whose centres left
+// the window of `points` points, fitted widths wider than the window (points x |spacing| MHz),
+// and a covariance that could not be formed at all (no line has an error). Empty for a fit
+// that can be reported as one.
+std::vector<std::string> lineFitProblems(const LineFit& fit, long points, double spacing);
 
 }  // namespace mw

@@ -75,8 +75,87 @@ double gaussianSlope(double e, double g) { return -2.0 * e * g; }
 double secondDerivative(double e, double g) { return (1.0 - 2.0 * e * e) * g; }
 // d/de of (1 - 2e^2) exp(-e^2) = (4e^3 - 6e) exp(-e^2).
 double secondDerivativeSlope(double e, double g) { return (4.0 * e * e - 6.0) * e * g; }
+// The first derivative u d/dnu exp(-(dnu/u)^2) = -2 (dnu/u) exp(...): here e = -dnu / u.
+double firstDerivative(double e, double g) { return 2.0 * e * g; }
+double firstDerivativeSlope(double e, double g) { return (2.0 - 4.0 * e * e) * g; }
+
+// The Gaussian shapes go through the exp(-e^2) sums above (the original two exactly as they
+// always were); Lorentzian and Voigt lines through profilePoint.
+enum class Kind { Gauss0, Gauss1, Gauss2, Other };
+
+Kind kindOf(LineShape shape, const LineShapeParameters& p) {
+  if (familyOf(shape) != ProfileFamily::Gaussian) return Kind::Other;
+  switch (orderOf(shape, p)) {
+    case 1:
+      return Kind::Gauss1;
+    case 2:
+      return Kind::Gauss2;
+    default:
+      return Kind::Gauss0;
+  }
+}
+
+// Lorentzian and Voigt lines: the offset of point x from the centre in MHz for shift t is
+// dnu = (x - t - c) * spacing = -(offset + t) * spacing.
+LineProfile otherProfile(LineShape shape, double offset, const LineShapeParameters& p) {
+  const Shifts s = shiftsOf(p.smoothWidth);
+  const ProfileFamily family = familyOf(shape);
+  const int order = orderOf(shape, p);
+  const ProfileWidths w = widthsOf(p);
+  LineProfile out;
+  double slope = 0.0;
+  for (int t = s.tMin; t <= s.tMax; ++t) {
+    const ProfilePoint q = profilePoint(family, order, -(offset + t) * p.spacing, w);
+    out.value += q.value;
+    slope += q.slope;
+    out.widthSlope += q.byGaussian;
+    out.lorentzSlope += q.byLorentz;
+  }
+  out.slope = -slope * p.spacing;  // d / d offset: dnu moves by -spacing per point
+  return out;
+}
+
+double otherValue(LineShape shape, double offset, const LineShapeParameters& p) {
+  const Shifts s = shiftsOf(p.smoothWidth);
+  const ProfileFamily family = familyOf(shape);
+  const int order = orderOf(shape, p);
+  const ProfileWidths w = widthsOf(p);
+  double v = 0.0;
+  for (int t = s.tMin; t <= s.tMax; ++t)
+    v += profileValue(family, order, -(offset + t) * p.spacing, w);
+  return v;
+}
 
 }  // namespace
+
+ProfileFamily familyOf(LineShape shape) {
+  switch (shape) {
+    case LineShape::Lorentzian:
+      return ProfileFamily::Lorentzian;
+    case LineShape::Voigt:
+      return ProfileFamily::Voigt;
+    default:
+      return ProfileFamily::Gaussian;
+  }
+}
+
+int orderOf(LineShape shape, const LineShapeParameters& p) {
+  if (shape == LineShape::SecondDerivativeGaussian) return 2;
+  return p.derivative == 1 || p.derivative == 2 ? p.derivative : 0;
+}
+
+ProfileWidths widthsOf(const LineShapeParameters& p) { return {p.linewidth, p.lorentzWidth}; }
+
+ShapeWidthUse widthUse(LineShape shape) {
+  switch (shape) {
+    case LineShape::Lorentzian:
+      return {false, true};
+    case LineShape::Voigt:
+      return {true, true};
+    default:
+      return {true, false};
+  }
+}
 
 double gaussianLines(double x, const double* coef, int ncoef, const LineShapeParameters& p) {
   return sumLines(x, coef, ncoef, p, gaussian);
@@ -87,8 +166,8 @@ double secondDerivativeGaussianLines(double x, const double* coef, int ncoef,
   return sumLines(x, coef, ncoef, p, secondDerivative);
 }
 
-void gaussianLinesDerivatives(double x, const double* coef, int ncoef,
-                              const LineShapeParameters& p, double* dfdc) {
+void gaussianLinesDerivatives(double x, const double* coef, int ncoef, const LineShapeParameters& p,
+                              double* dfdc) {
   sumDerivatives(x, coef, ncoef, p, dfdc, gaussian, gaussianSlope);
 }
 
@@ -101,19 +180,46 @@ double lineReachInPoints(const LineShapeParameters& p) {
   return reachInPoints(p, shiftsOf(p.smoothWidth));
 }
 
+double lineReachInPoints(LineShape shape, const LineShapeParameters& p) {
+  return familyOf(shape) == ProfileFamily::Gaussian ? lineReachInPoints(p) : INFINITY;
+}
+
+double manyLineReachInPoints(LineShape shape, const LineShapeParameters& p) {
+  if (familyOf(shape) == ProfileFamily::Gaussian) return lineReachInPoints(p);
+  static constexpr double kWingWidths[] = {1000.0, 130.0, 45.0};
+  const Shifts s = shiftsOf(p.smoothWidth);
+  const double widest = s.tMax > -s.tMin ? s.tMax : -s.tMin;
+  double mhz = kWingWidths[orderOf(shape, p)] * p.lorentzWidth;
+  if (shape == LineShape::Voigt) mhz += kLineReach * p.linewidth;
+  return mhz / std::fabs(p.spacing) + widest;
+}
+
 LineProfile lineProfile(LineShape shape, double offset, const LineShapeParameters& p) {
+  const Kind kind = kindOf(shape, p);
+  if (kind == Kind::Other) return otherProfile(shape, offset, p);
   const Shifts s = shiftsOf(p.smoothWidth);
   const double scale = p.spacing / p.linewidth;  // de / dc
   LineProfile out;
   if (!(std::fabs(offset) <= reachInPoints(p, s))) return out;
-  const bool gauss = shape == LineShape::Gaussian;
   double dshape = 0.0;
   double edshape = 0.0;  // sum of e * d profile / de: e = (...) / linewidth, de/dw = -e / w
   for (int t = s.tMin; t <= s.tMax; ++t) {
     const double e = (offset + t) * scale;
     const double g = std::exp(-e * e);
-    out.value += gauss ? gaussian(e, g) : secondDerivative(e, g);
-    const double d = gauss ? gaussianSlope(e, g) : secondDerivativeSlope(e, g);
+    double d = 0.0;
+    switch (kind) {
+      case Kind::Gauss0:
+        out.value += gaussian(e, g);
+        d = gaussianSlope(e, g);
+        break;
+      case Kind::Gauss1:
+        out.value += firstDerivative(e, g);
+        d = firstDerivativeSlope(e, g);
+        break;
+      default:
+        out.value += secondDerivative(e, g);
+        d = secondDerivativeSlope(e, g);
+    }
     dshape += d;
     edshape += e * d;
   }
@@ -130,18 +236,50 @@ double lineModelWidthDerivative(LineShape shape, double x, const double* coef, i
   return sum;
 }
 
+double lineModelLorentzWidthDerivative(LineShape shape, double x, const double* coef, int ncoef,
+                                       const LineShapeParameters& p) {
+  if (familyOf(shape) == ProfileFamily::Gaussian) return 0.0;
+  double sum = 0.0;
+  for (int k = 0; k + 1 < ncoef; k += 2)
+    sum += coef[k + 1] * otherProfile(shape, coef[k] - x, p).lorentzSlope;
+  return sum;
+}
+
 double lineModel(LineShape shape, double x, const double* coef, int ncoef,
                  const LineShapeParameters& p) {
-  return shape == LineShape::Gaussian ? gaussianLines(x, coef, ncoef, p)
-                                      : secondDerivativeGaussianLines(x, coef, ncoef, p);
+  switch (kindOf(shape, p)) {
+    case Kind::Gauss0:
+      return gaussianLines(x, coef, ncoef, p);
+    case Kind::Gauss1:
+      return sumLines(x, coef, ncoef, p, firstDerivative);
+    case Kind::Gauss2:
+      return secondDerivativeGaussianLines(x, coef, ncoef, p);
+    case Kind::Other:
+      break;
+  }
+  double sum = 0.0;
+  for (int k = 0; k + 1 < ncoef; k += 2) sum += coef[k + 1] * otherValue(shape, coef[k] - x, p);
+  return sum;
 }
 
 void lineModelDerivatives(LineShape shape, double x, const double* coef, int ncoef,
                           const LineShapeParameters& p, double* dfdc) {
-  if (shape == LineShape::Gaussian)
-    gaussianLinesDerivatives(x, coef, ncoef, p, dfdc);
-  else
-    secondDerivativeGaussianLinesDerivatives(x, coef, ncoef, p, dfdc);
+  switch (kindOf(shape, p)) {
+    case Kind::Gauss0:
+      return gaussianLinesDerivatives(x, coef, ncoef, p, dfdc);
+    case Kind::Gauss1:
+      return sumDerivatives(x, coef, ncoef, p, dfdc, firstDerivative, firstDerivativeSlope);
+    case Kind::Gauss2:
+      return secondDerivativeGaussianLinesDerivatives(x, coef, ncoef, p, dfdc);
+    case Kind::Other:
+      break;
+  }
+  for (int k = 0; k < ncoef; ++k) dfdc[k] = 0.0;
+  for (int k = 0; k + 1 < ncoef; k += 2) {
+    const LineProfile lp = otherProfile(shape, coef[k] - x, p);
+    dfdc[k] = coef[k + 1] * lp.slope;
+    dfdc[k + 1] = lp.value;
+  }
 }
 
 double shiftedCubicBaseline(double x, const double* b) {

@@ -30,10 +30,11 @@ struct Sweep {
   std::vector<double> coef;
   std::vector<long> first, count, at;
   std::vector<double> value, slope;
-  std::vector<double> model;        // at every window point
-  std::vector<double> widthColumn;  // d model / d linewidth at every point (width fitted only)
-  LineShapeParameters p;            // with the width of coef when the width is fitted
-  double cost = 0.0;          // sum of squared residuals; infinity where the model breaks down
+  std::vector<double> model;  // at every window point
+  // d model / d width at every point, one column per free width (Gaussian first), m each.
+  std::vector<double> widthColumns;
+  LineShapeParameters p;  // with the widths of coef when the widths are fitted
+  double cost = 0.0;      // sum of squared residuals; infinity where the model breaks down
 };
 
 struct Problem {
@@ -41,8 +42,10 @@ struct Problem {
   LineShape shape;
   LineShapeParameters p;
   int lines;
-  bool fitWidth;  // the coefficient after the pairs is the shared width, MHz
+  bool fitWidth;  // the coefficients after the pairs are the shape's shared widths, MHz
   const FitStopRequested* stopRequested;  // null: never polled
+  ShapeWidthUse use = widthUse(shape);
+  int widths() const { return fitWidth ? use.count() : 0; }
   bool stopped = false;
 
   bool stopNow() {
@@ -61,13 +64,16 @@ bool sweep(Problem& pb, const std::vector<double>& coef, Sweep& s) {
   s.p = pb.p;
   bool finite = true;
   if (pb.fitWidth) {
-    s.p.linewidth = coef[2 * pb.lines];
+    int at = 2 * pb.lines;
+    if (pb.use.gaussian) s.p.linewidth = coef[at++];
+    if (pb.use.lorentz) s.p.lorentzWidth = coef[at++];
     // A width that is not positive has no model: such a step is rejected.
-    finite = s.p.linewidth > 0.0 && std::isfinite(s.p.linewidth) &&
-             std::isfinite(lineReachInPoints(s.p));
-    if (!finite) s.p.linewidth = pb.p.linewidth;  // only so the reaches below stay defined
+    finite = (!pb.use.gaussian || (s.p.linewidth > 0.0 && std::isfinite(s.p.linewidth))) &&
+             (!pb.use.lorentz || (s.p.lorentzWidth > 0.0 && std::isfinite(s.p.lorentzWidth))) &&
+             std::isfinite(manyLineReachInPoints(pb.shape, s.p));
+    if (!finite) s.p = pb.p;  // only so the reaches below stay defined
   }
-  const double reach = lineReachInPoints(s.p);
+  const double reach = manyLineReachInPoints(pb.shape, s.p);
   long total = 0;
   for (int k = 0; k < pb.lines; ++k) {
     const double c = coef[2 * k];
@@ -83,7 +89,7 @@ bool sweep(Problem& pb, const std::vector<double>& coef, Sweep& s) {
   s.value.resize(static_cast<std::size_t>(total));
   s.slope.resize(static_cast<std::size_t>(total));
   s.model.assign(static_cast<std::size_t>(m), 0.0);
-  s.widthColumn.assign(pb.fitWidth ? static_cast<std::size_t>(m) : 0, 0.0);
+  s.widthColumns.assign(static_cast<std::size_t>(pb.widths() * m), 0.0);
   if (!finite) {
     s.cost = INFINITY;
     return true;
@@ -101,7 +107,14 @@ bool sweep(Problem& pb, const std::vector<double>& coef, Sweep& s) {
       value[i] = lp.value;
       slope[i] = a * lp.slope;
       s.model[j] += a * lp.value;
-      if (pb.fitWidth) s.widthColumn[j] += a * lp.widthSlope;
+      if (pb.fitWidth) {
+        double* column = s.widthColumns.data() + j;
+        if (pb.use.gaussian) {
+          *column += a * lp.widthSlope;
+          column += m;
+        }
+        if (pb.use.lorentz) *column += a * lp.lorentzSlope;
+      }
     }
   }
   double cost = 0.0;
@@ -117,8 +130,8 @@ bool sweep(Problem& pb, const std::vector<double>& coef, Sweep& s) {
 // point they reach, so that each line's partners (the lines whose reaches overlap its own) are
 // its nearest predecessors in that order, however far a line wandered from where it started:
 // row lengths then follow the lines near each point, and a crowded stretch costs only there.
-// Coefficient row 2q is the centre and 2q + 1 the amplitude of line order[q]; a fitted width
-// is the last row, which reaches every column (it changes every line).
+// Coefficient row 2q is the centre and 2q + 1 the amplitude of line order[q]; fitted widths
+// are the last rows, which reach every column (they change every line).
 struct Normal {
   ProfileMatrix matrix;
   std::vector<double> gradient;   // by coefficient, in the caller's order
@@ -140,7 +153,9 @@ long coefficientAt(const Normal& ne, long i) {
 // Fills the normal equations at s. False when a stop was requested.
 bool assemble(Problem& pb, const Sweep& s, Normal& ne) {
   const int lines = pb.lines;
-  const int n = 2 * lines + (pb.fitWidth ? 1 : 0);
+  const int widths = pb.widths();
+  const int n = 2 * lines + widths;
+  const long m = static_cast<long>(pb.d.size());
   ne.order.resize(lines);
   for (int k = 0; k < lines; ++k) ne.order[k] = k;
   auto key = [&s](int k) { return s.count[k] > 0 ? s.first[k] : LONG_MAX; };
@@ -162,7 +177,7 @@ bool assemble(Problem& pb, const Sweep& s, Normal& ne) {
   ne.rowStart.resize(n);
   for (int q = 0; q < lines; ++q)
     ne.rowStart[2 * q] = ne.rowStart[2 * q + 1] = 2 * ne.firstPartner[q];
-  if (pb.fitWidth) ne.rowStart[n - 1] = 0;
+  for (int r = 2 * lines; r < n; ++r) ne.rowStart[r] = 0;
   ne.matrix.shape(ne.rowStart);
   ne.gradient.assign(static_cast<std::size_t>(n), 0.0);
   ProfileMatrix& a = ne.matrix;
@@ -180,15 +195,15 @@ bool assemble(Problem& pb, const Sweep& s, Normal& ne) {
     }
     ne.gradient[2 * l] = gc;
     ne.gradient[2 * l + 1] = ga;
-    if (pb.fitWidth) {  // the width row against this line's two columns
-      const double* wl = s.widthColumn.data() + s.first[l];
+    for (int r = 0; r < widths; ++r) {  // each width row against this line's two columns
+      const double* wl = s.widthColumns.data() + r * m + s.first[l];
       double ws = 0.0, wv = 0.0;
       for (long i = 0; i < s.count[l]; ++i) {
         ws += wl[i] * sl[i];
         wv += wl[i] * vl[i];
       }
-      a.at(n - 1, 2 * q) = ws;
-      a.at(n - 1, 2 * q + 1) = wv;
+      a.at(2 * lines + r, 2 * q) = ws;
+      a.at(2 * lines + r, 2 * q + 1) = wv;
     }
     for (int p = ne.firstPartner[q]; p <= q; ++p) {
       const int k = ne.order[p];
@@ -212,14 +227,17 @@ bool assemble(Problem& pb, const Sweep& s, Normal& ne) {
       if (p < q) a.at(2 * q, 2 * p + 1) = sv;  // for p == q this is the upper triangle
     }
   }
-  if (pb.fitWidth) {
-    double ww = 0.0, gw = 0.0;
-    for (std::size_t j = 0; j < s.widthColumn.size(); ++j) {
-      ww += s.widthColumn[j] * s.widthColumn[j];
-      gw += s.widthColumn[j] * (s.model[j] - pb.d[j]);
+  for (int r = 0; r < widths; ++r) {
+    const double* wr = s.widthColumns.data() + r * m;
+    for (int c = 0; c <= r; ++c) {
+      const double* wc = s.widthColumns.data() + c * m;
+      double ww = 0.0;
+      for (long j = 0; j < m; ++j) ww += wr[j] * wc[j];
+      a.at(2 * lines + r, 2 * lines + c) = ww;
     }
-    a.at(n - 1, n - 1) = ww;
-    ne.gradient[n - 1] = gw;
+    double gw = 0.0;
+    for (long j = 0; j < m; ++j) gw += wr[j] * (s.model[j] - pb.d[j]);
+    ne.gradient[2 * lines + r] = gw;
   }
   return true;
 }
@@ -237,16 +255,20 @@ Result<FitRun> fit(std::span<const double> d, LineShape shape, const LineShapePa
                    const FitProgress& progress, const FitStopRequested& stopRequested) {
   const long m = static_cast<long>(d.size());
   const long n = static_cast<long>(initial.size());
-  const long pairs = fitWidth ? n - 1 : n;
+  const long widths = fitWidth ? widthUse(shape).count() : 0;
+  const long pairs = n - widths;
   if (pairs < 2 || pairs % 2 != 0)
     return fail(ErrorKind::BadCoefCount, "the coefficients must be (centre, amplitude) pairs");
-  if (fitWidth && !(initial[n - 1] > 0.0))
-    return fail(ErrorKind::BadArgument, "the line width to start from is not positive");
+  for (long k = pairs; k < n; ++k)
+    if (!(initial[k] > 0.0))
+      return fail(ErrorKind::BadArgument, "the line width to start from is not positive");
   if (m < n) return fail(ErrorKind::TooFewPoints, "fewer points than coefficients to fit");
   if (n > (1L << 28)) return fail(ErrorKind::BadCoefCount, "too many lines to fit at once");
   if (maxIters < 1) return fail(ErrorKind::BadArgument, "the iteration limit is below 1");
-  if (!(p.linewidth > 0.0) || !std::isfinite(p.linewidth) || p.spacing == 0.0 ||
-      !std::isfinite(p.spacing))
+  const ShapeWidthUse use = widthUse(shape);
+  if ((use.gaussian && (!(p.linewidth > 0.0) || !std::isfinite(p.linewidth))) ||
+      (use.lorentz && (!(p.lorentzWidth > 0.0) || !std::isfinite(p.lorentzWidth))) ||
+      p.spacing == 0.0 || !std::isfinite(p.spacing))
     return fail(ErrorKind::BadArgument, "the line width or the point spacing is not usable");
   if (!std::all_of(d.begin(), d.end(), [](double v) { return std::isfinite(v); }) ||
       !std::all_of(initial.begin(), initial.end(), [](double v) { return std::isfinite(v); }))
@@ -335,7 +357,7 @@ Result<FitRun> fit(std::span<const double> d, LineShape shape, const LineShapePa
       }
     }
     std::swap(now, trial);
-    if (!allFinite(now.slope) || !allFinite(now.widthColumn))
+    if (!allFinite(now.slope) || !allFinite(now.widthColumns))
       return fail(ErrorKind::NotFinite,
                   "the model's derivatives are not finite numbers at an accepted point");
     if (progress && !progress(iter + 1)) return finish(now, false, true);
@@ -363,19 +385,50 @@ Result<FitRun> fitManyLinesAndWidth(std::span<const double> d, LineShape shape,
   return fit(d, shape, p, true, initial, maxIters, progress, stopRequested);
 }
 
-std::vector<double> lineStandardErrors(std::span<const double> d, LineShape shape,
-                                       const LineShapeParameters& p, bool fitWidth,
-                                       std::span<const double> coef) {
+namespace {
+
+// Cholesky of the rows first .. last - 1 of a on their own (their profile must not reach
+// before first) and the diagonal of the inverse of that block. False when it is singular.
+bool blockInverseDiagonal(const ProfileMatrix& a, int first, int last, std::vector<double>& diag) {
+  std::vector<int> starts;
+  for (int i = first; i < last; ++i) starts.push_back(a.start[i] - first);
+  ProfileMatrix block;
+  block.shape(starts);
+  for (int i = first; i < last; ++i)
+    for (int j = a.start[i]; j <= i; ++j) block.at(i - first, j - first) = a.at(i, j);
+  if (!factorProfileCholesky(block)) return false;
+  diag = inverseDiagonal(block);
+  return true;
+}
+
+}  // namespace
+
+LineErrorEstimate lineErrorEstimate(std::span<const double> d, LineShape shape,
+                                    const LineShapeParameters& p, bool fitWidth,
+                                    std::span<const double> coef) {
   const long m = static_cast<long>(d.size());
   const long n = static_cast<long>(coef.size());
-  std::vector<double> sigma(static_cast<std::size_t>(n), NAN);
-  const long pairs = fitWidth ? n - 1 : n;
-  if (pairs < 2 || pairs % 2 != 0 || m <= n) return sigma;
+  LineErrorEstimate out;
+  out.sigma.assign(static_cast<std::size_t>(n), NAN);
+  const long pairs = n - (fitWidth ? widthUse(shape).count() : 0);
+  if (pairs < 2 || pairs % 2 != 0) {
+    out.note = "no line to give errors for";
+    return out;
+  }
+  if (m <= n) {
+    out.note = "no errors: the window's " + std::to_string(m) +
+               " points leave no degree of freedom beside the " + std::to_string(n) +
+               " coefficients";
+    return out;
+  }
   Problem pb{d, shape, p, static_cast<int>(pairs / 2), fitWidth, nullptr};
   Sweep s;
   Normal ne;
   sweep(pb, std::vector<double>(coef.begin(), coef.end()), s);
-  if (!std::isfinite(s.cost) || !assemble(pb, s, ne) || !allFinite(ne.matrix.values)) return sigma;
+  if (!std::isfinite(s.cost) || !assemble(pb, s, ne) || !allFinite(ne.matrix.values)) {
+    out.note = "no errors: the model or its derivatives are not finite at the result";
+    return out;
+  }
   // A coefficient no point depends on (a line outside the window) has no error to give: its
   // row is set apart so that it does not make the rest singular.
   ProfileMatrix& a = ne.matrix;
@@ -386,13 +439,64 @@ std::vector<double> lineStandardErrors(std::span<const double> d, LineShape shap
     for (int j = a.start[i]; j < i; ++j) a.at(i, j) = 0.0;
     a.at(i, i) = 1.0;
   }
-  if (!factorProfileCholesky(a)) return sigma;
-  const std::vector<double> diag = inverseDiagonal(a);
   const double variance = s.cost / static_cast<double>(m - n);  // residual variance
-  for (int i = 0; i < n; ++i)
-    if (!unconstrained[i] && diag[i] >= 0.0)
-      sigma[coefficientAt(ne, i)] = std::sqrt(diag[i] * variance);
-  return sigma;
+  const auto put = [&](int row, double inverse) {
+    if (!unconstrained[row] && inverse >= 0.0)
+      out.sigma[coefficientAt(ne, row)] = std::sqrt(inverse * variance);
+  };
+  const ProfileMatrix whole = a;
+  if (factorProfileCholesky(a)) {
+    const std::vector<double> diag = inverseDiagonal(a);
+    for (int i = 0; i < n; ++i) put(i, diag[i]);
+    return out;
+  }
+  // Singular as a whole: two lines that merged, a line of amplitude 0 and the like. Without
+  // fitted widths the lines fall into bands that share no point (the rows of a band reach back
+  // only within it), and each band's covariance is formed on its own: a singular band leaves
+  // only its own lines without errors.
+  if (fitWidth) {
+    out.note =
+        "no errors: the covariance is singular, and the fitted width ties every line to every "
+        "other, so it cannot be formed band by band";
+    return out;
+  }
+  const int lines = static_cast<int>(pairs / 2);
+  std::vector<double> diag;
+  int first = 0;
+  long reachedEnd = -1;  // the last point reached by the lines of the band so far
+  const auto close = [&](int last) {
+    ++out.bands;
+    if (blockInverseDiagonal(whole, 2 * first, 2 * last, diag)) {
+      for (int i = 2 * first; i < 2 * last; ++i) put(i, diag[i - 2 * first]);
+    } else {
+      ++out.singularBands;
+    }
+  };
+  for (int q = 0; q < lines; ++q) {
+    const int l = ne.order[q];
+    if (s.count[l] == 0) continue;  // lines reaching no point come last in the order
+    if (q > first && s.first[l] > reachedEnd) {
+      close(q);
+      first = q;
+    }
+    reachedEnd = std::max(reachedEnd, s.first[l] + s.count[l] - 1);
+  }
+  close(lines);
+  out.note = out.singularBands == out.bands
+                 ? std::string(
+                       "no errors: the covariance is singular (lines that coincide or "
+                       "have no amplitude)")
+                 : "errors band by band: " + std::to_string(out.singularBands) + " of " +
+                       std::to_string(out.bands) +
+                       " bands of overlapping lines have a singular covariance and their lines "
+                       "no errors";
+  return out;
+}
+
+std::vector<double> lineStandardErrors(std::span<const double> d, LineShape shape,
+                                       const LineShapeParameters& p, bool fitWidth,
+                                       std::span<const double> coef) {
+  return lineErrorEstimate(d, shape, p, fitWidth, coef).sigma;
 }
 
 }  // namespace mw

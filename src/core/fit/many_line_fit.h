@@ -10,6 +10,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/analysis/analysis.h"
@@ -38,18 +39,20 @@ Result<FitRun> fitManyLines(std::span<const double> d, LineShape shape,
                             int maxIters, const FitProgress& progress = {},
                             const FitStopRequested& stopRequested = {});
 
-// The same with the shared line width free as well: initial holds the (centre, amplitude)
-// pairs and then the width to start from (MHz, positive), and so do the result's coefficients;
-// p.linewidth is not used. A step to a width that is not positive is rejected like any step
-// that raises the cost. The width row of J^T J reaches every line, which the profile form
-// stores in one row: the cost per iteration stays linear in the lines.
+// The same with the shape's shared widths free as well (widthUse(shape): the Gaussian width,
+// the Lorentzian width, or both for a Voigt, in that order): initial holds the (centre,
+// amplitude) pairs and then the widths to start from (MHz, positive), and so do the result's
+// coefficients; the matching widths of p are not used. A step to a width that is not positive
+// is rejected like any step that raises the cost. A width row of J^T J reaches every line,
+// which the profile form stores in one row: the cost per iteration stays linear in the lines.
+// Lorentzian and Voigt lines reach manyLineReachInPoints of their centre here.
 Result<FitRun> fitManyLinesAndWidth(std::span<const double> d, LineShape shape,
                                     const LineShapeParameters& p, std::span<const double> initial,
                                     int maxIters, const FitProgress& progress = {},
                                     const FitStopRequested& stopRequested = {});
 
-// Standard errors of the coefficients of a line fit at coef (pairs, then the width if
-// fitWidth): sqrt(diag((J^T J)^-1) * SSR / (m - n)), the covariance at that point scaled by the
+// Standard errors of the coefficients of a line fit at coef (pairs, then the shape's widths
+// if fitWidth): sqrt(diag((J^T J)^-1) * SSR / (m - n)), the covariance at that point scaled by the
 // residual variance, as least-squares programs report them (scipy's curve_fit among them).
 // Only the diagonal of the inverse is formed, in the time of one iteration. NaN for a
 // coefficient no point depends on (a line outside the window, or of amplitude 0 for its
@@ -58,5 +61,20 @@ Result<FitRun> fitManyLinesAndWidth(std::span<const double> d, LineShape shape,
 std::vector<double> lineStandardErrors(std::span<const double> d, LineShape shape,
                                        const LineShapeParameters& p, bool fitWidth,
                                        std::span<const double> coef);
+
+// The same with what the user should be told: when the covariance is singular as a whole and
+// no width was fitted, the errors are formed band by band (lines that share no point of the
+// window are independent), so that a singular band (two lines that merged, an amplitude of 0)
+// leaves only its own lines without errors. note says why errors are missing (empty when
+// every coefficient has one or only lines outside the window lack them).
+struct LineErrorEstimate {
+  std::vector<double> sigma;
+  std::string note;
+  int bands = 0;          // bands formed on their own (0: the covariance as a whole)
+  int singularBands = 0;  // of those, the ones without errors
+};
+LineErrorEstimate lineErrorEstimate(std::span<const double> d, LineShape shape,
+                                    const LineShapeParameters& p, bool fitWidth,
+                                    std::span<const double> coef);
 
 }  // namespace mw

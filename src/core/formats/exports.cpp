@@ -59,25 +59,31 @@ char* putFixed(char* p, double v, int decimals) {
   return p;
 }
 
-// "x    y\n" with x at four decimals and y at one.
-void appendListingLine(std::string& out, double x, double y) {
+// y as the export writes it: one decimal, or the shortest text that reads back exactly.
+char* putY(char* p, double y, YText form) {
+  if (form == YText::OneDecimal) return putFixed(p, y, 1);
+  return std::to_chars(p, p + 400, y).ptr;
+}
+
+// "x    y\n" with x at four decimals.
+void appendListingLine(std::string& out, double x, double y, YText form) {
   char buf[820];
   char* p = putFixed(buf, x, 4);
   std::memcpy(p, "    ", 4);
-  p = putFixed(p + 4, y, 1);
+  p = putY(p + 4, y, form);
   *p++ = '\n';
   out.append(buf, static_cast<std::size_t>(p - buf));
 }
 
 void appendListingLines(std::string& out, double x0, double dx, std::span<const double> y,
-                        std::size_t from, std::size_t to) {
+                        std::size_t from, std::size_t to, YText form) {
   for (std::size_t i = from; i < to; ++i)
-    appendListingLine(out, x0 + static_cast<double>(i) * dx, y[i]);
+    appendListingLine(out, x0 + static_cast<double>(i) * dx, y[i], form);
 }
 
 void appendListingLines(std::string& out, std::span<const double> x, std::span<const double> y,
-                        std::size_t from, std::size_t to) {
-  for (std::size_t i = from; i < to; ++i) appendListingLine(out, x[i], y[i]);
+                        std::size_t from, std::size_t to, YText form) {
+  for (std::size_t i = from; i < to; ++i) appendListingLine(out, x[i], y[i], form);
 }
 
 void appendHead(std::string& out, std::string_view date, std::string_view time, double start,
@@ -95,11 +101,11 @@ void appendHead(std::string& out, std::string_view date, std::string_view time, 
 }
 
 // Values i in [from, to); `from` is a multiple of ten so the lines break every ten values.
-void appendValueLines(std::string& out, std::span<const double> v, std::size_t from,
-                      std::size_t to) {
+void appendValueLines(std::string& out, std::span<const double> v, std::size_t from, std::size_t to,
+                      YText form) {
   for (std::size_t i = from; i < to; ++i) {
     char buf[410];
-    char* p = putFixed(buf, v[i], 1);
+    char* p = putY(buf, v[i], form);
     *p++ = ' ';
     out.append(buf, static_cast<std::size_t>(p - buf));
     if ((i + 1) % 10 == 0 || i + 1 == v.size()) out += '\n';
@@ -139,50 +145,97 @@ bool writeChunks(std::FILE* f, std::size_t n, Format&& format) {
 
 }  // namespace
 
-bool writeTwoColumnListing(std::FILE* f, double x0, double dx, std::span<const double> y) {
+YText yTextFor(std::span<const double> y) {
+  for (double v : y) {
+    char buf[410];
+    char* end = putFixed(buf, v, 1);
+    double back = 0;
+    const auto r = std::from_chars(buf, end, back);
+    if (r.ec != std::errc() || r.ptr != end || !(back == v)) return YText::Shortest;
+  }
+  return YText::OneDecimal;
+}
+
+std::string yTextNote(YText t) {
+  if (t == YText::OneDecimal) return {};
+  return "y written in full (the shortest form that reads back exactly): one decimal would "
+         "have changed the values";
+}
+
+namespace {
+
+bool writeListing(std::FILE* f, double x0, double dx, std::span<const double> y, YText form) {
   return writeChunks(f, y.size(), [&](std::string& buf, std::size_t from, std::size_t to) {
-    appendListingLines(buf, x0, dx, y, from, to);
+    appendListingLines(buf, x0, dx, y, from, to, form);
   });
 }
 
-bool writeTwoColumnListing(std::FILE* f, std::span<const double> x, std::span<const double> y) {
+bool writeListing(std::FILE* f, std::span<const double> x, std::span<const double> y, YText form) {
   return writeChunks(f, std::min(x.size(), y.size()),
                      [&](std::string& buf, std::size_t from, std::size_t to) {
-                       appendListingLines(buf, x, y, from, to);
+                       appendListingLines(buf, x, y, from, to, form);
                      });
 }
 
-bool writeKelvraRecord(std::FILE* f, std::string_view date, std::string_view time, double start,
-                       double step, std::span<const double> values) {
+bool writeRecord(std::FILE* f, std::string_view date, std::string_view time, double start,
+                 double step, std::span<const double> values, YText form) {
   std::string buf;
   appendHead(buf, date, time, start, step, values.size());
   if (!put(f, buf)) return false;
   for (std::size_t i = 0; i < values.size(); i += kChunk * 10) {
     buf.clear();
-    appendValueLines(buf, values, i, std::min(values.size(), i + kChunk * 10));
+    appendValueLines(buf, values, i, std::min(values.size(), i + kChunk * 10), form);
     if (!put(f, buf)) return false;
   }
   return true;
+}
+
+Result<YText> written(const Result<void>& r, YText form) {
+  if (!r) return Failed(r.error());
+  return form;
+}
+
+}  // namespace
+
+bool writeTwoColumnListing(std::FILE* f, double x0, double dx, std::span<const double> y) {
+  return writeListing(f, x0, dx, y, yTextFor(y));
+}
+
+bool writeTwoColumnListing(std::FILE* f, std::span<const double> x, std::span<const double> y) {
+  return writeListing(f, x, y, yTextFor(y.first(std::min(x.size(), y.size()))));
+}
+
+bool writeKelvraRecord(std::FILE* f, std::string_view date, std::string_view time, double start,
+                       double step, std::span<const double> values) {
+  return writeRecord(f, date, time, start, step, values, yTextFor(values));
 }
 
 Result<void> appendToFile(const std::string& path, const std::function<bool(std::FILE*)>& write) {
   return writeOutput(path, WriteMode::Append, write);
 }
 
-Result<void> exportTwoColumn(const std::string& path, double x0, double dx,
-                             std::span<const double> y) {
-  return appendToFile(path, [&](std::FILE* f) { return writeTwoColumnListing(f, x0, dx, y); });
+Result<YText> exportTwoColumn(const std::string& path, double x0, double dx,
+                              std::span<const double> y) {
+  const YText form = yTextFor(y);
+  return written(appendToFile(path, [&](std::FILE* f) { return writeListing(f, x0, dx, y, form); }),
+                 form);
 }
 
-Result<void> exportTwoColumn(const std::string& path, std::span<const double> x,
-                             std::span<const double> y) {
-  return appendToFile(path, [&](std::FILE* f) { return writeTwoColumnListing(f, x, y); });
+Result<YText> exportTwoColumn(const std::string& path, std::span<const double> x,
+                              std::span<const double> y) {
+  const YText form = yTextFor(y.first(std::min(x.size(), y.size())));
+  return written(appendToFile(path, [&](std::FILE* f) { return writeListing(f, x, y, form); }),
+                 form);
 }
 
-Result<void> exportKelvra(const std::string& path, std::string_view date, std::string_view time,
-                          double start, double step, std::span<const double> values) {
-  return appendToFile(
-      path, [&](std::FILE* f) { return writeKelvraRecord(f, date, time, start, step, values); });
+Result<YText> exportKelvra(const std::string& path, std::string_view date, std::string_view time,
+                           double start, double step, std::span<const double> values) {
+  const YText form = yTextFor(values);
+  return written(appendToFile(path,
+                              [&](std::FILE* f) {
+                                return writeRecord(f, date, time, start, step, values, form);
+                              }),
+                 form);
 }
 
 DateTimeText currentDateTime() {

@@ -17,16 +17,29 @@ namespace mw {
 // The texts are written to an open stream in pieces (a scan of millions of points is not
 // built in memory first). False when a write fails.
 
-// One line per point: x with four decimals, four blanks, y with one decimal, '\n';
-// x = x0 + i*dx (MHz). No header line.
+// How the y values are written. The formats were made for scans of whole counts, which one
+// decimal writes exactly; a spectrum that one decimal would change (amplitudes of about 0.01,
+// a simulation, a calculator result) has each y written in the shortest text that reads back
+// to the same double instead, so the export keeps the spectrum. x keeps its four decimals and
+// the layout stays, so every reader of the formats still reads them.
+enum class YText { OneDecimal, Shortest };
+// OneDecimal when every value written with one decimal reads back as exactly that value.
+YText yTextFor(std::span<const double> y);
+// What the status line and the CLI say when y was written in the shortest exact form; empty
+// for one decimal.
+std::string yTextNote(YText t);
+
+// One line per point: x with four decimals, four blanks, y (one decimal, or the shortest exact
+// form, as yTextFor(y) says), '\n'; x = x0 + i*dx (MHz). No header line.
 bool writeTwoColumnListing(std::FILE* f, double x0, double dx, std::span<const double> y);
 // The same with the x values given (a scan whose points are not on an even grid): one line
 // per point of the shorter of x and y.
 bool writeTwoColumnListing(std::FILE* f, std::span<const double> x, std::span<const double> y);
 
 // One multi-scan record: "DATE <date> TIME <time> ", the header line "math result", the
-// parameter line "<start %.4f> <step %.6f> <count> 1 1 START", then the values with one
-// decimal, each followed by one blank, ten to a line.
+// parameter line "<start %.4f> <step %.6f> <count> 1 1 START", then the values (one decimal,
+// or the shortest exact form, as yTextFor(values) says), each followed by one blank, ten to a
+// line.
 bool writeKelvraRecord(std::FILE* f, std::string_view date, std::string_view time, double start,
                        double step, std::span<const double> values);
 
@@ -38,15 +51,15 @@ bool writeKelvraRecord(std::FILE* f, std::string_view date, std::string_view tim
 // Runs `write` on the file opened for appending; `write` returns false when a write failed.
 Result<void> appendToFile(const std::string& path, const std::function<bool(std::FILE*)>& write);
 
-// A two-column listing on the grid x0 + i*dx (MHz).
-Result<void> exportTwoColumn(const std::string& path, double x0, double dx,
-                             std::span<const double> y);
+// A two-column listing on the grid x0 + i*dx (MHz). Each export says how it wrote y.
+Result<YText> exportTwoColumn(const std::string& path, double x0, double dx,
+                              std::span<const double> y);
 // A two-column listing with the scan's own x values (MHz).
-Result<void> exportTwoColumn(const std::string& path, std::span<const double> x,
-                             std::span<const double> y);
+Result<YText> exportTwoColumn(const std::string& path, std::span<const double> x,
+                              std::span<const double> y);
 // One Kelvra-format record.
-Result<void> exportKelvra(const std::string& path, std::string_view date, std::string_view time,
-                          double start, double step, std::span<const double> values);
+Result<YText> exportKelvra(const std::string& path, std::string_view date, std::string_view time,
+                           double start, double step, std::span<const double> values);
 
 // The local date and time as the Kelvra record's first line shows them: "MM/DD/YYYY" and
 // "HH:MM:SS".

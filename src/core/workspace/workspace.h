@@ -36,7 +36,7 @@ namespace mw {
 
 inline constexpr std::string_view kWorkspaceFormat = "mwbench-workspace";
 inline constexpr int kWorkspaceMajor = 1;
-inline constexpr int kWorkspaceMinor = 0;
+inline constexpr int kWorkspaceMinor = 1;
 inline constexpr int kWorkspaceSlots = 10;
 
 // What a file was when the workspace was saved: its size in bytes and its modification time
@@ -118,7 +118,9 @@ struct FitSetup {
   std::array<double, 5> baseline{};  // constant, linear, quadratic, cubic, shift (MHz)
   int baselineTerms = 5;             // coefficients Fit Baseline adjusts, from the constant
   LineShape lineShape = LineShape::Gaussian;
-  double lineWidth = 0.4;  // MHz
+  int derivative = 0;         // order of the Gaussian, Lorentzian and Voigt shapes: 0, 1, 2
+  double lineWidth = 0.4;     // MHz, Gaussian half-width at 1/e
+  double lorentzWidth = 0.4;  // MHz, Lorentzian half-width at half maximum
   int maxIterations = 100;
   bool fitWidth = false;
   bool operator==(const FitSetup&) const = default;

@@ -23,7 +23,9 @@ inline constexpr Named<CatalogFormat> kCatalogFormats[] = {{CatalogFormat::Catal
                                                            {CatalogFormat::Tolvane, "tolvane"}};
 inline constexpr Named<LineShape> kLineShapes[] = {
     {LineShape::Gaussian, "gaussian"},
-    {LineShape::SecondDerivativeGaussian, "second-derivative-gaussian"}};
+    {LineShape::SecondDerivativeGaussian, "second-derivative-gaussian"},
+    {LineShape::Lorentzian, "lorentzian"},
+    {LineShape::Voigt, "voigt"}};
 inline constexpr Named<BufferSource> kSources[] = {{BufferSource::Scan, "scan"},
                                                    {BufferSource::Simulation, "simulation"},
                                                    {BufferSource::Stored, "stored"},

@@ -218,10 +218,13 @@ struct Reader {
     readNumbers(*o, "baseline", "fit.baseline", f.baseline);
     readInt(*o, "baseline_terms", "fit.baseline_terms", f.baselineTerms);
     readEnum(*o, "line_shape", "fit.line_shape", kLineShapes, f.lineShape);
+    readInt(*o, "derivative", "fit.derivative", f.derivative);
     readNumber(*o, "line_width", "fit.line_width", f.lineWidth);
+    readNumber(*o, "lorentz_width", "fit.lorentz_width", f.lorentzWidth);
     readInt(*o, "max_iterations", "fit.max_iterations", f.maxIterations);
     readBool(*o, "fit_width", "fit.fit_width", f.fitWidth);
     clamp(f.baselineTerms, 0, 5, "fit.baseline_terms");
+    clamp(f.derivative, 0, 2, "fit.derivative");
   }
 
   void loomisWood(const Json& doc, LoomisWoodSetup& l) {

@@ -146,7 +146,9 @@ Json workspaceDocument(const Workspace& w, const std::string& workspacePath) {
   fit["baseline"] = numbers(w.fit.baseline);
   fit["baseline_terms"] = w.fit.baselineTerms;
   fit["line_shape"] = nameOf(kLineShapes, w.fit.lineShape);
+  fit["derivative"] = w.fit.derivative;
   fit["line_width"] = number(w.fit.lineWidth);
+  fit["lorentz_width"] = number(w.fit.lorentzWidth);
   fit["max_iterations"] = w.fit.maxIterations;
   fit["fit_width"] = w.fit.fitWidth;
   doc["fit"] = std::move(fit);

@@ -62,7 +62,8 @@ void registerCatalogTableCommands(Registry& r) {
     setListFont(wb.ui.linesPanel->PEAKLIST, wb.ui.linesPanel->TABLE, wb.ui.linesPanel->FONT_CHANGE);
   });
   r.add("CHANGE_Harmonic_FONT", [](Workbench& wb, const Event&) {
-    setListFont(wb.ui.harmonicLinesPanel->PEAKLIST, wb.ui.harmonicLinesPanel->TABLE, wb.ui.harmonicLinesPanel->FONT_CHANGE);
+    setListFont(wb.ui.harmonicLinesPanel->PEAKLIST, wb.ui.harmonicLinesPanel->TABLE,
+                wb.ui.harmonicLinesPanel->FONT_CHANGE);
   });
 }
 

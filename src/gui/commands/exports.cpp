@@ -6,6 +6,7 @@
 #include "core/formats/exports.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <span>
@@ -30,8 +31,44 @@ std::string chooseExportPath(Workbench& wb) {
   return last;
 }
 
-void exportThroughDialog(Workbench& wb,
-                         const std::function<Result<void>(const std::string&)>& write) {
+// The records (scans) of a multi-scan file: its lines that start with "DATE".
+long recordsIn(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return 0;
+  long n = 0;
+  bool lineStart = true;
+  char buf[65536];
+  std::size_t got = 0;
+  std::string head;  // the start of the current line, up to four bytes
+  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    for (std::size_t i = 0; i < got; ++i) {
+      const char c = buf[i];
+      if (c == '\n' || c == '\r') {
+        lineStart = true;
+        head.clear();
+        continue;
+      }
+      if (lineStart) {
+        head += c;
+        if (head.size() == 4) {
+          n += head == "DATE";
+          lineStart = false;
+        }
+      }
+    }
+  }
+  std::fclose(f);
+  return n;
+}
+
+// What an export writes: `count` lines of a listing, or one multi-scan record.
+enum class ExportKind { Listing, Record };
+
+// The export to the chosen file, then on the status line what went where ("4000 lines appended
+// to scans.txt", "1 record appended to scans.lwa (now 3 scans)"), and how y was written when
+// one decimal would have changed it.
+void exportThroughDialog(Workbench& wb, ExportKind kind, long count,
+                         const std::function<Result<YText>(const std::string&)>& write) {
   const std::string path = chooseExportPath(wb);
   if (path.empty()) return;
   // An existing name must be a regular file: a named pipe would block the program until some
@@ -43,12 +80,28 @@ void exportThroughDialog(Workbench& wb,
       return;
     }
   }
+  const bool appended = holdsSomething(path);
   const std::int64_t sizeBefore = sizeBeforeAppend(path);
-  if (Result<void> r = write(path); !r) {
+  const Result<YText> r = write(path);
+  if (!r) {
     showMessage(wb, "Export", QString::fromStdString(r.error().text()));
     return;
   }
   recordAppend(wb, path, sizeBefore);
+  WriteReport report;
+  report.appended = appended;
+  if (kind == ExportKind::Listing) {
+    report.count = count;
+    report.one = "line";
+    report.many = "lines";
+  } else {
+    report.count = 1;
+    report.one = report.many = "record";
+    if (appended) report.more = QStringLiteral(" (now %1 scans)").arg(recordsIn(path));
+  }
+  if (const std::string note = yTextNote(*r); !note.empty())
+    report.more += ". " + QString::fromStdString(note);
+  showWritten(wb, path, report);
 }
 
 // The displayed scan's own x values (MHz): a survey whose points are not on its start + i*step
@@ -64,16 +117,19 @@ std::span<const double> resultValues(const Store& s) {
   return resultPointsForExport(s.document.calc.state, s.document.scan.pointCount);
 }
 
+long count(std::span<const double> v) { return static_cast<long>(v.size()); }
+
 void exportScan(Workbench& wb, const Event&) {
   const Store& s = wb.store();
-  exportThroughDialog(wb, [&](const std::string& path) {
+  const long n = static_cast<long>(std::min(scanX(s).size(), plottedValues(s).size()));
+  exportThroughDialog(wb, ExportKind::Listing, n, [&](const std::string& path) {
     return exportTwoColumn(path, scanX(s), plottedValues(s));
   });
 }
 
 void exportScanRecord(Workbench& wb, const Event&) {
   const Store& s = wb.store();
-  exportThroughDialog(wb, [&](const std::string& path) {
+  exportThroughDialog(wb, ExportKind::Record, 1, [&](const std::string& path) {
     const DateTimeText now = currentDateTime();
     return exportKelvra(path, now.date, now.time, s.document.scan.start, s.document.scan.step,
                         plottedValues(s));
@@ -83,21 +139,22 @@ void exportScanRecord(Workbench& wb, const Event&) {
 // On the simulation's own grid: from the left edge of the view it was computed for.
 void exportSimulation(Workbench& wb, const Event&) {
   const SimulationResult& sim = wb.simulation();
-  exportThroughDialog(wb, [&](const std::string& path) {
+  exportThroughDialog(wb, ExportKind::Listing, count(sim.y), [&](const std::string& path) {
     return exportTwoColumn(path, sim.start, sim.increment, sim.y);
   });
 }
 
 void exportResult(Workbench& wb, const Event&) {
   const Store& s = wb.store();
-  exportThroughDialog(wb, [&](const std::string& path) {
-    return exportTwoColumn(path, s.document.scan.start, s.document.scan.step, resultValues(s));
-  });
+  exportThroughDialog(
+      wb, ExportKind::Listing, count(resultValues(s)), [&](const std::string& path) {
+        return exportTwoColumn(path, s.document.scan.start, s.document.scan.step, resultValues(s));
+      });
 }
 
 void exportResultRecord(Workbench& wb, const Event&) {
   const Store& s = wb.store();
-  exportThroughDialog(wb, [&](const std::string& path) {
+  exportThroughDialog(wb, ExportKind::Record, 1, [&](const std::string& path) {
     const DateTimeText now = currentDateTime();
     return exportKelvra(path, now.date, now.time, s.document.scan.start, s.document.scan.step,
                         resultValues(s));

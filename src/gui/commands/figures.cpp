@@ -56,7 +56,7 @@ void exportGraphImage(Workbench& wb, const Event&) {
     showMessage(wb, kTitle, path + ": " + bad);
     return;
   }
-  wb.statusLine().showNotice(QStringLiteral("Graph written to %1").arg(path));
+  showWrittenWhole(wb, "Graph", path.toStdString());
 }
 
 // The picture as the graph shows on screen (its size, at screen resolution).

@@ -119,6 +119,7 @@ void writeLineList(Workbench& wb, const LinePanel& p) {
   std::vector<std::string_view> labels;
   for (int i = 0; i < p.list->count(); ++i)
     if (p.list->isChecked(i)) labels.push_back(p.list->label(i));
+  const bool appended = holdsSomething(last);
   const std::int64_t sizeBefore = sizeBeforeAppend(last);
   const Result<void> written = appendTextToFile(last, lineListText(labels));
   if (!written) {
@@ -126,6 +127,12 @@ void writeLineList(Workbench& wb, const LinePanel& p) {
     return;
   }
   recordAppend(wb, last, sizeBefore);
+  WriteReport report;
+  report.count = static_cast<long>(labels.size());
+  report.one = "line";
+  report.many = "lines";
+  report.appended = appended;
+  showWritten(wb, last, report);
 }
 
 void invertLineChecks(Workbench& wb, const Event&) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,14 +19,30 @@
 namespace mw {
 namespace {
 
-TEST(TwoColumnListing, FourAndOneDecimalsFourBlanks) {
-  const std::vector<double> y{1.04, 2.06, 3};
-  EXPECT_EQ(twoColumnListing(100, 0.5, y), "100.0000    1.0\n100.5000    2.1\n101.0000    3.0\n");
-  const std::vector<double> one{24};
-  EXPECT_EQ(twoColumnListing(345.6789, 1, one), "345.6789    24.0\n");
-  const std::vector<double> neg{-1234567.25};
-  EXPECT_EQ(twoColumnListing(-0.00004, 0, neg), "-0.0000    -1234567.2\n");
+// y keeps one decimal when that writes every value as held (a scan of whole counts or tenths);
+// otherwise each y is written in the shortest form that reads back exactly. x keeps four
+// decimals either way.
+TEST(TwoColumnListing, FourDecimalsOfXAndYAsHeld) {
+  struct Case {
+    std::vector<double> y;
+    const char* want;
+  };
+  const Case cases[] = {
+      {{24}, "345.6789    24.0\n"},
+      {{1.5, -2, 0.1}, "345.6789    1.5\n346.6789    -2.0\n347.6789    0.1\n"},
+      // One value that one decimal would change puts every y in full.
+      {{1.04, 2.06, 3}, "345.6789    1.04\n346.6789    2.06\n347.6789    3\n"},
+      {{-1234567.25}, "345.6789    -1234567.25\n"},
+      // Amplitudes of a real scan, about 0.01: one decimal would make them all 0.0.
+      {{0.0123, -0.004, 1e-7}, "345.6789    0.0123\n346.6789    -0.004\n347.6789    1e-07\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(twoColumnListing(345.6789, 1, c.y), c.want);
+  EXPECT_EQ(twoColumnListing(-0.00004, 0, std::vector<double>{-0.0}), "-0.0000    -0.0\n");
   EXPECT_EQ(twoColumnListing(1, 1, {}), "");
+  EXPECT_EQ(yTextFor(std::vector<double>{1.5, 240.0}), YText::OneDecimal);
+  EXPECT_EQ(yTextFor(std::vector<double>{1.5, 0.25}), YText::Shortest);
+  EXPECT_TRUE(yTextNote(YText::OneDecimal).empty());
+  EXPECT_FALSE(yTextNote(YText::Shortest).empty());
 }
 
 TEST(KelvraRecord, HeadLinesAndValuesTenToALine) {
@@ -63,9 +81,10 @@ TEST(KelvraRecord, TwoAppendedRecordsReadBackAsScansOneAndTwo) {
   EXPECT_DOUBLE_EQ(r1->scan.start, 240000.0);
   EXPECT_DOUBLE_EQ(r1->scan.step, 0.1);
   EXPECT_EQ(r1->scan.header, "math result");
-  // Written with one decimal: 1.25 -> "1.2", 3.75 -> "3.8", 12.5 -> "12.5".
-  EXPECT_DOUBLE_EQ(r1->scan.xy[12 + 0], static_cast<double>(1.2f));
-  EXPECT_DOUBLE_EQ(r1->scan.xy[12 + 2], static_cast<double>(3.8f));
+  // One decimal would have changed 1.25 and 3.75: the values are written in full and read back
+  // as held (the reader keeps single precision).
+  EXPECT_DOUBLE_EQ(r1->scan.xy[12 + 0], 1.25);
+  EXPECT_DOUBLE_EQ(r1->scan.xy[12 + 2], 3.75);
   EXPECT_DOUBLE_EQ(r1->scan.xy[12 + 11], 12.5);
 
   Result<ScanRead> r2 = readMultiScan(file, 2);
@@ -109,9 +128,10 @@ TEST(ExportStreams, SameBytesAsTheStringForms) {
   EXPECT_EQ(b.text(), kelvraRecord("d", "t", 1000, 0.05, y));
 }
 
-TEST(TwoColumnListing, RoundsExactlyAsPrintfDoes) {
-  // Values near rounding ties and of every magnitude, against printf's own "%.4f"/"%.1f".
-  std::vector<double> x, y;
+// x against printf's own "%.4f" for values near rounding ties and of every magnitude; y, which one
+// decimal would change, reads back exactly; y on a grid of tenths against "%.1f".
+TEST(TwoColumnListing, XRoundsExactlyAsPrintfDoesAndYReadsBack) {
+  std::vector<double> x, y, tenths;
   std::uint64_t state = 12345;
   for (int i = 0; i < 20000; ++i) {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -119,6 +139,7 @@ TEST(TwoColumnListing, RoundsExactlyAsPrintfDoes) {
     const int e = static_cast<int>(state % 23) - 6;
     x.push_back((u - 0.3) * std::pow(10.0, e));
     y.push_back(std::round(u * 2e5) / 2e4 - 3.0 + (i % 3 == 0 ? 0.05 : 0.0));
+    tenths.push_back(std::round((u - 0.5) * 2e6) / 10.0);
   }
   // Exact ties (printf rounds them to even), values that round to a signed zero, huge values.
   const double special[][2] = {{0.03125, 0.25},     {0.09375, 0.75},    {-0.00004, -0.04},
@@ -127,14 +148,29 @@ TEST(TwoColumnListing, RoundsExactlyAsPrintfDoes) {
   for (const auto& p : special) {
     x.push_back(p[0]);
     y.push_back(p[1]);
+    tenths.push_back(std::round(p[1] * 10.0) / 10.0);
   }
-  std::string want;
+  const std::string text = twoColumnListing(x, y);
+  std::size_t at = 0;
   char buf[800];
   for (std::size_t i = 0; i < x.size(); ++i) {
-    std::snprintf(buf, sizeof buf, "%.4f    %.1f\n", x[i], y[i]);
+    const std::size_t end = text.find('\n', at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    std::snprintf(buf, sizeof buf, "%.4f    ", x[i]);
+    ASSERT_EQ(line.substr(0, std::strlen(buf)), buf) << i;
+    const std::string yText = line.substr(std::strlen(buf));
+    EXPECT_EQ(std::strtod(yText.c_str(), nullptr), y[i]) << i << ": " << yText;
+  }
+  EXPECT_EQ(at, text.size());
+
+  std::string want;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    std::snprintf(buf, sizeof buf, "%.4f    %.1f\n", x[i], tenths[i]);
     want += buf;
   }
-  EXPECT_EQ(twoColumnListing(x, y), want);
+  EXPECT_EQ(twoColumnListing(x, tenths), want);
 }
 
 TEST(TwoColumnListing, OwnXValuesForAScanOffItsGrid) {
@@ -152,7 +188,7 @@ TEST(ExportFiles, CreateThenAppend) {
   const std::vector<double> x{7.0, 9.0};
   ASSERT_TRUE(exportTwoColumn(path, x, std::span<const double>(y).first(2)));
   EXPECT_EQ(test::slurp(path),
-            "100.0000    1.0\n100.5000    2.1\n101.0000    3.0\n7.0000    1.0\n9.0000    2.1\n");
+            "100.0000    1.04\n100.5000    2.06\n101.0000    3\n7.0000    1.04\n9.0000    2.06\n");
 
   // A simulation export before any simulation: the file exists and gets no line.
   const std::string empty = test::tempDir() + "/export-empty.txt";
@@ -202,7 +238,7 @@ TEST(ExportFiles, AFailedExportLeavesTheFileAsItWas) {
 
   // A file that cannot be opened, and a folder.
   const std::vector<double> y{1};
-  Result<void> missing = exportTwoColumn(test::tempDir() + "/no/such/dir/x.txt", 0, 1, y);
+  Result<YText> missing = exportTwoColumn(test::tempDir() + "/no/such/dir/x.txt", 0, 1, y);
   EXPECT_EQ(failureOf(missing), ErrorKind::CannotOpen);
   EXPECT_NE(missing.error().text().find("no/such/dir/x.txt"), std::string::npos);
   EXPECT_EQ(failureOf(exportKelvra(test::tempDir(), "d", "t", 0, 1, y)), ErrorKind::IsFolder);

@@ -1,13 +1,17 @@
 // File > Export through its dialog: each kind of file written, appended to, read back; files
 // that cannot be written get a message and nothing written.
+#include "core/formats/exports.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
 #include "gui/controls.h"
 #include "gui/gui_support.h"
+#include "gui/status_line.h"
 #include "test_support.h"
 
 namespace mw {
@@ -47,8 +51,11 @@ TEST(Export, ScanAsTwoColumnListingAppendsOnTheSecondExport) {
   const std::string out = test::tempDir() + "/fed3_out.txt";
   std::filesystem::remove(out);
   exportTo(b, "FED", out);
-  const std::string once = "100.0000    1.0\n100.5000    2.1\n101.0000    3.0\n";
+  // 1.04 and 2.06 would lose a digit with one decimal: every y is written as held.
+  const std::string once = "100.0000    1.04\n100.5000    2.06\n101.0000    3\n";
   EXPECT_EQ(slurp(out), once);
+  EXPECT_EQ(b->statusLine().noticeText().toStdString(),
+            "3 lines written to fed3_out.txt. " + yTextNote(YText::Shortest));
   const auto& req = b.dialogs->log.back().file;
   EXPECT_EQ(req.title, "Select a filename to open for output or to append");
   EXPECT_EQ(req.pattern, "*.*");
@@ -56,6 +63,7 @@ TEST(Export, ScanAsTwoColumnListingAppendsOnTheSecondExport) {
 
   exportTo(b, "FED", out);
   EXPECT_EQ(slurp(out), once + once);
+  EXPECT_TRUE(b->statusLine().noticeText().startsWith("3 lines appended to fed3_out.txt"));
   EXPECT_EQ(b.dialogs->log.back().file.startPath.toStdString(), out) << "starts where it wrote";
   EXPECT_EQ(b.dialogs->messages.size(), 0u);
 }
@@ -92,8 +100,55 @@ TEST(Export, ScanRecordsBreakTenValuesALine) {
       EXPECT_EQ(static_cast<std::size_t>(std::count(v.begin(), v.end(), ' ')), c.valuesPerLine[k]);
       EXPECT_EQ(v.back(), ' ');
     }
-    EXPECT_EQ(l[3].substr(0, 8), "0.2 1.2 ");  // one decimal: 0.25 -> 0.2, 1.25 -> 1.2
+    EXPECT_EQ(l[3].substr(0, 10), "0.25 1.25 ");  // as held: one decimal would change them
   }
+}
+
+// A real scan of small amplitudes (about 0.01 V): one decimal would write nearly every value as
+// 0.0; the listing and the record keep each value as the program holds it, on the same layout.
+TEST(Export, ARealScanOfSmallValuesKeepsEveryValue) {
+  Bench b;
+  openFile(b, test::realTestdata() + "/spectra/tmc_kaifu.txt");
+  Store& s = b.store();
+  const int n = s.document.scan.pointCount;
+  ASSERT_GT(n, 9000);
+  const double* y = s.document.scan.shownY();
+
+  const std::string listing = test::tempDir() + "/tmc_listing.txt";
+  std::filesystem::remove(listing);
+  exportTo(b, "FED", listing);
+  const std::vector<std::string> l = lines(slurp(listing));
+  ASSERT_EQ(l.size(), static_cast<std::size_t>(n));
+  int zeros = 0;
+  for (int i = 0; i < n; ++i) {
+    const std::size_t gap = l[i].find("    ");
+    ASSERT_NE(gap, std::string::npos) << l[i];
+    EXPECT_EQ(l[i].find('.'), gap - 5) << "x with four decimals: " << l[i];
+    EXPECT_EQ(std::strtod(l[i].c_str() + gap + 4, nullptr), y[i]) << l[i];
+    zeros += l[i].substr(gap + 4) == "0.0" || l[i].substr(gap + 4) == "-0.0";
+  }
+  EXPECT_EQ(zeros, 0);
+  const QString said = b->statusLine().noticeText();
+  EXPECT_TRUE(said.startsWith(QString("%1 lines written to tmc_listing.txt").arg(n)))
+      << said.toStdString();
+  EXPECT_TRUE(said.contains("y written in full")) << said.toStdString();
+
+  // The record reads back as the scan it was written from, to the single precision the
+  // multi-scan reader reads every value with.
+  const std::string record = test::tempDir() + "/tmc_record.lwa";
+  std::filesystem::remove(record);
+  exportTo(b, "FED2", record);
+  exportTo(b, "FED2", record);
+  EXPECT_TRUE(
+      b->statusLine().noticeText().startsWith("1 record appended to tmc_record.lwa (now 2 scans)"))
+      << b->statusLine().noticeText().toStdString();
+  std::vector<double> held(y, y + n);
+  for (double& v : held) v = static_cast<float>(v);
+  Bench r;
+  openFile(r, record);
+  ASSERT_EQ(r.store().document.scan.pointCount, n);
+  const double* back = r.store().document.scan.shownY();
+  EXPECT_EQ(std::vector<double>(back, back + n), held);
 }
 
 TEST(Export, ResultRecordsTwiceReadBackAsScansOneAndTwo) {
