@@ -4,12 +4,17 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QSettings>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
+#include <vector>
 
+#include "core/text/output_file.h"
 #include "core/version.h"
+#include "core/workspace/workspace.h"
 #include "gui/assembly.h"
 #include "gui/data_session.h"
 #include "gui/platform/qt_dialogs.h"
@@ -66,6 +71,23 @@ int main(int argc, char** argv) {
       file = argv[i];
     }
   }
+  // The picture must not be written over what it shows: the file, or with a workspace the
+  // workspace and every file it names. Refused before anything is read (exit 2, as for
+  // options that make no sense).
+  if (screenshot && file) {
+    std::vector<mw::InputFile> inputs{{file, {}}};
+    if (mw::isWorkspacePath(QString::fromLocal8Bit(file)))
+      if (mw::Result<mw::WorkspaceRead> w = mw::readWorkspace(file); w)
+        for (mw::InputFile& f : mw::filesNamed(w->workspace, file)) inputs.push_back(std::move(f));
+    if (mw::Result<void> r = mw::refuseOutputOverInput(screenshot, std::span(inputs)); !r) {
+      std::fprintf(stderr, "mwbench: --screenshot %s\n", r.error().text().c_str());
+      return 2;
+    }
+  }
+  // A file-size limit (ulimit -f) makes a write fail with "File too large", said and rolled
+  // back, instead of a signal that ends the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+
   const bool haveDisplay =
       std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
   if (!haveDisplay) {
@@ -116,7 +138,8 @@ int main(int argc, char** argv) {
     if (screenshot) {
       if (rc != 0) {
         // Nothing to show: no picture is written.
-      } else if (mw::Result<void> shot = wb.screenshot(QString::fromLocal8Bit(screenshot)); !shot) {
+      } else if (mw::Result<mw::Written> shot = wb.screenshot(QString::fromLocal8Bit(screenshot));
+                 !shot) {
         std::fprintf(stderr, "mwbench: %s\n", shot.error().text().c_str());
         rc = 1;
       }

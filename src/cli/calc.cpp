@@ -63,7 +63,7 @@ struct FilterOptions {
 };
 
 void runFftFilter(const FilterOptions& o) {
-  refuseOutputOverInputs(o.output.out, {o.file});
+  refuseOutputOverInputs(o.output.out, withWorkspace({o.file}, o.workspace));
   if ((o.low >= 0) == (o.high >= 0)) failUsage("give exactly one of --low H and --high H");
   // The raw column, as the filter takes it (no second difference, no averaging).
   PlottedColumn col = readPlottedColumn(o.file, o.scan, o.column, 0, 1, o.maxlines);
@@ -228,7 +228,8 @@ bool needsGrid(BufferSource s) {
 }
 
 void runCalc(const CalcOptions& o) {
-  refuseOutputOverInputs(o.output.out, {o.b1.file, o.b2.file, o.simulation, o.stored});
+  refuseOutputOverInputs(
+      o.output.out, withWorkspace({o.b1.file, o.b2.file, o.simulation, o.stored}, o.workspace));
   CalculatorInputs in;
   in.binary = binaryOf(o.binary);
   in.buffer1 = bufferSettings(o.b1, "1", o.maxlines);

@@ -387,7 +387,7 @@ void runSimulate(const CLI::App* cmd, CatalogOptions o, SimOptions s) {
     if (!given(cmd, "--smooth")) s.smooth = v.conditioning.smoothing;
   }
   s.json = o.json;
-  refuseOutputOverInputs(s.output, o.files);
+  refuseOutputOverInputs(s.output, withWorkspace(o.files, o.workspace));
   checkCommon(o, true);
   if (!std::isfinite(s.increment) || !(s.increment > 0.0))
     failUsage("--increment must be a positive number of MHz");

@@ -207,7 +207,7 @@ void runInfo(const DataOptions& o) {
 }
 
 void runExport(const DataOptions& o) {
-  refuseOutputOverInputs(o.out, {o.file});
+  refuseOutputOverInputs(o.out, withWorkspace({o.file}, o.workspace));
   const PlottedColumn plotted =
       readPlottedColumn(o.file, o.scan, o.column, o.deriv, o.smooth, o.maxlines);
   const Scan& s = plotted.read.scan;
@@ -232,7 +232,7 @@ void runExport(const DataOptions& o) {
   // The workbench's export writers: appended to an existing file, whole or not at all; the
   // listing at the scan's own x (a scan off its even grid is written where its points are).
   const std::span<const double> x(s.xy.data(), smooth.size());
-  Result<YText> written = YText::OneDecimal;
+  Result<Exported> written;
   if (o.format == "kelvra") {
     const DateTimeText now = currentDateTime();
     written = exportKelvra(o.out, now.date, now.time, s.start, s.step, smooth);

@@ -9,8 +9,10 @@
 
 namespace mw::cli {
 
-inline constexpr int kExitBadInput = 1;       // a file that cannot be read, written or understood
-inline constexpr int kExitBadUsage = 2;       // options that make no sense (CLI11 errors too)
+inline constexpr int kExitBadInput = 1;  // a file that cannot be read, written or understood
+// Options that make no sense (CLI11 errors too), among them an output (-o, or standard output
+// redirected onto a file) that is one of the command's inputs.
+inline constexpr int kExitBadUsage = 2;
 inline constexpr int kExitInterrupted = 130;  // stopped by Ctrl+C (128 + SIGINT, as shells say)
 
 struct Failure {

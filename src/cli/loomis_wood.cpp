@@ -62,7 +62,7 @@ void applyWorkspace(const CLI::App* cmd, LoomisWoodOptions& o) {
 }
 
 void runLoomisWood(const LoomisWoodOptions& o) {
-  refuseOutputOverInputs(o.out, {o.file});
+  refuseOutputOverInputs(o.out, withWorkspace({o.file}, o.workspace));
   // A large scan takes seconds: each step is said on a terminal, and Ctrl+C stops between
   // steps with no picture written.
   LongJob job("loomis-wood");
@@ -88,12 +88,8 @@ void runLoomisWood(const LoomisWoodOptions& o) {
   if (l.canvasWidth() < 1 || l.canvasHeight() < 1) fail(o.file, "the picture is empty");
   step("writing " + o.out);
   job.finish();
-  if (Result<void> w =
-          writePngFile(o.out, pixels.data(), l.canvasWidth(), l.canvasHeight(), l.canvasWidth());
-      !w) {
-    if (w.error().kind == ErrorKind::ReaderGone) throw Failure{0, {}};
-    failInput(w.error());
-  }
+  failUnlessWritten(
+      writePngFile(o.out, pixels.data(), l.canvasWidth(), l.canvasHeight(), l.canvasWidth()));
   if (isStandardOutput(o.out)) return;  // the picture itself went to standard output
   if (o.json) {
     Json doc = {{"output", o.out},

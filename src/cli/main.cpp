@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/fail.h"
 #include "cli/output.h"
+#include "core/text/write_guard.h"
 
 namespace {
 
@@ -43,5 +44,9 @@ int main(int argc, char** argv) {
   // A file-size limit (ulimit -f) makes a write fail with EFBIG, reported like a full disk and
   // rolled back, instead of a signal that would leave a partial temporary file behind.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Ctrl+C during a write undoes it and ends the run as every stopped job does (exit 130,
+  // saying what was left), rather than by the signal; TERM and HUP end it by the signal, once
+  // the write is undone.
+  mw::setInterruptDuringWrite(mw::InterruptDuringWrite::FailsTheWrite);
   return mw::cli::finishStandardOutput(runCli(argc, argv));
 }

@@ -20,6 +20,11 @@ void noteExported(const std::string& out, const Result<YText>& written) {
     note(out.empty() || out == "-" ? "standard output" : out, n);
 }
 
+void noteExported(const std::string& out, const Result<Exported>& written) {
+  if (!written) return failUnlessWritten(Failed(written.error()));
+  noteExported(out, written->yText);
+}
+
 void noteSkippedLines(const std::string& path, const SkippedLines& s) {
   if (s.count > 0) note(path, skippedLinesNote(s.count, s.firstLine, s.why));
 }

@@ -34,6 +34,7 @@ void noteScanRead(const std::string& path, const ScanRead& r, int maxlines, cons
 // An export appended to `out`: a failed write ends the run as any write does; one whose y
 // values were written in full (one decimal would have changed them) says so.
 void noteExported(const std::string& out, const Result<YText>& written);
+void noteExported(const std::string& out, const Result<Exported>& written);
 
 // The same as `--json` fields (added only when there is something to say).
 void addSkippedLines(Json& doc, const SkippedLines& s);

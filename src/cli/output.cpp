@@ -115,12 +115,14 @@ void printJsonStreamed(const Json& doc, const std::vector<JsonElements>& arrays)
   out.flush();
 }
 
-void failUnlessWritten(const Result<void>& written) {
+void failUnlessWritten(const Result<Written>& written) {
   if (written) return;
   if (written.error().kind == ErrorKind::ReaderGone) {
     std::clearerr(stdout);  // said: the end below must not take it for another failure
     throw Failure{0, {}};
   }
+  // Ctrl+C during the write: undone, and said as every stopped job is (exit 130).
+  if (written.error().kind == ErrorKind::Stopped) failInterrupted(written.error().text());
   failInput(written.error());
 }
 
@@ -128,9 +130,15 @@ void writeOutputOrFail(const std::string& path, WriteMode mode, const WriteBody&
   failUnlessWritten(writeOutput(path, mode, write));
 }
 
+void refuseOutputOverInputs(const std::string& output, const std::vector<InputFile>& inputs) {
+  if (Result<void> r = refuseOutputOverInput(output, std::span<const InputFile>(inputs)); !r)
+    failUsage(isStandardOutput(output) ? r.error().text() : "-o " + r.error().text());
+}
+
 void refuseOutputOverInputs(const std::string& output, const std::vector<std::string>& inputs) {
-  if (Result<void> r = refuseOutputOverInput(output, inputs); !r)
-    failUsage("-o " + r.error().text());
+  std::vector<InputFile> files;
+  for (const std::string& p : inputs) files.push_back({p, {}});
+  refuseOutputOverInputs(output, files);
 }
 
 void refuseOutputOverInputs(const std::string& output, std::initializer_list<std::string> inputs) {

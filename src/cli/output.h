@@ -45,10 +45,15 @@ void printJsonStreamed(const Json& doc, const std::vector<JsonElements>& arrays)
 // when it fails; a reader that closed the pipe early ends the run quietly (exit 0: it took what
 // it wanted, as `head` does).
 void writeOutputOrFail(const std::string& path, WriteMode mode, const WriteBody& write);
-// The same for a write already done (the core's export writers).
-void failUnlessWritten(const Result<void>& written);
+// The same for a write already done (the core's export writers). A write stopped by Ctrl+C
+// (undone) is an interrupted job: exit 130.
+void failUnlessWritten(const Result<Written>& written);
 
-// Bad usage when the output (-o) names one of the inputs, checked before anything is read.
+// Bad usage (exit 2: the options make no sense) when the output (-o, or standard output
+// redirected onto a file) is one of the inputs, naming both; checked before anything is
+// written. With --workspace the inputs include the workspace and every file it names
+// (withWorkspace, workspace_input.h).
+void refuseOutputOverInputs(const std::string& output, const std::vector<InputFile>& inputs);
 void refuseOutputOverInputs(const std::string& output, std::initializer_list<std::string> inputs);
 void refuseOutputOverInputs(const std::string& output, const std::vector<std::string>& inputs);
 

@@ -2,6 +2,7 @@
 // predicted frequency, as the workbench's "Series" dock finds them: printed one line per
 // member (or as JSON), drawn as the dock's stacked rows into a PNG file, and appended as
 // assignment rows to a .lin file.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -61,11 +62,15 @@ struct SeriesOptions {
   const Workspace* thresholdFrom = nullptr;
 };
 
+// The workspace's data file, view settings, the series dock's definition and settings and
+// its slot's catalog, for what was not given.
 void applyWorkspace(const CLI::App* cmd, SeriesOptions& o) {
   const Workspace* w = openWorkspace(o.workspace);
   if (w == nullptr) {
     if (o.file.empty() || o.catalog.empty())
       failUsage("DATA and CATALOG are required (or --workspace W.mwb)");
+    if (o.first.empty() || o.step.empty())
+      failUsage("--first and --step are required (or --workspace W.mwb with a series)");
     return;
   }
   fillScanOptions(cmd, *w, o);
@@ -75,11 +80,28 @@ void applyWorkspace(const CLI::App* cmd, SeriesOptions& o) {
   if (!given(cmd, "--valley")) o.valleys = v.polarity == PeakPolarity::Valleys;
   if (!given(cmd, "--threshold")) o.thresholdFrom = w;
   if (!given(cmd, "--partition-sum") && w->partitionSum != 0.0) o.partitionSum = w->partitionSum;
+  const SeriesSetup& sr = w->series;
+  const SeriesDefinition& d = sr.definition;
+  if (!given(cmd, "--first") && !d.first.upper.empty()) o.first = quantumPairText(d.first);
+  if (!given(cmd, "--step") && !d.step.upper.empty()) o.step = quantumPairText(d.step);
+  if (o.first.empty() || o.step.empty())
+    failUsage("--first and --step are required: " + o.workspace + " defines no series");
+  if (!given(cmd, "--from")) o.from = d.mMin;
+  if (!given(cmd, "--rows")) o.rows = d.mMax - d.mMin + 1;
+  if (!given(cmd, "--width")) o.width = sr.width;
+  if (!given(cmd, "--fit")) o.fit = sr.fitShape;
+  if (!given(cmd, "--follow")) o.follow = sr.follow ? sr.followDegree : -1;
+  if (!given(cmd, "--error")) o.error = sr.defaultError;
   if (!given(cmd, "CATALOG")) {
+    // The series' own slot, as the dock takes it.
     const std::vector<WorkspaceCatalog> cats = workspaceCatalogs(*w);
-    if (cats.empty()) failInput(o.workspace + ": the workspace has no catalog shown");
-    o.catalog = cats.front().path;
-    if (!given(cmd, "--shift")) o.shift = cats.front().shift;
+    const auto it = std::find_if(cats.begin(), cats.end(),
+                                 [&](const WorkspaceCatalog& c) { return c.slot == d.slot; });
+    if (it == cats.end())
+      failInput(o.workspace + ": catalog slot " + std::to_string(d.slot) +
+                " of the series has no catalog shown");
+    o.catalog = it->path;
+    if (!given(cmd, "--shift")) o.shift = it->shift;
   }
 }
 
@@ -125,8 +147,10 @@ void runSeries(const CLI::App* cmd, SeriesOptions& o) {
   settings.fitShape = shapeNamed(o.fit);
   settings.defaultError = o.error;
   settings.temperature = o.temperature;
-  if (!o.out.empty()) refuseOutputOverInputs(o.out, {o.file, o.catalog});
-  if (!o.lin.empty()) refuseOutputOverInputs(o.lin, {o.file, o.catalog});
+  if (!o.out.empty())
+    refuseOutputOverInputs(o.out, withWorkspace({o.file, o.catalog}, o.workspace));
+  if (!o.lin.empty())
+    refuseOutputOverInputs(o.lin, withWorkspace({o.file, o.catalog}, o.workspace, true));
 
   LongJob job("series");
   const auto step = [&](const std::string& what) {
@@ -177,17 +201,13 @@ void runSeries(const CLI::App* cmd, SeriesOptions& o) {
     std::vector<EnvelopeColumn> scratch;
     drawSeriesRows(x, pyramid, pictures, layout, pixels, layout.width, scratch);
     step("writing " + o.out);
-    if (Result<void> w =
-            writePngFile(o.out, pixels.data(), layout.width,
-                         layout.rowHeight * static_cast<long>(pictures.size()), layout.width);
-        !w) {
-      if (w.error().kind == ErrorKind::ReaderGone) throw Failure{0, {}};
-      failInput(w.error());
-    }
+    failUnlessWritten(writePngFile(o.out, pixels.data(), layout.width,
+                                   layout.rowHeight * static_cast<long>(pictures.size()),
+                                   layout.width));
   }
   if (!o.lin.empty()) {
     const std::string text = seriesLinText(lines, o.shift, members, measured);
-    if (Result<void> a = appendTextToFile(o.lin, text); !a) failInput(a.error());
+    failUnlessWritten(appendTextToFile(o.lin, text));
   }
   job.finish();
   if (!o.out.empty() && isStandardOutput(o.out)) return;  // the picture went to standard output
@@ -262,10 +282,8 @@ void addSeriesCommand(CLI::App& app) {
   cmd->add_option("DATA", opt->file, "Data file (or the workspace's)");
   cmd->add_option("CATALOG", opt->catalog, "Catalog file (or the workspace's first shown slot)");
   cmd->add_option("--first", opt->first,
-                  "First member's quantum numbers, \"U : L\" (2 0 2 : 1 0 1)")
-      ->required();
-  cmd->add_option("--step", opt->step, "Step per quantum number from member to member, \"U : L\"")
-      ->required();
+                  "First member's quantum numbers, \"U : L\" (2 0 2 : 1 0 1)");
+  cmd->add_option("--step", opt->step, "Step per quantum number from member to member, \"U : L\"");
   cmd->add_option("--rows", opt->rows, "Number of members (default 20, at most 500)")
       ->check(CLI::Range(1, kMaxSeriesMembers));
   cmd->add_option("--from", opt->from, "m of the first row (default 0)");

@@ -29,6 +29,17 @@ const Workspace* openWorkspace(const std::string& path) {
   return &opened.emplace(path, std::move(r->workspace)).first->second;
 }
 
+std::vector<InputFile> withWorkspace(const std::vector<std::string>& files,
+                                     const std::string& workspacePath, bool readOnly) {
+  std::vector<InputFile> out;
+  for (const std::string& f : files) out.push_back({f, {}});
+  if (const Workspace* w = openWorkspace(workspacePath)) {
+    out.push_back({workspacePath, "the workspace"});
+    for (InputFile& f : filesNamed(*w, workspacePath, readOnly)) out.push_back(std::move(f));
+  }
+  return out;
+}
+
 bool given(const CLI::App* cmd, const std::string& name) {
   const CLI::Option* o = cmd->get_option_no_throw(name);
   return o != nullptr && o->count() > 0;

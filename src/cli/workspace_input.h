@@ -21,6 +21,13 @@ void addWorkspaceOption(CLI::App* cmd, std::string& path);
 // command (bad input naming it). Read once per process.
 const Workspace* openWorkspace(const std::string& path);
 
+// The inputs of a command: the files it was given, and with a workspace (path not "") the
+// workspace itself and every file it names, so that -o cannot name any of them. `readOnly`
+// leaves out the line-list and assignment files the workspace names as where the program
+// writes (an output that appends assignment rows may go there).
+std::vector<InputFile> withWorkspace(const std::vector<std::string>& files,
+                                     const std::string& workspacePath, bool readOnly = false);
+
 // Whether the option (by any of its names, "--scan") was given on the command line.
 bool given(const CLI::App* cmd, const std::string& name);
 

@@ -145,9 +145,10 @@ void followBenchOutsideCommands(Workbench& wb) {
 
 void startHistory(Workbench& wb) { wb.history().current_ = captureBenchState(wb, nullptr); }
 
-void recordAppend(Workbench& wb, const std::string& path, std::int64_t sizeBefore) {
-  Result<AppendedBytes> a = appendedSince(path, sizeBefore);
-  if (!a) return;  // nothing known of the append: it cannot be taken back
+void recordAppend(Workbench& wb, const Written& written) {
+  Result<AppendedBytes> a = appendedBy(written);
+  if (!a) return;  // a stream, or a file already changed again: nothing to take back
+  const std::string& path = written.path;
   UndoHistory& h = wb.history();
   if (h.name_.isEmpty()) h.name_ = "Append to " + fileNameOf(path);
   if (h.depth_ > 0) {

@@ -12,11 +12,11 @@
 //     command runs (otherwise the name comes from what changed, or from the command's key).
 //   - Work outside a command (a fit that ends on the worker, a dialog's own buttons): open an
 //     EditScope around it, with the step's name.
-//   - An append to a file (a .lin, a line list, an export): take sizeBeforeAppend(path)
-//     (core/text/append_undo.h) before writing, and after a successful write call
-//     recordAppend(wb, path, sizeBefore). The step is then named "Append to NAME" (unless named
-//     otherwise); undoing it cuts the file back only while the appended bytes are still there,
-//     and otherwise says why it leaves the file alone.
+//   - An append to a file (a .lin, a line list, an export): after a successful write call
+//     recordAppend(wb, written) with the writer's report (Written, core/text/output_file.h).
+//     The step is then named "Append to NAME" (unless named otherwise); undoing it cuts the
+//     file back only while the appended bytes are still there (core/text/append_undo.h), and
+//     otherwise says why it leaves the file alone.
 //   - A command that draws or lists from the document registers a redisplay
 //     (Registry::addRedisplay) so an undo shows the restored document.
 // Undo puts the earlier state back without reading any file and redraws only what differs.
@@ -55,9 +55,9 @@ void followBenchOutsideCommands(Workbench& wb);
 void startHistory(Workbench& wb);
 // The running command names its step.
 void nameStep(Workbench& wb, const QString& name);
-// The running command appended to path, which had sizeBefore bytes (sizeBeforeAppend; -1: it
-// did not exist): the step can take the append back while the bytes are still there.
-void recordAppend(Workbench& wb, const std::string& path, std::int64_t sizeBefore);
+// The running command appended to a file, as the writer reported (a stream is not recorded):
+// the step can take the append back while the bytes are still there.
+void recordAppend(Workbench& wb, const Written& written);
 
 // Edit > "Undo …", "Redo …": false when there is nothing to undo or redo.
 bool undoStep(Workbench& wb);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/text/append_undo.h"
+#include "core/text/output_file.h"
 
 namespace mw {
 
@@ -22,7 +23,7 @@ class EditScope;
 
 void goToStep(Workbench& wb, int position);
 void nameStep(Workbench& wb, const QString& name);
-void recordAppend(Workbench& wb, const std::string& path, std::int64_t sizeBefore);
+void recordAppend(Workbench& wb, const Written& written);
 void followBenchOutsideCommands(Workbench& wb);
 void startHistory(Workbench& wb);
 
@@ -55,7 +56,7 @@ class UndoHistory {
   friend void nameStep(Workbench& wb, const QString& name);
   friend void followBenchOutsideCommands(Workbench& wb);
   friend void startHistory(Workbench& wb);
-  friend void recordAppend(Workbench& wb, const std::string& path, std::int64_t sizeBefore);
+  friend void recordAppend(Workbench& wb, const Written& written);
   std::deque<UndoStep> steps_;
   int position_ = 0;
   int limit_ = kDefaultLimit;

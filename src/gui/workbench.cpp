@@ -244,7 +244,7 @@ std::optional<ScanRead> Workbench::takePreloadedScan(const std::string& path, in
   return r;
 }
 
-Result<void> Workbench::screenshot(const QString& path) {
+Result<Written> Workbench::screenshot(const QString& path) {
   main_->ensurePolished();
   if (!main_->isVisible()) main_->show();
   QApplication::processEvents();

@@ -18,6 +18,7 @@
 #include <set>
 #include <vector>
 
+#include "core/text/output_file.h"  // Written
 #include "gui/catalog_store.h"
 #include "gui/scan_preload.h"
 #include "gui/session.h"
@@ -229,7 +230,7 @@ class Workbench {
   void requestQuit();
 
   // Grab of the main window as a PNG file; errors name the file.
-  Result<void> screenshot(const QString& path);
+  Result<Written> screenshot(const QString& path);
 
   // A data file read while the window was built (the one named on the command line); the
   // first open of a data file asks it for its scan (ScanPreload::take) and then lets it go.

@@ -222,7 +222,7 @@ bool saveWorkspaceTo(Workbench& wb, const QString& path) {
   }
   flushRedraw(wb);
   Workspace w = captureWorkspace(wb);
-  if (Result<void> written = writeWorkspace(w, absolute.toStdString()); !written) {
+  if (Result<Written> written = writeWorkspace(w, absolute.toStdString()); !written) {
     showError(wb, kSaveTitle, written.error());
     return false;
   }

@@ -144,6 +144,32 @@ TEST(CliSeries, TextLinesLinRowsAndPicture) {
   EXPECT_EQ(be32(20), 12u * 40u);
 }
 
+// A workspace naming the scan, the catalog in slot 2 and the series dock's settings gives the
+// rows the options give.
+TEST(CliSeries, WorkspaceSuppliesDataCatalogAndTheSeries) {
+  const std::string ws = test::writeTemp("series-rotor.mwb", R"({
+    "format": "mwbench-workspace", "version": "1.1",
+    "data": {"file": {"path": ")" + files().scan + R"("}},
+    "catalogs": {"slots": [null, null, {"file": {"path": ")" + files().catalog +
+                                                                 R"("},
+                                        "format": "catalog", "shown": true}]},
+    "view_settings": {"threshold": 30},
+    "series": {"slot": 2, "first": "1 : 0", "step": "1 : 1", "m_min": 0, "m_max": 11,
+               "width": 4, "fit": "gauss", "follow": true, "follow_degree": 1}
+  })");
+  std::string fromWs, fromOptions;
+  ASSERT_EQ(runCliStdout("series --workspace " + quoted(ws), fromWs), 0) << fromWs;
+  ASSERT_EQ(runCliStdout(base() + " --width 4 --fit gauss --follow 1", fromOptions), 0);
+  EXPECT_EQ(fromWs, fromOptions);
+  // Without a series in the workspace --first and --step are needed.
+  const std::string bare = test::writeTemp("series-bare.mwb", R"({
+    "format": "mwbench-workspace", "version": "1.1",
+    "data": {"file": {"path": ")" + files().scan + R"("}}})");
+  std::string out;
+  EXPECT_EQ(runCli("series --workspace " + quoted(bare), out), 2) << out;
+  EXPECT_NE(out.find("defines no series"), std::string::npos) << out;
+}
+
 TEST(CliSeries, RefusesWhatCannotGiveRows) {
   struct Case {
     std::string args;

@@ -190,9 +190,9 @@ bool writeRecord(std::FILE* f, std::string_view date, std::string_view time, dou
   return true;
 }
 
-Result<YText> written(const Result<void>& r, YText form) {
-  if (!r) return Failed(r.error());
-  return form;
+Result<Exported> written(Result<Written>&& r, YText form) {
+  if (!r) return Failed(std::move(r.error()));
+  return Exported{std::move(*r), form};
 }
 
 }  // namespace
@@ -210,26 +210,27 @@ bool writeKelvraRecord(std::FILE* f, std::string_view date, std::string_view tim
   return writeRecord(f, date, time, start, step, values, yTextFor(values));
 }
 
-Result<void> appendToFile(const std::string& path, const std::function<bool(std::FILE*)>& write) {
+Result<Written> appendToFile(const std::string& path,
+                             const std::function<bool(std::FILE*)>& write) {
   return writeOutput(path, WriteMode::Append, write);
 }
 
-Result<YText> exportTwoColumn(const std::string& path, double x0, double dx,
-                              std::span<const double> y) {
+Result<Exported> exportTwoColumn(const std::string& path, double x0, double dx,
+                                 std::span<const double> y) {
   const YText form = yTextFor(y);
   return written(appendToFile(path, [&](std::FILE* f) { return writeListing(f, x0, dx, y, form); }),
                  form);
 }
 
-Result<YText> exportTwoColumn(const std::string& path, std::span<const double> x,
-                              std::span<const double> y) {
+Result<Exported> exportTwoColumn(const std::string& path, std::span<const double> x,
+                                 std::span<const double> y) {
   const YText form = yTextFor(y.first(std::min(x.size(), y.size())));
   return written(appendToFile(path, [&](std::FILE* f) { return writeListing(f, x, y, form); }),
                  form);
 }
 
-Result<YText> exportKelvra(const std::string& path, std::string_view date, std::string_view time,
-                           double start, double step, std::span<const double> values) {
+Result<Exported> exportKelvra(const std::string& path, std::string_view date, std::string_view time,
+                              double start, double step, std::span<const double> values) {
   const YText form = yTextFor(values);
   return written(appendToFile(path,
                               [&](std::FILE* f) {

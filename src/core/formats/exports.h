@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/result.h"
+#include "core/text/output_file.h"  // Written
 
 namespace mw {
 
@@ -46,20 +47,29 @@ bool writeKelvraRecord(std::FILE* f, std::string_view date, std::string_view tim
 // ---- Export files -----------------------------------------------------------------------------
 // An export is appended to the file at `path`, which is created when it does not exist, through
 // the one output writer (writeOutput, WriteMode::Append): written whole or not at all, a
-// named pipe without a reader refused at once, standard output for "" or "-".
+// named pipe without a reader refused at once, standard output for "" or "-". Each says where
+// the new part starts and how many bytes it holds (Written).
+
+// What an export did: the writer's account (where the new part starts, its bytes) and how y
+// was written.
+struct Exported {
+  Written written;
+  YText yText = YText::OneDecimal;
+};
 
 // Runs `write` on the file opened for appending; `write` returns false when a write failed.
-Result<void> appendToFile(const std::string& path, const std::function<bool(std::FILE*)>& write);
+Result<Written> appendToFile(const std::string& path, const std::function<bool(std::FILE*)>& write);
 
-// A two-column listing on the grid x0 + i*dx (MHz). Each export says how it wrote y.
-Result<YText> exportTwoColumn(const std::string& path, double x0, double dx,
-                              std::span<const double> y);
+// A two-column listing on the grid x0 + i*dx (MHz). Each export says what the
+// writer did and how it wrote y.
+Result<Exported> exportTwoColumn(const std::string& path, double x0, double dx,
+                                 std::span<const double> y);
 // A two-column listing with the scan's own x values (MHz).
-Result<YText> exportTwoColumn(const std::string& path, std::span<const double> x,
-                              std::span<const double> y);
+Result<Exported> exportTwoColumn(const std::string& path, std::span<const double> x,
+                                 std::span<const double> y);
 // One Kelvra-format record.
-Result<YText> exportKelvra(const std::string& path, std::string_view date, std::string_view time,
-                           double start, double step, std::span<const double> values);
+Result<Exported> exportKelvra(const std::string& path, std::string_view date, std::string_view time,
+                              double start, double step, std::span<const double> values);
 
 // The local date and time as the Kelvra record's first line shows them: "MM/DD/YYYY" and
 // "HH:MM:SS".

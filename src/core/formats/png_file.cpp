@@ -78,7 +78,7 @@ bool writePng(std::FILE* f, const std::uint32_t* pixels, long width, long height
 
 }  // namespace
 
-Result<void> writePngFile(const std::string& path, const std::uint32_t* pixels, long width,
+Result<Written> writePngFile(const std::string& path, const std::uint32_t* pixels, long width,
                           long height, long stride) {
   if (!pixels || width < 1 || height < 1 || stride < width || width > 0x7fffffffL / 3 ||
       height > 0x7fffffffL)
@@ -86,7 +86,7 @@ Result<void> writePngFile(const std::string& path, const std::uint32_t* pixels, 
   // Through the one output writer: a temporary renamed over the old picture, so a failure
   // (a full disk shows only when the last buffered bytes go out) leaves the old file whole.
   std::string why;
-  Result<void> r = writeOutput(path, WriteMode::Replace, [&](std::FILE* f) {
+  Result<Written> r = writeOutput(path, WriteMode::Replace, [&](std::FILE* f) {
     return writePng(f, pixels, width, height, stride, why);
   });
   if (!r) {

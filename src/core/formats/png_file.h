@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/result.h"
+#include "core/text/output_file.h"  // Written
 
 namespace mw {
 
@@ -18,7 +19,7 @@ namespace mw {
 // standard output, a named pipe without a reader is refused. Errors name the file: CannotOpen
 // when it cannot be created, CannotWrite when writing fails (the old file stays whole),
 // BadArgument for a picture without pixels.
-Result<void> writePngFile(const std::string& path, const std::uint32_t* pixels, long width,
+Result<Written> writePngFile(const std::string& path, const std::uint32_t* pixels, long width,
                           long height, long stride);
 
 }  // namespace mw

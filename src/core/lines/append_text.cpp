@@ -6,7 +6,7 @@
 
 namespace mw {
 
-Result<void> appendTextToFile(const std::string& path, std::string_view text) {
+Result<Written> appendTextToFile(const std::string& path, std::string_view text) {
   return writeOutput(path, WriteMode::Append, [text](std::FILE* f) {
     return text.empty() || std::fwrite(text.data(), 1, text.size(), f) == text.size();
   });

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/result.h"
+#include "core/text/output_file.h"  // Written
 
 namespace mw {
 
@@ -13,7 +14,8 @@ namespace mw {
 // text then creates an empty file; an existing file is left as it was). On any failure the
 // file is brought back to what it was before (an appended part is cut off again, a file this
 // call created is removed) and the Error names the file: CannotOpen when it cannot be opened
-// or created (a folder gives IsFolder), CannotWrite when the write or the close fails.
-Result<void> appendTextToFile(const std::string& path, std::string_view text);
+// or created (a folder gives IsFolder), CannotWrite when the write or the close fails. On
+// success: the size the file had and the bytes added (Written).
+Result<Written> appendTextToFile(const std::string& path, std::string_view text);
 
 }  // namespace mw

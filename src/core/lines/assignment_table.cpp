@@ -521,13 +521,13 @@ bool endsInsideALine(const std::string& path) {
 
 }  // namespace
 
-Result<void> appendAssignmentRows(const AssignmentTable& table, const std::string& path) {
+Result<Written> appendAssignmentRows(const AssignmentTable& table, const std::string& path) {
   std::string text = linText(table);
   if (!text.empty() && endsInsideALine(path)) text.insert(text.begin(), '\n');
   return appendTextToFile(path, text);
 }
 
-Result<void> saveAssignmentRows(const AssignmentTable& table, const std::string& path) {
+Result<Written> saveAssignmentRows(const AssignmentTable& table, const std::string& path) {
   const std::string text = linText(table);
   return writeOutput(path, WriteMode::Replace, [&text](std::FILE* f) {
     return text.empty() || std::fwrite(text.data(), 1, text.size(), f) == text.size();

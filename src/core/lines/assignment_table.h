@@ -30,6 +30,7 @@
 
 #include "core/lines/assignments.h"
 #include "core/result.h"
+#include "core/text/output_file.h"  // Written
 
 namespace mw {
 
@@ -198,9 +199,9 @@ std::vector<std::size_t> rowsAlreadyInFile(const AssignmentTable& table, std::st
 // Appends the rows to write to the assignment file at path, whole or not at all (a new name
 // creates the file). A file whose last line has no line end gets one first, so the first row
 // starts a line of its own.
-Result<void> appendAssignmentRows(const AssignmentTable& table, const std::string& path);
+Result<Written> appendAssignmentRows(const AssignmentTable& table, const std::string& path);
 // Writes them as the whole content of the file at path (created or replaced; a failed write
 // leaves the old file whole).
-Result<void> saveAssignmentRows(const AssignmentTable& table, const std::string& path);
+Result<Written> saveAssignmentRows(const AssignmentTable& table, const std::string& path);
 
 }  // namespace mw

@@ -62,13 +62,10 @@ bool hashRange(int fd, std::int64_t from, std::int64_t to, std::uint64_t& hash, 
 
 }  // namespace
 
-std::int64_t sizeBeforeAppend(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  return static_cast<std::int64_t>(st.st_size);
-}
-
-Result<AppendedBytes> appendedSince(const std::string& path, std::int64_t sizeBefore) {
+Result<AppendedBytes> appendedBy(const Written& w) {
+  const std::string& path = w.path;
+  if (w.streamed)
+    return Failed(fileError(ErrorKind::NotAFile, path, "is a stream; nothing can be taken back"));
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return Failed(fileError(ErrorKind::CannotOpen, path, systemReason()));
   struct stat st {};
@@ -76,11 +73,14 @@ Result<AppendedBytes> appendedSince(const std::string& path, std::int64_t sizeBe
     return Failed(fileError(ErrorKind::NotAFile, path, "is not a regular file"));
   AppendedBytes a;
   a.path = path;
-  a.createdFile = sizeBefore < 0;
-  a.sizeBefore = sizeBefore < 0 ? 0 : sizeBefore;
-  a.sizeAfter = static_cast<std::int64_t>(st.st_size);
-  if (a.sizeAfter < a.sizeBefore)
-    return Failed(fileError(ErrorKind::CannotRead, path, "is shorter than before the append"));
+  a.createdFile = w.created;
+  a.sizeBefore = static_cast<std::int64_t>(w.sizeBefore);
+  a.sizeAfter = static_cast<std::int64_t>(w.sizeBefore + w.bytes);
+  a.device = static_cast<std::uint64_t>(st.st_dev);
+  a.inode = static_cast<std::uint64_t>(st.st_ino);
+  if ((w.inode != 0 && (w.device != a.device || w.inode != a.inode)) ||
+      static_cast<std::int64_t>(st.st_size) < a.sizeAfter)
+    return Failed(fileError(ErrorKind::CannotRead, path, "is not as the append left it"));
   a.bytesKept = a.sizeAfter - a.sizeBefore <= kKeptAppendBytes;
   if (!hashRange(fd.get(), a.sizeBefore, a.sizeAfter, a.hash, a.bytesKept ? &a.bytes : nullptr))
     return Failed(fileError(ErrorKind::CannotRead, path, systemReason()));
@@ -99,6 +99,10 @@ Result<void> takeBackAppend(const AppendedBytes& a) {
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
     return Failed(fileError(ErrorKind::NotAFile, a.path, "is not a regular file"));
   const auto size = static_cast<std::int64_t>(st.st_size);
+  if (a.inode != 0 && (static_cast<std::uint64_t>(st.st_dev) != a.device ||
+                       static_cast<std::uint64_t>(st.st_ino) != a.inode))
+    return Failed(fileError(ErrorKind::WrongFormat, a.path,
+                            "was replaced by another file after the append; it is left as it is"));
   std::uint64_t hash = 0;
   if (size != a.sizeAfter || !hashRange(fd.get(), a.sizeBefore, a.sizeAfter, hash, nullptr) ||
       hash != a.hash)
@@ -118,17 +122,27 @@ Result<void> takeBackAppend(const AppendedBytes& a) {
   return {};
 }
 
-Result<void> appendAgain(const AppendedBytes& a) {
+Result<void> appendAgain(AppendedBytes& a) {
   if (!a.bytesKept)
     return Failed(fileError(ErrorKind::TooLarge, a.path,
                             "the append was too large to keep; it is not written again"));
-  const std::int64_t now = sizeBeforeAppend(a.path);
-  const std::int64_t expected = a.createdFile ? -1 : a.sizeBefore;
-  if (now != expected)
+  struct stat st {};
+  const bool there = ::stat(a.path.c_str(), &st) == 0;
+  const bool asLeft =
+      a.createdFile
+          ? !there
+          : there && S_ISREG(st.st_mode) && static_cast<std::int64_t>(st.st_size) == a.sizeBefore &&
+                (a.inode == 0 || (static_cast<std::uint64_t>(st.st_dev) == a.device &&
+                                  static_cast<std::uint64_t>(st.st_ino) == a.inode));
+  if (!asLeft)
     return Failed(fileError(ErrorKind::WrongFormat, a.path,
                             "was changed after the append was taken back; it is not written "
                             "again"));
-  return appendTextToFile(a.path, a.bytes);
+  Result<Written> w = appendTextToFile(a.path, a.bytes);
+  if (!w) return Failed(w.error());
+  a.device = w->device;
+  a.inode = w->inode;
+  return {};
 }
 
 }  // namespace mw

@@ -1,16 +1,22 @@
 #include "core/text/output_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 #include <system_error>
+#include <vector>
+
+#include "core/text/write_beside.h"
+#include "core/text/write_guard.h"
 
 namespace mw {
 
@@ -22,11 +28,20 @@ std::string reason(int err) {
   return err != 0 ? std::string(std::strerror(err)) : std::string("a write failed");
 }
 
-Failed writeFailed(int err, const std::string& path, std::string_view extra = {}) {
+// The failure of a write whose undoing is said in `left` ("; the file was left as it was").
+Failed writeFailed(int err, const std::string& path, std::string_view left = {}) {
   if (err == EPIPE)
     return fail(ErrorKind::ReaderGone, "the reader closed the pipe before the end", path);
-  return fail(ErrorKind::CannotWrite, "cannot write: " + reason(err) + std::string(extra), path);
+  if (const int s = caughtStopSignal(); s != 0 && err == EINTR)
+    return fail(ErrorKind::Stopped,
+                std::string("stopped by ") + stopSignalName(s) + " before the end" +
+                    std::string(left.empty() ? std::string_view("; nothing was written") : left),
+                path);
+  return fail(ErrorKind::CannotWrite, "cannot write: " + reason(err) + std::string(left), path);
 }
+
+// The errno of a stop signal caught so far (EINTR), or 0.
+int stopped() { return caughtStopSignal() != 0 ? EINTR : 0; }
 
 // The descriptor a path names when it is one of this process's own (/dev/stdout,
 // /dev/fd/1, /proc/self/fd/3): written through that descriptor, at the place it stands,
@@ -58,18 +73,25 @@ int writeAndFlush(std::FILE* f, const WriteBody& write) {
 
 // A stream that is not a regular file: standard output, a descriptor of ours, a device or a
 // named pipe. Nothing can be taken back once it went out.
-Result<void> writeStream(std::FILE* f, bool own, const WriteBody& write, const std::string& path) {
+Result<Written> writeStream(std::FILE* f, bool own, const WriteBody& write,
+                            const std::string& path) {
+  const long before = std::ftell(f);
   int err = writeAndFlush(f, write);
+  const long after = std::ftell(f);
   if (own) {
     errno = 0;
     if (std::fclose(f) != 0 && err == 0) err = errno != 0 ? errno : EIO;
   }
   if (err != 0) return writeFailed(err, path);
-  return {};
+  Written w;
+  w.path = path;
+  w.streamed = true;
+  if (before >= 0 && after >= before) w.bytes = static_cast<std::uint64_t>(after - before);
+  return w;
 }
 
-Result<void> writeOwnDescriptor(int fd, WriteMode mode, const WriteBody& write,
-                                const std::string& path) {
+Result<Written> writeOwnDescriptor(int fd, WriteMode mode, const WriteBody& write,
+                                   const std::string& path) {
   if (fd == STDOUT_FILENO) return writeStream(stdout, false, write, path);
   const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
   if (copy < 0)
@@ -85,8 +107,8 @@ Result<void> writeOwnDescriptor(int fd, WriteMode mode, const WriteBody& write,
 
 // A named pipe or a character device (/dev/null, a terminal): opened without waiting, so a
 // pipe with no reader is refused at once (ENXIO) instead of blocking until one comes.
-Result<void> writeSpecial(const std::string& path, bool fifo, WriteMode mode,
-                          const WriteBody& write) {
+Result<Written> writeSpecial(const std::string& path, bool fifo, WriteMode mode,
+                             const WriteBody& write) {
   const int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | (mode == WriteMode::Append ? O_APPEND : 0);
   const int fd = ::open(path.c_str(), flags);
   if (fd < 0) {
@@ -105,110 +127,280 @@ Result<void> writeSpecial(const std::string& path, bool fifo, WriteMode mode,
   return writeStream(f, true, write, path);
 }
 
-// A fresh temporary beside `target` (same folder, so the rename cannot cross file systems),
-// created with the permissions a new file gets (0666 less the umask).
-int createTemporary(const fs::path& target, std::string& tempPath) {
-  static std::atomic<unsigned> counter{0};
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = (dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                       std::to_string(counter++) + ".tmp"))
-                   .string();
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+// The file a path names, links resolved (a link stays a link: the file it points to is
+// written); the path itself when it cannot be resolved.
+fs::path resolvedTarget(const std::string& path) {
+  std::error_code ec;
+  fs::path resolved = fs::weakly_canonical(path, ec);
+  return ec || resolved.empty() ? fs::path(path) : resolved;
+}
+
+// The new bytes, whole, in a fresh locked temporary beside target: its descriptor (open, at
+// its end) and the bytes in it, or the failure with the temporary removed.
+struct NewPart {
+  int fd = -1;
+  std::string path;  // "" for an unnamed one
+  std::uint64_t bytes = 0;
+};
+
+void discard(const NewPart& part) {
+  if (!part.path.empty()) ::unlink(part.path.c_str());
+  ::close(part.fd);
+}
+
+// An unnamed file in the temporary folder, for the new part of an append to a file in a folder
+// this process may not create files in (nothing is left behind whatever stops the process).
+int unnamedTemporary() {
+  const char* dir = std::getenv("TMPDIR");
+  int fd = ::open(dir && *dir ? dir : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0 && dir && *dir) fd = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  return fd;
+}
+
+// `existing`: a file is at the path, which this leaves as it was whatever happens here; an
+// append's part (`unnamed` allowed) may go to the temporary folder when the target's folder
+// takes no new file.
+Result<NewPart> writeNewPart(const fs::path& target, const std::string& path, mode_t mode,
+                             bool keepMode, bool existing, bool unnamed, const WriteBody& write) {
+  NewPart part;
+  part.fd = createTemporary(target, part.path);
+  if (part.fd < 0 && unnamed && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    part.path.clear();
+    part.fd = unnamedTemporary();
   }
-  errno = EEXIST;
+  if (part.fd < 0)
+    return fail(ErrorKind::CannotOpen, "cannot create a file in its folder: " + reason(errno),
+                path);
+  if (keepMode) ::fchmod(part.fd, mode & 07777);  // the old file's permissions
+  int err = 0;
+  {
+    GuardedStream out(part.fd);
+    if (!out.file()) {
+      err = errno != 0 ? errno : ENOMEM;
+    } else {
+      errno = 0;
+      const bool ok = write(out.file());
+      const int bodyErr = errno;
+      err = out.close();
+      if (err == 0 && !ok) err = bodyErr != 0 ? bodyErr : EIO;
+      part.bytes = out.bytes();
+    }
+  }
+  if (err == 0) err = stopped();
+  if (err != 0) {
+    discard(part);
+    return writeFailed(err, path, existing ? "; the file was left as it was" : "");
+  }
+  return part;
+}
+
+// Opens the existing target and takes its lock, again if a rename put another file at the path
+// meanwhile: the locked descriptor and its status, or -1 (errno set) when it cannot be opened.
+int openLocked(const fs::path& target, int flags, struct stat& st, Result<void>& locked,
+               const std::string& path) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int fd = ::open(target.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return -1;
+    locked = lockTarget(fd, path);
+    struct stat named {};
+    if (!locked || (::fstat(fd, &st) == 0 && ::stat(target.c_str(), &named) == 0 &&
+                    named.st_dev == st.st_dev && named.st_ino == st.st_ino))
+      return fd;
+    ::close(fd);
+  }
+  errno = EAGAIN;
   return -1;
 }
 
-Result<void> replaceRegular(const std::string& path, const struct stat* old,
-                            const WriteBody& write) {
-  // A symbolic link stays a link: the file it points to is replaced.
-  std::error_code ec;
-  fs::path target = path;
+Result<Written> replaceRegular(const std::string& path, const struct stat* old,
+                               const WriteBody& write) {
+  const fs::path target = old ? resolvedTarget(path) : fs::path(path);
+  Result<NewPart> part = writeNewPart(target, path, old ? old->st_mode : 0, old != nullptr,
+                                      old != nullptr, false, write);
+  if (!part) return Failed(std::move(part.error()));
+  Written w;
+  w.path = path;
+  w.created = old == nullptr;
+  w.sizeBefore = old ? static_cast<std::uint64_t>(old->st_size) : 0;
+  w.bytes = part->bytes;
+  // The old file's lock while renaming over it, so an append to it in progress ends first.
+  int oldFd = -1;
   if (old) {
-    fs::path resolved = fs::canonical(path, ec);
-    if (!ec) target = std::move(resolved);
+    struct stat st {};
+    Result<void> locked;
+    oldFd = openLocked(target, O_RDONLY | O_NONBLOCK, st, locked, path);
+    if (oldFd >= 0 && !locked) {
+      ::close(oldFd);
+      discard(*part);
+      return Failed(std::move(locked.error()));
+    }
+    // A note of a killed append to the old file means nothing once it is replaced.
+    if (oldFd >= 0) ::unlink(appendNotePath(target).c_str());
   }
-  std::string temp;
-  const int fd = createTemporary(target, temp);
-  if (fd < 0)
-    return fail(ErrorKind::CannotOpen, "cannot create a file in its folder: " + reason(errno),
-                path);
-  if (old) ::fchmod(fd, old->st_mode & 07777);  // the old file's permissions
-  std::FILE* f = ::fdopen(fd, "wb");
-  if (!f) {
-    const int err = errno;
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return fail(ErrorKind::CannotOpen, "cannot open for writing: " + reason(err), path);
+  int err = stopped();
+  if (err == 0 && ::rename(part->path.c_str(), target.c_str()) != 0) err = errno;
+  struct stat st {};
+  if (err == 0 && ::fstat(part->fd, &st) == 0) {
+    w.device = st.st_dev;
+    w.inode = st.st_ino;
   }
-  int err = writeAndFlush(f, write);
-  errno = 0;
-  if (std::fclose(f) != 0 && err == 0) err = errno != 0 ? errno : EIO;
-  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
+  if (oldFd >= 0) ::close(oldFd);
+  ::close(part->fd);
   if (err != 0) {
-    ::unlink(temp.c_str());
+    ::unlink(part->path.c_str());
     return writeFailed(err, path, old ? "; the file was left as it was" : "");
   }
-  return {};
+  return w;
 }
 
-Result<void> appendRegular(const std::string& path, const WriteBody& write) {
-  bool created = true;
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0 && errno == EEXIST) {
-    created = false;
-    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+// Copies the new part to the end of fd (which holds `before` bytes) in the kernel, in pieces
+// between which a stop signal is looked for; the errno of a failure, or 0.
+int copyToEnd(int from, int to, std::uint64_t before, std::uint64_t length) {
+  constexpr std::size_t kPiece = std::size_t{8} << 20;  // bytes
+  loff_t in = 0;
+  auto out = static_cast<loff_t>(before);
+  bool kernelCopy = true;
+  std::unique_ptr<char[]> buf;
+  while (static_cast<std::uint64_t>(in) < length) {
+    if (caughtStopSignal() != 0) return EINTR;
+    const auto want = static_cast<std::size_t>(
+        std::min<std::uint64_t>(kPiece, length - static_cast<std::uint64_t>(in)));
+    ssize_t n = -1;
+    if (kernelCopy) {
+      n = ::copy_file_range(from, &in, to, &out, want, 0);
+      if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+                    errno == EBADF)) {
+        kernelCopy = false;
+        continue;
+      }
+    } else {
+      if (!buf) buf = std::make_unique<char[]>(kPiece);
+      n = ::pread(from, buf.get(), want, in);
+      if (n > 0) {
+        ssize_t put = 0;
+        while (put < n) {
+          const ssize_t m = ::pwrite(to, buf.get() + put, static_cast<std::size_t>(n - put), out);
+          if (m < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+          }
+          put += m;
+          out += m;
+        }
+        in += n;
+      }
+    }
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return EIO;  // the temporary is shorter than what was written to it
   }
-  if (fd < 0)
-    return fail(ErrorKind::CannotOpen,
-                std::string(created ? "cannot create the file: " : "cannot open for appending: ") +
-                    reason(errno),
-                path);
+  return 0;
+}
+
+// A new file for an append: the whole part linked into place, never seen half written. False
+// (the part kept) when a file appeared at the path meanwhile, which is then appended to.
+bool linkNewFile(const NewPart& part, const fs::path& target, int& err) {
+  err = 0;
+  if (::link(part.path.c_str(), target.c_str()) == 0) {
+    ::unlink(part.path.c_str());
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  // A file system without hard links: renamed into place unless a file is there.
+  if (::renameat2(AT_FDCWD, part.path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno == EEXIST) return false;
+  if (errno == EINVAL || errno == ENOSYS) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0) return false;
+    if (::rename(part.path.c_str(), target.c_str()) == 0) return true;
+  }
+  err = errno;
+  return true;
+}
+
+Result<Written> appendRegular(const std::string& path, bool exists, const WriteBody& write) {
+  const fs::path target = exists ? resolvedTarget(path) : fs::path(path);
+  Result<NewPart> part = writeNewPart(target, path, 0, false, exists, exists, write);
+  if (!part) return Failed(std::move(part.error()));
+  Written w;
+  w.path = path;
+  w.bytes = part->bytes;
+  if (!exists) {
+    int err = 0;
+    struct stat st {};
+    ::fstat(part->fd, &st);
+    if (linkNewFile(*part, target, err)) {
+      ::close(part->fd);
+      if (err != 0) {
+        ::unlink(part->path.c_str());
+        return fail(ErrorKind::CannotOpen, "cannot create the file: " + reason(err), path);
+      }
+      w.created = true;
+      w.device = st.st_dev;
+      w.inode = st.st_ino;
+      return w;
+    }
+  }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  Result<void> locked;
+  const int fd = openLocked(target, O_WRONLY | O_NONBLOCK, st, locked, path);
+  if (fd < 0) {
+    const int err = errno;
+    discard(*part);
+    return fail(ErrorKind::CannotOpen, "cannot open for appending: " + reason(err), path);
+  }
+  if (!locked) {
+    ::close(fd);
+    discard(*part);
+    return Failed(std::move(locked.error()));
+  }
+  if (!S_ISREG(st.st_mode)) {
     // Replaced by something else between the check and the open.
     ::close(fd);
+    discard(*part);
     return fail(ErrorKind::NotAFile, "is not a regular file", path);
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  const off_t before = st.st_size;
-  std::FILE* f = ::fdopen(fd, "ab");
-  if (!f) {
-    const int err = errno;
-    ::close(fd);
-    if (created) ::unlink(path.c_str());
-    return fail(ErrorKind::CannotOpen, "cannot open for appending: " + reason(err), path);
-  }
-  int err = writeAndFlush(f, write);
-  // Whole or nothing: cut what this call wrote off again while the file is still open.
+  // What a killed append to this file left is cut back before this one starts.
+  const std::string note = appendNotePath(target);
+  if (finishKilledAppend(fd, note) > 0) ::fstat(fd, &st);
+  const auto before = static_cast<std::uint64_t>(st.st_size);
+  w.sizeBefore = before;
+  w.device = st.st_dev;
+  w.inode = st.st_ino;
+  // Without a note (a folder only the file may be written in) a SIGKILL could not be undone;
+  // everything else still is.
+  const bool noted = w.bytes > 0 && writeAppendNote(note, st.st_dev, st.st_ino, before, w.bytes);
+  int err = stopped();
+  if (err == 0) err = copyToEnd(part->fd, fd, before, w.bytes);
   bool undone = true;
-  if (err != 0 && !created) undone = ::ftruncate(::fileno(f), before) == 0;
-  errno = 0;
-  if (std::fclose(f) != 0 && err == 0) {
-    err = errno != 0 ? errno : EIO;
-    if (!created) undone = ::truncate(path.c_str(), before) == 0;
-  }
-  if (err == 0) return {};
-  if (created) undone = ::unlink(path.c_str()) == 0;
-  return writeFailed(err, path,
-                     undone ? (created ? "; nothing was written" : "; the file was left as it was")
-                            : "; what was written could not be taken back");
+  if (err != 0) undone = ::ftruncate(fd, static_cast<off_t>(before)) == 0;
+  if (noted && undone) ::unlink(note.c_str());
+  ::close(fd);
+  discard(*part);
+  if (err != 0)
+    return writeFailed(
+        err, path,
+        undone ? "; the file was left as it was" : "; what was written could not be taken back");
+  return w;
 }
 
-}  // namespace
-
-bool isStandardOutput(const std::string& path) { return path.empty() || path == "-"; }
-
-Result<void> writeOutput(const std::string& path, WriteMode mode, const WriteBody& write) {
-  if (isStandardOutput(path)) return writeStream(stdout, false, write, "standard output");
-  if (const int fd = ownDescriptor(path); fd >= 0) return writeOwnDescriptor(fd, mode, write, path);
+Result<Written> writeRegularOrFail(const std::string& path, WriteMode mode,
+                                   const WriteBody& write) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     if (errno != ENOENT)
       return fail(ErrorKind::CannotOpen, "cannot open for writing: " + reason(errno), path);
-    return mode == WriteMode::Append ? appendRegular(path, write)
+    // A new file in a folder that is not there is said before anything is written.
+    const fs::path p(path);
+    const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    struct stat d {};
+    if (::stat(dir.c_str(), &d) != 0)
+      return fail(ErrorKind::CannotOpen, "cannot create the file: " + reason(errno), path);
+    return mode == WriteMode::Append ? appendRegular(path, false, write)
                                      : replaceRegular(path, nullptr, write);
   }
   if (S_ISDIR(st.st_mode)) return fail(ErrorKind::IsFolder, "is a folder, not a file", path);
@@ -219,33 +411,73 @@ Result<void> writeOutput(const std::string& path, WriteMode mode, const WriteBod
                 S_ISSOCK(st.st_mode) ? "is a socket, not a file that can be written"
                                      : "is a block device, not a file that can be written",
                 path);
-  return mode == WriteMode::Append ? appendRegular(path, write) : replaceRegular(path, &st, write);
+  return mode == WriteMode::Append ? appendRegular(path, true, write)
+                                   : replaceRegular(path, &st, write);
 }
 
-Result<void> refuseOutputOverInput(const std::string& output, std::span<const std::string> inputs) {
-  if (isStandardOutput(output)) return {};
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+bool isStandardOutput(const std::string& path) { return path.empty() || path == "-"; }
+
+Result<Written> writeOutput(const std::string& path, WriteMode mode, const WriteBody& write) {
+  if (isStandardOutput(path)) return writeStream(stdout, false, write, "standard output");
+  if (const int fd = ownDescriptor(path); fd >= 0) return writeOwnDescriptor(fd, mode, write, path);
+  // Signals are caught from here until everything is undone or in place; the guard's end may
+  // then end the process by the signal that came.
+  Result<Written> r;
+  {
+    WriteGuard guard;
+    r = writeRegularOrFail(path, mode, write);
+  }
+  return r;
+}
+
+Result<void> refuseOutputOverInput(const std::string& output, std::span<const InputFile> inputs) {
   struct stat out {};
-  const bool exists = ::stat(output.c_str(), &out) == 0;
+  bool exists = false;
+  const bool toStdout = isStandardOutput(output);
+  if (toStdout)
+    exists = ::fstat(STDOUT_FILENO, &out) == 0;
+  else
+    exists = ::stat(output.c_str(), &out) == 0;
   // Streams (pipes, devices) are not files an output could destroy.
   if (exists && !S_ISREG(out.st_mode)) return {};
+  if (toStdout && !exists) return {};
   std::error_code ec;
-  const fs::path outPath = fs::absolute(output, ec).lexically_normal();
-  for (const std::string& input : inputs) {
-    if (input.empty() || input == "-") continue;
+  const fs::path outPath = exists ? fs::path() : fs::weakly_canonical(fs::absolute(output, ec), ec);
+  for (const InputFile& input : inputs) {
+    if (input.path.empty() || input.path == "-") continue;
     bool same = false;
     if (exists) {
       struct stat in {};
-      same = ::stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+      same = ::stat(input.path.c_str(), &in) == 0 && sameFile(in, out);
     } else {
-      same = fs::absolute(input, ec).lexically_normal() == outPath;
+      std::error_code ec2;
+      const fs::path inPath = fs::weakly_canonical(fs::absolute(input.path, ec2), ec2);
+      same = !ec2 && inPath == outPath;
     }
-    if (same)
-      return fail(
-          ErrorKind::OutputIsInput,
-          "is also an input of this command (" + input + "); writing it would destroy what is read",
-          output);
+    if (!same) continue;
+    const std::string what = input.role.empty() ? input.path : input.path + ", " + input.role;
+    if (toStdout)
+      return fail(ErrorKind::OutputIsInput, "standard output is also an input of this command (" +
+                                                what + "); writing it would destroy what is read");
+    return fail(
+        ErrorKind::OutputIsInput,
+        "is also an input of this command (" + what + "); writing it would destroy what is read",
+        output);
   }
   return {};
+}
+
+Result<void> refuseOutputOverInput(const std::string& output, std::span<const std::string> inputs) {
+  std::vector<InputFile> files;
+  files.reserve(inputs.size());
+  for (const std::string& p : inputs) files.push_back({p, {}});
+  return refuseOutputOverInput(output, std::span<const InputFile>(files));
 }
 
 }  // namespace mw

@@ -102,6 +102,23 @@ void locateFiles(WorkspaceRead& r, const std::string& workspacePath) {
   locate(w.lines.assignmentFile, folder, "the assignment file", false, r.notes);
 }
 
+std::vector<InputFile> filesNamed(const Workspace& w, const std::string& workspacePath,
+                                  bool readOnly) {
+  std::vector<InputFile> out;
+  const auto add = [&](const FileRef& f, const std::string& what) {
+    const std::string role = what + " named by the workspace " + workspacePath;
+    if (!f.resolved.empty()) out.push_back({f.resolved, role});
+    if (!f.path.empty() && f.path != f.resolved) out.push_back({f.path, role});
+  };
+  add(w.data.file, "the data file");
+  for (int k = 0; k < kWorkspaceSlots; ++k)
+    add(w.catalogs[k].file, "the catalog of slot " + std::to_string(k + 1));
+  if (readOnly) return out;
+  add(w.lines.lineListFile, "the line-list file");
+  add(w.lines.assignmentFile, "the assignment file");
+  return out;
+}
+
 namespace workspace_names {
 
 std::string isoTime(std::int64_t ns) {

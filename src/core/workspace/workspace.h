@@ -28,7 +28,9 @@
 #include "core/formats/format_from_path.h"
 #include "core/loomiswood/loomis_wood.h"
 #include "core/result.h"
+#include "core/series/series.h"
 #include "core/spectrum/zoom_history.h"
+#include "core/text/output_file.h"
 #include "core/view/view_settings.h"
 #include "core/workspace/settings_map.h"
 
@@ -159,6 +161,20 @@ struct LineListSetup {
   double intensityThreshold = -7.0;  // lowest log10 intensity assigned
 };
 
+// The "Series" dock: its series (slot, first member and step, rows), the row width, the fit
+// shape, following and the shown state.
+struct SeriesSetup {
+  SeriesDefinition definition;  // first/step empty: no series defined yet
+  double width = 10.0;          // MHz
+  std::string fitShape;         // a member shape name (memberShapeNamed); "" no fit
+  double defaultError = 0.05;   // MHz
+  bool follow = false;
+  int followDegree = 1;  // 0..3
+  int top = 0;           // index of the member in the dock's first row (Up/Down)
+  bool shown = false;
+  bool operator==(const SeriesSetup&) const = default;
+};
+
 struct Workspace {
   DataSetup data;
   std::array<CatalogSlotSetup, kWorkspaceSlots> catalogs{};
@@ -168,6 +184,7 @@ struct Workspace {
   SettingsMap appearance;  // appearance and options, the program's names
   FitSetup fit;
   LoomisWoodSetup loomisWood;
+  SeriesSetup series;
   CalculatorSetup calculator;
   LineListSetup lines;
 };
@@ -187,7 +204,7 @@ struct WorkspaceRead {
 std::string workspaceJson(const Workspace& w, const std::string& workspacePath);
 
 // Writes the workspace to path through the one writer: a failed save leaves the old file whole.
-Result<void> writeWorkspace(const Workspace& w, const std::string& path);
+Result<Written> writeWorkspace(const Workspace& w, const std::string& path);
 
 // The workspace in text read from workspacePath, without looking at any file it names.
 // Errors (WrongFormat, NewerVersion) name workspacePath and say what is wrong: empty, not
@@ -203,6 +220,13 @@ Result<WorkspaceRead> readWorkspace(const std::string& path);
 // found and changed, with a note for a file found by its relative path, one changed since the
 // save, and one missing.
 void locateFiles(WorkspaceRead& r, const std::string& workspacePath);
+
+// Every file the workspace names (the data file, the catalogs, and unless `readOnly` the
+// line-list and assignment files the program writes to): where the reader found it and where
+// it was saved, each with what it is ("the data file named by the workspace W"), so an output
+// over any of them can be refused.
+std::vector<InputFile> filesNamed(const Workspace& w, const std::string& workspacePath,
+                                  bool readOnly = false);
 
 // The stamp of the file at path now (unknown when it cannot be looked at).
 FileStamp fileStampOf(const std::string& path);

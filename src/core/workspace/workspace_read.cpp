@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "core/series/member_fit.h"
 #include "core/text/file_bytes.h"
 #include "core/workspace/json_fields.h"
 #include "core/workspace/settings_json.h"
@@ -242,6 +243,61 @@ struct Reader {
     readLong(*o, "max_rows", "loomis_wood.max_rows", s.maxRows);
   }
 
+  // The "Series" dock. A first member or step that does not read as quantum numbers is
+  // noted and left undefined, as the dock would refuse it.
+  void series(const Json& doc, SeriesSetup& sr) {
+    const Json* o = readObject(doc, "series", "series");
+    if (o == nullptr) return;
+    SeriesDefinition& d = sr.definition;
+    readInt(*o, "slot", "series.slot", d.slot);
+    clamp(d.slot, 0, kWorkspaceSlots - 1, "series.slot");
+    for (const auto& [key, out] : {std::pair{"first", &d.first}, std::pair{"step", &d.step}}) {
+      std::string text;
+      readString(*o, key, at("series", key), text);
+      if (text.empty()) continue;
+      Result<QuantumPair> q = parseQuantumPair(text);
+      if (!q) {
+        note("`series." + std::string(key) + "`: " + q.error().message + "; left undefined");
+        continue;
+      }
+      *out = std::move(*q);
+    }
+    readInt(*o, "m_min", "series.m_min", d.mMin);
+    readInt(*o, "m_max", "series.m_max", d.mMax);
+    if (d.mMax < d.mMin || static_cast<long>(d.mMax) - d.mMin + 1 > kMaxSeriesMembers) {
+      const int was = d.mMax;
+      d.mMax = d.mMin + std::clamp(was - d.mMin, 0, kMaxSeriesMembers - 1);
+      note("`series.m_max` was " + text(was) + ", read as " + text(d.mMax));
+    }
+    if (const Json* f = readArray(*o, "frequencies", "series.frequencies")) {
+      d.frequencies.clear();
+      for (std::size_t i = 0; i < f->size(); ++i) {
+        const Json& v = (*f)[i];
+        if (!v.is_number()) wrongType(at("series.frequencies", i), v, "a number");
+        if (d.frequencies.size() < static_cast<std::size_t>(kMaxSeriesMembers))
+          d.frequencies.push_back(v.get<double>());
+      }
+      if (f->size() > static_cast<std::size_t>(kMaxSeriesMembers))
+        note("`series.frequencies` holds " + std::to_string(f->size()) +
+             " frequencies; the first " + std::to_string(kMaxSeriesMembers) + " were read");
+    }
+    readNumber(*o, "width", "series.width", sr.width);
+    positive(sr.width, 10.0, "series.width");
+    readString(*o, "fit", "series.fit", sr.fitShape);
+    if (!sr.fitShape.empty() && !memberShapeNamed(sr.fitShape)) {
+      note("`series.fit` was \"" + sr.fitShape + "\", read as no fit");
+      sr.fitShape.clear();
+    }
+    readNumber(*o, "error", "series.error", sr.defaultError);
+    positive(sr.defaultError, 0.05, "series.error");
+    readBool(*o, "follow", "series.follow", sr.follow);
+    readInt(*o, "follow_degree", "series.follow_degree", sr.followDegree);
+    clamp(sr.followDegree, 0, 3, "series.follow_degree");
+    readInt(*o, "top", "series.top", sr.top);
+    clamp(sr.top, 0, kMaxSeriesMembers - 1, "series.top");
+    readBool(*o, "shown", "series.shown", sr.shown);
+  }
+
   void calculator(const Json& doc, CalculatorSetup& c) {
     const Json* o = readObject(doc, "calculator", "calculator");
     if (o == nullptr) return;
@@ -344,6 +400,7 @@ Result<WorkspaceRead> parseWorkspace(std::string_view text, const std::string& w
       w.appearance = settings_json::fromJson(*a, "appearance");
     rd.fit(doc, w.fit);
     rd.loomisWood(doc, w.loomisWood);
+    rd.series(doc, w.series);
     rd.calculator(doc, w.calculator);
     rd.lines(doc, w.lines);
     return r;

@@ -164,6 +164,27 @@ Json workspaceDocument(const Workspace& w, const std::string& workspacePath) {
                         {"max_columns", lw.maxColumns},
                         {"max_rows", lw.maxRows}};
 
+  const SeriesSetup& sr = w.series;
+  Json series = Json::object();
+  series["slot"] = sr.definition.slot;
+  series["first"] =
+      sr.definition.first.upper.empty() ? std::string() : quantumPairText(sr.definition.first);
+  series["step"] =
+      sr.definition.step.upper.empty() ? std::string() : quantumPairText(sr.definition.step);
+  series["m_min"] = sr.definition.mMin;
+  series["m_max"] = sr.definition.mMax;
+  Json freqs = Json::array();
+  for (double f : sr.definition.frequencies) freqs.push_back(number(f));
+  series["frequencies"] = std::move(freqs);
+  series["width"] = number(sr.width);
+  series["fit"] = sr.fitShape;
+  series["error"] = number(sr.defaultError);
+  series["follow"] = sr.follow;
+  series["follow_degree"] = sr.followDegree;
+  series["top"] = sr.top;
+  series["shown"] = sr.shown;
+  doc["series"] = std::move(series);
+
   doc["calculator"] = calculatorJson(w.calculator);
 
   Json lines = Json::object();
@@ -249,7 +270,7 @@ std::string workspaceJson(const Workspace& w, const std::string& workspacePath) 
          "\n";
 }
 
-Result<void> writeWorkspace(const Workspace& w, const std::string& path) {
+Result<Written> writeWorkspace(const Workspace& w, const std::string& path) {
   const std::string text = workspaceJson(w, path);
   return writeOutput(path, WriteMode::Replace, [&](std::FILE* f) {
     return std::fwrite(text.data(), 1, text.size(), f) == text.size();
@@ -269,7 +290,8 @@ bool sameSaved(const Workspace& a, const Workspace& b) {
   }
   return a.partitionSum == b.partitionSum && a.viewSettings == b.viewSettings && a.view == b.view &&
          a.appearance == b.appearance && a.fit == b.fit && a.loomisWood == b.loomisWood &&
-         a.calculator == b.calculator && a.lines.lineListFile.sameSaved(b.lines.lineListFile) &&
+         a.series == b.series && a.calculator == b.calculator &&
+         a.lines.lineListFile.sameSaved(b.lines.lineListFile) &&
          a.lines.assignmentFile.sameSaved(b.lines.assignmentFile) &&
          a.lines.errorWindow == b.lines.errorWindow &&
          a.lines.intensityThreshold == b.lines.intensityThreshold;

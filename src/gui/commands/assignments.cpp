@@ -77,13 +77,12 @@ void saveAssignments(Workbench& wb, const Event&) {
   std::string text;
   for (int i = 0; i < ll.assignmentRows; ++i)
     if (list->isChecked(i)) text += list->label(i);
-  const std::int64_t sizeBefore = sizeBeforeAppend(lastPath);
-  const Result<void> written = appendTextToFile(lastPath, text);
+  const Result<Written> written = appendTextToFile(lastPath, text);
   if (!written) {
     showMessage(wb, "Assignments", QString::fromStdString(written.error().text()));
     return;
   }
-  recordAppend(wb, lastPath, sizeBefore);
+  recordAppend(wb, *written);
   wb.showPanel("ASSIGN", false);
 }
 

@@ -68,7 +68,7 @@ enum class ExportKind { Listing, Record };
 // to scans.txt", "1 record appended to scans.lwa (now 3 scans)"), and how y was written when
 // one decimal would have changed it.
 void exportThroughDialog(Workbench& wb, ExportKind kind, long count,
-                         const std::function<Result<YText>(const std::string&)>& write) {
+                         const std::function<Result<Exported>(const std::string&)>& write) {
   const std::string path = chooseExportPath(wb);
   if (path.empty()) return;
   // An existing name must be a regular file: a named pipe would block the program until some
@@ -81,13 +81,12 @@ void exportThroughDialog(Workbench& wb, ExportKind kind, long count,
     }
   }
   const bool appended = holdsSomething(path);
-  const std::int64_t sizeBefore = sizeBeforeAppend(path);
-  const Result<YText> r = write(path);
+  const Result<Exported> r = write(path);
   if (!r) {
     showMessage(wb, "Export", QString::fromStdString(r.error().text()));
     return;
   }
-  recordAppend(wb, path, sizeBefore);
+  recordAppend(wb, r->written);
   WriteReport report;
   report.appended = appended;
   if (kind == ExportKind::Listing) {
@@ -99,7 +98,7 @@ void exportThroughDialog(Workbench& wb, ExportKind kind, long count,
     report.one = report.many = "record";
     if (appended) report.more = QStringLiteral(" (now %1 scans)").arg(recordsIn(path));
   }
-  if (const std::string note = yTextNote(*r); !note.empty())
+  if (const std::string note = yTextNote(r->yText); !note.empty())
     report.more += ". " + QString::fromStdString(note);
   showWritten(wb, path, report);
 }

@@ -120,13 +120,12 @@ void writeLineList(Workbench& wb, const LinePanel& p) {
   for (int i = 0; i < p.list->count(); ++i)
     if (p.list->isChecked(i)) labels.push_back(p.list->label(i));
   const bool appended = holdsSomething(last);
-  const std::int64_t sizeBefore = sizeBeforeAppend(last);
-  const Result<void> written = appendTextToFile(last, lineListText(labels));
+  const Result<Written> written = appendTextToFile(last, lineListText(labels));
   if (!written) {
     showMessage(wb, "Linelist", QString::fromStdString(written.error().text()));
     return;
   }
-  recordAppend(wb, last, sizeBefore);
+  recordAppend(wb, *written);
   WriteReport report;
   report.count = static_cast<long>(labels.size());
   report.one = "line";

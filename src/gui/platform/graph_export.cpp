@@ -109,7 +109,7 @@ QString writeGraphImage(Graph& g, const QString& path, const FigureSize& size) {
   }
   buffer.close();
   if (bytes.isEmpty()) return "nothing could be drawn";
-  const Result<void> written =
+  const Result<Written> written =
       writeOutput(QFile::encodeName(path).toStdString(), WriteMode::Replace, [&](std::FILE* f) {
         return std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), f) ==
                static_cast<size_t>(bytes.size());

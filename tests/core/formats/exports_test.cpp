@@ -222,7 +222,7 @@ TEST(ExportFiles, KelvraRecordsAppendedTwiceReadBackAsScansOneAndTwo) {
 TEST(ExportFiles, AFailedExportLeavesTheFileAsItWas) {
   const std::string path = test::writeTemp("export-kept.txt", "earlier export\n");
   // A write that fails part-way (as on a full disk): what it wrote is taken back.
-  Result<void> r = appendToFile(path, [](std::FILE* f) {
+  Result<Written> r = appendToFile(path, [](std::FILE* f) {
     std::fputs("half a listing\n", f);
     return false;
   });
@@ -238,7 +238,7 @@ TEST(ExportFiles, AFailedExportLeavesTheFileAsItWas) {
 
   // A file that cannot be opened, and a folder.
   const std::vector<double> y{1};
-  Result<YText> missing = exportTwoColumn(test::tempDir() + "/no/such/dir/x.txt", 0, 1, y);
+  Result<Exported> missing = exportTwoColumn(test::tempDir() + "/no/such/dir/x.txt", 0, 1, y);
   EXPECT_EQ(failureOf(missing), ErrorKind::CannotOpen);
   EXPECT_NE(missing.error().text().find("no/such/dir/x.txt"), std::string::npos);
   EXPECT_EQ(failureOf(exportKelvra(test::tempDir(), "d", "t", 0, 1, y)), ErrorKind::IsFolder);

@@ -61,7 +61,7 @@ TEST(PngFile, WritesEveryPixelBack) {
 TEST(PngFile, ErrorsNameTheFileAndLeaveNothing) {
   const std::uint32_t one = 0xFF00FF00u;
   const std::string missing = test::tempDir() + "/no/such/folder/x.png";
-  const Result<void> r = writePngFile(missing, &one, 1, 1, 1);
+  const Result<Written> r = writePngFile(missing, &one, 1, 1, 1);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().kind, ErrorKind::CannotOpen);
   EXPECT_EQ(r.error().path, missing);
@@ -69,7 +69,7 @@ TEST(PngFile, ErrorsNameTheFileAndLeaveNothing) {
 
   const std::string empty = test::tempDir() + "/empty.png";
   for (auto [w, h, s] : {std::tuple{0L, 1L, 1L}, std::tuple{1L, 0L, 1L}, std::tuple{2L, 1L, 1L}}) {
-    const Result<void> bad = writePngFile(empty, &one, w, h, s);
+    const Result<Written> bad = writePngFile(empty, &one, w, h, s);
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error().kind, ErrorKind::BadArgument);
   }
@@ -87,7 +87,7 @@ TEST(PngFile, ErrorsNameTheFileAndLeaveNothing) {
   std::uint32_t v = 1;
   for (std::uint32_t& p : noise) p = v = v * 1664525u + 1013904223u;
   const std::string cut = test::tempDir() + "/cut.png";
-  const Result<void> w = writePngFile(cut, noise.data(), 640, 480, 640);
+  const Result<Written> w = writePngFile(cut, noise.data(), 640, 480, 640);
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
   ASSERT_FALSE(w);

@@ -77,13 +77,13 @@ TEST(OutputFile, AFailedWriteLeavesEveryFileAsItWas) {
   small.rlim_cur = 4096;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   const std::string big(100000, 'y');
-  const Result<void> r1 = writeOutput(replaced, WriteMode::Replace, text(big));
-  const Result<void> r2 = writeOutput(appended, WriteMode::Append, text(big));
-  const Result<void> r3 = writeOutput(fresh, WriteMode::Append, text(big));
-  const Result<void> r4 = writeOutput(fresh, WriteMode::Replace, text(big));
+  const Result<Written> r1 = writeOutput(replaced, WriteMode::Replace, text(big));
+  const Result<Written> r2 = writeOutput(appended, WriteMode::Append, text(big));
+  const Result<Written> r3 = writeOutput(fresh, WriteMode::Append, text(big));
+  const Result<Written> r4 = writeOutput(fresh, WriteMode::Replace, text(big));
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
   std::signal(SIGXFSZ, oldHandler);
-  for (const Result<void>* r : {&r1, &r2, &r3, &r4}) {
+  for (const Result<Written>* r : {&r1, &r2, &r3, &r4}) {
     ASSERT_EQ(failureOf(*r), ErrorKind::CannotWrite);
     EXPECT_NE(r->error().text().find(dir), std::string::npos) << r->error().text();
     EXPECT_NE(r->error().message.find("File too large"), std::string::npos) << r->error().text();
@@ -110,7 +110,7 @@ TEST(OutputFile, TargetsThatCannotBeWrittenAreRefusedAtOnce) {
   for (const Case& c : cases)
     for (WriteMode mode : {WriteMode::Replace, WriteMode::Append}) {
       // A write body that would be a fault to reach.
-      const Result<void> r = writeOutput(c.path, mode, [](std::FILE*) {
+      const Result<Written> r = writeOutput(c.path, mode, [](std::FILE*) {
         ADD_FAILURE() << "written";
         return false;
       });

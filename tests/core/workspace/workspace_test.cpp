@@ -96,6 +96,14 @@ Workspace everythingSet(const std::string& dir) {
   w.fit.fitWidth = true;
   w.loomisWood.settings = {12.5, 8.25, 0.1, 2000, 3, 4, 500, 600};
   w.loomisWood.arrowStep = 0.5;
+  w.series.definition = {3, {{2, 0, 2}, {1, 0, 1}}, {{1, 0, 1}, {1, 0, 1}}, -2, 37, {}};
+  w.series.width = 4.25;
+  w.series.fitShape = "d1voigt";
+  w.series.defaultError = 0.002;
+  w.series.follow = true;
+  w.series.followDegree = 3;
+  w.series.top = 7;
+  w.series.shown = true;
   w.calculator.buffers[0] = {BufferSource::Polynomial, 2,  3, {1, 0.1, 0.01, 1e-3, 1e-4}, 0.7,
                              UnaryOp::Multiply,        2.5};
   w.calculator.buffers[1] = {BufferSource::Stored, 4, 1, {}, -3, UnaryOp::Log, -1e10};
@@ -299,6 +307,35 @@ TEST(Workspace, UnknownKeysAreSkippedAndUnusableValuesClamped) {
 }
 
 // Zoom levels past the history's depth: level 0 and the deepest ones are kept.
+// The series dock's values: quantum numbers as typed, a list of frequencies, and what cannot
+// be used noted and left out.
+TEST(Workspace, SeriesDefinitionsReadAndUnusableOnesAreNoted) {
+  const std::string dir = freshDir("ws-series");
+  Workspace w;
+  w.series.definition.frequencies = {100.5, 0.1, 299792.458};
+  ASSERT_TRUE(writeWorkspace(w, dir + "/list.mwb"));
+  Result<WorkspaceRead> back = readWorkspace(dir + "/list.mwb");
+  ASSERT_TRUE(back) << messageOf(back);
+  EXPECT_EQ(back->workspace.series, w.series);
+  const std::string text = R"({
+    "format": "mwbench-workspace", "version": "1.1",
+    "series": {"slot": 12, "first": "2 0 : 1", "step": "1 : 1", "m_min": 5, "m_max": 900,
+               "width": -1, "fit": "squiggle", "follow_degree": 7}
+  })";
+  Result<WorkspaceRead> r = parseWorkspace(text, "w.mwb");
+  ASSERT_TRUE(r) << messageOf(r);
+  const SeriesSetup& s = r->workspace.series;
+  EXPECT_EQ(s.definition.slot, 9);
+  EXPECT_TRUE(s.definition.first.upper.empty());
+  EXPECT_EQ(s.definition.step, (QuantumPair{{1}, {1}}));
+  EXPECT_EQ(s.definition.mMax, 5 + kMaxSeriesMembers - 1);
+  EXPECT_EQ(s.width, 10.0);
+  EXPECT_EQ(s.fitShape, "");
+  EXPECT_EQ(s.followDegree, 3);
+  ASSERT_EQ(r->notes.size(), 6u) << ::testing::PrintToString(r->notes);
+  EXPECT_NE(r->notes[1].find("`series.first`"), std::string::npos) << r->notes[1];
+}
+
 TEST(Workspace, TooManyZoomLevelsKeepTheWholeViewAndTheDeepest) {
   Workspace w;
   for (int k = 0; k < 60; ++k) w.view.zoomBack.push_back({0.0, 1000.0 - k, 0.0, 1.0});
@@ -327,7 +364,7 @@ TEST(Workspace, AFailedSaveKeepsTheOldFile) {
   rlimit limit = saved;
   limit.rlim_cur = 8192;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const Result<void> r = writeWorkspace(big, path);
+  const Result<Written> r = writeWorkspace(big, path);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
   std::signal(SIGXFSZ, oldHandler);
   ASSERT_EQ(failureOf(r), ErrorKind::CannotWrite);
