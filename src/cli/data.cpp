@@ -53,9 +53,12 @@ void applyWorkspace(const CLI::App* cmd, DataOptions& o) {
 }
 
 // The file's bytes; bad input when it cannot be read.
-FileBytes loadFile(const std::string& path) {
-  Result<FileBytes> bytes = readFileBytes(path);
+// A stream (standard input, a pipe) stops at the line limit, said in a note.
+FileBytes loadFile(const std::string& path, int maxlines) {
+  Result<FileBytes> bytes = readFileBytes(path, {std::max(0, maxlines)});
   if (!bytes) failInput(bytes.error());
+  if (bytes->cutAtLineLimit())
+    noteLineLimit(path == "-" ? "standard input" : path, maxlines, "--maxlines");
   return std::move(*bytes);
 }
 
@@ -173,11 +176,12 @@ void runInfo(const DataOptions& o) {
     const ScanRead r = scanOrFail(loadScan(o.file, o.scan, o.maxlines, fmt));
     report.scan(r.scan);
     if (o.values) report.values(r.scan);
+    if (r.truncated) report.truncated(o.maxlines);  // a stream, cut at the line limit
     report.finish();
     return;
   }
   // Multi-scan: every record in the file, in order, in one pass.
-  const FileBytes bytes = loadFile(o.file);
+  const FileBytes bytes = loadFile(o.file, o.maxlines);
   const std::string_view text = bytes.view();
   int bad = 0;
   bool listed = false;

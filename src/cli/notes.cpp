@@ -8,7 +8,8 @@ namespace {
 
 void note(const std::string& path, const std::string& text) {
   std::fflush(stdout);  // the note follows what was already written
-  std::fprintf(stderr, "mwbench-cli: note: %s: %s\n", path.c_str(), text.c_str());
+  std::fprintf(stderr, "mwbench-cli: note: %s: %s\n", path == "-" ? "standard input" : path.c_str(),
+               text.c_str());
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ Result<CatalogRead> readCatalogPath(const std::string& path, CatalogFormat forma
       return r;
     }
   }
-  Result<FileBytes> bytes = readFileBytes(path);
+  Result<FileBytes> bytes = readFileBytes(path, {std::max(0, maxlines)});
   if (!bytes) {
     if (fileError) *fileError = true;
     return Failed(std::move(bytes.error()));

@@ -27,10 +27,14 @@ Result<ScanRead> loadScan(const std::string& path, int wanted, int maxlines,
     policy.progress = progress;
     return readTwoColumnFile(path, maxlines, policy);
   }
-  Result<FileBytes> bytes = readFileBytes(path);
+  // A stream stops at the line limit (the record formats have no other bound on a stream).
+  Result<FileBytes> bytes = readFileBytes(path, {std::max(0, maxlines)});
   if (!bytes) return Failed(std::move(bytes.error()));
-  return inFile(readScan(f, bytes->view(), wanted, maxlines),
-                path == "-" ? std::string_view("standard input") : std::string_view(path));
+  Result<ScanRead> r =
+      inFile(readScan(f, bytes->view(), wanted, maxlines),
+             path == "-" ? std::string_view("standard input") : std::string_view(path));
+  if (r && bytes->cutAtLineLimit()) r->truncated = true;
+  return r;
 }
 
 }  // namespace mw

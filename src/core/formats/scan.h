@@ -34,7 +34,9 @@ struct Scan {
 struct ScanRead {
   Scan scan;
   int scansFound = 0;      // complete scans (date, header and parameter line) seen
-  bool truncated = false;  // two-column: lines beyond maxlines were left unread
+  // Two-column, or any scan read from a stream (standard input, a pipe): lines beyond
+  // maxlines were left unread.
+  bool truncated = false;
   // Two-column: lines after the header that are neither a point nor blank nor a '#' comment
   // (a value that is nan, inf, hex or beyond the double range, a NUL byte, column names),
   // the first one's line number (1-based; 0 when there is none) and why it was skipped.

@@ -21,12 +21,72 @@ using ByteBuffer = std::vector<char, UninitializedAllocator<char>>;
 
 std::string reason() { return std::strerror(errno); }
 
+// Counts the lines a stream's bytes end (LF, CRLF and a lone CR each end one) and how long
+// the line being read is, across the pieces the reads deliver.
+class LineCounter {
+ public:
+  // Takes the next bytes; false once the line limit or the longest line is passed, with
+  // `keep` set to how many of these bytes belong to what is read.
+  bool take(const char* p, std::size_t n, const StreamLimit& limit, std::size_t& keep) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const char c = p[i];
+      if (c == '\n' && afterCR_) {
+        afterCR_ = false;
+        continue;  // the LF of a CRLF: its line was counted at the CR
+      }
+      afterCR_ = c == '\r';
+      if (c == '\n' || c == '\r') {
+        lineBytes_ = 0;
+        // One line past the limit is kept whole, so the reader sees there was more.
+        if (limit.lines > 0 && ++lines_ > limit.lines) {
+          keep = i + 1;
+          return false;
+        }
+      } else if (++lineBytes_ > limit.longestLine) {
+        tooLong_ = true;
+        keep = i;
+        return false;
+      }
+    }
+    keep = n;
+    return true;
+  }
+  bool tooLong() const { return tooLong_; }
+
+ private:
+  long lines_ = 0;
+  std::size_t lineBytes_ = 0;
+  bool afterCR_ = false;
+  bool tooLong_ = false;
+};
+
+// What a stream with a line past the longest says.
+Failed lineTooLong(const StreamLimit& limit, const std::string& path) {
+  return fail(ErrorKind::WrongFormat,
+              "holds a line longer than " + std::to_string(limit.longestLine >> 20) +
+                  " MB, which no data or catalog file has; the read was stopped",
+              path);
+}
+
 // Appends what remains of fd, from its position, to out: into the room out already has (a
 // buffer reserved one byte past a regular file's size sees the end in its first read), then
-// doubling it whenever it is full (a file that grew, a pipe whose size is unknown).
+// doubling it whenever it is full (a file that grew, a pipe whose size is unknown). With a
+// counter (a stream), the bytes already in out from `counted` on are counted first, and the
+// read stops where the counter says (*cut tells that it stopped at the line limit).
 template <class Buffer>
-Result<void> appendRest(int fd, const std::string& path, Buffer& out) {
+Result<void> appendRest(int fd, const std::string& path, Buffer& out,
+                        const StreamLimit* limit = nullptr, bool* cut = nullptr) {
+  LineCounter counter;
   std::size_t have = out.size();
+  if (limit != nullptr) {
+    std::size_t keep = 0;
+    if (!counter.take(out.data(), have, *limit, keep)) {
+      out.resize(keep);
+      if (counter.tooLong()) return lineTooLong(*limit, path);
+      if (cut) *cut = true;
+      return {};
+    }
+  }
   if (out.capacity() == have) out.reserve(std::max<std::size_t>(2 * have, std::size_t{1} << 16));
   out.resize(out.capacity());
   for (;;) {
@@ -38,6 +98,18 @@ Result<void> appendRest(int fd, const std::string& path, Buffer& out) {
       return fail(ErrorKind::CannotRead, "cannot read the file: " + reason(), path);
     }
     if (n == 0) break;
+    if (limit != nullptr) {
+      std::size_t keep = 0;
+      if (!counter.take(out.data() + have, static_cast<std::size_t>(n), *limit, keep)) {
+        out.resize(have + keep);
+        if (counter.tooLong()) {
+          out.clear();
+          return lineTooLong(*limit, path);
+        }
+        if (cut) *cut = true;
+        return {};
+      }
+    }
     have += static_cast<std::size_t>(n);
   }
   out.resize(have);
@@ -132,7 +204,8 @@ namespace {
 // read that cannot wait. No bytes and no writer: the pipe would never deliver anything, so it
 // is refused at once. Bytes, or a writer still busy (EAGAIN): read to its end, waiting for the
 // writer as a pipe's reader does (`<(zcat scan.dat.gz)` is such a pipe).
-Result<void> readPipe(int fd, const std::string& path, ByteBuffer& out) {
+Result<void> readPipe(int fd, const std::string& path, ByteBuffer& out, const StreamLimit& limit,
+                      bool& cut) {
   out.clear();
   out.resize(std::size_t{1} << 16);
   ssize_t n;
@@ -145,12 +218,12 @@ Result<void> readPipe(int fd, const std::string& path, ByteBuffer& out) {
     return fail(ErrorKind::CannotRead, "cannot read the file: " + reason(), path);
   out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return appendRest(fd, path, out);
+  return appendRest(fd, path, out, &limit, &cut);
 }
 
 // Standard input ("-"): a file or a pipe the shell opened for us, read to its end. A terminal
 // is refused: it would wait for a user who may not be there.
-Result<void> readStandardInput(ByteBuffer& out) {
+Result<void> readStandardInput(ByteBuffer& out, const StreamLimit& limit, bool& cut) {
   const std::string name = "standard input";
   if (::isatty(STDIN_FILENO))
     return fail(ErrorKind::NotAFile, "is a terminal, not a file that can be read as data", name);
@@ -161,15 +234,19 @@ Result<void> readStandardInput(ByteBuffer& out) {
   const off_t at = S_ISREG(st.st_mode) ? ::lseek(STDIN_FILENO, 0, SEEK_CUR) : -1;
   out.clear();
   if (at >= 0 && st.st_size > at) out.reserve(static_cast<std::size_t>(st.st_size - at) + 1);
-  return appendRest(STDIN_FILENO, name, out);
+  // A regular file given as standard input is as bounded as one named; anything else (a pipe,
+  // a device such as /dev/zero) may never end, and is read as far as the limit says.
+  if (S_ISREG(st.st_mode)) return appendRest(STDIN_FILENO, name, out);
+  return appendRest(STDIN_FILENO, name, out, &limit, &cut);
 }
 
 }  // namespace
 
-Result<FileBytes> readFileBytes(const std::string& path) {
+Result<FileBytes> readFileBytes(const std::string& path, const StreamLimit& limit) {
   FileBytes bytes;
   if (path == "-") {
-    if (Result<void> r = readStandardInput(bytes.bytes_); !r) return Failed(std::move(r.error()));
+    if (Result<void> r = readStandardInput(bytes.bytes_, limit, bytes.cut_); !r)
+      return Failed(std::move(r.error()));
     bytes.size_ = bytes.bytes_.size();
     return bytes;
   }
@@ -184,7 +261,7 @@ Result<FileBytes> readFileBytes(const std::string& path) {
   }
   Result<void> r;
   if (S_ISFIFO(st.st_mode)) {
-    r = readPipe(fd, path, bytes.bytes_);
+    r = readPipe(fd, path, bytes.bytes_, limit, bytes.cut_);
   } else if (r = refuseIfNotRegular(st, path); r) {
     // A regular file: reads wait for the disk as usual.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

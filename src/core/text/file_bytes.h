@@ -18,14 +18,30 @@
 
 namespace mw {
 
+// Longer than any line of a real data or catalog file (those are tens of bytes, a few hundred
+// at most): a stream with a line this long is no such file (`< /dev/zero`) and its read stops.
+inline constexpr std::size_t kLongestStreamLine = std::size_t{16} << 20;
+
+// How much of a stream (standard input, a pipe: nothing says how long it is) is read: after
+// `lines` lines (0: every line) the read stops, leaving the rest unread, as a file is read no
+// further than its reader's line limit; a line longer than `longestLine` bytes ends it with an
+// error. A regular file is read whole whatever this says.
+struct StreamLimit {
+  long lines = 0;
+  std::size_t longestLine = kLongestStreamLine;
+};
+
 class FileBytes {
  public:
   std::string_view view() const { return {bytes_.data(), size_}; }
+  // A stream read no further than its line limit: more lines may follow what was read.
+  bool cutAtLineLimit() const { return cut_; }
 
  private:
-  friend Result<FileBytes> readFileBytes(const std::string& path);
+  friend Result<FileBytes> readFileBytes(const std::string& path, const StreamLimit& limit);
   std::vector<char, UninitializedAllocator<char>> bytes_;
   std::size_t size_ = 0;
+  bool cut_ = false;
 };
 
 // Every byte of the file at path; "-" is standard input (a file or a pipe; a terminal is
@@ -34,7 +50,10 @@ class FileBytes {
 // NotAFile (a named pipe with no writer, a device or a socket: reading one could wait for ever
 // or never end), CannotRead; each names path. Nothing waits for a writer that is not there: the
 // file is opened without waiting, and a pipe with no writer and no bytes is refused at once.
-Result<FileBytes> readFileBytes(const std::string& path);
+// A stream (standard input that is not a regular file, a pipe) is read as `limit` says: it
+// stops one line past limit.lines (the reader then sees that more followed, as in a file), and
+// a line longer than limit.longestLine fails the read (WrongFormat, naming the stream).
+Result<FileBytes> readFileBytes(const std::string& path, const StreamLimit& limit = {});
 
 // Whether path names a regular file, without opening it (so a named pipe cannot block the
 // caller): the errors of readFileBytes, or nothing.

@@ -30,8 +30,14 @@ struct BadValue {
 inline Json number(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
 // The document in text, or BadValue saying why not: empty, cut short, or not JSON at a line
-// and column.
-Json parseDocument(std::string_view text);
+// and column. Linear in the text's length whatever its shape. A key an object holds twice
+// keeps its first place and its last value; its place ("view_settings.smoothing") goes to
+// *duplicateKeys when given.
+Json parseDocument(std::string_view text, std::vector<std::string>* duplicateKeys = nullptr);
+
+// Appends key (which obj, an object, does not hold yet) and its value: in constant time, where
+// the ordered object's own insert looks every earlier key over.
+void appendMember(Json& obj, std::string key, Json value);
 
 // The key's place for messages: "view.x_range[1]".
 std::string at(std::string_view parent, std::string_view key);

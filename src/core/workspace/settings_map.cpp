@@ -55,31 +55,35 @@ namespace settings_json {
 Json toJson(const SettingsMap& m) {
   Json o = Json::object();
   for (const auto& [name, value] : m.entries()) {
+    // The map holds each name once.
     if (const bool* b = std::get_if<bool>(&value))
-      o[name] = *b;
+      json_fields::appendMember(o, name, *b);
     else if (const double* d = std::get_if<double>(&value))
-      o[name] = json_fields::number(*d);
+      json_fields::appendMember(o, name, json_fields::number(*d));
     else
-      o[name] = std::get<std::string>(value);
+      json_fields::appendMember(o, name, std::get<std::string>(value));
   }
   return o;
 }
 
 SettingsMap fromJson(const Json& o, std::string_view where) {
   if (!o.is_object()) json_fields::wrongType(where, o, "an object");
-  SettingsMap m;
+  // The parsed object holds each name once (parseDocument), so each is appended in its turn:
+  // setting them one by one would look every earlier name over.
+  std::vector<std::pair<std::string, SettingValue>> entries;
+  entries.reserve(o.size());
   for (const auto& [name, v] : o.items()) {
     if (v.is_null()) continue;
     if (v.is_boolean())
-      m.set(name, v.get<bool>());
+      entries.emplace_back(name, v.get<bool>());
     else if (v.is_number())
-      m.set(name, v.get<double>());
+      entries.emplace_back(name, v.get<double>());
     else if (v.is_string())
-      m.set(name, v.get<std::string>());
+      entries.emplace_back(name, v.get<std::string>());
     else
       json_fields::wrongType(json_fields::at(where, name), v, "a string, a number or true/false");
   }
-  return m;
+  return SettingsMap(std::move(entries));
 }
 
 }  // namespace settings_json

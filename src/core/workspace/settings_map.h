@@ -20,6 +20,10 @@ using SettingValue = std::variant<bool, double, std::string>;
 
 class SettingsMap {
  public:
+  SettingsMap() = default;
+  // The entries as they are; each name must be there once.
+  explicit SettingsMap(std::vector<std::pair<std::string, SettingValue>> entries)
+      : entries_(std::move(entries)) {}
   // Sets name to v: in its place when the name is there, at the end otherwise.
   void set(std::string_view name, SettingValue v);
   // The value of name, or nothing.

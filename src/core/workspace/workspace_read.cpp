@@ -331,37 +331,73 @@ struct Reader {
   }
 };
 
-// "1.0" (or a bare 1) into its major number; throws when it is neither.
-int majorVersion(const Json& doc) {
+// The workspace's version: its major number as written ("1" of "1.0"), or a refusal. A
+// version written another way than "MAJOR.MINOR" ("1", a bare 1, "01.0") is read with a note.
+struct Version {
+  std::string major;  // digits, no leading zeros
+  std::string note;   // how an odd form was read, or empty
+};
+
+// "0001" -> "1"; "" stays "".
+std::string withoutLeadingZeros(std::string_view digits) {
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string_view::npos) return digits.empty() ? "" : "0";
+  return std::string(digits.substr(first));
+}
+
+bool allDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+Version versionOf(const Json& doc) {
   const Json* v = member(doc, "version");
   if (v == nullptr)
     throw BadValue{ErrorKind::WrongFormat,
                    "is not a workspace this program can read: it has "
                    "no `version`"};
-  if (v->is_number_unsigned() || v->is_number_integer()) {
-    const auto m = v->get<std::int64_t>();
-    return m > 1'000'000 ? 1'000'000 : static_cast<int>(m);
+  if (v->is_number_unsigned() || (v->is_number_integer() && v->get<std::int64_t>() >= 0)) {
+    const std::string major = std::to_string(v->get<std::uint64_t>());
+    return {major, "`version` is the number " + major + ", not text such as \"" + major +
+                       ".0\"; read as \"" + major + ".0\""};
   }
   if (v->is_string()) {
     const std::string s = v->get<std::string>();
-    int major = 0, minor = 0;
-    const char* end = s.data() + s.size();
-    auto r = std::from_chars(s.data(), end, major);
-    if (r.ec == std::errc() && r.ptr < end && *r.ptr == '.')
-      r = std::from_chars(r.ptr + 1, end, minor);
-    if (r.ec == std::errc() && r.ptr == end && major >= 0 && minor >= 0) return major;
-    if (r.ec == std::errc::result_out_of_range) return std::numeric_limits<int>::max();
+    const std::size_t dot = s.find('.');
+    const std::string_view majorText = std::string_view(s).substr(0, dot);
+    const std::string_view minorText =
+        dot == std::string::npos ? std::string_view() : std::string_view(s).substr(dot + 1);
+    if (allDigits(majorText) && (dot == std::string::npos || allDigits(minorText))) {
+      Version r{withoutLeadingZeros(majorText), {}};
+      const std::string plain =
+          r.major + "." + (dot == std::string::npos ? "0" : withoutLeadingZeros(minorText));
+      if (plain != s) r.note = "`version` is \"" + s + "\", read as \"" + plain + "\"";
+      return r;
+    }
     throw BadValue{ErrorKind::WrongFormat,
                    "has `version` \"" + s + "\", not a version such as \"1.0\""};
   }
   wrongType("version", *v, "a version such as \"1.0\"");
 }
 
+// Whether the major version (digits without leading zeros) is above this program's.
+bool newerThanThis(const std::string& major) {
+  const std::string mine = std::to_string(kWorkspaceMajor);
+  return major.size() > mine.size() || (major.size() == mine.size() && major > mine);
+}
+
+// The keys an object held twice, as one note.
+std::string duplicatesNote(const std::vector<std::string>& keys) {
+  if (keys.size() == 1) return "`" + keys[0] + "` is given more than once; the last value is read";
+  return "`" + keys[0] + "` and " + std::to_string(keys.size() - 1) +
+         " other keys are given more than once; the last value of each is read";
+}
+
 }  // namespace
 
 Result<WorkspaceRead> parseWorkspace(std::string_view text, const std::string& workspacePath) {
   try {
-    const Json doc = parseDocument(text);
+    std::vector<std::string> duplicates;
+    const Json doc = parseDocument(text, &duplicates);
     if (!doc.is_object())
       return fail(
           ErrorKind::WrongFormat,
@@ -378,20 +414,21 @@ Result<WorkspaceRead> parseWorkspace(std::string_view text, const std::string& w
               (format->is_string() ? "\"" + format->get<std::string>() + "\"" : typeName(*format)) +
               ", not \"" + std::string(kWorkspaceFormat) + "\"",
           workspacePath);
-    const int major = majorVersion(doc);
-    if (major > kWorkspaceMajor)
+    const Version version = versionOf(doc);
+    if (newerThanThis(version.major))
       return fail(ErrorKind::NewerVersion,
-                  "was saved by a newer mwbench (workspace version " + std::to_string(major) +
+                  "was saved by a newer mwbench (workspace version " + version.major +
                       "); this one reads version " + std::to_string(kWorkspaceMajor) +
                       " workspaces",
                   workspacePath);
-    if (major < 1)
-      return fail(ErrorKind::WrongFormat,
-                  "has workspace version " + std::to_string(major) + ", which never existed",
+    if (version.major == "0")
+      return fail(ErrorKind::WrongFormat, "has workspace version 0, which never existed",
                   workspacePath);
     WorkspaceRead r;
     Reader rd{r.notes, std::filesystem::path(absolutePath(workspacePath)).parent_path()};
     Workspace& w = r.workspace;
+    if (!version.note.empty()) rd.note(version.note);
+    if (!duplicates.empty()) rd.note(duplicatesNote(duplicates));
     rd.data(doc, w.data);
     rd.catalogs(doc, w);
     rd.viewSettings(doc, w.viewSettings);

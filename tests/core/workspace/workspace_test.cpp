@@ -243,6 +243,17 @@ TEST(Workspace, BadFilesAreRefusedWithWhatIsWrong) {
        "nested more than 64 levels"},
       {"huge-number", head + R"("partition_sum": 1e999})", ErrorKind::WrongFormat,
        "a number too large for a double"},
+      // The parser takes a NUL for the end of the text: what follows it is not the workspace.
+      {"nul-then-garbage", head + std::string(R"("data": null})") + std::string(1, '\0') + "xyz",
+       ErrorKind::WrongFormat, "is not valid JSON at line 1, column 64: it holds a NUL byte"},
+      {"trailing-comma", head + R"("data": null,})", ErrorKind::WrongFormat,
+       "is not valid JSON at line 1, column 64"},
+      {"int-too-small", head + R"("catalogs": {"slots": [{"coarse": -2147483649}]}})",
+       ErrorKind::WrongFormat, "`catalogs.slots[0].coarse` is -2147483649, too small"},
+      {"huge-version", R"({"format": "mwbench-workspace", "version": "18446744073709551617.0"})",
+       ErrorKind::NewerVersion, "(workspace version 18446744073709551617)"},
+      {"version-zero", R"({"format": "mwbench-workspace", "version": "00.3"})",
+       ErrorKind::WrongFormat, "version 0, which never existed"},
       {"far-time",
        head + R"("data": {"file": {"path": "/x", "size": 3, "modified": "9999-01-01T00:00:00Z"}}})",
        ErrorKind::WrongFormat, "`data.file.modified` is \"9999-01-01T00:00:00Z\""},
@@ -304,6 +315,62 @@ TEST(Workspace, UnknownKeysAreSkippedAndUnusableValuesClamped) {
       "`fit.baseline_terms` was 9, read as 5",
   };
   EXPECT_EQ(r->notes, expected);
+}
+
+// A workspace written in a form this program never writes is read, with a note saying how.
+TEST(Workspace, OddFormsAreReadWithANote) {
+  const std::string format = R"({"format": "mwbench-workspace", )";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string note;
+  } cases[] = {
+      {"duplicate",
+       format + R"("version": "1.0", "view_settings": {"smoothing": 3, "smoothing": 5}})",
+       "`view_settings.smoothing` is given more than once; the last value is read"},
+      {"duplicates",
+       format + R"("version": "1.0", "a": 1, "a": 2, "fit": {"b": [], "b": {}, "b": 3}})",
+       "`a` and 2 other keys are given more than once; the last value of each is read"},
+      {"bare-number", format + R"("version": 1})",
+       "`version` is the number 1, not text such as \"1.0\"; read as \"1.0\""},
+      {"major-only", format + R"("version": "1"})", "`version` is \"1\", read as \"1.0\""},
+      {"leading-zero", format + R"("version": "01.0"})", "`version` is \"01.0\", read as \"1.0\""},
+  };
+  for (const Case& c : cases) {
+    Result<WorkspaceRead> r = parseWorkspace(c.text, "/x/w.mwb");
+    ASSERT_TRUE(r) << c.name << ": " << messageOf(r);
+    EXPECT_EQ(r->notes, std::vector<std::string>{c.note}) << c.name;
+  }
+  // The last of a key given twice is the one read, in the first one's place.
+  Result<WorkspaceRead> twice = parseWorkspace(cases[0].text, "/x/w.mwb");
+  EXPECT_EQ(twice->workspace.viewSettings.conditioning.smoothing, 5);
+}
+
+// An object of many keys: the known ones read, the unknown ones skipped, the appearance's
+// names in their order (a reader that looks every earlier key over takes minutes on these).
+TEST(Workspace, ManyKeysAreReadInTheirOrder) {
+  std::string text = R"({"format": "mwbench-workspace", "version": "1.0", )";
+  const int n = 100000;
+  for (int i = 0; i < n; ++i)
+    text += "\"unknown" + std::to_string(i) + "\": [" + std::to_string(i) + "], ";
+  text += R"("appearance": {)";
+  for (int i = 0; i < n; ++i)
+    text += "\"k" + std::to_string(n - i) + "\": " + std::to_string(i) + ", ";
+  text += R"("last": "x"}, "data": {"scan": 4}})";
+  Result<WorkspaceRead> r = parseWorkspace(text, "/x/w.mwb");
+  ASSERT_TRUE(r) << messageOf(r);
+  EXPECT_TRUE(r->notes.empty()) << ::testing::PrintToString(r->notes);
+  EXPECT_EQ(r->workspace.data.scan, 4);
+  const auto& entries = r->workspace.appearance.entries();
+  ASSERT_EQ(entries.size(), static_cast<std::size_t>(n + 1));
+  EXPECT_EQ(entries.front().first, "k" + std::to_string(n));
+  EXPECT_EQ(entries[n - 1].first, "k1");
+  EXPECT_EQ(r->workspace.appearance.number("k1"), n - 1.0);
+  EXPECT_EQ(r->workspace.appearance.text("last"), "x");
+  // Written and read again, the same.
+  Result<WorkspaceRead> again = parseWorkspace(workspaceJson(r->workspace, "/x/w.mwb"), "/x/w.mwb");
+  ASSERT_TRUE(again) << messageOf(again);
+  EXPECT_EQ(again->workspace.appearance, r->workspace.appearance);
 }
 
 // Zoom levels past the history's depth: level 0 and the deepest ones are kept.

@@ -1,0 +1,93 @@
+// Inputs built to break the readers and the option parser, run as a user would run them: each
+// case is a bash script in a fresh folder under a time and memory limit (a reader that takes
+// an endless stream whole fails the case, instead of filling the machine), with the exit
+// status and the first line of standard error it must give.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace mw {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Case {
+  const char* name;
+  std::string script;       // run in a fresh folder; $CLI, $DEMO (multi-scan), $CAT, $DAT set
+  int status;               // the script's exit status: the last command's
+  std::string says;         // in its standard error; "" means standard error must be empty
+  std::string prints = "";  // in its standard output ("" means anything)
+};
+
+struct Ran {
+  int status = -1;
+  std::string out, err;
+};
+
+Ran runCase(const char* group, const Case& c) {
+  const std::string dir = test::tempDir() + "/" + group + "-" + c.name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string src = test::sourceDir();
+  const std::string script =
+      "set -u\ncd '" + dir + "'\nulimit -v 4000000\nCLI='" + test::cliPath() + "'\nDEMO='" + src +
+      "/examples/demo.lwa'\nCAT='" + src +
+      "/examples/demo.cat'\n\"$CLI\" export \"$DEMO\" > two.dat 2>/dev/null\n" +
+      "DAT=\"$PWD/two.dat\"\n" + c.script + "\n";
+  test::writeTemp(std::string(group) + "-" + c.name + ".sh", script);
+  Ran r;
+  r.status = test::run("timeout 60 bash '" + test::tempDir() + "/" + group + "-" + c.name +
+                           ".sh' 2>'" + dir + "/.err'",
+                       r.out);
+  r.err = test::slurp(dir + "/.err");
+  return r;
+}
+
+void runAll(const char* group, const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    const Ran r = runCase(group, c);
+    EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.err;
+    if (c.says.empty())
+      EXPECT_EQ(r.err, "") << c.name;
+    else
+      EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << "\n" << r.err;
+    if (!c.prints.empty())
+      EXPECT_NE(r.out.find(c.prints), std::string::npos) << c.name << "\n" << r.out;
+  }
+}
+
+// Standard input and pipes obey the line limit as files do, with its note; an endless line
+// ends the read with a message naming the stream.
+TEST(HostileInput, StreamsStopAtTheLineLimit) {
+  const std::string kLong = "holds a line longer than 16 MB";
+  runAll(
+      "stream",
+      {
+          {"yes-info", "yes '1 2' | \"$CLI\" info -", 0, "",
+           "scan 1: 3000000 points, 1 column, start 1, step 0"},
+          {"yes-info-limit", "yes '1 2' | \"$CLI\" info - --maxlines 10", 0, "",
+           "note: only the first 10 lines were read (--maxlines)"},
+          {"yes-crlf", "yes $'1 2\\r' | \"$CLI\" info - --maxlines 4", 0, "", "scan 1: 4 points"},
+          {"yes-export", "yes '1 2' | \"$CLI\" export - --maxlines 5 | wc -l", 0,
+           "standard input: only the first 5 lines were read (--maxlines)", "5"},
+          {"yes-catalog",
+           "yes \"$(head -n 1 \"$CAT\")\" | "
+           "\"$CLI\" catalog --count - --max-lines 7",
+           0, "only the first 7 lines were read (--max-lines)", "lines=7"},
+          {"yes-multi-scan", "yes '1 2' | \"$CLI\" info - --format multi-scan --maxlines 9", 1,
+           "standard input: only the first 9 lines were read (--maxlines)"},
+          {"zero-info", "\"$CLI\" info - </dev/zero", 1, "standard input: " + kLong},
+          {"zero-catalog", "\"$CLI\" catalog --count - </dev/zero", 1, "standard input: " + kLong},
+          {"zero-peaks", "\"$CLI\" peaks - </dev/zero", 1, "standard input: " + kLong},
+          {"zero-pipe", "cat /dev/zero | \"$CLI\" info - --format scaled", 1,
+           "standard input: " + kLong},
+          {"zero-fd", "\"$CLI\" info <(cat /dev/zero)", 1, kLong},
+      });
+}
+
+}  // namespace
+}  // namespace mw
