@@ -30,6 +30,7 @@
 #include "gui/file_session.h"
 #include "gui/panel_scaling.h"
 #include "gui/panels.h"
+#include "gui/platform/assignment_table_view.h"
 #include "gui/platform/check_list.h"
 #include "gui/platform/dialogs.h"
 #include "gui/platform/file_watch.h"
@@ -153,6 +154,7 @@ void loadPanels(Workbench& wb) {
   ui.calculatorPanel->v_math->setMenuBar(ui.calculatorPanel->CALC_MENU);
   panels["Colors"] = loadPanel(ui.appearancePanel, mw);
   panels["ASSIGN"] = loadPanel(ui.assignmentPanel, mw);
+  panels["ASSIGNTABLE"] = loadPanel(ui.assignmentTablePanel, mw);
   panels["SIMWORK"] = loadPanel(ui.simulationProgress, mw);
   panels["LM"] = loadPanel(ui.loomisWoodPanel, mw);
   panels["FitLines"] = loadPanel(ui.fitPanel, mw);
@@ -226,6 +228,8 @@ void bindPanel(Workbench& wb, const QString& panelName, QWidget* panel) {
       QObject::connect(s, &RealSlide::committed, s, [fire] { fire(); });
     } else if (auto* l = qobject_cast<CheckList*>(w)) {
       QObject::connect(l, &CheckList::committed, l, [fire] { fire(); });
+    } else if (auto* t = qobject_cast<AssignmentTableView*>(w)) {
+      QObject::connect(t, &AssignmentTableView::committed, t, [fire] { fire(); });
     } else if (auto* c = qobject_cast<ColorButton*>(w)) {
       QObject::connect(c, &ColorButton::committed, c, [fire] { fire(); });
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {

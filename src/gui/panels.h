@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ui_ASSIGN.h"
+#include "ui_ASSIGNTABLE.h"
 #include "ui_Analy.h"
 #include "ui_CONVO.h"
 #include "ui_FitLines.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/formats/scan.h"
+#include "core/lines/assignment_table.h"
 #include "core/lines/peak_finder.h"
 #include "core/loomiswood/loomis_wood.h"
 #include "core/spectrum/conditioning.h"
@@ -191,6 +192,8 @@ struct LineListState {
   PeakStore peaks;         // the measured lines of the last search (or picks)
   int labelFlag = 0;       // 1: checked lines are labelled on the graph
   int assignmentRows = 0;  // rows of the last assignment build
+  // The rows of the last build as assignment-table rows, in list order ("OK" adds them).
+  std::vector<AssignmentRow> offeredAssignments;
   std::vector<LineLabel> labels;  // the labels drawn (view.labelPlots draws them)
   bool operator==(const LineListState&) const = default;
 };
@@ -213,6 +216,7 @@ struct Document {
   FitState fit;
   CalculatorStore calc;
   LineListState lineLists;
+  AssignmentTable assignments;  // the assignment table: what .lin files are written from
   bool operator==(const Document&) const = default;
 };
 

@@ -40,6 +40,7 @@ class SETTINGS;
 class MATH;
 class Colors;
 class ASSIGN;
+class ASSIGNTABLE;
 class SIMWORK;
 class LM;
 class FitLines;
@@ -141,6 +142,7 @@ struct Panels {
   std::unique_ptr<Ui::MATH> calculatorPanel;
   std::unique_ptr<Ui::Colors> appearancePanel;
   std::unique_ptr<Ui::ASSIGN> assignmentPanel;
+  std::unique_ptr<Ui::ASSIGNTABLE> assignmentTablePanel;  // the "Assignments" dock
   std::unique_ptr<Ui::SIMWORK> simulationProgress;
   std::unique_ptr<Ui::LM> loomisWoodPanel;
   std::unique_ptr<Ui::FitLines> fitPanel;

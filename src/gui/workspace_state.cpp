@@ -8,6 +8,7 @@
 
 #include "core/workspace/workspace.h"
 #include "gui/appearance_settings.h"
+#include "gui/assignment_session.h"
 #include "gui/calc_view.h"
 #include "gui/catalog_session.h"
 #include "gui/controls.h"
@@ -387,6 +388,7 @@ Workspace captureWorkspace(Workbench& wb) {
   w.lines.assignmentFile = fileAt(st.dialogs.assignmentPath);
   w.lines.errorWindow = ui.linesPanel->ERROR->value();
   w.lines.intensityThreshold = ui.linesPanel->Threshass->value();
+  w.assignments = st.document.assignments;
   return w;
 }
 
@@ -441,6 +443,8 @@ void applyWorkspace(Workbench& wb, const Workspace& w, std::vector<std::string>&
   applyLoomisWood(wb, w.loomisWood, set);
   applyCalculator(wb, w.calculator, set);
   applyLines(wb, w.lines, set);
+  st.document.assignments = w.assignments;
+  showAssignmentTable(wb);
   markRedraw(wb, kRedrawView);
   // Drawn now, so what is captured of the bench after this is what the redraw made of it.
   flushRedraw(wb);

@@ -242,66 +242,66 @@ Result<AssignmentEdit> setFieldEdit(const AssignmentTable& table, std::size_t in
 namespace {
 
 // The sort key of a row as a number (blank quantum numbers are the lowest int).
-double sortValue(const AssignmentRow& r, AssignmentSortKey key, int q, int blend) {
+double sortValue(const AssignmentRow& r, AssignmentColumn key, int q, int blend) {
   const auto qn = [&](const std::array<int, 6>& a) {
     return q >= 0 && q < kMaxQuantumNumbers && q < r.quantumCount
                ? static_cast<double>(a[static_cast<std::size_t>(q)])
                : static_cast<double>(kNoQuantumNumber);
   };
   switch (key) {
-    case AssignmentSortKey::Upper:
+    case AssignmentColumn::Upper:
       return qn(r.upper);
-    case AssignmentSortKey::Lower:
+    case AssignmentColumn::Lower:
       return qn(r.lower);
-    case AssignmentSortKey::Observed:
+    case AssignmentColumn::Observed:
       return r.observed;
-    case AssignmentSortKey::Calculated:
+    case AssignmentColumn::Calculated:
       return r.calculated;
-    case AssignmentSortKey::ObsMinusCalc:
+    case AssignmentColumn::ObsMinusCalc:
       return r.obsMinusCalc();
-    case AssignmentSortKey::Uncertainty:
+    case AssignmentColumn::Uncertainty:
       return r.uncertainty;
-    case AssignmentSortKey::Weight:
+    case AssignmentColumn::Weight:
       return r.weight;
-    case AssignmentSortKey::Blend:
+    case AssignmentColumn::Blend:
       return blend;
-    case AssignmentSortKey::Slot:
+    case AssignmentColumn::Slot:
       return r.slot;
-    case AssignmentSortKey::Tag:
+    case AssignmentColumn::Tag:
       return r.tag;
-    case AssignmentSortKey::Origin:
+    case AssignmentColumn::Origin:
       return static_cast<double>(r.origin);
-    case AssignmentSortKey::Write:
+    case AssignmentColumn::Write:
       return r.write ? 1.0 : 0.0;
   }
   return 0.0;
 }
 
-const char* sortKeyName(AssignmentSortKey key) {
+const char* sortKeyName(AssignmentColumn key) {
   switch (key) {
-    case AssignmentSortKey::Upper:
+    case AssignmentColumn::Upper:
       return "Upper Quantum Number";
-    case AssignmentSortKey::Lower:
+    case AssignmentColumn::Lower:
       return "Lower Quantum Number";
-    case AssignmentSortKey::Observed:
+    case AssignmentColumn::Observed:
       return "Observed Frequency";
-    case AssignmentSortKey::Calculated:
+    case AssignmentColumn::Calculated:
       return "Catalog Frequency";
-    case AssignmentSortKey::ObsMinusCalc:
+    case AssignmentColumn::ObsMinusCalc:
       return "Obs - Calc";
-    case AssignmentSortKey::Uncertainty:
+    case AssignmentColumn::Uncertainty:
       return "Uncertainty";
-    case AssignmentSortKey::Weight:
+    case AssignmentColumn::Weight:
       return "Weight";
-    case AssignmentSortKey::Blend:
+    case AssignmentColumn::Blend:
       return "Blend";
-    case AssignmentSortKey::Slot:
+    case AssignmentColumn::Slot:
       return "Slot";
-    case AssignmentSortKey::Tag:
+    case AssignmentColumn::Tag:
       return "Tag";
-    case AssignmentSortKey::Origin:
+    case AssignmentColumn::Origin:
       return "Origin";
-    case AssignmentSortKey::Write:
+    case AssignmentColumn::Write:
       return "Write";
   }
   return "";
@@ -309,7 +309,7 @@ const char* sortKeyName(AssignmentSortKey key) {
 
 }  // namespace
 
-AssignmentEdit sortEdit(const AssignmentTable& table, AssignmentSortKey key, int quantumIndex,
+AssignmentEdit sortEdit(const AssignmentTable& table, AssignmentColumn key, int quantumIndex,
                         bool ascending) {
   const std::vector<int> groups = blendGroups(table);
   std::vector<double> value(table.rows.size());
@@ -327,6 +327,117 @@ AssignmentEdit sortEdit(const AssignmentTable& table, AssignmentSortKey key, int
   e.name = std::string("Sort Assignments by ") + sortKeyName(key);
   if (!std::is_sorted(order.begin(), order.end())) e.order = std::move(order);
   return e;
+}
+
+AssignmentColumnAt assignmentColumnAt(int c, int q) {
+  q = std::clamp(q, 0, kMaxQuantumNumbers);
+  if (c < q) return {AssignmentColumn::Upper, c};
+  if (c < 2 * q) return {AssignmentColumn::Lower, c - q};
+  const int rest = std::clamp(
+      c - 2 * q, 0,
+      static_cast<int>(AssignmentColumn::Write) - static_cast<int>(AssignmentColumn::Observed));
+  return {static_cast<AssignmentColumn>(static_cast<int>(AssignmentColumn::Observed) + rest), 0};
+}
+
+int assignmentColumnCount(int q) {
+  return 2 * std::clamp(q, 0, kMaxQuantumNumbers) + static_cast<int>(AssignmentColumn::Write) -
+         static_cast<int>(AssignmentColumn::Observed) + 1;
+}
+
+std::string assignmentColumnName(int c, int q) {
+  const AssignmentColumnAt at = assignmentColumnAt(c, q);
+  switch (at.column) {
+    case AssignmentColumn::Upper:
+      return "Q" + std::to_string(at.quantumIndex + 1) + "'";
+    case AssignmentColumn::Lower:
+      return "Q" + std::to_string(at.quantumIndex + 1) + "\"";
+    case AssignmentColumn::Observed:
+      return "Observed (MHz)";
+    case AssignmentColumn::Calculated:
+      return "Catalog (MHz)";
+    case AssignmentColumn::ObsMinusCalc:
+      return "Obs - Calc (MHz)";
+    case AssignmentColumn::Uncertainty:
+      return "Uncertainty (MHz)";
+    case AssignmentColumn::Weight:
+      return "Weight";
+    case AssignmentColumn::Blend:
+      return "Blend";
+    case AssignmentColumn::Slot:
+      return "Slot";
+    case AssignmentColumn::Tag:
+      return "Tag";
+    case AssignmentColumn::Origin:
+      return "Origin";
+    case AssignmentColumn::Write:
+      return "Write";
+  }
+  return {};
+}
+
+namespace {
+
+std::string formatted(const char* format, double v) {
+  char buf[64];
+  const int n = std::snprintf(buf, sizeof buf, format, v);
+  return std::string(buf, static_cast<std::size_t>(std::clamp(n, 0, int(sizeof buf) - 1)));
+}
+
+}  // namespace
+
+std::string assignmentCellText(const AssignmentRow& row, int c, int q, int blend) {
+  const AssignmentColumnAt at = assignmentColumnAt(c, q);
+  const auto quantum = [&](const std::array<int, 6>& v) -> std::string {
+    if (at.quantumIndex >= row.quantumCount) return {};
+    const int n = v[static_cast<std::size_t>(at.quantumIndex)];
+    return n == kNoQuantumNumber ? std::string() : std::to_string(n);
+  };
+  switch (at.column) {
+    case AssignmentColumn::Upper:
+      return quantum(row.upper);
+    case AssignmentColumn::Lower:
+      return quantum(row.lower);
+    case AssignmentColumn::Observed:
+      return formatted("%.4f", row.observed);
+    case AssignmentColumn::Calculated:
+      return formatted("%.4f", row.calculated);
+    case AssignmentColumn::ObsMinusCalc:
+      return formatted("%.4f", row.obsMinusCalc());
+    case AssignmentColumn::Uncertainty:
+      return formatted("%.4f", row.uncertainty);
+    case AssignmentColumn::Weight:
+      return formatted(row.layout == LineScale::Plain ? "%.4e" : "%.4f", row.weight);
+    case AssignmentColumn::Blend:
+      return blend > 0 ? std::to_string(blend) : std::string();
+    case AssignmentColumn::Slot:
+      return std::to_string(row.slot);
+    case AssignmentColumn::Tag:
+      return std::to_string(row.tag);
+    case AssignmentColumn::Origin:
+      return originName(row.origin);
+    case AssignmentColumn::Write:
+      return row.write ? "yes" : "no";
+  }
+  return {};
+}
+
+std::string assignmentTsv(const AssignmentTable& table, std::span<const std::size_t> rows) {
+  const int q = table.quantumColumns();
+  const int columns = assignmentColumnCount(q);
+  const std::vector<int> groups = blendGroups(table);
+  std::string out;
+  for (int c = 0; c < columns; ++c) out += (c ? "\t" : "") + assignmentColumnName(c, q);
+  out += '\n';
+  const auto line = [&](std::size_t i) {
+    for (int c = 0; c < columns; ++c)
+      out += (c ? "\t" : "") + assignmentCellText(table.rows[i], c, q, groups[i]);
+    out += '\n';
+  };
+  if (rows.empty())
+    for (std::size_t i = 0; i < table.rows.size(); ++i) line(i);
+  for (const std::size_t i : rows)
+    if (i < table.rows.size()) line(i);
+  return out;
 }
 
 std::vector<int> blendGroups(const AssignmentTable& table) {
@@ -352,9 +463,7 @@ std::vector<int> blendGroups(const AssignmentTable& table) {
 namespace {
 
 void appendFormatted(std::string& out, const char* format, double v) {
-  char buf[64];
-  const int n = std::snprintf(buf, sizeof buf, format, v);
-  out.append(buf, static_cast<std::size_t>(std::clamp(n, 0, int(sizeof buf) - 1)));
+  out += formatted(format, v);
 }
 
 // A quantum number's 3-character field: right-aligned digits, or the catalog's letter code
@@ -397,10 +506,7 @@ std::string assignmentLine(const AssignmentRow& row) {
   return line;
 }
 
-namespace {
-
-// The indices of the rows to write, in the order they are written.
-std::vector<std::size_t> writeOrder(const AssignmentTable& table) {
+std::vector<std::size_t> rowsInWriteOrder(const AssignmentTable& table) {
   const std::vector<int> groups = blendGroups(table);
   std::vector<std::size_t> order;
   std::vector<char> done(table.rows.size(), 0);
@@ -418,11 +524,9 @@ std::vector<std::size_t> writeOrder(const AssignmentTable& table) {
   return order;
 }
 
-}  // namespace
-
 std::string linText(const AssignmentTable& table) {
   std::string text;
-  for (const std::size_t i : writeOrder(table)) text += assignmentLine(table.rows[i]);
+  for (const std::size_t i : rowsInWriteOrder(table)) text += assignmentLine(table.rows[i]);
   return text;
 }
 
@@ -496,7 +600,7 @@ std::vector<int> quantumKey(const AssignmentRow& row) {
 std::vector<std::size_t> rowsAlreadyInFile(const AssignmentTable& table, std::string_view text) {
   const std::set<std::vector<int>> held = quantumNumbersInFile(text);
   std::vector<std::size_t> out;
-  for (const std::size_t i : writeOrder(table)) {
+  for (const std::size_t i : rowsInWriteOrder(table)) {
     const std::vector<int> key = quantumKey(table.rows[i]);
     if (!key.empty() && held.count(key)) out.push_back(i);
   }

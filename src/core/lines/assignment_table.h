@@ -143,8 +143,9 @@ enum class AssignmentField { Observed, Uncertainty, Weight, Write };
 Result<AssignmentEdit> setFieldEdit(const AssignmentTable& table, std::size_t index,
                                     AssignmentField field, double value);
 
-// What a table can be sorted by: the columns of the table as shown.
-enum class AssignmentSortKey {
+// The columns of the table as shown, copied and sorted by: one per quantum number of each
+// state, then the rest.
+enum class AssignmentColumn {
   Upper,  // an upper-state quantum number (quantumIndex)
   Lower,  // a lower-state quantum number (quantumIndex)
   Observed,
@@ -158,10 +159,29 @@ enum class AssignmentSortKey {
   Origin,
   Write,
 };
+using AssignmentSortKey = AssignmentColumn;
+
+// Column c (from 0) of a table with q quantum-number columns per state: Upper 0..q-1, Lower
+// 0..q-1, then Observed .. Write. quantumIndex is set for the quantum-number columns.
+struct AssignmentColumnAt {
+  AssignmentColumn column = AssignmentColumn::Observed;
+  int quantumIndex = 0;
+};
+AssignmentColumnAt assignmentColumnAt(int c, int q);
+int assignmentColumnCount(int q);
+// "Q1'" .. for the upper state, "Q1\"" .. for the lower, "Observed (MHz)", "Catalog (MHz)",
+// "Obs - Calc (MHz)", "Uncertainty (MHz)", "Weight", "Blend", "Slot", "Tag", "Origin", "Write".
+std::string assignmentColumnName(int c, int q);
+// A cell as shown and copied: frequencies and the uncertainty with 4 decimals, the weight as
+// the file writes it, a blank quantum number and blend 0 empty, write "yes" or "no".
+std::string assignmentCellText(const AssignmentRow& row, int c, int q, int blend);
+// The rows at the given indices (all rows when none is given) as tab-separated text: a header
+// line of the column names, then one line per row, each ending in '\n'.
+std::string assignmentTsv(const AssignmentTable& table, std::span<const std::size_t> rows);
 
 // The rows in a new order: stable, so rows alike in the key keep their order; a blank quantum
 // number sorts before every number. An order that is already the table's gives an empty edit.
-AssignmentEdit sortEdit(const AssignmentTable& table, AssignmentSortKey key, int quantumIndex,
+AssignmentEdit sortEdit(const AssignmentTable& table, AssignmentColumn key, int quantumIndex,
                         bool ascending);
 
 // The blend group of each row: 0 for a row written alone, else 1, 2, ... in table order for
@@ -178,6 +198,8 @@ std::string assignmentLine(const AssignmentRow& row);
 // The rows to write (write set) as the text of an assignment file, in table order, except that
 // the rows of a blend follow the blend's first row.
 std::string linText(const AssignmentTable& table);
+// The indices of the rows linText writes, in the order it writes them.
+std::vector<std::size_t> rowsInWriteOrder(const AssignmentTable& table);
 // Rows linText writes.
 int rowsToWrite(const AssignmentTable& table);
 

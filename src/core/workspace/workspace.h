@@ -26,6 +26,7 @@
 #include "core/calc/calculator.h"
 #include "core/fit/line_models.h"
 #include "core/formats/format_from_path.h"
+#include "core/lines/assignment_table.h"
 #include "core/loomiswood/loomis_wood.h"
 #include "core/result.h"
 #include "core/series/series.h"
@@ -38,7 +39,7 @@ namespace mw {
 
 inline constexpr std::string_view kWorkspaceFormat = "mwbench-workspace";
 inline constexpr int kWorkspaceMajor = 1;
-inline constexpr int kWorkspaceMinor = 1;
+inline constexpr int kWorkspaceMinor = 1;  // 1.1: the fit's shape options, the assignment table
 inline constexpr int kWorkspaceSlots = 10;
 
 // What a file was when the workspace was saved: its size in bytes and its modification time
@@ -187,6 +188,7 @@ struct Workspace {
   SeriesSetup series;
   CalculatorSetup calculator;
   LineListSetup lines;
+  AssignmentTable assignments;  // the document's assignments, rows and all
 };
 
 // The saved form of two workspaces is the same (everything but where the reader found files).

@@ -8,6 +8,7 @@
 
 #include "core/series/member_fit.h"
 #include "core/text/file_bytes.h"
+#include "core/workspace/assignments_json.h"
 #include "core/workspace/json_fields.h"
 #include "core/workspace/settings_json.h"
 #include "core/workspace/workspace.h"
@@ -440,6 +441,7 @@ Result<WorkspaceRead> parseWorkspace(std::string_view text, const std::string& w
     rd.series(doc, w.series);
     rd.calculator(doc, w.calculator);
     rd.lines(doc, w.lines);
+    workspace_assignments::read(doc, w.assignments, r.notes);
     return r;
   } catch (const BadValue& e) {
     return fail(e.kind, e.message, workspacePath);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/text/output_file.h"
+#include "core/workspace/assignments_json.h"
 #include "core/workspace/json_fields.h"
 #include "core/workspace/settings_json.h"
 #include "core/workspace/workspace.h"
@@ -193,6 +194,7 @@ Json workspaceDocument(const Workspace& w, const std::string& workspacePath) {
   lines["error_window"] = number(w.lines.errorWindow);
   lines["intensity_threshold"] = number(w.lines.intensityThreshold);
   doc["lines"] = std::move(lines);
+  doc["assignments"] = workspace_assignments::toJson(w.assignments);
   return doc;
 }
 
@@ -294,7 +296,8 @@ bool sameSaved(const Workspace& a, const Workspace& b) {
          a.lines.lineListFile.sameSaved(b.lines.lineListFile) &&
          a.lines.assignmentFile.sameSaved(b.lines.assignmentFile) &&
          a.lines.errorWindow == b.lines.errorWindow &&
-         a.lines.intensityThreshold == b.lines.intensityThreshold;
+         a.lines.intensityThreshold == b.lines.intensityThreshold &&
+         a.assignments == b.assignments;
 }
 
 }  // namespace mw

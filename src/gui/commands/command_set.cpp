@@ -26,6 +26,7 @@ void registerAllCommands(Registry& r) {
   registerPeakFinderCommands(r);
   registerLineListCommands(r);
   registerAssignmentCommands(r);
+  registerAssignmentTableCommands(r);
   registerFitCommands(r);
   registerRememberedSettingsCommands(r);
   registerEditCommands(r);

@@ -26,6 +26,7 @@ void registerCatalogTableCommands(Registry& r);
 void registerPeakFinderCommands(Registry& r);
 void registerLineListCommands(Registry& r);
 void registerAssignmentCommands(Registry& r);
+void registerAssignmentTableCommands(Registry& r);
 void registerFitCommands(Registry& r);
 void registerRememberedSettingsCommands(Registry& r);
 void registerEditCommands(Registry& r);

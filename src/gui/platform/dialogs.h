@@ -64,6 +64,11 @@ class Dialogs {
   // The print confirmation over printer (a printer, or a PDF file, to choose). Returns true
   // when the user confirmed; printer then holds the choice.
   virtual bool confirmPrint(const QString& title, QPrinter& printer) = 0;
+  // A question over a text to read before answering (the lines about to be written): message
+  // above, text below in a fixed-width font, scrolled when long. True when the user pressed
+  // the accept button (named accept); Escape or closing the window is a no.
+  virtual bool confirmText(const QString& title, const QString& message, const QString& text,
+                           const QString& accept) = 0;
 };
 
 }  // namespace mw

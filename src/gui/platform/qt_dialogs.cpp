@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -281,6 +283,34 @@ bool QtDialogs::chooseFigureSize(const QString& title, FigureSize& size) {
 bool QtDialogs::confirmPrint(const QString& title, QPrinter& printer) {
   QPrintDialog dialog(&printer, parent_);
   dialog.setWindowTitle(title);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::confirmText(const QString& title, const QString& message, const QString& text,
+                            const QString& accept) {
+  QDialog dialog(parent_);
+  dialog.setWindowTitle(title);
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* label = new QLabel(message, &dialog);
+  label->setWordWrap(true);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(label);
+  auto* shown = new QPlainTextEdit(text, &dialog);
+  shown->setReadOnly(true);
+  shown->setLineWrapMode(QPlainTextEdit::NoWrap);
+  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  shown->setFont(fixed);
+  // Room for a whole .lin line (about 100 characters) and a dozen of them.
+  const QFontMetrics fm(fixed);
+  shown->setMinimumSize(std::min(104 * fm.averageCharWidth(), 1100),
+                        std::min(13 * fm.lineSpacing(), 500));
+  layout->addWidget(shown);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);
+  QPushButton* yes = buttons->addButton(accept, QDialogButtonBox::AcceptRole);
+  yes->setDefault(true);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -34,6 +34,8 @@ class QtDialogs : public Dialogs {
   bool chooseFigureSize(const QString& title, FigureSize& size) override;
   // The system's print dialog.
   bool confirmPrint(const QString& title, QPrinter& printer) override;
+  bool confirmText(const QString& title, const QString& message, const QString& text,
+                   const QString& accept) override;
 
   // Name filters for a file request: each pattern of the type list, the default pattern
   // first when the list lacks it, and "All files (*)" last. Exposed for tests.

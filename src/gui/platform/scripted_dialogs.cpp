@@ -38,10 +38,12 @@ void ScriptedDialogs::queueFigureSize(bool ok, const FigureSize& size) {
 void ScriptedDialogs::queuePrint(bool ok, const QString& pdfPath) {
   prints_.push_back({ok, pdfPath});
 }
+void ScriptedDialogs::queueConfirmText(bool accept) { confirms_.push_back(accept); }
 
 bool ScriptedDialogs::allAnswered() const {
   return files_.empty() && prompts_.empty() && yesNos_.empty() && unsaved_.empty() &&
-         buttons_.empty() && fonts_.empty() && figures_.empty() && prints_.empty();
+         buttons_.empty() && fonts_.empty() && figures_.empty() && prints_.empty() &&
+         confirms_.empty();
 }
 
 void ScriptedDialogs::miss(const Asked& asked, const char* why) {
@@ -182,6 +184,21 @@ bool ScriptedDialogs::confirmPrint(const QString& title, QPrinter& printer) {
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(a.pdfPath);
   return true;
+}
+
+bool ScriptedDialogs::confirmText(const QString& title, const QString& message,
+                                  const QString& text, const QString& accept) {
+  Asked asked = question("confirmText", title, message);
+  asked.text = text;
+  asked.buttons = {accept};
+  log.push_back(asked);
+  if (confirms_.empty()) {
+    miss(asked, "no answer queued");
+    return false;
+  }
+  const bool a = confirms_.front();
+  confirms_.pop_front();
+  return a;
 }
 
 }  // namespace mw

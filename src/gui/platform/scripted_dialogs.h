@@ -14,7 +14,7 @@ class ScriptedDialogs : public Dialogs {
  public:
   struct Asked {
     // "file", "prompt", "yesNo", "unsaved", "message", "threeButton", "font", "figureSize",
-    // "print"
+    // "print", "confirmText"
     QString kind;
     QString title, message;
     FileRequest file;     // kind "file": the whole request (title also in `title`)
@@ -22,6 +22,7 @@ class ScriptedDialogs : public Dialogs {
     QStringList buttons;  // kind "threeButton"
     QString sample;       // kind "font"
     FigureSize figure;    // kind "figureSize": the presets offered
+    QString text;         // kind "confirmText": the text shown below the message
   };
   struct Message {
     QString title, text;
@@ -44,6 +45,8 @@ class ScriptedDialogs : public Dialogs {
   void queueFigureSize(bool ok, const FigureSize& size);
   // ok false is a cancel; on ok the printer is pointed at pdfPath (a PDF file).
   void queuePrint(bool ok, const QString& pdfPath);
+  // true: the accept button of confirmText, false: no.
+  void queueConfirmText(bool accept);
 
   int selectFile(const FileRequest& req, QString& path) override;
   bool prompt(const QString& title, const QString& message, int maxLength,
@@ -56,6 +59,8 @@ class ScriptedDialogs : public Dialogs {
   bool chooseFont(const QString& title, const QString& sample, FontChoice& font) override;
   bool chooseFigureSize(const QString& title, FigureSize& size) override;
   bool confirmPrint(const QString& title, QPrinter& printer) override;
+  bool confirmText(const QString& title, const QString& message, const QString& text,
+                   const QString& accept) override;
 
   // No queued answer is left over.
   bool allAnswered() const;
@@ -102,6 +107,7 @@ class ScriptedDialogs : public Dialogs {
   std::deque<FontAnswer> fonts_;
   std::deque<FigureAnswer> figures_;
   std::deque<PrintAnswer> prints_;
+  std::deque<bool> confirms_;
 };
 
 }  // namespace mw

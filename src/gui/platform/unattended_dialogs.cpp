@@ -32,5 +32,9 @@ bool UnattendedDialogs::chooseFont(const QString&, const QString&, FontChoice&) 
 bool UnattendedDialogs::chooseFigureSize(const QString&, FigureSize&) { return false; }
 
 bool UnattendedDialogs::confirmPrint(const QString&, QPrinter&) { return false; }
+bool UnattendedDialogs::confirmText(const QString&, const QString&, const QString&,
+                                    const QString&) {
+  return false;
+}
 
 }  // namespace mw

@@ -21,6 +21,8 @@ class UnattendedDialogs : public Dialogs {
   bool chooseFont(const QString& title, const QString& sample, FontChoice& font) override;
   bool chooseFigureSize(const QString& title, FigureSize& size) override;
   bool confirmPrint(const QString& title, QPrinter& printer) override;
+  bool confirmText(const QString& title, const QString& message, const QString& text,
+                   const QString& accept) override;
   // Messages written so far.
   int messages() const { return messages_; }
 

@@ -120,8 +120,8 @@ TEST(AssignmentTable, EveryEditGoesForwardAndBackExactly) {
       *setFieldEdit(t, 2, AssignmentField::Uncertainty, 0.02),
       *setFieldEdit(t, 0, AssignmentField::Weight, 0.5),
       *setFieldEdit(t, 1, AssignmentField::Write, 0),
-      sortEdit(t, AssignmentSortKey::Observed, 0, true),
-      sortEdit(t, AssignmentSortKey::Lower, 0, false),
+      sortEdit(t, AssignmentColumn::Observed, 0, true),
+      sortEdit(t, AssignmentColumn::Lower, 0, false),
   };
   for (const AssignmentEdit& e : edits) {
     const AssignmentTable before = t;
@@ -170,15 +170,15 @@ TEST(AssignmentTable, SortsStablyWithBlankQuantumNumbersFirst) {
                                           row(100.0, 100.1, " 1   1  0 0 0"),
                                           row(200.0, 200.1, " 2 0 2  1 0 1"),
                                           row(250.0, 250.1, " 2 0 2  1 1 1")}));
-  applyEdit(t, sortEdit(t, AssignmentSortKey::Upper, 1, true));
+  applyEdit(t, sortEdit(t, AssignmentColumn::Upper, 1, true));
   std::vector<double> obs;
   for (const AssignmentRow& r : t.rows) obs.push_back(r.observed);
   EXPECT_EQ(obs, (std::vector<double>{100.0, 300.0, 200.0, 250.0}));
-  applyEdit(t, sortEdit(t, AssignmentSortKey::Observed, 0, false));
+  applyEdit(t, sortEdit(t, AssignmentColumn::Observed, 0, false));
   obs.clear();
   for (const AssignmentRow& r : t.rows) obs.push_back(r.observed);
   EXPECT_EQ(obs, (std::vector<double>{300.0, 250.0, 200.0, 100.0}));
-  EXPECT_TRUE(sortEdit(t, AssignmentSortKey::Observed, 0, false).empty());
+  EXPECT_TRUE(sortEdit(t, AssignmentColumn::Observed, 0, false).empty());
 }
 
 // Two transitions under one measured line, listed apart: written as consecutive lines with the
@@ -247,6 +247,30 @@ TEST(AssignmentTable, AppendedRowsStartALineOfTheirOwnAndSavingReplaces) {
   const auto folder = appendAssignmentRows(t, test::tempDir());
   ASSERT_FALSE(folder);
   EXPECT_EQ(folder.error().kind, ErrorKind::IsFolder);
+}
+
+}  // namespace
+}  // namespace mw
+
+namespace mw {
+namespace {
+
+TEST(AssignmentTable, CopiedAsTabSeparatedTextWithAHeader) {
+  AssignmentTable t;
+  applyEdit(t, addRowsEdit(t, std::vector{row(100.0512, 100.0, " 1 0 1  0   ", 3, -3.0),
+                                          row(100.0512, 100.02, " 1 1 1  0 0 0", 3, -3.30103),
+                                          row(200.0, 200.1, " 2 0 2  1 0 1")}));
+  applyEdit(t, *setFieldEdit(t, 2, AssignmentField::Write, 0));
+  const std::size_t picked[] = {0, 2, 9};
+  EXPECT_EQ(assignmentTsv(t, picked),
+            "Q1'\tQ2'\tQ3'\tQ1\"\tQ2\"\tQ3\"\tObserved (MHz)\tCatalog (MHz)\tObs - Calc (MHz)\t"
+            "Uncertainty (MHz)\tWeight\tBlend\tSlot\tTag\tOrigin\tWrite\n"
+            "1\t0\t1\t0\t\t\t100.0512\t100.0000\t0.0512\t0.1000\t1.0000e-03\t1\t0\t32003\t"
+            "peak finder\tyes\n"
+            "2\t0\t2\t1\t0\t1\t200.0000\t200.1000\t-0.1000\t0.1000\t1.0000e-04\t\t0\t32003\t"
+            "peak finder\tno\n");
+  const std::string all = assignmentTsv(t, {});
+  EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 4);
 }
 
 }  // namespace

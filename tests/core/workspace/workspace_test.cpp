@@ -113,6 +113,24 @@ Workspace everythingSet(const std::string& dir) {
   w.lines.assignmentFile = ref(dir + "/out/fit.lin", "out/fit.lin", {});
   w.lines.errorWindow = 0.05;
   w.lines.intensityThreshold = -9.5;
+  AssignmentRow a;
+  a.quantumCount = 3;
+  a.upper = {5, 1, 4, kNoQuantumNumber, kNoQuantumNumber, kNoQuantumNumber};
+  a.lower = {4, kNoQuantumNumber, -13, kNoQuantumNumber, kNoQuantumNumber, kNoQuantumNumber};
+  a.observed = 299792.4581;
+  a.calculated = 299792.5;
+  a.catalogFrequency = 299792.3;
+  a.shift = 0.2;
+  a.uncertainty = 0.05;
+  a.weight = 1e-300;
+  a.logIntensity = -6.25;
+  a.tag = 32003;
+  a.slot = 7;
+  a.origin = AssignmentOrigin::Series;
+  a.layout = LineScale::Harmonic;
+  a.write = false;
+  a.pairedFrequency = 299792.45;
+  w.assignments.rows = {a, AssignmentRow{}};
   return w;
 }
 
@@ -136,6 +154,9 @@ TEST(Workspace, EverythingRoundTripsExactly) {
   EXPECT_EQ(r->workspace.view.cursors[1].x, 299799.9);
   EXPECT_EQ(r->workspace.data.file.stamp.modifiedNs, 1'798'000'000'123'456'789);
   EXPECT_EQ(r->workspace.catalogs[4].file.stamp.modifiedNs, -5);
+  ASSERT_EQ(r->workspace.assignments.rows.size(), 2u);
+  EXPECT_EQ(r->workspace.assignments.rows[0], w.assignments.rows[0]);
+  EXPECT_EQ(r->workspace.assignments.rows[0].lower[1], kNoQuantumNumber);
   // The appearance keeps its order.
   ASSERT_EQ(r->workspace.appearance.entries().size(), 6u);
   EXPECT_EQ(r->workspace.appearance.entries()[1].first, "font");
@@ -243,6 +264,10 @@ TEST(Workspace, BadFilesAreRefusedWithWhatIsWrong) {
        "nested more than 64 levels"},
       {"huge-number", head + R"("partition_sum": 1e999})", ErrorKind::WrongFormat,
        "a number too large for a double"},
+      {"bad-quantum", head + R"("assignments": {"rows": [{"upper": [1, "2"]}]}})",
+       ErrorKind::WrongFormat, "`assignments.rows[0].upper[1]` should be an integer, not a string"},
+      {"bad-origin", head + R"("assignments": {"rows": [{"origin": "guess"}]}})",
+       ErrorKind::WrongFormat, "`assignments.rows[0].origin` is \"guess\""},
       // The parser takes a NUL for the end of the text: what follows it is not the workspace.
       {"nul-then-garbage", head + std::string(R"("data": null})") + std::string(1, '\0') + "xyz",
        ErrorKind::WrongFormat, "is not valid JSON at line 1, column 64: it holds a NUL byte"},

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "core/lines/assignment_table.h"
 #include "core/lines/assignments.h"
 #include "core/lines/line_list.h"
 #include "gui/controls.h"
@@ -121,13 +122,17 @@ TEST(LinesPanel, ZoomMarkAssignSaveAndReadTheFileBack) {
     EXPECT_EQ(rows->value(i), i);
     EXPECT_EQ(rows->label(i).back(), '\n');
   }
-  // One row unchecked is not saved.
+  // One row unchecked is not taken: "OK" adds the others to the assignment table, which a new
+  // file gets exactly as the panel showed them.
   rows->setChecked(0, false);
+  b.drive().press("ASSIGN", "COMMANDBUTTON");
+  EXPECT_FALSE(b->panelVisible("ASSIGN"));
+  EXPECT_TRUE(b->panelVisible("ASSIGNTABLE"));
+  ASSERT_EQ(b.store().document.assignments.rows.size(), std::size_t(rows->count() - 1));
   const std::string lin = test::tempDir() + "/zoom.lin";
   std::filesystem::remove(lin);
   b.dialogs->queueFile(Dialogs::kNewFile, QString::fromStdString(lin));
-  b.drive().press("ASSIGN", "COMMANDBUTTON");
-  EXPECT_FALSE(b->panelVisible("ASSIGN"));
+  b.drive().press("ASSIGNTABLE", "APPEND_LIN");
   std::string want;
   for (int i = 1; i < rows->count(); ++i) want += rows->label(i);
   EXPECT_EQ(test::slurp(lin), want);
@@ -144,16 +149,18 @@ TEST(LinesPanel, ZoomMarkAssignSaveAndReadTheFileBack) {
   EXPECT_NE(row.find("    0.1000 "), std::string::npos) << row;
   EXPECT_NE(row.find(" // 999001  s  0.000"), std::string::npos) << row;
 
-  // Saving again appends below the rows already there; the dialog starts at the last file.
+  // The rows offered again, all checked: only the one left out before is new. Appending again
+  // goes below the rows already there; the dialog starts at the last file.
   b.drive().press("Lines", "Assignments");
-  b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(lin));
   b.drive().press("ASSIGN", "COMMANDBUTTON");
-  const auto& asked = b.dialogs->log.back().file;
+  ASSERT_EQ(b.store().document.assignments.rows.size(), std::size_t(rows->count()));
+  b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(lin));
+  b.dialogs->queueConfirmText(true);
+  b.drive().press("ASSIGNTABLE", "APPEND_LIN");
+  const auto& asked = b.dialogs->log[b.dialogs->log.size() - 2].file;
   EXPECT_EQ(asked.startPath.toStdString(), lin);
   EXPECT_EQ(asked.title.toStdString(), "Select a filename to open for output or to append");
-  std::string all = want;
-  for (int i = 0; i < rows->count(); ++i) all += rows->label(i);
-  EXPECT_EQ(test::slurp(lin), all);
+  EXPECT_EQ(test::slurp(lin), want + linText(b.store().document.assignments));
   EXPECT_EQ(b.dialogs->unexpectedCount(), 0);
 }
 
@@ -169,22 +176,30 @@ TEST(LinesPanel, AssignmentsPanelToggleCancelAndAFileThatCannotBeWritten) {
   rows->setChecked(1, false);
   b.drive().press("ASSIGN", "ToggleChecks_2");
   for (int i = 0; i < rows->count(); ++i) EXPECT_EQ(rows->isChecked(i), i == 1) << i;
-  // Cancelled dialog: panel and rows stay.
-  b.dialogs->queueFile(Dialogs::kCancelled, "");
+  // "Cancel" closes the panel and adds nothing.
+  b.drive().press("ASSIGN", "COMMANDBUTTON_2");
+  EXPECT_FALSE(b->panelVisible("ASSIGN"));
+  EXPECT_TRUE(b.store().document.assignments.rows.empty());
+  EXPECT_EQ(rows->count(), b.store().document.lineLists.assignmentRows);
+  // "OK" adds the one checked row.
+  b.drive().press("Lines", "Assignments");
+  rows->setChecked(0, false);
+  for (int i = 2; i < rows->count(); ++i) rows->setChecked(i, false);
   b.drive().press("ASSIGN", "COMMANDBUTTON");
-  EXPECT_TRUE(b->panelVisible("ASSIGN"));
-  // A file in a folder that does not exist: a message naming it, nothing written, the panel
-  // stays open for another try.
+  ASSERT_EQ(b.store().document.assignments.rows.size(), 1u);
+  EXPECT_EQ(assignmentLine(b.store().document.assignments.rows[0]), std::string(rows->label(1)));
+  // A cancelled file dialog writes nothing; a file in a folder that does not exist gets a
+  // message naming it, and nothing is written.
+  b.dialogs->queueFile(Dialogs::kCancelled, "");
+  b.drive().press("ASSIGNTABLE", "APPEND_LIN");
+  EXPECT_TRUE(b.dialogs->messages.empty());
   const std::string bad = test::tempDir() + "/no-such-folder/a.lin";
   b.dialogs->queueFile(Dialogs::kNewFile, QString::fromStdString(bad));
-  b.drive().press("ASSIGN", "COMMANDBUTTON");
+  b.drive().press("ASSIGNTABLE", "APPEND_LIN");
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
   EXPECT_TRUE(b.dialogs->messages[0].text.contains("no-such-folder/a.lin"));
   EXPECT_FALSE(std::filesystem::exists(bad));
-  EXPECT_TRUE(b->panelVisible("ASSIGN"));
-  b.drive().press("ASSIGN", "COMMANDBUTTON_2");
-  EXPECT_FALSE(b->panelVisible("ASSIGN"));
-  EXPECT_EQ(rows->count(), b.store().document.lineLists.assignmentRows);
+  EXPECT_EQ(b.dialogs->unexpectedCount(), 0);
 }
 
 TEST(LinesPanel, HarmonicListIsConvertedAndHarmonicAssignmentsUseTheStickPositions) {
