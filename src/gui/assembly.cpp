@@ -20,6 +20,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <QUrl>
 #include <map>
 
@@ -36,6 +37,7 @@
 #include "gui/platform/file_watch.h"
 #include "gui/platform/graph.h"
 #include "gui/platform/widgets.h"
+#include "gui/platform/window_fit.h"
 #include "gui/redraw.h"
 #include "gui/remembered_settings.h"
 #include "gui/status_line.h"
@@ -106,7 +108,9 @@ class PanelDock : public QDockWidget {
     setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                 QDockWidget::DockWidgetFloatable);
     panel->setWindowFlags(Qt::Widget);
-    setWidget(panel);
+    // A panel taller or wider than the room it gets scrolls, so its dock never has to be
+    // larger than the screen.
+    setWidget(scrollingFrame(panel));
     panel->show();  // shown and hidden with its dock from now on
     QObject::connect(panel, &QWidget::windowTitleChanged, this, &QDockWidget::setWindowTitle);
   }
@@ -141,6 +145,8 @@ void loadPanels(Workbench& wb) {
   auto* mw = new MainWindow(&wb);
   ui.mainPanel = std::make_unique<Ui::Analy>();
   ui.mainPanel->setupUi(mw);
+  // The controls scroll in a window made smaller than they ask for (down to 800 x 600).
+  if (QWidget* central = mw->takeCentralWidget()) mw->setCentralWidget(scrollingFrame(central));
   wb.adoptMainWindow(mw, ui.mainPanel->GRAPH);
   std::map<QString, QWidget*> panels;
   // Loaded in the order the program has always used; all hidden.
@@ -200,7 +206,11 @@ void dockPanels(Workbench& wb, const std::map<QString, QWidget*>& panels) {
     wb.addDock(name, dock);
     QObject::connect(dock, &QDockWidget::visibilityChanged, main,
                      [&wb] { wb.followDockedPanels(); });
-    QObject::connect(dock, &QDockWidget::topLevelChanged, main, [&wb] { wb.followDockedPanels(); });
+    QObject::connect(dock, &QDockWidget::topLevelChanged, main, [&wb, dock](bool floating) {
+      wb.followDockedPanels();
+      // Dragged out of the window: wholly on the screen, its buttons within reach.
+      if (floating) QTimer::singleShot(0, dock, [dock] { keepOnScreen(dock); });
+    });
   }
 }
 

@@ -14,6 +14,7 @@
 #include "gui/platform/dialogs.h"
 #include "gui/platform/file_watch.h"
 #include "gui/platform/graph.h"
+#include "gui/platform/window_fit.h"
 #include "gui/platform/worker.h"
 #include "gui/status_line.h"
 #include "gui/undo_steps.h"
@@ -96,13 +97,26 @@ void Workbench::followDockedPanels() {
     if (!sizeBeforeDocks_.isValid() && sized()) sizeBeforeDocks_ = main_->size();
   } else if (dockedShown_ > 0 && docked == 0 && sizeBeforeDocks_.isValid()) {
     const QSize back = sizeBeforeDocks_;
+    const QSize grown = sizeAfterDocks_;
     sizeBeforeDocks_ = QSize();
+    sizeAfterDocks_ = QSize();
     // Once the panel is gone from the layout, whose minimum size holds the window until it is
-    // worked out again.
-    QTimer::singleShot(0, main_, [this, back, sized] {
+    // worked out again. Only the growth the panels caused is taken back: a size the user gave
+    // the window since stays.
+    QTimer::singleShot(0, main_, [this, back, grown, sized] {
       if (!sized() || dockedShown_ != 0) return;
+      if (grown.isValid() && main_->size() != grown) return;
       if (main_->layout()) main_->layout()->activate();  // the minimum without the panel
       main_->resize(back);
+    });
+  }
+  if (docked > 0 && sizeBeforeDocks_.isValid()) {
+    // The size the panels' layout gave the window, once it is worked out: what closing the
+    // last of them may take back.
+    QTimer::singleShot(0, main_, [this] {
+      if (dockedShown_ == 0 || !sizeBeforeDocks_.isValid()) return;
+      if (main_->layout()) main_->layout()->activate();
+      sizeAfterDocks_ = main_->size();
     });
   }
   dockedShown_ = docked;
@@ -199,20 +213,40 @@ void Workbench::showPanel(const QString& name, bool visible) {
   QWidget* f = panelFrame(name);
   if (!f) return;
   if (visible) {
-    if (auto* d = qobject_cast<QDockWidget*>(f);
-        d && d->isFloating() && !d->property(kPlaced).toBool()) {
-      // First shown floating: over the main window's top right corner, not at the screen's
-      // origin. A layout restored from settings keeps its own places.
-      const QRect m = main_->geometry();
-      d->move(std::max(m.left(), m.right() - d->width() - 40), m.top() + 80);
-      d->setProperty(kPlaced, true);
+    auto* dock = qobject_cast<QDockWidget*>(f);
+    if (dock && dock->isFloating() && !dock->property(kPlaced).toBool()) {
+      // First shown floating: beside the main window, not over the graph, when the screen has
+      // room there. A layout restored from settings keeps its own places.
+      const QRect m = main_->isVisible() ? main_->frameGeometry() : main_->geometry();
+      dock->setGeometry(besideWindow(m, dock->size(), availableArea(main_)));
+      dock->setProperty(kPlaced, true);
     }
-    if (auto* d = qobject_cast<QDockWidget*>(f);
-        d && !d->isFloating() && dockedShown_ == 0 && d->isHidden() &&
-        !(main_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-      sizeBeforeDocks_ = main_->size();  // showing it grows the window at once
+    const bool firstDocked = dock && !dock->isFloating() && dockedShown_ == 0 && dock->isHidden() &&
+                             !(main_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (firstDocked) sizeBeforeDocks_ = main_->size();
     f->show();
     f->raise();  // also brings a tabbed dock to the front
+    if (firstDocked) {
+      // The window grows to hold the panel, as far as the screen has room; beyond that the
+      // panel takes its room from the graph.
+      const Qt::DockWidgetArea area = main_->dockWidgetArea(dock);
+      const bool beside = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+      const QSize want = dock->sizeHint();
+      const QSize frame = main_->frameGeometry().size() - main_->size();
+      const QSize room = availableArea(main_).size() - frame;
+      QSize grown = sizeBeforeDocks_ + (beside ? QSize(want.width(), 0) : QSize(0, want.height()));
+      grown = grown.boundedTo(room).expandedTo(main_->size());
+      main_->resize(grown);
+      main_->resizeDocks({dock}, {beside ? want.width() : want.height()},
+                         beside ? Qt::Horizontal : Qt::Vertical);
+      sizeAfterDocks_ = main_->size();
+    }
+    if (dock) {
+      // On the screen whatever the layout or a saved place made of it.
+      QWidget* w = dock->isFloating() ? static_cast<QWidget*>(dock) : main_;
+      keepOnScreen(w);
+      QTimer::singleShot(0, w, [w] { keepOnScreen(w); });
+    }
     if (f->isWindow()) f->activateWindow();
   } else {
     f->hide();

@@ -266,6 +266,7 @@ class Workbench {
   std::map<QString, QPointer<QDockWidget>> docks_;
   int dockedShown_ = 0;    // docked (not floating) panels on show
   QSize sizeBeforeDocks_;  // the window's size before the first of them was shown
+  QSize sizeAfterDocks_;   // and after it grew for that panel
   bool quit_ = false;
   bool shutDown_ = false;
 };

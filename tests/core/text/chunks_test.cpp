@@ -12,8 +12,8 @@ namespace {
 // Joined, the pieces are the text; each but the last ends right after a line end, and no
 // CRLF pair is cut.
 TEST(SplitAtLineEnds, PiecesOfWholeLines) {
-  const std::string texts[] = {"a\nbb\nccc\n", "a\r\nb\r\n\r\nc", "a\rb\r\rc\r", "abc",
-                               "\r\n\r\n", "x\n\ny\r\r\nz"};
+  const std::string texts[] = {"a\nbb\nccc\n", "a\r\nb\r\n\r\nc", "a\rb\r\rc\r",
+                               "abc",          "\r\n\r\n",        "x\n\ny\r\r\nz"};
   for (const std::string& text : texts) {
     for (std::size_t bytes = 1; bytes <= 6; ++bytes) {
       const std::vector<std::string_view> pieces = splitAtLineEnds(text, ChunkPolicy{bytes, 1});

@@ -147,9 +147,58 @@ TEST(OutputFile, AnOutputThatIsAnInputIsRefused) {
       EXPECT_EQ(r.error().path, c.output);
     }
   }
-  // Before the output exists, the same path is enough.
+  // Before the output exists, the same path is enough, the links of its folders resolved.
   const std::vector<std::string> missing{dir + "/later.dat"};
   EXPECT_FALSE(refuseOutputOverInput(dir + "/../out-input/later.dat", missing));
+  fs::create_directory_symlink(dir, dir + "-link");
+  EXPECT_FALSE(refuseOutputOverInput(dir + "-link/later.dat", missing));
+  fs::remove(dir + "-link");
+  // Through a symbolic link to the input; the message names the output and the input with how
+  // the command came to it.
+  fs::create_symlink(input, dir + "/link.dat");
+  const std::vector<InputFile> named{{"w.mwb", "the workspace"},
+                                     {input, "the data file named by the workspace w.mwb"}};
+  const Result<void> r = refuseOutputOverInput(dir + "/link.dat", std::span(named));
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().text(), dir + "/link.dat: is also an input of this command (" + input +
+                                  ", the data file named by the workspace w.mwb); writing it "
+                                  "would destroy what is read");
+}
+
+// What each write says it did: where an append's new part starts and its length, whether the
+// file was made, and which file (device, inode) holds it.
+TEST(OutputFile, EachWriteSaysWhatItDid) {
+  const std::string dir = freshDir("out-written");
+  const std::string path = dir + "/list.txt";
+  struct Case {
+    WriteMode mode;
+    std::string text;
+    bool created;
+    std::uint64_t sizeBefore;
+    std::string after;
+  } cases[] = {
+      {WriteMode::Append, "one\n", true, 0, "one\n"},
+      {WriteMode::Append, "two two\n", false, 4, "one\ntwo two\n"},
+      {WriteMode::Append, "", false, 12, "one\ntwo two\n"},
+      {WriteMode::Replace, "three\n", false, 12, "three\n"},
+  };
+  for (const Case& c : cases) {
+    const Result<Written> w = writeOutput(path, c.mode, text(c.text));
+    ASSERT_TRUE(w) << w.error().text();
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(w->path, path);
+    EXPECT_FALSE(w->streamed);
+    EXPECT_EQ(w->created, c.created) << c.text;
+    EXPECT_EQ(w->sizeBefore, c.sizeBefore) << c.text;
+    EXPECT_EQ(w->bytes, c.text.size()) << c.text;
+    EXPECT_EQ(w->device, static_cast<std::uint64_t>(st.st_dev));
+    EXPECT_EQ(w->inode, static_cast<std::uint64_t>(st.st_ino));
+    EXPECT_EQ(test::slurp(path), c.after);
+  }
+  const Result<Written> streamed = writeOutput("/dev/null", WriteMode::Append, text("x\n"));
+  ASSERT_TRUE(streamed);
+  EXPECT_TRUE(streamed->streamed);
 }
 
 }  // namespace

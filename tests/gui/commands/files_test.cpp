@@ -261,16 +261,21 @@ TEST(Settings, RoundTripKeepsFilesFoldersAndLayoutButNoControlValue) {
   for (const QString& p : b->panelNames()) EXPECT_FALSE(b->panelVisible(p)) << p.toStdString();
   EXPECT_FALSE(b->ctrl("Analy", "SHOWSCALING")->property("checked").toBool());
   EXPECT_DOUBLE_EQ(b.drive().val("CONVO", "FINEINT"), defaultFine);
-  // A floating panel never shown in the last run is placed over the window's top right
-  // corner, as on a first run, not where the saved layout left it unplaced.
+  // A floating panel never shown in the last run is placed as on a first run (beside the
+  // window where the screen has room), not where the saved layout left it unplaced.
   b->show();
   QDockWidget* lines = b->panelDock("Lines");
   ASSERT_TRUE(lines->isFloating());
   b.drive().press("Analy", "ShowLines");
   QApplication::processEvents();
-  const QRect m = b->mainWindow()->geometry();
-  EXPECT_EQ(lines->pos(),
-            QPoint(std::max(m.left(), m.right() - lines->width() - 40), m.top() + 80));
+  {
+    Bench first;
+    first->mainWindow()->setGeometry(b->mainWindow()->geometry());
+    first->show();
+    first.drive().press("Analy", "ShowLines");
+    QApplication::processEvents();
+    EXPECT_EQ(lines->geometry(), first->panelDock("Lines")->geometry());
+  }
   b->showPanel("Lines", false);
   // Nothing is loaded at start; the dialogs start in the last folders.
   EXPECT_EQ(b.store().document.scan.pointCount, 0);
