@@ -111,3 +111,38 @@ void BM_Simulate(benchmark::State& state) {
 BENCHMARK(BM_Simulate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The cost of a shape against the Gaussian on the same 100,000 catalog lines: arg 0 the shape
+// (0 Gaussian, 1 Voigt with a Lorentzian width of 0.3 MHz, 2 Lorentzian, 3 Voigt of order 2),
+// arg 1 the mode (0 Cutoff over the whole 300 GHz at 0.05 MHz: all 100,000 lines on
+// 6,000,000 points; 1 Full over 3 GHz, ~1,000 lines whose wings reach every point).
+// Read side by side: Voigt / Gaussian is the ratio the simulation's Voigt costs (in Full mode
+// the Voigt's wings, like the Lorentzian's, reach the whole grid: compare it with that).
+void BM_SimulateShape(benchmark::State& state) {
+  const bool full = state.range(1) == 1;
+  const mw::CatalogLines L = synthetic(100000, 3);
+  const double lo = 100000.0, hi = full ? 103000.0 : 400000.0;
+  mw::LinesInView v;
+  mw::selectLinesInView(L, 0.0, 1.0, lo, hi, 300.0, v);
+  mw::SimLineSet set;
+  set.positions = v.positions;
+  set.intensities = v.intensities;
+  mw::SimParams p;
+  p.start = lo;
+  p.increment = 0.05;
+  p.pointCount = mw::simulationPoints(hi - lo, p.increment);
+  const mw::SimShape shapes[] = {mw::SimShape::Gaussian, mw::SimShape::Voigt,
+                                 mw::SimShape::Lorentzian, mw::SimShape::Voigt};
+  p.shape = shapes[state.range(0)];
+  p.derivative = state.range(0) == 3 ? 2 : 0;
+  p.lorentzWidth = 0.3;
+  p.mode = full ? mw::SimMode::Full : mw::SimMode::Cutoff;
+  std::vector<double> y;
+  for (auto _ : state) {
+    mw::simulate(p, std::span<const mw::SimLineSet>(&set, 1), y);
+    benchmark::DoNotOptimize(y.data());
+  }
+  state.counters["lines"] = v.count;
+  state.counters["points"] = p.pointCount;
+}
+BENCHMARK(BM_SimulateShape)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);

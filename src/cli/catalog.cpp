@@ -356,6 +356,8 @@ void runCatalog(const CatalogOptions& o, bool countOnly, bool fields) {
 struct SimOptions {
   double increment = 0.1;
   std::string shape = "d2gauss";
+  int derivative = -1;        // -1: not given (0; d2gauss is 2)
+  double lorentzWidth = 0.5;  // MHz, the Voigt's Lorentzian width
   std::string mode = "full";
   double width = 0.5;
   double scale = 1.0;
@@ -379,7 +381,12 @@ void runSimulate(const CLI::App* cmd, CatalogOptions o, SimOptions s) {
     if (!given(cmd, "--shape"))
       s.shape = v.shape == SimShape::Gaussian     ? "gauss"
                 : v.shape == SimShape::Lorentzian ? "lorentz"
+                : v.shape == SimShape::Voigt      ? "voigt"
                                                   : "d2gauss";
+    // The order of the workspace's shape (the second-derivative shape has its own).
+    if (!given(cmd, "--shape") && !given(cmd, "--derivative") && s.shape != "d2gauss")
+      s.derivative = v.simulationDerivative;
+    if (!given(cmd, "--lorentz-width")) s.lorentzWidth = v.simulationLorentzWidth;
     // Sticks only (no simulation mode) is simulated in full, as the program would.
     if (!given(cmd, "--mode")) s.mode = v.simulation == SimMode::Cutoff ? "cutoff" : "full";
     if (!given(cmd, "--harm-pct")) s.harmPct = v.harmonicPercent;
@@ -414,8 +421,18 @@ void runSimulate(const CLI::App* cmd, CatalogOptions o, SimOptions s) {
     v.shape = SimShape::Gaussian;
   else if (s.shape == "lorentz")
     v.shape = SimShape::Lorentzian;
+  else if (s.shape == "voigt")
+    v.shape = SimShape::Voigt;
   else
-    failUsage("--shape must be gauss, d2gauss or lorentz");
+    failUsage("--shape must be gauss, d2gauss, lorentz or voigt");
+  if (s.shape == "d2gauss" && s.derivative >= 0 && s.derivative != 2)
+    failUsage("--derivative " + std::to_string(s.derivative) +
+              ": d2gauss is the second derivative; use --shape gauss --derivative " +
+              std::to_string(s.derivative));
+  if (!std::isfinite(s.lorentzWidth) || !(s.lorentzWidth > 0.0))
+    failUsage("--lorentz-width must be a positive number of MHz");
+  v.simulationDerivative = s.derivative < 0 ? 0 : s.derivative;
+  v.simulationLorentzWidth = s.lorentzWidth;
   if (s.mode == "full")
     v.simulation = SimMode::Full;
   else if (s.mode == "cutoff")
@@ -540,9 +557,18 @@ void addCatalogCommands(CLI::App& app) {
                    "displayed range LO HI, MHz (grid starts at LO; required without --workspace)")
       ->expected(2);
   simc->add_option("--increment", sim.increment, "grid spacing, MHz (default 0.1)");
-  simc->add_option("--shape", sim.shape, "gauss, d2gauss (default) or lorentz");
+  simc->add_option("--shape", sim.shape, "gauss, d2gauss (default), lorentz or voigt");
+  simc->add_option("--derivative", sim.derivative,
+                   "derivative of the gauss, lorentz or voigt profile by frequency: 0 (default), 1 "
+                   "or 2 (d2gauss is gauss --derivative 2)")
+      ->check(CLI::Range(0, 2));
+  simc->add_option("--lorentz-width", sim.lorentzWidth,
+                   "Lorentzian width of the voigt shape, MHz, half-width at half maximum (default "
+                   "0.5; its Gaussian width is --width)");
   simc->add_option("--mode", sim.mode, "full (default) or cutoff (only within 10 widths)");
-  simc->add_option("--width", sim.width, "line width, MHz (default 0.5)");
+  simc->add_option("--width", sim.width,
+                   "line width, MHz (default 0.5): the Gaussian half-width at 1/e, the Lorentzian "
+                   "half-width at half maximum");
   simc->add_option("--scale", sim.scale, "intensity scale of every slot (default 1)");
   simc->add_option("--harm-pct", sim.harmPct,
                    "height of the harmonic lines in percent of --scale (default 0)");

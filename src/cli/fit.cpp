@@ -81,7 +81,8 @@ void applyWorkspace(const CLI::App* cmd, FitOptions& o) {
   if (!given(cmd, "--threshold") && !v.autoThreshold) o.search.threshold = v.threshold;
   if (!given(cmd, "--valley")) o.search.valleys = v.polarity == PeakPolarity::Valleys;
   if (!given(cmd, "--shape")) o.shape = shapeName(f.lineShape);
-  if (!given(cmd, "--derivative") && !given(cmd, "--shape")) o.derivative = f.derivative;
+  if (!given(cmd, "--derivative") && !given(cmd, "--shape") && o.shape != "d2gauss")
+    o.derivative = f.derivative;
   if (!given(cmd, "--linewidth")) o.linewidth = f.lineWidth;
   if (!given(cmd, "--lorentz-width")) o.lorentzWidth = f.lorentzWidth;
   if (!given(cmd, "--fit-width")) o.fitWidth = f.fitWidth;

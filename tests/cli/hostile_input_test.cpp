@@ -28,13 +28,22 @@ struct Ran {
   std::string out, err;
 };
 
+// The address space each case may take (KB): a reader that ignores its limit fails here in a
+// moment instead of filling the machine. AddressSanitizer reserves terabytes of shadow memory at
+// start, so under it the cap cannot be set and the cases run without one.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kMemoryCap = "";
+#else
+constexpr const char* kMemoryCap = "ulimit -v 4000000\n";
+#endif
+
 Ran runCase(const char* group, const Case& c) {
   const std::string dir = test::tempDir() + "/" + group + "-" + c.name;
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string src = test::sourceDir();
   const std::string script =
-      "set -u\ncd '" + dir + "'\nulimit -v 4000000\nCLI='" + test::cliPath() + "'\nDEMO='" + src +
+      "set -u\ncd '" + dir + "'\n" + kMemoryCap + "CLI='" + test::cliPath() + "'\nDEMO='" + src +
       "/examples/demo.lwa'\nCAT='" + src +
       "/examples/demo.cat'\n\"$CLI\" export \"$DEMO\" > two.dat 2>/dev/null\n" +
       "DAT=\"$PWD/two.dat\"\n" + c.script + "\n";

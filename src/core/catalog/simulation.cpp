@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "core/catalog/profile_table.h"
+#include "core/fit/line_shapes.h"
 #include "core/spectrum/conditioning.h"
 #include "core/text/memory.h"
 
@@ -44,8 +46,40 @@ struct Grid {
   long n;
   SimShape shape;
   SimMode mode;
-  bool skipZeroTails;  // see SimParams
+  bool skipZeroTails;    // see SimParams
+  int order = 0;         // derivative order of the Gaussian, Lorentzian and Voigt shapes
+  double lorentz = 0.0;  // MHz, the Voigt's Lorentzian width
+  const std::vector<ProfileTable>* tables = nullptr;  // Voigt: one per set width
 };
+
+// The original three shapes take the paths below; the others (a Gaussian of order 1, a
+// Lorentzian of order 1 or 2, every Voigt) are evaluated through profileValue.
+int orderOf(SimShape shape, int derivative) {
+  if (shape == SimShape::SecondDerivative) return 2;
+  return derivative == 1 || derivative == 2 ? derivative : 0;
+}
+
+bool original(const Grid& g) {
+  return g.shape == SimShape::SecondDerivative ||
+         (g.shape == SimShape::Gaussian && (g.order == 0 || g.order == 2)) ||
+         (g.shape == SimShape::Lorentzian && g.order == 0);
+}
+
+bool gaussianFamily(SimShape s) {
+  return s == SimShape::Gaussian || s == SimShape::SecondDerivative;
+}
+
+ProfileFamily familyOf(SimShape s) {
+  return s == SimShape::Lorentzian ? ProfileFamily::Lorentzian
+         : s == SimShape::Voigt    ? ProfileFamily::Voigt
+                                   : ProfileFamily::Gaussian;
+}
+
+// The width the ten-width cutoff is counted in: the set's, or for a Voigt the larger of its
+// two widths.
+double cutoffWidth(const Grid& g, double w) {
+  return g.shape == SimShape::Voigt ? std::max(w, g.lorentz) : w;
+}
 
 // Grid points are taken in blocks of 16 for the Gaussian recurrence: block k holds the points
 // 16k .. 16k + 15 of the whole grid, whatever part of it a thread sums.
@@ -81,7 +115,7 @@ void window(const Grid& g, double p, double R, long& lo, long& hi) {
 // is split between threads; relative error ~1e-14 against exp at every point.
 void addGaussian(const Grid& g, const LineJob& L, long lo, long hi, double* y) {
   const double x1 = g.start, inc = g.inc, p = L.position, w = L.width, SI = L.height;
-  const bool d2 = g.shape == SimShape::SecondDerivative;
+  const bool d2 = g.order == 2;
   if (g.mode == SimMode::Cutoff) {
     // |d| < 10 w holds on one contiguous run of the grid (d grows with i): trim the window
     // to exactly that run, tested point by point as a visit of every point would.
@@ -148,12 +182,28 @@ void addGaussian(const Grid& g, const LineJob& L, long lo, long hi, double* y) {
 void addLine(const Grid& g, const LineJob& L, long lo, long hi, double* y) {
   const double x1 = g.start, inc = g.inc, p = L.position, w = L.width, SI = L.height;
   const bool cutoff = g.mode == SimMode::Cutoff;
-  const double R = kCutoffWidths * w;
+  const double R = kCutoffWidths * cutoffWidth(g, w);
+  if (g.tables) {
+    for (const ProfileTable& t : *g.tables)
+      if (t.widths().gaussian == w) return t.add(x1, p, SI, lo, hi, cutoff, R, y);
+  }
+  if (!original(g)) {
+    const ProfileFamily family = familyOf(g.shape);
+    const ProfileWidths widths{w, g.shape == SimShape::Voigt ? g.lorentz : w};
+    for (long i = lo; i <= hi; ++i) {
+      const double d = gridX(x1, inc, i) - p;
+      if (cutoff && !(std::fabs(d) < R)) continue;
+      y[i] += SI * profileValue(family, g.order, d, widths);
+    }
+    return;
+  }
   switch (g.shape) {
     case SimShape::Gaussian:
     case SimShape::SecondDerivative:
       addGaussian(g, L, lo, hi, y);
       break;
+    case SimShape::Voigt:
+      break;  // not an original shape: above
     case SimShape::Lorentzian: {
       const double w2 = w * w;
       if (cutoff) {
@@ -175,8 +225,8 @@ void addLine(const Grid& g, const LineJob& L, long lo, long hi, double* y) {
 }
 
 double radius(const Grid& g, double w) {
-  if (g.mode == SimMode::Cutoff) return kCutoffWidths * w;
-  if (g.shape == SimShape::Lorentzian || !g.skipZeroTails) return INFINITY;
+  if (g.mode == SimMode::Cutoff) return kCutoffWidths * cutoffWidth(g, w);
+  if (!gaussianFamily(g.shape) || !g.skipZeroTails) return INFINITY;
   return kGaussZeroWidths * w;
 }
 
@@ -193,7 +243,7 @@ bool sumPart(const Grid& g, const std::vector<LineJob>& jobs, long part0, long p
     window(g, L.position, radius(g, L.width), lo, hi);
     lo = std::max(lo, part0);
     hi = std::min(hi, part1 - 1);
-    if (g.mode == SimMode::Full && g.shape != SimShape::Lorentzian && lo <= hi) {
+    if (g.mode == SimMode::Full && gaussianFamily(g.shape) && lo <= hi) {
       // Whole blocks (a part starts on a block): the points of a block beyond 28 widths are
       // not known to be 0 one by one, only a whole block whose nearest point is beyond.
       lo &= ~kBlockMask;
@@ -258,14 +308,24 @@ bool simulateInto(const SimParams& params, std::span<const SimLineSet> sets, Val
   const auto clear = [y](long from, long to) {
     if constexpr (clearInParts) std::fill(y + from, y + to, 0.0);
   };
-  Grid g{params.start, params.increment, n, params.shape, params.mode, params.skipZeroTails};
+  Grid g{params.start,
+         params.increment,
+         n,
+         params.shape,
+         params.mode,
+         params.skipZeroTails,
+         orderOf(params.shape, params.derivative),
+         params.lorentzWidth};
+  // A Voigt without a usable Lorentzian width draws nothing, as a set without a width.
+  const bool usable = params.shape != SimShape::Voigt ||
+                      (params.lorentzWidth >= 0.0 && std::isfinite(params.lorentzWidth));
   std::vector<LineJob> jobs;
   bool ok = true;
   // Without a derivative or smoothing to follow, each part is made finite by its own thread.
   const bool diff = params.deriv > 0, avg = params.smooth > 1;
   const bool finiteInParts = !diff && !avg;
   bool finite = false;  // every value already made finite
-  if (params.mode != SimMode::None && std::isfinite(g.start) && std::isfinite(g.inc)) {
+  if (params.mode != SimMode::None && usable && std::isfinite(g.start) && std::isfinite(g.inc)) {
     std::size_t count = 0;
     for (const SimLineSet& s : sets) count += std::min(s.positions.size(), s.intensities.size());
     jobs.reserve(count);
@@ -278,6 +338,21 @@ bool simulateInto(const SimParams& params, std::span<const SimLineSet> sets, Val
         if (!std::isfinite(s.positions[i]) || !std::isfinite(SI) || SI == 0.0) continue;
         jobs.push_back({s.positions[i], SI, s.width});
       }
+    }
+
+    // A Voigt is tabulated once per set width (see profile_table.h).
+    std::vector<ProfileTable> tables;
+    if (g.shape == SimShape::Voigt && g.inc > 0.0) {
+      for (const SimLineSet& s : sets) {
+        if (!(s.width > 0.0) || !std::isfinite(s.width)) continue;
+        const bool known = std::any_of(tables.begin(), tables.end(), [&](const ProfileTable& t) {
+          return t.widths().gaussian == s.width;
+        });
+        if (!known)
+          tables.emplace_back(ProfileFamily::Voigt, g.order, ProfileWidths{s.width, g.lorentz},
+                              g.inc, kCutoffWidths * cutoffWidth(g, s.width));
+      }
+      g.tables = &tables;
     }
 
     // Rough work estimate (points evaluated) decides whether a second thread pays off.
@@ -380,8 +455,19 @@ double lineProfile(SimShape shape, double d, double w, double SI) {
     }
     case SimShape::Lorentzian:
       return SI * ((w * w) / (d * d + w * w));
+    case SimShape::Voigt:
+      return SI * profileValue(ProfileFamily::Voigt, 0, d, {w, w});
   }
   return 0.0;
+}
+
+double lineProfile(SimShape shape, int derivative, double d, double w, double lorentzWidth,
+                   double SI) {
+  const int order = orderOf(shape, derivative);
+  Grid g{0, 1, 1, shape, SimMode::Full, true, order, lorentzWidth};
+  if (original(g)) return lineProfile(order == 2 ? SimShape::SecondDerivative : shape, d, w, SI);
+  return SI *
+         profileValue(familyOf(shape), order, d, {w, shape == SimShape::Voigt ? lorentzWidth : w});
 }
 
 bool simulate(const SimParams& params, std::span<const SimLineSet> sets, std::vector<double>& simy,

@@ -13,7 +13,11 @@
 
 namespace mw {
 
-enum class SimShape { SecondDerivative = 0, Gaussian = 1, Lorentzian = 2 };
+// Line shapes, in the order of the panel's ring: the original three first. Gaussian,
+// Lorentzian and Voigt are taken in SimParams::derivative (0, 1, 2; see core/fit/line_shapes.h
+// for the scaling: the underlying profile has height S*I); SecondDerivative is Gaussian of
+// order 2.
+enum class SimShape { SecondDerivative = 0, Gaussian = 1, Lorentzian = 2, Voigt = 3 };
 enum class SimMode { None = 0, Full = 1, Cutoff = 2 };
 
 // Grid points for a displayed width (MHz) and a spacing: trunc(trunc(width) / increment),
@@ -42,6 +46,8 @@ struct SimParams {
   double increment = 0.1;  // grid spacing, MHz
   int pointCount = 128;
   SimShape shape = SimShape::SecondDerivative;
+  int derivative = 0;         // order of the Gaussian, Lorentzian and Voigt shapes
+  double lorentzWidth = 0.5;  // MHz, HWHM of the Voigt shape (its Gaussian width is the set's)
   SimMode mode = SimMode::Full;
   int deriv = 0;   // second-difference distance, points
   int smooth = 1;  // moving-average width, points
@@ -53,6 +59,10 @@ struct SimParams {
 
 // Profile value of one line at offset d (MHz) from its centre, height S*I at d = 0.
 double lineProfile(SimShape shape, double d, double w, double SI);
+// The same for every shape and order: w is the set's width (the Gaussian width of a Voigt),
+// lorentzWidth the Voigt's Lorentzian width.
+double lineProfile(SimShape shape, int derivative, double d, double w, double lorentzWidth,
+                   double SI);
 
 struct SimProgress {
   // Called about 20 times per run with 0..100; may be empty.

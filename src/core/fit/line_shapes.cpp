@@ -173,6 +173,18 @@ void faddeevaDerivatives(double x, double y, int count, Complex* out) {
   for (int k = 0; k < count; ++k) out[k] = {f[k].real(), f[k].imag()};
 }
 
+double voigtOrderScale(int order, const ProfileWidths& w) {
+  const Norms k = norms(w.lorentz / w.gaussian);
+  switch (clampOrder(order)) {
+    case 1:
+      return 1.0 / std::sqrt(k.n * k.d);
+    case 2:
+      return -0.5 / k.d;
+    default:
+      return 1.0 / k.n;
+  }
+}
+
 double voigtCurvatureWidth(const ProfileWidths& w) {
   const Norms k = norms(w.lorentz / w.gaussian);
   return w.gaussian * std::sqrt(k.n / k.d);

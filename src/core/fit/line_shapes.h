@@ -53,5 +53,8 @@ void faddeevaDerivatives(double x, double y, int count, Complex* f);
 
 // The curvature width s of a Voigt (see above), MHz.
 double voigtCurvatureWidth(const ProfileWidths& w);
+// The factor c of a Voigt of the given order: its value is c Re w^(order)(z) with
+// z = (d + i g) / u.
+double voigtOrderScale(int order, const ProfileWidths& w);
 
 }  // namespace mw

@@ -12,6 +12,8 @@ Result<SimulationJob> simulationJob(std::span<const SlotLinesInView> slots, cons
   p.increment = v.spacing;
   p.pointCount = *points;
   p.shape = v.shape;
+  p.derivative = v.simulationDerivative;
+  p.lorentzWidth = v.simulationLorentzWidth;
   p.mode = v.simulation == SimMode::Cutoff ? SimMode::Cutoff : SimMode::Full;
   p.deriv = v.conditioning.derivative;
   p.smooth = v.conditioning.smoothing;

@@ -32,6 +32,8 @@ struct ViewSettings {
   bool scaleSimulationToView = false;  // the simulated trace's largest value reaches the top
   SimMode simulation = SimMode::None;  // None: sticks only
   SimShape shape = SimShape::SecondDerivative;
+  int simulationDerivative = 0;          // order of the Gaussian, Lorentzian, Voigt shapes
+  double simulationLorentzWidth = 0.5;   // MHz, HWHM of the Voigt shape
   double spacing = 0.1;    // simulation grid spacing, MHz
   int peakWidth = 5;       // points the peak detector fits (3..99, odd)
   double threshold = 0.0;  // in units of the conditioned values

@@ -13,7 +13,8 @@ inline constexpr Named<SimMode> kSimModes[] = {
     {SimMode::None, "none"}, {SimMode::Full, "full"}, {SimMode::Cutoff, "cutoff"}};
 inline constexpr Named<SimShape> kShapes[] = {{SimShape::SecondDerivative, "second-derivative"},
                                               {SimShape::Gaussian, "gaussian"},
-                                              {SimShape::Lorentzian, "lorentzian"}};
+                                              {SimShape::Lorentzian, "lorentzian"},
+                                              {SimShape::Voigt, "voigt"}};
 inline constexpr Named<PeakPolarity> kPolarities[] = {{PeakPolarity::Peaks, "peaks"},
                                                       {PeakPolarity::Valleys, "valleys"}};
 inline constexpr Named<ScalingMode> kScalings[] = {{ScalingMode::Auto, "auto"},

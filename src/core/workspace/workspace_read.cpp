@@ -148,6 +148,9 @@ struct Reader {
              v.scaleSimulationToView);
     readEnum(*o, "simulation", "view_settings.simulation", kSimModes, v.simulation);
     readEnum(*o, "shape", "view_settings.shape", kShapes, v.shape);
+    readInt(*o, "shape_derivative", "view_settings.shape_derivative", v.simulationDerivative);
+    clamp(v.simulationDerivative, 0, 2, "view_settings.shape_derivative");
+    readNumber(*o, "lorentz_width", "view_settings.lorentz_width", v.simulationLorentzWidth);
     readNumber(*o, "spacing", "view_settings.spacing", v.spacing);
     readInt(*o, "peak_width", "view_settings.peak_width", v.peakWidth);
     readNumber(*o, "threshold", "view_settings.threshold", v.threshold);

@@ -64,6 +64,8 @@ Json viewSettingsJson(const ViewSettings& v) {
   o["scale_simulation_to_view"] = v.scaleSimulationToView;
   o["simulation"] = nameOf(kSimModes, v.simulation);
   o["shape"] = nameOf(kShapes, v.shape);
+  o["shape_derivative"] = v.simulationDerivative;
+  o["lorentz_width"] = number(v.simulationLorentzWidth);
   o["spacing"] = number(v.spacing);
   o["peak_width"] = v.peakWidth;
   o["threshold"] = number(v.threshold);
