@@ -141,10 +141,11 @@ Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
                                                                         int n, double* d) {
       if (widths == 0) return lineModelDerivatives(shape, x, c, n, p, d);
       const LineShapeParameters q = withWidths(c, n);
-      lineModelDerivatives(shape, x, c, n - widths, q, d);
+      double byGauss = 0.0, byLorentz = 0.0;
+      lineModelDerivativesAndWidths(shape, x, c, n - widths, q, d, byGauss, byLorentz);
       int at = n - widths;
-      if (use.gaussian) d[at++] = lineModelWidthDerivative(shape, x, c, n - widths, q);
-      if (use.lorentz) d[at++] = lineModelLorentzWidthDerivative(shape, x, c, n - widths, q);
+      if (use.gaussian) d[at++] = byGauss;
+      if (use.lorentz) d[at++] = byLorentz;
     };
     Result<FitRun> run = FitRun{};
     if (ncoef > kManyLineCoefficients) {

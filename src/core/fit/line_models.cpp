@@ -245,6 +245,26 @@ double lineModelLorentzWidthDerivative(LineShape shape, double x, const double* 
   return sum;
 }
 
+void lineModelDerivativesAndWidths(LineShape shape, double x, const double* coef, int ncoef,
+                                   const LineShapeParameters& p, double* dfdc, double& byGauss,
+                                   double& byLorentz) {
+  if (kindOf(shape, p) != Kind::Other) {
+    lineModelDerivatives(shape, x, coef, ncoef, p, dfdc);
+    byGauss = lineModelWidthDerivative(shape, x, coef, ncoef, p);
+    byLorentz = 0.0;
+    return;
+  }
+  byGauss = byLorentz = 0.0;
+  for (int k = 0; k < ncoef; ++k) dfdc[k] = 0.0;
+  for (int k = 0; k + 1 < ncoef; k += 2) {
+    const LineProfile lp = otherProfile(shape, coef[k] - x, p);
+    dfdc[k] = coef[k + 1] * lp.slope;
+    dfdc[k + 1] = lp.value;
+    byGauss += coef[k + 1] * lp.widthSlope;
+    byLorentz += coef[k + 1] * lp.lorentzSlope;
+  }
+}
+
 double lineModel(LineShape shape, double x, const double* coef, int ncoef,
                  const LineShapeParameters& p) {
   switch (kindOf(shape, p)) {

@@ -97,6 +97,11 @@ void lineModelDerivatives(LineShape shape, double x, const double* coef, int nco
 // The derivative of the chosen shape's sum by the shared line width p.linewidth (per MHz).
 double lineModelWidthDerivative(LineShape shape, double x, const double* coef, int ncoef,
                                 const LineShapeParameters& p);
+// All of the above in one pass over the lines (what a fit of the widths needs at each point):
+// dfdc as lineModelDerivatives, and the derivatives by the two shared widths.
+void lineModelDerivativesAndWidths(LineShape shape, double x, const double* coef, int ncoef,
+                                   const LineShapeParameters& p, double* dfdc, double& byGauss,
+                                   double& byLorentz);
 // ... and by the shared Lorentzian width p.lorentzWidth (per MHz).
 double lineModelLorentzWidthDerivative(LineShape shape, double x, const double* coef, int ncoef,
                                        const LineShapeParameters& p);

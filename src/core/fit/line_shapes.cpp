@@ -36,12 +36,18 @@ C wOfZ(double x, double y) {
 // w^(k)(z), k < count, for y >= 0.
 void derivatives(double x, double y, int count, C* f) {
   const C z(x, y);
-  if (std::abs(z) >= kAsymptoticZ) {
+  const double z2 = x * x + y * y;
+  if (z2 >= kAsymptoticZ * kAsymptoticZ) {
     // w(z) ~ (i / sqrt(pi)) sum_k c_k z^-(2k+1), c_k = (2k-1)!! / 2^k, differentiated termwise.
     for (int n = 0; n < count; ++n) f[n] = 0.0;
-    const C inv = 1.0 / z;
+    const double r2 = 1.0 / z2;  // 1 / |z|^2
+    const C inv(x * r2, -y * r2);
+    const C inv2 = inv * inv;
     double c = 1.0;
     C power = inv;  // z^-(2k+1)
+    // Terms fall by ~(2k + 1) / (2 |z|^2) each (a little less for the derivatives): stop once
+    // the next would be below 1e-17 of the first, which far out takes only a few.
+    double size = 1.0;  // |c_k z^-(2k+1)| |z|, relative to the first term
     for (int k = 0; k < kAsymptoticTerms; ++k) {
       const double m = 2.0 * k + 1.0;
       C term = c * power;  // the n-th derivative of c z^-m is c (-1)^n m (m+1)...(m+n-1) z^-(m+n)
@@ -49,8 +55,10 @@ void derivatives(double x, double y, int count, C* f) {
         f[n] += term;
         term *= -(m + n) * inv;
       }
-      c *= (2.0 * k + 1.0) / 2.0;
-      power *= inv * inv;
+      c *= m / 2.0;
+      power *= inv2;
+      size *= m / 2.0 * r2 * (1.0 + (count - 1) / m);
+      if (size < 1e-17) break;
     }
     for (int n = 0; n < count; ++n) f[n] *= C(0.0, kInvSqrtPi);
     return;
@@ -131,12 +139,24 @@ void lorentzian(int order, double e, double& v, double& dv) {
   }
 }
 
+// norms(y) of the last y on this thread: a fit or a simulation asks for the same widths at
+// every point.
+const Norms& cachedNorms(double y) {
+  thread_local double lastY = NAN;
+  thread_local Norms last{};
+  if (!(y == lastY)) {
+    last = norms(y);
+    lastY = y;
+  }
+  return last;
+}
+
 ProfilePoint voigt(int order, double d, const ProfileWidths& w) {
   const double u = w.gaussian;
   const double y = w.lorentz / u;
   C f[4];
   derivatives(d / u, y, order + 2, f);
-  const Norms k = norms(y);
+  const Norms& k = cachedNorms(y);
   // The scale of order n and its derivative by y: 1/N, 1/sqrt(N D), -1/(2D).
   double c = 0.0, dc = 0.0;
   switch (order) {

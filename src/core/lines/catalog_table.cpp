@@ -23,6 +23,7 @@ void fillCatalogTable(std::span<const CatalogTableSource> sources, double factor
     const CatalogLines* cat = sources[k].lines;
     if (!cat) continue;
     const double shift = sources[k].shift;
+    const double shownShift = factor != 0.0 && std::isfinite(factor) ? shift / factor : shift;
     // Arrays filled by hand may differ in length; only complete lines are listed.
     const std::size_t n =
         std::min({cat->frequency.size(), cat->uncertainty.size(), cat->logIntensity.size(),
@@ -54,6 +55,7 @@ void fillCatalogTable(std::span<const CatalogTableSource> sources, double factor
       }
       CatalogTableRow& r = rows.emplace_back();
       r.frequency = f[i];
+      r.shift = shownShift;
       r.uncertainty = cat->uncertainty[i];
       r.quantumLength = tableQuantumText(cat->quantumText[i], cat->quantumCount, r.quantum);
       r.tag = cat->tag[i];
@@ -66,7 +68,8 @@ void fillCatalogTable(std::span<const CatalogTableSource> sources, double factor
   // Rows of one frequency stay in slot order, and in file order within a slot; std::sort with
   // the whole key needs no buffer, unlike a stable sort.
   std::sort(rows.begin(), rows.end(), [](const CatalogTableRow& a, const CatalogTableRow& b) {
-    if (a.frequency != b.frequency) return a.frequency < b.frequency;
+    const double fa = a.shownFrequency(), fb = b.shownFrequency();
+    if (fa != fb) return fa < fb;
     if (a.slot != b.slot) return a.slot < b.slot;
     return a.line < b.line;
   });

@@ -18,7 +18,11 @@ namespace mw {
 inline constexpr int kCatalogTableCapPerSlot = 100;
 
 struct CatalogTableRow {
-  double frequency = 0.0;    // catalog frequency, MHz, without shift or harmonic factor
+  double frequency = 0.0;  // catalog frequency, MHz, without shift or harmonic factor
+  // The slot's shift on the table's scale (MHz): the shift itself on the plain table, the
+  // shift over the harmonic factor on the harmonic one. The table shows frequency + shift:
+  // where the line is matched against the measured lines.
+  double shift = 0.0;
   double uncertainty = 0.0;  // MHz
   // Quantum numbers: the upper state's 2q characters, one blank, the lower state's 2q
   // characters (4q + 1 characters, at most 25), NUL-terminated.
@@ -30,6 +34,7 @@ struct CatalogTableRow {
   int line = 0;               // index of the line in its slot (file order)
 
   std::string_view quantumText() const { return {quantum.data(), std::size_t(quantumLength)}; }
+  double shownFrequency() const { return frequency + shift; }
 };
 
 // One slot as the table sees it: its lines (nullptr or no line: an empty slot) and the shift
@@ -43,8 +48,8 @@ struct CatalogTableSource {
 // strictly inside (x1, x2): factor 1 for the plain table, harm2/harm1 for the harmonic one (the
 // position of the sticks, so what is listed is what is drawn). Sources are walked in slot order
 // and lines in file order; at most capPerSlot lines of a slot are taken (0: no cap). The rows
-// are then sorted by catalog frequency; rows of equal frequency keep slot order. Reuses rows'
-// storage: no allocation once it has grown.
+// are then sorted by the frequency they show (catalog frequency plus shift / factor); rows of
+// equal frequency keep slot order. Reuses rows' storage: no allocation once it has grown.
 void fillCatalogTable(std::span<const CatalogTableSource> sources, double factor, double x1,
                       double x2, int capPerSlot, std::vector<CatalogTableRow>& rows);
 

@@ -13,6 +13,8 @@
 #include "gui/platform/catalog_table_view.h"
 #include "gui/platform/check_list.h"
 #include "gui/platform/graph.h"
+#include "gui/platform/widgets.h"
+#include "gui/status_line.h"
 #include "gui/undo_history.h"
 #include "gui/workbench.h"
 
@@ -83,8 +85,23 @@ LinePanel harmonicPanel(Workbench& wb) {
   return {p.PEAKLIST, p.TABLE, p.ERROR, LineScale::Harmonic};
 }
 
+// The status line after "Mark Lines": how many of the measured lines matched, with the window
+// and the shift they were matched with, so a mark that found nothing says why.
+QString markedText(int marked, int lines, double error, double lowShift, double highShift) {
+  const QString shift =
+      lowShift == highShift
+          ? QString("shift %1 MHz").arg(lowShift, 0, 'f', 3)
+          : QString("shifts %1 to %2 MHz").arg(lowShift, 0, 'f', 3).arg(highShift, 0, 'f', 3);
+  return QString("%1 of %2 lines marked (error window ± %3 MHz, %4)")
+      .arg(marked)
+      .arg(lines)
+      .arg(QString::number(error))
+      .arg(shift);
+}
+
 // "Mark Lines": checks every measured line within the error window of a catalog table row,
-// each row at its own slot's shift (harmonic rows where their harmonic stick is drawn).
+// each row at its own slot's shift (harmonic rows where their harmonic stick is drawn), and
+// says on the status line how many matched, also when none did.
 void markLines(Workbench& wb, const LinePanel& p) {
   const CatalogStore& cs = wb.catalogs();
   const auto& rows = p.table->rows();
@@ -105,8 +122,22 @@ void markLines(Workbench& wb, const LinePanel& p) {
   std::vector<char> checked(static_cast<std::size_t>(n), 0);
   markMatchingLines(values, candidates, p.error->value(), p.scale,
                     {cs.measuredHarmonic, cs.aliasedHarmonic}, checked);
+  int marked = 0;
   for (int j = 0; j < n; ++j)
-    if (checked[static_cast<std::size_t>(j)]) p.list->setChecked(j, true);
+    if (checked[static_cast<std::size_t>(j)]) {
+      p.list->setChecked(j, true);
+      ++marked;
+    }
+  // The shifts the rows were matched with; without rows, the shift the slide sets.
+  double low = wb.ui.mainPanel->SHIFTER->value(), high = low;
+  if (!candidates.empty()) {
+    low = high = candidates.front().offset;
+    for (const CatalogCandidate& c : candidates) {
+      low = std::min(low, c.offset);
+      high = std::max(high, c.offset);
+    }
+  }
+  wb.statusLine().showNotice(markedText(marked, n, p.error->value(), low, high));
 }
 
 // "Linelist": the checked lines of the panel's list appended to a file the user names (a new

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFontDatabase>
 #include <QHeaderView>
+#include <algorithm>
 
 namespace mw {
 
@@ -30,17 +31,22 @@ class CatalogTableModel : public QAbstractTableModel {
     return {};
   }
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
+    if (o == Qt::Vertical) return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+    // A shifted line is listed where it is matched: its frequency plus its slot's shift.
+    if (section == 0 && role == Qt::ToolTipRole)
+      return QString(shifted_ ? "Catalog frequency plus its slot's shift (MHz)"
+                              : "Catalog frequency (MHz)");
     if (role != Qt::DisplayRole) return {};
-    if (o == Qt::Vertical) return section + 1;
     static const char* const names[] = {"Frequency", "Uncertainty", "Quantum Numbers",
                                         "Tag",       "Log Int.",    "Slot"};
+    if (section == 0 && shifted_) return QString("Frequency + Shift");
     return section >= 0 && section < CatalogTable::kColumns ? QString(names[section]) : QString();
   }
 
   static QString text(const CatalogTableRow& r, int column) {
     switch (column) {
       case 0:
-        return QString::number(r.frequency, 'f', 4);
+        return QString::number(r.shownFrequency(), 'f', 4);
       case 1:
         return QString::number(r.uncertainty, 'f', 4);
       case 2: {
@@ -69,7 +75,10 @@ class CatalogTableModel : public QAbstractTableModel {
   }
   void endRefill(const std::array<int, 10>& colors) {
     colors_ = colors;
+    shifted_ = std::any_of(rows_.begin(), rows_.end(),
+                           [](const CatalogTableRow& r) { return r.shift != 0.0; });
     endResetModel();
+    emit headerDataChanged(Qt::Horizontal, 0, 0);
   }
   const std::vector<CatalogTableRow>& rows() const { return rows_; }
   void setQuantumFont(const QFont& f) { quantumFont_ = f; }
@@ -78,6 +87,7 @@ class CatalogTableModel : public QAbstractTableModel {
   QFont quantumFont_;
   std::vector<CatalogTableRow> rows_;
   std::array<int, 10> colors_{};
+  bool shifted_ = false;  // a listed row has a shift
 };
 
 CatalogTable::CatalogTable(QWidget* parent)
@@ -103,8 +113,10 @@ void CatalogTable::fitColumns() {
   const char* const samples[] = {"99999999.9999", "9999.9999", nullptr,
                                  "-9999999",      "-99.9999",  "99"};
   for (int c = 0; c < kColumns; ++c) {
-    const int header =
-        fm.horizontalAdvance(model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+    // The frequency column has room for its heading when a shift is shown too.
+    const int header = fm.horizontalAdvance(
+        c == 0 ? QString("Frequency + Shift")
+               : model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
     const int body = samples[c] ? fm.horizontalAdvance(samples[c])
                                 : fq.horizontalAdvance(QString(25, QChar('9')));
     horizontalHeader()->resizeSection(c, std::max(header, body) + pad);

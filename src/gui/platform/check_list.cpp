@@ -2,6 +2,8 @@
 
 #include <QAbstractListModel>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 namespace mw {
@@ -135,6 +137,44 @@ class ColumnCodeDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
+// The heading row above the items, drawn like a table's header section.
+class CheckListHeader : public QWidget {
+ public:
+  explicit CheckListHeader(CheckList* list) : QWidget(list), list_(list) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QStyleOptionHeader opt;
+    opt.initFrom(this);
+    opt.rect = rect();
+    style()->drawControl(QStyle::CE_HeaderSection, &opt, &p, this);
+    const QStringList parts = list_->headers().split('\t');
+    const int left = list_->textLeft();
+    p.setPen(palette().color(QPalette::ButtonText));
+    QFont f = font();
+    f.setBold(true);
+    p.setFont(f);
+    const QRect r = rect();
+    if (!parts.isEmpty())
+      p.drawText(QRect(left, 0, r.width() - left, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                 parts[0]);
+    if (parts.size() > 1) {
+      const CheckList::ColumnCode code = list_->firstColumnCode();
+      if (code.align == 'r')
+        p.drawText(QRect(left, 0, code.pixels, r.height()), Qt::AlignRight | Qt::AlignVCenter,
+                   parts[1]);
+      else
+        p.drawText(
+            QRect(left + code.pixels, 0, std::max(0, r.width() - left - code.pixels), r.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, parts[1]);
+    }
+  }
+
+ private:
+  CheckList* list_;
+};
+
 CheckList::CheckList(QWidget* parent) : QListView(parent), model_(new CheckListModel(this)) {
   setModel(model_);
   setItemDelegate(new ColumnCodeDelegate(this));
@@ -142,6 +182,63 @@ CheckList::CheckList(QWidget* parent) : QListView(parent), model_(new CheckListM
   setSelectionMode(QAbstractItemView::SingleSelection);
   connect(model_, &CheckListModel::userChanged, this, &CheckList::committed);
   connect(this, &QListView::activated, this, [this] { emit committed(); });
+  // The second heading follows the column code of the list's items.
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+    if (header_) header_->update();
+  });
+}
+
+void CheckList::setHeaders(const QString& headers) {
+  headers_ = headers;
+  if (headers_.isEmpty()) {
+    delete header_;
+    header_ = nullptr;
+    setViewportMargins(0, 0, 0, 0);
+    return;
+  }
+  if (!header_) header_ = new CheckListHeader(this);
+  placeHeader();
+  header_->show();
+  header_->update();
+}
+
+void CheckList::placeHeader() {
+  if (!header_) return;
+  const int h = fontMetrics().height() + 8;
+  setViewportMargins(0, h, 0, 0);
+  const QRect v = viewport()->geometry();
+  header_->setGeometry(v.left(), v.top() - h, v.width(), h);
+}
+
+void CheckList::resizeEvent(QResizeEvent* e) {
+  QListView::resizeEvent(e);
+  placeHeader();
+}
+
+CheckList::ColumnCode CheckList::firstColumnCode() const {
+  ColumnCode code;
+  const CheckListItem* it = model_->item(0);
+  if (!it) return code;
+  const std::string& s = it->label;
+  const std::size_t esc = s.find('\033');
+  if (esc == std::string::npos || esc + 1 >= s.size() || s[esc + 1] != 'p') return code;
+  std::size_t i = esc + 2;
+  int pixels = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9' && pixels < 100000)
+    pixels = pixels * 10 + (s[i++] - '0');
+  code.pixels = pixels;
+  code.align = i < s.size() && s[i] == 'r' ? 'r' : 'l';
+  return code;
+}
+
+int CheckList::textLeft() const {
+  QStyleOptionViewItem opt;
+  opt.initFrom(this);
+  opt.rect = QRect(0, 0, viewport()->width(), fontMetrics().height() + 4);
+  opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+  opt.text = "0";
+  opt.font = font();
+  return style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, this).left();
 }
 
 CheckList::~CheckList() = default;
@@ -179,6 +276,7 @@ void CheckList::setFontPointSize(int points) {
   QFont f = font();
   f.setPointSize(points);
   setFont(f);
+  placeHeader();
 }
 
 }  // namespace mw

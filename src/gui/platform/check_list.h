@@ -13,9 +13,14 @@
 namespace mw {
 
 class CheckListModel;
+class CheckListHeader;
 
 class CheckList : public QListView {
   Q_OBJECT
+  // Column headings shown above the items, separated by a tab: the first over the text before
+  // the column code, the second placed as the first item's column code places its text
+  // (right-aligned at 185 pixels when the list is empty). Empty: no heading row.
+  Q_PROPERTY(QString headers READ headers WRITE setHeaders)
 
  public:
   explicit CheckList(QWidget* parent = nullptr);
@@ -41,12 +46,30 @@ class CheckList : public QListView {
 
   void setFontPointSize(int points);
 
+  QString headers() const { return headers_; }
+  void setHeaders(const QString& headers);
+  // The pixel and alignment ('l' or 'r') of the first item's column code, where the header's
+  // second heading goes.
+  struct ColumnCode {
+    int pixels = 185;
+    char align = 'r';
+  };
+  ColumnCode firstColumnCode() const;
+  // Where an item's text begins, from the list's left edge (past the check box).
+  int textLeft() const;
+
  signals:
   // The user changed a check mark or activated an item (double click, Enter).
   void committed();
 
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
  private:
+  void placeHeader();
   CheckListModel* model_;
+  QString headers_;
+  CheckListHeader* header_ = nullptr;
 };
 
 }  // namespace mw

@@ -33,7 +33,7 @@ AssignmentRow row(double measured, double f, std::string_view qn, int q = 3, dou
                          AssignmentOrigin::PeakFinder);
 }
 
-TEST(AssignmentTable, QuantumNumberFieldsOfACatalog) {
+TEST(AssignmentTableModel, QuantumNumberFieldsOfACatalog) {
   struct Case {
     char a, b;
     int want;
@@ -55,7 +55,7 @@ TEST(AssignmentTable, QuantumNumberFieldsOfACatalog) {
 }
 
 // A row not edited is written exactly as the assignment panel writes its row, in both layouts.
-TEST(AssignmentTable, AnUneditedRowIsWrittenAsThePanelWritesIt) {
+TEST(AssignmentTableModel, AnUneditedRowIsWrittenAsThePanelWritesIt) {
   struct Case {
     std::string_view qn;
     int q;
@@ -78,7 +78,7 @@ TEST(AssignmentTable, AnUneditedRowIsWrittenAsThePanelWritesIt) {
   EXPECT_EQ(assignmentLine(big).substr(0, 24), "102  0102  1101  0101  1");
 }
 
-TEST(AssignmentTable, RowsAlreadyThereAreNotAddedTwiceAndKeepTheUsersMarks) {
+TEST(AssignmentTableModel, RowsAlreadyThereAreNotAddedTwiceAndKeepTheUsersMarks) {
   AssignmentTable t;
   const std::vector<AssignmentRow> first{row(100.05, 100.0, " 1 0 1  0 0 0"),
                                          row(200.02, 200.0, " 2 0 2  1 0 1")};
@@ -107,7 +107,7 @@ TEST(AssignmentTable, RowsAlreadyThereAreNotAddedTwiceAndKeepTheUsersMarks) {
             0u);
 }
 
-TEST(AssignmentTable, EveryEditGoesForwardAndBackExactly) {
+TEST(AssignmentTableModel, EveryEditGoesForwardAndBackExactly) {
   AssignmentTable t;
   applyEdit(t, addRowsEdit(t, std::vector{row(300.0, 300.1, " 3 0 3  2 0 2"),
                                           row(100.0, 100.1, " 1 0 1  0 0 0"),
@@ -141,7 +141,7 @@ TEST(AssignmentTable, EveryEditGoesForwardAndBackExactly) {
   EXPECT_DOUBLE_EQ(del2.rows[1].observed, 200.0);
 }
 
-TEST(AssignmentTable, FieldEditsRefuseWhatCannotBeWritten) {
+TEST(AssignmentTableModel, FieldEditsRefuseWhatCannotBeWritten) {
   AssignmentTable t;
   applyEdit(t, addRowsEdit(t, std::vector{row(100.0, 100.1, " 1 0 1  0 0 0")}));
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -164,7 +164,7 @@ TEST(AssignmentTable, FieldEditsRefuseWhatCannotBeWritten) {
   EXPECT_TRUE(setFieldEdit(t, 0, AssignmentField::Observed, 100.0)->empty());
 }
 
-TEST(AssignmentTable, SortsStablyWithBlankQuantumNumbersFirst) {
+TEST(AssignmentTableModel, SortsStablyWithBlankQuantumNumbersFirst) {
   AssignmentTable t;
   applyEdit(t, addRowsEdit(t, std::vector{row(300.0, 300.1, " 3 0 3  2 0 2"),
                                           row(100.0, 100.1, " 1   1  0 0 0"),
@@ -183,7 +183,7 @@ TEST(AssignmentTable, SortsStablyWithBlankQuantumNumbersFirst) {
 
 // Two transitions under one measured line, listed apart: written as consecutive lines with the
 // same frequency, each with its weight; a row not to be written is neither written nor blended.
-TEST(AssignmentTable, ABlendIsWrittenAsConsecutiveLinesEachWithItsWeight) {
+TEST(AssignmentTableModel, ABlendIsWrittenAsConsecutiveLinesEachWithItsWeight) {
   AssignmentTable t;
   applyEdit(t, addRowsEdit(t, std::vector{row(100.0512, 100.0, " 1 0 1  0 0 0", 3, -3.0),
                                           row(200.0, 200.1, " 2 0 2  1 0 1"),
@@ -210,7 +210,7 @@ TEST(AssignmentTable, ABlendIsWrittenAsConsecutiveLinesEachWithItsWeight) {
   EXPECT_DOUBLE_EQ(t.rows[1].observed, 200.0);
 }
 
-TEST(AssignmentTable, QuantumNumbersAFileAlreadyHolds) {
+TEST(AssignmentTableModel, QuantumNumbersAFileAlreadyHolds) {
   // Lines as three programs write them: 4 and 3 numbers per state, twelve fields with zeros.
   const std::string file =
       "  1  0  1  1  0  0  1  1                 18396.7253     .0010  /Kuko et al. 1973\n"
@@ -232,7 +232,7 @@ TEST(AssignmentTable, QuantumNumbersAFileAlreadyHolds) {
   EXPECT_EQ(rowsAlreadyInFile(t, file), (std::vector<std::size_t>{0, 1, 3, 4}));
 }
 
-TEST(AssignmentTable, AppendedRowsStartALineOfTheirOwnAndSavingReplaces) {
+TEST(AssignmentTableModel, AppendedRowsStartALineOfTheirOwnAndSavingReplaces) {
   AssignmentTable t;
   applyEdit(t, addRowsEdit(t, std::vector{row(100.0, 100.1, " 1 0 1  0 0 0")}));
   const std::string line = assignmentLine(t.rows[0]);
@@ -255,7 +255,7 @@ TEST(AssignmentTable, AppendedRowsStartALineOfTheirOwnAndSavingReplaces) {
 namespace mw {
 namespace {
 
-TEST(AssignmentTable, CopiedAsTabSeparatedTextWithAHeader) {
+TEST(AssignmentTableModel, CopiedAsTabSeparatedTextWithAHeader) {
   AssignmentTable t;
   applyEdit(t, addRowsEdit(t, std::vector{row(100.0512, 100.0, " 1 0 1  0   ", 3, -3.0),
                                           row(100.0512, 100.02, " 1 1 1  0 0 0", 3, -3.30103),

@@ -96,6 +96,28 @@ TEST(CatalogTable, EqualFrequenciesOfTwoSlotsSitTogetherInSlotOrder) {
   EXPECT_DOUBLE_EQ(rows[3].uncertainty, 0.05);
 }
 
+// Two slots with their own shifts: each row shows its line where it is matched (the shift on
+// the table's scale: over the harmonic factor on the harmonic table), in that order.
+TEST(CatalogTable, RowsShowAndSortByTheShiftedFrequency) {
+  CatalogLines a, b;
+  addLine(a, 100.0, 11);
+  addLine(a, 100.5, 12);
+  addLine(b, 100.1, 21);
+  const CatalogTableSource plain[] = {{&a, 0.4}, {&b, 0.0}};
+  std::vector<CatalogTableRow> rows;
+  fillCatalogTable(plain, 1.0, 0.0, 1000.0, kCatalogTableCapPerSlot, rows);
+  std::vector<double> shown;
+  for (const auto& r : rows) shown.push_back(r.shownFrequency());
+  EXPECT_EQ(shown, (std::vector<double>{100.1, 100.0 + 0.4, 100.5 + 0.4}));
+  EXPECT_EQ(rows[0].tag, 21);
+  EXPECT_EQ(rows[1].frequency, 100.0);  // the catalog's own value is kept beside it
+  EXPECT_EQ(rows[1].shift, 0.4);
+  // Harmonic (factor 2): the shift 0.4 on the measured axis is 0.2 on the table's scale.
+  fillCatalogTable(plain, 2.0, 0.0, 1000.0, 0, rows);
+  EXPECT_EQ(rows[1].shift, 0.2);
+  EXPECT_EQ(rows[0].tag, 21);
+}
+
 TEST(CatalogTable, QuantumTextIsUpperBlankLowerOfTwoQCharacters) {
   const QuantumText t = qn(" 1 2 3 4 5 6", " 7 8 91011 0");
   struct Case {

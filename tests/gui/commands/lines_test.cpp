@@ -17,6 +17,7 @@
 #include "gui/gui_support.h"
 #include "gui/platform/catalog_table_view.h"
 #include "gui/platform/check_list.h"
+#include "gui/status_line.h"
 #include "test_support.h"
 
 namespace mw {
@@ -222,11 +223,13 @@ TEST(LinesPanel, HarmonicListIsConvertedAndHarmonicAssignmentsUseTheStickPositio
   EXPECT_EQ(harm->value(0), x * 2 / 3);
   EXPECT_EQ(std::string(harm->label(0)).substr(0, 11),
             QString::number(x * 2 / 3, 'f', 4).toStdString().substr(0, 11));
-  // Shown, the harmonic table lists the line by its stick position, column 1 the catalog value.
+  // Shown, the harmonic table lists the line by its stick position; column 1 shows where it is
+  // matched on the list's scale: the catalog value plus the shift times 2/3.
   b.drive().press("CONVO", "ShowHLines");
   CatalogTable* t = table(b, "HLines");
   ASSERT_EQ(t->rows().size(), 1u);
-  EXPECT_EQ(t->cellText(1, 1), QString::number(240057.8 * 2.0 / 3.0, 'f', 4));
+  EXPECT_NEAR(t->rows()[0].frequency, 240057.8 * 2.0 / 3.0, 1e-4);
+  EXPECT_EQ(t->cellText(1, 1), QString::number(240057.8 * 2.0 / 3.0 + 0.2, 'f', 4));
   // Marking: the stick at 240058.1 is 0.3 MHz from the peak, 0.2 on the list's scale. With a
   // window of 0.25 it matches; the shift added unscaled (0.3 on the list's scale) would not.
   b.drive().set("HLines", "ERROR", 0.25);
@@ -351,6 +354,56 @@ TEST(LineListCommands, MarkLinesUsesEachRowsOwnSlotShift) {
   const bool want[] = {true, false, true, false, false};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(list->isChecked(i), want[i]) << list->value(i);
   EXPECT_FALSE(peakList(b, "HLines")->count());  // picks fill the plain list only
+}
+
+// What a user needs to see why lines are or are not marked: the lists and tables headed, the
+// table listing lines where they are matched (with the shift), and "Mark Lines" saying what it
+// did, also when it marked nothing.
+TEST(LineListCommands, ListsAreHeadedTheTableShowsShiftsAndMarkLinesSaysWhatItDid) {
+  Bench b;
+  openData(b, picksFile());
+  openCatalog(b, 0, writeCatalog("a.cat", {100.0, 200.35}));
+  b.drive().press("Analy", "ShowLines");
+  b.drive().commit("Analy", "THRESHOLD", 10.0);
+  b.drive().press("Analy", "XY_Data_2");
+  CheckList* list = peakList(b, "Lines");
+  ASSERT_EQ(list->count(), 5);
+  EXPECT_EQ(list->headers(), "Frequency (MHz)\tAmplitude");
+  EXPECT_EQ(peakList(b, "HLines")->headers(), "Harmonic Frequency (MHz)\tAmplitude");
+  EXPECT_GT(list->viewport()->y(), list->frameWidth() + 5);  // room for the heading row
+  // The amplitude heading sits where the picks put their values: left-aligned at 75 pixels.
+  EXPECT_EQ(list->firstColumnCode().pixels, 75);
+  EXPECT_EQ(list->firstColumnCode().align, 'l');
+
+  CatalogTable* t = table(b, "Lines");
+  QAbstractItemModel* m = t->model();
+  EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "Frequency");
+  EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), "Quantum Numbers");
+  EXPECT_EQ(t->cellText(1, 1), "100.0000");
+  b.drive().press("Lines", "MarkLines");
+  EXPECT_EQ(b->statusLine().noticeText(),
+            "1 of 5 lines marked (error window ± 0.1 MHz, shift 0.000 MHz)");
+
+  // Shifted by 0.2 MHz: the table shows 100.2 and 200.55, and says so in its heading; nothing
+  // lies within 0.01 MHz of them, and "Mark Lines" says that too.
+  b.drive().commit("Analy", "SHIFTER", 0.2);
+  EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "Frequency + Shift");
+  EXPECT_EQ(t->cellText(1, 1), "100.2000");
+  EXPECT_EQ(t->cellText(1, 2), "200.5500");
+  EXPECT_EQ(t->rows()[0].frequency, 100.0);
+  b.drive().set("Lines", "ERROR", 0.01);
+  b.drive().press("Lines", "MarkLines");
+  EXPECT_EQ(b->statusLine().noticeText(),
+            "0 of 5 lines marked (error window ± 0.01 MHz, shift 0.200 MHz)");
+  // With a wider window the shifted lines at 100.2 and 200.55 find 100.09, 100.10 and 200.5.
+  b.drive().set("Lines", "ERROR", 0.15);
+  for (int i = 0; i < list->count(); ++i) list->setChecked(i, false);
+  b.drive().press("Lines", "MarkLines");
+  int marked = 0;
+  for (int i = 0; i < list->count(); ++i) marked += list->isChecked(i);
+  EXPECT_EQ(marked, 3);
+  EXPECT_EQ(b->statusLine().noticeText(),
+            "3 of 5 lines marked (error window ± 0.15 MHz, shift 0.200 MHz)");
 }
 
 TEST(LineListCommands, LinelistFileLabelsToggleAndMissingItems) {
