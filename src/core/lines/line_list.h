@@ -24,7 +24,7 @@ std::string fitLabel(double frequency, double amplitude);
 // 0.9 x the amplitude, or at 0.9 x the graph's upper limit y2 once 0.9 x the amplitude would
 // pass 0.95 x y2 (labels of tall lines stay inside the graph).
 std::string graphLabelText(double frequency);
-double graphLabelY(double amplitude, double upperLimit = 100.0);
+double graphLabelY(double amplitude, double upperLimit);
 
 // A label split at its column code: the frequency text before it and the amplitude text after
 // it. A label without a column code is all frequency text.

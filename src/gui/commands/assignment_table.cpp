@@ -152,6 +152,18 @@ void appendToLin(Workbench& wb, const Event&) {
                           .arg(rowsText(rows), path, fileName(path))
                           .arg(before)
                           .arg(before == 1 ? "line" : "lines");
+    // A file that ends in an empty line (some do): the rows go below it, which is said.
+    const std::string_view v = bytes->view();
+    const auto endsEmpty = [&v] {
+      std::size_t i = v.size(), ends = 0;
+      while (i > 0 && (v[i - 1] == '\n' || v[i - 1] == '\r') && ends < 2) {
+        if (v[i - 1] == '\n' && i > 1 && v[i - 2] == '\r') --i;
+        --i;
+        ++ends;
+      }
+      return ends == 2;
+    };
+    if (endsEmpty()) message += "\nIts last line is empty: the rows go below it.";
     if (!flagged.empty())
       message += QString("\n%1 marked * %2 quantum numbers the file already holds.")
                      .arg(rowsText(static_cast<long>(flagged.size())))

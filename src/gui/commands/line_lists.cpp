@@ -1,6 +1,9 @@
 // The measured-line lists of the two line-list panels: picks from a peak-list file, check
 // marks by hand, by "Mark Lines" against the catalog table and by "Checks", labels of the
 // checked lines on the graph, and line-list files written from the checked lines.
+#include <QString>
+#include <set>
+
 #include "core/lines/append_text.h"
 #include "core/lines/assignments.h"
 #include "core/lines/catalog_table.h"
@@ -21,9 +24,6 @@
 namespace mw {
 namespace {
 
-// The upper y limit the labels are placed against; set at start and never changed.
-constexpr double kLabelTop = 100.0;
-
 void enableLineListButton(Workbench& wb) { setDimmed(wb.ui.linesPanel->Linelist, false); }
 
 // "Peaklist to Picks": the points in view of the first y column (as read, whatever column is
@@ -43,20 +43,27 @@ void takePicksFromData(Workbench& wb, const Event&) {
   list->endRefill();
 }
 
-// Labels of the checked lines of the line-list panel, at 0.9 of their amplitude (held below
-// 0.9 of the label top once that would pass 0.95 of it).
+// Labels of the checked lines of the line-list panel, at 0.9 of their amplitude (held at 0.9
+// of the view's upper y once that would pass 0.95 of it, so a label sits on its line at any
+// scale of the scan). A frequency that already carries a label gets no second one; labels
+// stay, also when their line is unchecked, until Erase or another scan removes them.
 void labelCheckedLines(Workbench& wb, const Event&) {
   LineListState& ll = wb.store().document.lineLists;
   if (ll.labelFlag == 1) {
     const CheckList* list = wb.ui.linesPanel->PEAKLIST;
+    std::vector<int>& labels = wb.store().view.labelPlots;
+    std::set<QString> shown;
+    for (int h : labels) shown.insert(wb.graph().textOf(h));
+    const double top = wb.store().yhi();
     for (std::size_t i = 0; i < ll.peaks.size(); ++i) {
       // An index past the list (the list refilled by another producer) is not drawn.
       if (!list->isChecked(static_cast<int>(i))) continue;
       const double f = ll.peaks.frequency(i);
+      const QString text = QString::fromStdString(graphLabelText(f));
+      if (!shown.insert(text).second) continue;
       // Kept, so Erase and another scan take the labels away, and undo puts them back.
-      LineLabel label{f, graphLabelY(ll.peaks.amplitude(i), kLabelTop), graphLabelText(f)};
-      wb.store().view.labelPlots.push_back(
-          wb.graph().plotText(label.x, label.y, QString::fromStdString(label.text), 0x000000));
+      LineLabel label{f, graphLabelY(ll.peaks.amplitude(i), top), text.toStdString()};
+      labels.push_back(wb.graph().plotText(label.x, label.y, text, 0x000000));
       ll.labels.push_back(std::move(label));
     }
   }

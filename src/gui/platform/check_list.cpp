@@ -152,9 +152,7 @@ class CheckListHeader : public QWidget {
     const QStringList parts = list_->headers().split('\t');
     const int left = list_->textLeft();
     p.setPen(palette().color(QPalette::ButtonText));
-    QFont f = font();
-    f.setBold(true);
-    p.setFont(f);
+    p.setFont(font());
     const QRect r = rect();
     if (!parts.isEmpty())
       p.drawText(QRect(left, 0, r.width() - left, r.height()), Qt::AlignLeft | Qt::AlignVCenter,

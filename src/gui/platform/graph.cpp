@@ -224,6 +224,12 @@ int Graph::plotText(double x, double y, const QString& text, int color) {
   return store({Kind::Text, nullptr, t, color});
 }
 
+QString Graph::textOf(int handle) const {
+  auto it = plots_.find(handle);
+  if (it == plots_.end() || it->second.kind != Kind::Text) return {};
+  return static_cast<const QCPItemText*>(it->second.item)->text();
+}
+
 void Graph::keepTextsInside() {
   const QRect area = axisRect()->rect();
   for (auto& [handle, p] : plots_) {

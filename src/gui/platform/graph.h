@@ -49,6 +49,8 @@ class Graph : public QCustomPlot {
   // It stays whole inside the plot area: near an edge it is drawn on the inner side of its
   // point instead of centred on it.
   int plotText(double x, double y, const QString& text, int color);
+  // The text of a text plot; empty for another handle.
+  QString textOf(int handle) const;
   // Removes the plot (immediate redraw) and returns 0. Unknown handles are ignored.
   int deletePlot(int handle);
   // Names an x-y plot in the graph's legend (shown while it names a plot); deleting the plot

@@ -18,7 +18,7 @@ TEST(Labels, ThreeProducersThreeLayouts) {
 TEST(GraphLabels, ThreeDecimalsAndCappedHeight) {
   EXPECT_EQ(graphLabelText(240123.45678), "240123.457");
   const double cases[][2] = {{50.0, 45.0}, {105.0, 94.5}, {106.0, 90.0}, {-20.0, -18.0}};
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(graphLabelY(c[0]), c[1]) << c[0];
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(graphLabelY(c[0], 100.0), c[1]) << c[0];
   EXPECT_DOUBLE_EQ(graphLabelY(1000.0, 500.0), 450.0);
 }
 

@@ -290,6 +290,14 @@ TEST(AssignmentTable, AppendingToARealLinAsksFirstAndSaysWhatItDid) {
   EXPECT_TRUE(again.message.contains(QString("has %1 lines now").arg(277 + rows)));
   for (const QString& line : again.text.split('\n', Qt::SkipEmptyParts))
     EXPECT_TRUE(line.startsWith("* ")) << line.toStdString();
+  // A file whose last line is empty is said to be so: the rows would go below the empty line.
+  const std::string blank = test::writeTemp("blank.lin", "  1  0  1  0  0  0   100.0 0.1\r\n\r\n");
+  b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(blank));
+  b.dialogs->queueConfirmText(false);
+  click(d.append);
+  EXPECT_TRUE(b.dialogs->log.back().message.endsWith(
+      "blank.lin has 2 lines now.\nIts last line is empty: the rows go below it."))
+      << b.dialogs->log.back().message.toStdString();
   EXPECT_EQ(b.dialogs->unexpectedCount(), 0);
 }
 
