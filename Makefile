@@ -62,7 +62,12 @@ test-asan: deps
 # queue and the parts of a large image it converts on its own pooled threads over through
 # futexes the sanitizer cannot see, and showed those hand-overs as races between Qt frames only.
 TSAN_FLAGS := -fsanitize=thread -fno-omit-frame-pointer
-TSAN_GUI_SKIP := QtDialogs.SelectFileExistingNewAndCancelled
+# The suites that run the bench under a real X server and window manager (Focus, Windows) are
+# left out too: there Qt's X platform plugin, libxcb and GLib run threads of their own, none
+# built with the sanitizer, whose hand-overs show as races between their frames only; and the
+# tests start xdotool from the threaded process, which the sanitizer refuses ("starting new
+# threads after multi-threaded fork"). Our own threads run the same in the offscreen tests.
+TSAN_GUI_SKIP := QtDialogs.SelectFileExistingNewAndCancelled|^Focus\.|^Windows\.
 test-tsan: deps
 	cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMW_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \

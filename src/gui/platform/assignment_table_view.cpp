@@ -70,7 +70,9 @@ class AssignmentTableModel : public QAbstractTableModel {
     switch (role) {
       case Qt::DisplayRole:
         if (at.column == AssignmentColumn::Write) return {};
-        return QString::fromStdString(assignmentCellText(r, index.column(), q_, blends_[i]));
+        // The blends as of the last show(): a table changed since shows none until then.
+        return QString::fromStdString(
+            assignmentCellText(r, index.column(), q_, i < blends_.size() ? blends_[i] : 0));
       case Qt::EditRole:
         switch (at.column) {
           case AssignmentColumn::Observed:
