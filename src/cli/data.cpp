@@ -16,6 +16,7 @@
 #include "cli/workspace_input.h"
 #include "core/formats/exports.h"
 #include "core/formats/read_scan.h"
+#include "core/text/encoding.h"
 #include "core/text/file_bytes.h"
 
 namespace mw::cli {
@@ -161,6 +162,7 @@ void runInfo(const DataOptions& o) {
     if (o.values && o.scan != 1) fail(o.file, "a two-column file holds one scan (--scan 1)");
     const ScanRead r = scanOrFail(loadScanAsLongJob(o.file, 1, o.maxlines, fmt));
     // The line limit is said on standard output below, as it always was.
+    noteByteOrderMark(o.file, r.byteOrderMark);
     noteLooksLikeCatalog(o.file);
     noteSkippedLines(o.file, {r.skippedLines, r.firstSkippedLine, r.skippedWhy});
     report.readFields(o.file, r, o.maxlines);
@@ -174,6 +176,7 @@ void runInfo(const DataOptions& o) {
   if (fmt == DataFormat::Scaled) {
     // Every line of a scaled file could head a scan; only the wanted one is shown.
     const ScanRead r = scanOrFail(loadScan(o.file, o.scan, o.maxlines, fmt));
+    noteByteOrderMark(o.file, r.byteOrderMark);
     report.scan(r.scan);
     if (o.values) report.values(r.scan);
     if (r.truncated) report.truncated(o.maxlines);  // a stream, cut at the line limit
@@ -183,6 +186,9 @@ void runInfo(const DataOptions& o) {
   // Multi-scan: every record in the file, in order, in one pass.
   const FileBytes bytes = loadFile(o.file, o.maxlines);
   const std::string_view text = bytes.view();
+  Result<TextBody> body = textBody(text);
+  if (!body) fail(o.file, body.error().message);
+  noteByteOrderMark(o.file, body->byteOrderMark);
   int bad = 0;
   bool listed = false;
   const int records = forEachMultiScan(text, [&](Result<ScanRead>&& r) {

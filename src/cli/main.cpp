@@ -9,6 +9,20 @@
 
 namespace {
 
+// An option of several values (`--range LO HI`) takes exactly as many as it expects: CLI11 lets
+// an option of a container type also take the words after them, so `--range 1 2 FILE` would
+// swallow FILE and fail ("At Most 2 required but received 3"). With its tail closed, options
+// stand anywhere around the positionals, as every usage line ("[OPTIONS] [FILE]") says. An
+// option of any number of values (`workspace new --catalog A B`) keeps taking them.
+void closeOptionTails(CLI::App& app) {
+  constexpr int kAnyNumber = CLI::detail::expected_max_vector_size / 16;
+  for (CLI::Option* o : app.get_options())
+    if (o->nonpositional() && o->get_items_expected_max() > 1 &&
+        o->get_items_expected_max() < kAnyNumber)
+      o->allow_extra_args(false);
+  for (CLI::App* sub : app.get_subcommands({})) closeOptionTails(*sub);
+}
+
 int runCli(int argc, char** argv) {
   CLI::App app{"mwbench-cli: read, condition and export microwave spectra and catalogs"};
   app.require_subcommand(1);
@@ -20,6 +34,7 @@ int runCli(int argc, char** argv) {
   mw::cli::addFitCommand(app);
   mw::cli::addWorkspaceCommands(app);
   mw::cli::addSeriesCommand(app);
+  closeOptionTails(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/text/encoding.h"
+
 namespace mw::cli {
 
 namespace {
@@ -45,7 +47,12 @@ void noteCatalogRead(const std::string& path, const CatalogRead& r, int maxlines
   if (r.truncated) noteLineLimit(path, maxlines, "--max-lines");
 }
 
+void noteByteOrderMark(const std::string& path, bool byteOrderMark) {
+  if (byteOrderMark) note(path, byteOrderMarkNote(true));
+}
+
 void noteScanRead(const std::string& path, const ScanRead& r, int maxlines, const char* option) {
+  noteByteOrderMark(path, r.byteOrderMark);
   noteLooksLikeCatalog(path);
   noteSkippedLines(path, {r.skippedLines, r.firstSkippedLine, r.skippedWhy});
   if (r.truncated) noteLineLimit(path, maxlines, option);

@@ -24,6 +24,8 @@ struct SkippedLines {
 void noteSkippedLines(const std::string& path, const SkippedLines& s);
 void noteLineLimit(const std::string& path, int maxlines, const char* option);
 // A data file whose name has a catalog extension: it is read as data all the same.
+// A text that began with a UTF-8 byte-order mark (skipped).
+void noteByteOrderMark(const std::string& path, bool byteOrderMark);
 void noteLooksLikeCatalog(const std::string& path);
 // Catalog records kept with fields read as 0, lines with no record, a line limit that cut it.
 void noteCatalogRead(const std::string& path, const CatalogRead& r, int maxlines);

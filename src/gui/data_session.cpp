@@ -7,6 +7,7 @@
 
 #include "core/formats/read_notes.h"
 #include "core/formats/read_scan.h"
+#include "core/text/encoding.h"
 #include "gui/controls.h"
 #include "gui/messages.h"
 #include "gui/panels.h"
@@ -88,7 +89,7 @@ bool readTwoColumnFile(Workbench& wb, bool keepView) {
   ScanRead& r = *read;
   // Lines that were no point, a cut at the line limit, a catalog's name: said, not lost.
   showReadNotice(wb, t.dataPath,
-                 {looksLikeCatalogNote(t.dataPath),
+                 {byteOrderMarkNote(r.byteOrderMark), looksLikeCatalogNote(t.dataPath),
                   skippedLinesNote(r.skippedLines, r.firstSkippedLine, r.skippedWhy)},
                  r.truncated, s.document.maxLines);
   t.dataHeader = r.scan.header;
@@ -152,6 +153,8 @@ bool changeScan(Workbench& wb, bool keepView) {
       return false;
     }
     ScanRead& r = *read;
+    if (r.byteOrderMark)
+      showReadNotice(wb, t.dataPath, {byteOrderMarkNote(true)}, false, s.document.maxLines);
     char buf[64];
     std::snprintf(buf, sizeof buf, " # %d, ", W);
     // A scan's file has no point-count line; one of a two-column file before must go.

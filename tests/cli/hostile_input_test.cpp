@@ -98,5 +98,28 @@ TEST(HostileInput, StreamsStopAtTheLineLimit) {
       });
 }
 
+// A UTF-8 byte-order mark is skipped with a note; UTF-16 and UTF-32 files are named as such.
+TEST(HostileInput, ByteOrderMarksAndWideTexts) {
+  const std::string kMarkNote = "starts with a UTF-8 byte-order mark, which was skipped";
+  const std::string mark = "printf '\\xef\\xbb\\xbf' > m; ";
+  runAll("encoding",
+         {
+             {"mark-dat", mark + "printf '1 2\\n3 4\\n5 6\\n' >> m; \"$CLI\" info m", 0,
+              "m: " + kMarkNote, "scan 1: 3 points"},
+             {"mark-cat", mark + "cat \"$CAT\" >> m; \"$CLI\" catalog --count m", 0,
+              "m: " + kMarkNote, "lines=40"},
+             {"mark-lwa", mark + "cat \"$DEMO\" >> m; \"$CLI\" info --format multi-scan m", 0,
+              "m: " + kMarkNote, "scan 1: 4000 points"},
+             {"utf16-dat", "printf '1 2\\n3 4\\n' | iconv -t UTF-16 > w; \"$CLI\" info w", 1,
+              "w: is UTF-16 text (little-endian)"},
+             {"utf32-cat", "iconv -t UTF-32BE < \"$CAT\" > w; \"$CLI\" catalog --count w", 1,
+              "is UTF-32 text (big-endian)"},
+             {"utf16-mwb",
+              "\"$CLI\" workspace new --data \"$DEMO\" -o w.mwb && iconv -t UTF-16 < w.mwb > u.mwb "
+              "&& \"$CLI\" workspace show u.mwb",
+              1, "u.mwb: is UTF-16 text (little-endian)"},
+         });
+}
+
 }  // namespace
 }  // namespace mw

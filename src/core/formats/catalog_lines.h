@@ -44,6 +44,7 @@ struct CatalogRead {
   // a record needs them), and the first one's line number (1-based; 0 when there is none).
   int unreadLines = 0;
   long firstUnreadLine = 0;
+  bool byteOrderMark = false;  // a UTF-8 byte-order mark began the text, and was skipped
 };
 
 }  // namespace mw

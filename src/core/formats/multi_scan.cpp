@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/formats/free_values.h"
+#include "core/text/encoding.h"
 #include "core/text/lines.h"
 
 namespace mw {
@@ -91,9 +92,8 @@ Result<ScanRead> parseRecord(int number, const RecordHead& h, const char* end,
   s.declaredC = static_cast<int>(C);
   s.start = start;
   s.step = step;
-  if (Result<void> v =
-          readFreeValues(h.values, end, N <= 0 ? 1 : N, static_cast<int>(C), 1.0, s, number,
-                         policy);
+  if (Result<void> v = readFreeValues(h.values, end, N <= 0 ? 1 : N, static_cast<int>(C), 1.0, s,
+                                      number, policy);
       !v)
     return Failed(std::move(v.error()));
   if (Result<void> x = checkFiniteX(s, number); !x) return Failed(std::move(x.error()));
@@ -102,8 +102,11 @@ Result<ScanRead> parseRecord(int number, const RecordHead& h, const char* end,
 
 }  // namespace
 
-Result<ScanRead> readMultiScan(std::string_view text, int wanted, const ChunkPolicy& policy) {
+Result<ScanRead> readMultiScan(std::string_view file, int wanted, const ChunkPolicy& policy) {
   if (wanted < 1) return badScanNumber(wanted);
+  Result<TextBody> body = textBody(file);
+  if (!body) return Failed(std::move(body.error()));
+  const std::string_view text = body->text;
   Result<ScanRead> r;
   bool got = false;
   const int found = walkRecords(text, [&](int number, const RecordHead& h) {
@@ -112,11 +115,16 @@ Result<ScanRead> readMultiScan(std::string_view text, int wanted, const ChunkPol
     got = true;
     return false;
   });
+  if (got && r) r->byteOrderMark = body->byteOrderMark;
   if (got) return r;
   return endOfFile(found);
 }
 
-int forEachMultiScan(std::string_view text, const std::function<bool(Result<ScanRead>&&)>& visit) {
+int forEachMultiScan(std::string_view file, const std::function<bool(Result<ScanRead>&&)>& visit) {
+  // A wide text holds no record this reader sees; the caller names it (textBody).
+  Result<TextBody> body = textBody(file);
+  if (!body) return 0;
+  const std::string_view text = body->text;
   return walkRecords(text, [&](int number, const RecordHead& h) {
     return visit(parseRecord(number, h, text.data() + text.size(), ChunkPolicy{}));
   });

@@ -79,7 +79,7 @@ bool writePng(std::FILE* f, const std::uint32_t* pixels, long width, long height
 }  // namespace
 
 Result<Written> writePngFile(const std::string& path, const std::uint32_t* pixels, long width,
-                          long height, long stride) {
+                             long height, long stride) {
   if (!pixels || width < 1 || height < 1 || stride < width || width > 0x7fffffffL / 3 ||
       height > 0x7fffffffL)
     return fail(ErrorKind::BadArgument, "the picture has no pixels to write", path);

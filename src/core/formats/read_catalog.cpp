@@ -5,6 +5,7 @@
 #include "core/formats/catalog.h"
 #include "core/formats/parameter.h"
 #include "core/formats/tolvane.h"
+#include "core/text/encoding.h"
 #include "core/text/file_blocks.h"
 #include "core/text/file_bytes.h"
 
@@ -30,17 +31,24 @@ Result<CatalogRead> readFrom(const CatalogInput& in, CatalogFormat format, int m
 
 Result<CatalogRead> readCatalog(std::string_view text, CatalogFormat format, int maxlines, double Q,
                                 const ChunkPolicy& policy) {
+  Result<TextBody> body = textBody(text);
+  if (!body) return Failed(std::move(body.error()));
   CatalogInput in;
-  in.text = text;
+  in.text = body->text;
   in.chunks = policy;
-  return readFrom(in, format, maxlines, Q);
+  Result<CatalogRead> r = readFrom(in, format, maxlines, Q);
+  if (r) r->byteOrderMark = body->byteOrderMark;
+  return r;
 }
 
 Result<CatalogRead> readCatalogPath(const std::string& path, CatalogFormat format, int maxlines,
                                     double Q, const CatalogFilePolicy& policy, bool* fileError) {
   if (fileError) *fileError = false;
+  // A file with a byte-order mark or of wide text is read whole, where the mark is skipped
+  // (or the encoding named).
+  const bool plain = textStart(firstBytesOf(path)) == TextStart::Plain;
   if (std::optional<BlockFile> f =
-          BlockFile::open(path, std::max<std::size_t>(policy.minBytes, 1))) {
+          plain ? BlockFile::open(path, std::max<std::size_t>(policy.minBytes, 1)) : std::nullopt) {
     for (int i = 0; i < kReadings && f->refresh(); ++i) {
       bool changed = false;
       CatalogInput in;

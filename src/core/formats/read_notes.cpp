@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "core/text/encoding.h"
+
 namespace mw {
 namespace {
 
@@ -32,6 +34,7 @@ std::string looksLikeCatalogNote(const std::string& path) {
 
 std::vector<std::string> catalogReadNotes(const CatalogRead& r) {
   std::vector<std::string> notes;
+  if (r.byteOrderMark) notes.push_back(byteOrderMarkNote(true));
   if (r.unreadLines > 0)
     notes.push_back(lines(r.unreadLines) + " skipped (the first, line " +
                     std::to_string(r.firstUnreadLine) +

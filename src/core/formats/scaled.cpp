@@ -3,18 +3,23 @@
 #include <string>
 
 #include "core/formats/free_values.h"
+#include "core/text/encoding.h"
 #include "core/text/lines.h"
 
 namespace mw {
 
-Result<ScanRead> readScaled(std::string_view text, int wanted) {
+Result<ScanRead> readScaled(std::string_view file, int wanted) {
   if (wanted < 1) return badScanNumber(wanted);
+  Result<TextBody> body = textBody(file);
+  if (!body) return Failed(std::move(body.error()));
+  const std::string_view text = body->text;
   LineSplitter split(text);
   std::string_view line;
   int seen = 0;
   while (seen < wanted && split.next(line)) ++seen;
   if (seen < wanted) return endOfFile(seen);
   ScanRead r;
+  r.byteOrderMark = body->byteOrderMark;
   Scan& s = r.scan;
   s.scanNumber = wanted;
   s.header.assign(line);

@@ -43,6 +43,7 @@ struct ScanRead {
   long skippedLines = 0;
   long firstSkippedLine = 0;
   const char* skippedWhy = "";
+  bool byteOrderMark = false;  // a UTF-8 byte-order mark began the text, and was skipped
 };
 
 }  // namespace mw

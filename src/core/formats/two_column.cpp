@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/formats/two_column_body.h"
+#include "core/text/encoding.h"
 #include "core/text/lines.h"
 #include "core/text/memory.h"
 #include "core/text/numbers.h"
@@ -230,8 +231,11 @@ std::optional<Result<ScanRead>> assemble(
 
 }  // namespace two_column
 
-Result<ScanRead> readTwoColumn(std::string_view text, int maxlines, const ChunkPolicy& policy) {
+Result<ScanRead> readTwoColumn(std::string_view file, int maxlines, const ChunkPolicy& policy) {
   using namespace two_column;
+  Result<TextBody> body = textBody(file);
+  if (!body) return Failed(std::move(body.error()));
+  const std::string_view text = body->text;
   const long limit = lineLimit(maxlines);
   LineSplitter split(text);
   std::string_view line;
@@ -245,12 +249,14 @@ Result<ScanRead> readTwoColumn(std::string_view text, int maxlines, const ChunkP
   runChunks(pieces.size(), threads, [&](std::size_t i) {
     pieces[i].counted = static_cast<long>(countLines(texts[i], static_cast<std::size_t>(limit)));
   });
-  return *assemble(line, maxlines, pieces, threads,
-                   [&](std::size_t i, std::size_t, double* x, double* y) {
-                     Piece& p = pieces[i];
-                     addParsed(p, parseLines(texts[i], p.lines, x, y, p.first));
-                     return true;
-                   });
+  Result<ScanRead> r = *assemble(line, maxlines, pieces, threads,
+                                 [&](std::size_t i, std::size_t, double* x, double* y) {
+                                   Piece& p = pieces[i];
+                                   addParsed(p, parseLines(texts[i], p.lines, x, y, p.first));
+                                   return true;
+                                 });
+  if (r) r->byteOrderMark = body->byteOrderMark;
+  return r;
 }
 
 }  // namespace mw

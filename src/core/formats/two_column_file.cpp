@@ -16,6 +16,7 @@
 
 #include "core/formats/two_column.h"
 #include "core/formats/two_column_body.h"
+#include "core/text/encoding.h"
 #include "core/text/file_blocks.h"
 #include "core/text/file_bytes.h"
 
@@ -188,7 +189,9 @@ Result<Reading> readInBlocks(const BlockFile& f, int maxlines, const BlockPolicy
 Result<ScanRead> readTwoColumnFile(const std::string& path, int maxlines,
                                    const BlockPolicy& policy) {
   const std::string_view name = path == "-" ? std::string_view("standard input") : path;
-  if (two_column::lineLimit(maxlines) >= 1) {
+  // A file with a byte-order mark or of wide text is read whole, where the mark is skipped
+  // (or the encoding named).
+  if (two_column::lineLimit(maxlines) >= 1 && textStart(firstBytesOf(path)) == TextStart::Plain) {
     if (std::optional<BlockFile> f =
             BlockFile::open(path, std::max<std::size_t>(policy.minBytes, 1))) {
       for (int i = 0; i < kReadings && f->refresh(); ++i) {

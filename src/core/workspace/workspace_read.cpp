@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/series/member_fit.h"
+#include "core/text/encoding.h"
 #include "core/text/file_bytes.h"
 #include "core/workspace/assignments_json.h"
 #include "core/workspace/json_fields.h"
@@ -400,8 +401,10 @@ std::string duplicatesNote(const std::vector<std::string>& keys) {
 
 Result<WorkspaceRead> parseWorkspace(std::string_view text, const std::string& workspacePath) {
   try {
+    Result<TextBody> body = textBody(text);
+    if (!body) return fail(body.error().kind, body.error().message, workspacePath);
     std::vector<std::string> duplicates;
-    const Json doc = parseDocument(text, &duplicates);
+    const Json doc = parseDocument(body->text, &duplicates);
     if (!doc.is_object())
       return fail(
           ErrorKind::WrongFormat,
@@ -431,6 +434,7 @@ Result<WorkspaceRead> parseWorkspace(std::string_view text, const std::string& w
     WorkspaceRead r;
     Reader rd{r.notes, std::filesystem::path(absolutePath(workspacePath)).parent_path()};
     Workspace& w = r.workspace;
+    if (body->byteOrderMark) rd.note(byteOrderMarkNote(true));
     if (!version.note.empty()) rd.note(version.note);
     if (!duplicates.empty()) rd.note(duplicatesNote(duplicates));
     rd.data(doc, w.data);
