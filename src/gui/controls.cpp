@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
@@ -27,6 +28,10 @@ void setCtrlValue(QSpinBox* w, int v) {
   w->setValue(v);
 }
 void setCtrlValue(QSlider* w, int v) {
+  const QSignalBlocker block(w);
+  w->setValue(v);
+}
+void setCtrlValue(QProgressBar* w, int v) {
   const QSignalBlocker block(w);
   w->setValue(v);
 }
@@ -56,6 +61,7 @@ double anyCtrlValue(const QWidget* w) {
   if (auto* s = qobject_cast<const QSpinBox*>(w)) return s->value();
   if (auto* s = qobject_cast<const RealSlide*>(w)) return s->value();
   if (auto* s = qobject_cast<const QSlider*>(w)) return s->value();
+  if (auto* p = qobject_cast<const QProgressBar*>(w)) return p->value();
   if (auto* c = qobject_cast<const ColorButton*>(w)) return c->color();
   if (auto* c = qobject_cast<const QComboBox*>(w)) return ringValue(c);
   if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->isChecked() ? 1 : 0;

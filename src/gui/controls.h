@@ -10,6 +10,7 @@ class QWidget;
 class QAbstractButton;
 class QComboBox;
 class QDoubleSpinBox;
+class QProgressBar;
 class QSlider;
 class QSpinBox;
 
@@ -22,6 +23,7 @@ class RealSlide;
 void setCtrlValue(QDoubleSpinBox* w, double v);
 void setCtrlValue(QSpinBox* w, int v);
 void setCtrlValue(QSlider* w, int v);
+void setCtrlValue(QProgressBar* w, int v);
 void setCtrlValue(RealSlide* w, double v);
 void setCtrlValue(ColorButton* w, int rgb);
 void setCtrlValue(QAbstractButton* w, bool checked);  // toggles

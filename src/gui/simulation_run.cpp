@@ -5,7 +5,9 @@
 #include "gui/simulation_run.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
+#include <QProgressBar>
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -16,7 +18,9 @@
 #include "gui/panels.h"
 #include "gui/platform/dialogs.h"
 #include "gui/platform/graph.h"
+#include "gui/platform/window_fit.h"
 #include "gui/platform/worker.h"
+#include "gui/status_line.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -51,13 +55,41 @@ struct KeyboardPlace {
 // The progress window shows without being activated and refuses the keyboard: a run that ends
 // before the window reaches the screen would otherwise leave Qt believing the (never shown)
 // window had been active, with no focus event ever coming back to the main window.
+// Closing the progress window with the window manager's close button cancels the run, as
+// its Cancel button does.
+class CloseIsCancel : public QObject {
+ public:
+  explicit CloseIsCancel(Workbench* wb, QObject* parent) : QObject(parent), wb_(wb) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Close && wb_->worker().busy()) wb_->worker().cancel();
+    return QObject::eventFilter(watched, e);
+  }
+
+ private:
+  Workbench* wb_;
+};
+
 void showProgressWindow(Workbench& wb) {
   QWidget* w = wb.panel("SIMWORK");
   if (!w) return;
-  w->setAttribute(Qt::WA_ShowWithoutActivating, true);
-  w->setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
-  w->setFocusPolicy(Qt::NoFocus);
-  wb.ui.simulationProgress->CANCELSIM->setFocusPolicy(Qt::NoFocus);
+  if (!w->property("mwCloseIsCancel").toBool()) {
+    w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    w->setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
+    w->setFocusPolicy(Qt::NoFocus);
+    wb.ui.simulationProgress->CANCELSIM->setFocusPolicy(Qt::NoFocus);
+    w->installEventFilter(new CloseIsCancel(&wb, w));
+    w->setProperty("mwCloseIsCancel", true);
+  }
+  // Over the main window, centred below its menu, never at the screen's corner.
+  if (QWidget* main = wb.mainWindow(); main && main->isVisible()) {
+    const QRect m = main->frameGeometry();
+    const QSize s = w->frameGeometry().size().expandedTo(w->size());
+    w->move(fitWithin(QRect(QPoint(m.center().x() - s.width() / 2, m.top() + 90), s),
+                      availableArea(main))
+                .topLeft());
+  }
   w->show();
   w->raise();
 }
@@ -84,6 +116,7 @@ void endRun(Workbench& wb, const std::vector<bool>& wasEnabled, const KeyboardPl
     if (wasEnabled[i]) setDimmed(locked[i], false);
   if (QWidget* w = wb.panel("SIMWORK")) w->hide();
   setCtrlValue(wb.ui.simulationProgress->SIMPCT, 0);
+  wb.statusLine().clearProgress();
   // The keyboard goes back to the user's widget, unless the user has put it elsewhere since.
   QWidget* now = QApplication::focusWidget();
   QWidget* back = keys.before.data();
@@ -151,19 +184,21 @@ void startSimulation(Workbench& wb, const ViewSettings& v) {
   // A newer view makes a running simulation pointless: stop it, the new run follows.
   if (worker.busy()) worker.cancel();
 
-  QPointer<QSlider> progress = wb.ui.simulationProgress->SIMPCT;
+  QPointer<QProgressBar> progress = wb.ui.simulationProgress->SIMPCT;
   auto enabled = std::make_shared<std::vector<bool>>();
   auto keys = std::make_shared<KeyboardPlace>();
   keys->before = QApplication::focusWidget();
   Workbench* wbp = &wb;
   Worker* workerp = &worker;
   worker.schedule(
-      [run, progress, workerp](const std::atomic<bool>& cancel) {
+      [run, progress, workerp, wbp](const std::atomic<bool>& cancel) {
         SimProgress pr;
         pr.cancel = &cancel;
-        pr.onPercent = [progress, workerp](int pct) {
-          workerp->post([progress, pct] {
+        pr.onPercent = [progress, workerp, wbp](int pct) {
+          // Posted calls die with the worker, which the workbench owns.
+          workerp->post([progress, pct, wbp] {
             if (progress) setCtrlValue(progress.data(), pct);
+            wbp->statusLine().showProgress("Simulation", pct);
           });
         };
         simulate(run->job.params, run->job.sets, run->simy, pr);

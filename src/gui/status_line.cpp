@@ -1,6 +1,7 @@
 #include "gui/status_line.h"
 
 #include <QLabel>
+#include <QProgressBar>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -106,7 +107,26 @@ StatusLine::StatusLine(QStatusBar* bar) {
   // Room for a long frequency, so the bar does not jump as the pointer moves.
   pointer_->setMinimumWidth(
       pointer_->fontMetrics().horizontalAdvance("x = 1234567.8901 MHz   y = -1.23456e-05  "));
+  progress_ = new QProgressBar(bar);
+  progress_->setObjectName("statusProgress");
+  progress_->setRange(0, 100);
+  progress_->setMaximumWidth(progress_->fontMetrics().horizontalAdvance("Simulation 100%") * 2);
+  progress_->hide();
+  bar->addPermanentWidget(progress_, 0);
 }
+
+void StatusLine::showProgress(const QString& what, int percent) {
+  progress_->setFormat(what + " %p%");
+  progress_->setValue(percent);
+  progress_->show();
+}
+
+void StatusLine::clearProgress() {
+  progress_->hide();
+  progress_->setValue(0);
+}
+
+int StatusLine::progressShown() const { return progress_->isHidden() ? -1 : progress_->value(); }
 
 void StatusLine::showPointer(double x, double y) {
   pointer_->setText(QStringLiteral("x = %1 MHz   y = %2")

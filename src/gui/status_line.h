@@ -8,6 +8,7 @@
 
 class QFontMetrics;
 class QLabel;
+class QProgressBar;
 class QStatusBar;
 
 namespace mw {
@@ -28,6 +29,12 @@ class StatusLine {
   // Points and catalog lines in view.
   void showCounts(const QString& text);
 
+  // A long job's progress in the bar ("Simulation 40%"), until clearProgress.
+  void showProgress(const QString& what, int percent);
+  void clearProgress();
+  // -1 when no progress is shown.
+  int progressShown() const;
+
   QString pointerText() const;
   QString countsText() const;
   QString noticeText() const;
@@ -38,6 +45,7 @@ class StatusLine {
   QLabel* notice_;
   QLabel* pointer_;
   QLabel* counts_;
+  QProgressBar* progress_;
 };
 
 }  // namespace mw

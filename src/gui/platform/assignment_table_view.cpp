@@ -289,7 +289,7 @@ void AssignmentTableView::keyPressEvent(QKeyEvent* e) {
       ask({Request::CopySelected});
       return;
     }
-    if (e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace) {
+    if (e->key() == Qt::Key_Delete) {
       ask({Request::DeleteSelected});
       return;
     }

@@ -242,6 +242,13 @@ TEST(LinesPanel, HarmonicListIsConvertedAndHarmonicAssignmentsUseTheStickPositio
   // q = 3: 18 characters of quantum numbers, 17 blanks, then the list's value.
   EXPECT_EQ(row.substr(18, 17), std::string(17, ' '));
   EXPECT_EQ(row.substr(35, 11), QString::number(x * 2 / 3, 'f', 4).toStdString().substr(0, 11));
+  // Taken into the assignment table, the row keeps its harmonic layout, and its catalog value
+  // is where the line was matched on the list's scale.
+  b.drive().press("ASSIGN", "COMMANDBUTTON");
+  ASSERT_EQ(b.store().document.assignments.rows.size(), 1u);
+  const AssignmentRow& taken = b.store().document.assignments.rows[0];
+  EXPECT_EQ(assignmentLine(taken), row);
+  EXPECT_NEAR(taken.calculated, 240057.8 * 2.0 / 3.0 + 0.2, 1e-4);
   b.drive().press("CONVO", "ShowHLines");
   EXPECT_FALSE(b->panelVisible("HLines"));
 }
