@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/fail.h"
+#include "cli/option_ranges.h"
 #include "cli/output.h"
 #include "core/text/write_guard.h"
 
@@ -35,6 +36,7 @@ int runCli(int argc, char** argv) {
   mw::cli::addWorkspaceCommands(app);
   mw::cli::addSeriesCommand(app);
   closeOptionTails(app);
+  mw::cli::checkOptionRanges(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {

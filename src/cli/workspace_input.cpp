@@ -9,6 +9,7 @@
 #include "cli/fail.h"
 #include "core/lines/noise_threshold.h"
 #include "core/spectrum/conditioning.h"
+#include "core/workspace/value_ranges.h"
 
 namespace mw::cli {
 
@@ -24,6 +25,8 @@ const Workspace* openWorkspace(const std::string& path) {
   if (auto it = opened.find(path); it != opened.end()) return &it->second;
   Result<WorkspaceRead> r = readWorkspace(path);
   if (!r) failInput(r.error());
+  // The values as the program's controls would hold them, with the program's notes.
+  clampToControls(r->workspace, r->notes);
   for (const std::string& n : r->notes)
     std::fprintf(stderr, "mwbench-cli: note: %s: %s\n", path.c_str(), n.c_str());
   return &opened.emplace(path, std::move(r->workspace)).first->second;

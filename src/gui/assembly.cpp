@@ -13,6 +13,7 @@
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QScreen>
@@ -22,6 +23,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
+#include <clocale>
 #include <map>
 
 #include "gui/calc_view.h"
@@ -338,6 +340,13 @@ void bindHooks(Workbench& wb) {
 }  // namespace
 
 std::unique_ptr<Workbench> assembleWorkbench(std::unique_ptr<Dialogs> dialogs) {
+  // Numbers are shown and typed as the files and the CLI write them, whatever the user's
+  // locale: the C locale's (a decimal point, no group separators). QLocale's default sets the
+  // spin boxes and fields made from here on; Qt also set the C library's locale from the
+  // environment when the application started, which printf-style formatting (the catalog
+  // ring's label) follows, so its numbers are put back to C.
+  QLocale::setDefault(QLocale::c());
+  std::setlocale(LC_NUMERIC, "C");
   auto owned = std::make_unique<Workbench>(std::move(dialogs));
   Workbench& wb = *owned;
   bindHooks(wb);

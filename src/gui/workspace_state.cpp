@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/workspace/value_ranges.h"
 #include "core/workspace/workspace.h"
 #include "gui/appearance_settings.h"
 #include "gui/assignment_session.h"
@@ -44,6 +45,11 @@ class Clamper {
     note(key, v, w->minimum(), w->maximum());
     setCtrlValue(w, v);
   }
+  // A long value (the Loomis-Wood pixel counts) is said as written, then clamped.
+  void set(QSpinBox* w, long v, const char* key) {
+    note(key, static_cast<double>(v), w->minimum(), w->maximum());
+    setCtrlValue(w, static_cast<int>(std::clamp<long>(v, w->minimum(), w->maximum())));
+  }
   void set(QSlider* w, int v, const char* key) {
     note(key, v, w->minimum(), w->maximum());
     setCtrlValue(w, v);
@@ -61,11 +67,10 @@ class Clamper {
   }
 
  private:
+  // The note the CLI gives for the same value (valueRanges holds the controls' ranges).
   void note(const char* key, double v, double lo, double hi) {
-    if (v >= lo && v <= hi) return;
-    const double c = std::isfinite(v) ? std::clamp(v, lo, hi) : lo;
-    notes_.push_back(std::string(key) + " " + shortest(v) + " is outside " + shortest(lo) + " .. " +
-                     shortest(hi) + "; " + shortest(c) + " is used");
+    if (std::string n = outsideRangeNote(key, v, lo, hi); !n.empty())
+      notes_.push_back(std::move(n));
   }
   std::vector<std::string>& notes_;
 };
@@ -243,14 +248,10 @@ void applyLoomisWood(Workbench& wb, const LoomisWoodSetup& l, Clamper& set) {
   set.set(p.LMSkip, s.skipMHz, "loomis_wood.skip");
   set.set(p.LMOffset, s.offsetMHz, "loomis_wood.offset");
   set.set(p.LMAmp, s.amplitude, "loomis_wood.amplitude");
-  set.set(p.PixelWidth, static_cast<int>(std::clamp(s.pixelWidth, -1000000L, 1000000L)),
-          "loomis_wood.pixel_width");
-  set.set(p.PixelHeight, static_cast<int>(std::clamp(s.pixelHeight, -1000000L, 1000000L)),
-          "loomis_wood.pixel_height");
-  set.set(p.MaxWidth, static_cast<int>(std::clamp(s.maxColumns, -1000000L, 1000000L)),
-          "loomis_wood.max_columns");
-  set.set(p.MaxHeight, static_cast<int>(std::clamp(s.maxRows, -1000000L, 1000000L)),
-          "loomis_wood.max_rows");
+  set.set(p.PixelWidth, s.pixelWidth, "loomis_wood.pixel_width");
+  set.set(p.PixelHeight, s.pixelHeight, "loomis_wood.pixel_height");
+  set.set(p.MaxWidth, s.maxColumns, "loomis_wood.max_columns");
+  set.set(p.MaxHeight, s.maxRows, "loomis_wood.max_rows");
   set.set(p.LMStep, l.arrowStep, "loomis_wood.arrow_step");
   for (QWidget* w : {static_cast<QWidget*>(p.LMOffset), static_cast<QWidget*>(p.LMSkip),
                      static_cast<QWidget*>(p.LMWidth), static_cast<QWidget*>(p.LMAmp)})

@@ -98,6 +98,39 @@ TEST(HostileInput, StreamsStopAtTheLineLimit) {
       });
 }
 
+// A workspace value or an option outside the range of the program's control: the workspace's
+// clamped with the program's note, the option refused.
+TEST(HostileInput, ValuesOutsideTheControlsRanges) {
+  // The workspace of the demo with one view setting changed.
+  const auto with = [](const std::string& key, const std::string& value) {
+    return "\"$CLI\" workspace new --data \"$DEMO\" --catalog \"$CAT\" -o w.mwb && sed -i "
+           "'s/\"" +
+           key + "\": [^,]*,/\"" + key + "\": " + value + ",/' w.mwb && grep -q '\"" + key +
+           "\": " + value + "' w.mwb && ";
+  };
+  runAll("ranges",
+         {
+             {"smoothing-fit",
+              with("smoothing", "1000000") +
+                  "timeout 20 \"$CLI\" fit --workspace w.mwb --range 240000 240400 >/dev/null",
+              1, "view_settings.smoothing 1000000 is outside 1 .. 51; 51 is used"},
+             {"derivative-export",
+              with("derivative", "1000000000") + "\"$CLI\" export --workspace w.mwb | head -1", 0,
+              "view_settings.derivative 1000000000 is outside 0 .. 100; 100 is used"},
+             {"temperature-catalog",
+              with("temperature", "1e-320") +
+                  "\"$CLI\" catalog --workspace w.mwb --range 239900 240000 | head -1",
+              0, "view_settings.temperature 9.999888672e-321 is outside 1 .. 10000; 1 is used"},
+             {"smooth-option", "\"$CLI\" simulate \"$CAT\" --range 1 2 --smooth 1000000 --summary",
+              2, "--smooth: Value 1000000 is outside 1 .. 51"},
+             {"temperature-option", "\"$CLI\" catalog \"$CAT\" --range 1 2 --temperature 0", 2,
+              "--temperature: Value 0 is outside 1 .. 10000"},
+             {"pixel-option",
+              "\"$CLI\" loomis-wood \"$DEMO\" --width 10 --skip 10 --pixel-width 40000 -o x.png", 2,
+              "--pixel-width: Value 40000"},
+         });
+}
+
 // A UTF-8 byte-order mark is skipped with a note; UTF-16 and UTF-32 files are named as such.
 TEST(HostileInput, ByteOrderMarksAndWideTexts) {
   const std::string kMarkNote = "starts with a UTF-8 byte-order mark, which was skipped";
