@@ -29,6 +29,7 @@
 #include "gui/calc_view.h"
 #include "gui/command_set.h"
 #include "gui/controls.h"
+#include "gui/curves.h"
 #include "gui/file_menu.h"
 #include "gui/file_session.h"
 #include "gui/panel_scaling.h"
@@ -166,6 +167,7 @@ void loadPanels(Workbench& wb) {
   panels["SIMWORK"] = loadPanel(ui.simulationProgress, mw);
   panels["LM"] = loadPanel(ui.loomisWoodPanel, mw);
   panels["FitLines"] = loadPanel(ui.fitPanel, mw);
+  panels["Curves"] = loadPanel(ui.curvesPanel, mw);
 
   // Panel scaling to the first monitor, as a share of the growth from the design screen.
   if (QScreen* s = QGuiApplication::primaryScreen()) {
@@ -318,6 +320,7 @@ void bindHooks(Workbench& wb) {
       });
   OwnerHooks& h = wb.hooks();
   h.benchChanged = [](Workbench& w) {
+    syncCurves(w);
     followBenchChanges(w);
     // Outside a command (a gesture, the file watch): the next step starts from here.
     followBenchOutsideCommands(w);
@@ -357,6 +360,7 @@ std::unique_ptr<Workbench> assembleWorkbench(std::unique_ptr<Dialogs> dialogs) {
   QObject::connect(&wb.fileWatch(), &FileWatch::changed, wb.mainWindow(),
                    [&wb] { rereadWatchedDataFile(wb); });
   connectGraphGestures(wb);
+  connectCurvesMenu(wb);
   // Redo answers both of the usual keys.
   if (QAction* redo = wb.menuItem("EREDO"))
     redo->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});

@@ -11,5 +11,7 @@ void registerAllCommands(Registry& r);
 // The graph's gestures (wheel, drags, rubber band, arrow keys), the pointer readout and the
 // "i"/"o" keys wherever the focus is.
 void connectGraphGestures(Workbench& wb);
+// The graph's context menu of the Curves list, and the list kept in step before each repaint.
+void connectCurvesMenu(Workbench& wb);
 
 }  // namespace mw

@@ -5,6 +5,7 @@
 #include "ui_ASSIGNTABLE.h"
 #include "ui_Analy.h"
 #include "ui_CONVO.h"
+#include "ui_Curves.h"
 #include "ui_FitLines.h"
 #include "ui_Colors.h"
 #include "ui_HLines.h"

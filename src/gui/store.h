@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,8 @@ struct Appearance {
   int simColor = 0x0033FF;
   int mathColor = 0xCC0099;
   int fitColor = 0x339933;
+  // The data less the fitted lines: a colour of its own, apart from the calculator's.
+  int residualColor = 0xE08000;
   std::string fontName = "Times New Roman";
   int fontBold = 0;
   int fontColor = 1;
@@ -234,6 +237,11 @@ struct View {
   Appearance look;
   LoomisWoodShown loomisWood;
   RedrawState redraw;
+  // The Curves list (curves.h): the items the user hid, by their ids, kept hidden when they
+  // are drawn again; and whether the legend is shown.
+  std::set<std::string> hiddenCurves;
+  bool legendShown = true;
+  std::vector<std::string> listedCurves;  // the ids of the dock's rows, in their order
   // The peak threshold the user set (NaN until then): a view whose y range holds it shows it
   // again, one that does not says so on the status line.
   double wantedThreshold = std::numeric_limits<double>::quiet_NaN();

@@ -33,6 +33,7 @@ class QWidget;
 namespace Ui {
 class Analy;
 class CONVO;
+class Curves;
 class Lines;
 class HLines;
 class SCALING;
@@ -146,6 +147,7 @@ struct Panels {
   std::unique_ptr<Ui::SIMWORK> simulationProgress;
   std::unique_ptr<Ui::LM> loomisWoodPanel;
   std::unique_ptr<Ui::FitLines> fitPanel;
+  std::unique_ptr<Ui::Curves> curvesPanel;
 };
 
 class Workbench {

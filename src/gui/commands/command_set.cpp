@@ -30,6 +30,7 @@ void registerAllCommands(Registry& r) {
   registerFitCommands(r);
   registerRememberedSettingsCommands(r);
   registerEditCommands(r);
+  registerCurvesCommands(r);
 }
 
 }  // namespace mw

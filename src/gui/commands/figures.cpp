@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "gui/commands/registration.h"
+#include "gui/curves.h"
 #include "gui/messages.h"
 #include "gui/platform/dialogs.h"
 #include "gui/platform/graph.h"
@@ -18,6 +19,19 @@ namespace mw {
 namespace {
 
 const QString kTitle = QStringLiteral("Graph Image");
+
+// What a figure leaves out: the cursors and the rectangle between them, unless the figure
+// dialog's "Include cursors" was ticked. The graph is first brought in step with the Curves
+// list (what is hidden stays out, the legend names what is shown).
+Graph::LeftOut figureLeftOut(Workbench& wb, const FigureSize& size) {
+  syncCurves(wb);
+  Graph::LeftOut out;
+  if (!size.includeCursors) {
+    out.cursors = true;
+    if (const int rect = wb.store().view.cursorRect) out.plots.push_back(rect);
+  }
+  return out;
+}
 
 // What is wrong with a size (the dialog's fields keep to the limits; a script may not),
 // empty when nothing is.
@@ -52,7 +66,8 @@ void exportGraphImage(Workbench& wb, const Event&) {
       QFileInfo(QString::fromStdString(wb.store().document.texts.dataPath)).absolutePath();
   QString path;
   if (wb.dialogs().selectFile(req, path) == Dialogs::kCancelled) return;
-  if (const QString bad = writeGraphImage(wb.graph(), path, size); !bad.isEmpty()) {
+  if (const QString bad = writeGraphImage(wb.graph(), path, size, figureLeftOut(wb, size));
+      !bad.isEmpty()) {
     showMessage(wb, kTitle, path + ": " + bad);
     return;
   }
@@ -63,10 +78,11 @@ void exportGraphImage(Workbench& wb, const Event&) {
 void copyGraph(Workbench& wb, const Event&) {
   Graph& g = wb.graph();
   const double ratio = g.devicePixelRatioF();
+  // The cursors as the figure dialog last chose (no dialog here).
   const FigureSize size{std::max(kFigureMinSide, static_cast<int>(g.width() * ratio)),
                         std::max(kFigureMinSide, static_cast<int>(g.height() * ratio)),
-                        static_cast<int>(96 * ratio)};
-  const QImage img = renderGraphImage(g, size);
+                        static_cast<int>(96 * ratio), wb.store().dialogs.figureSize.includeCursors};
+  const QImage img = renderGraphImage(g, size, figureLeftOut(wb, size));
   if (img.isNull()) {
     showMessage(wb, "Copy Graph", "The picture is too large for the memory available.");
     return;

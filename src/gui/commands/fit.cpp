@@ -274,9 +274,7 @@ void applyLineFit(Workbench& wb, const Result<LineFit>& fit, const std::vector<d
   replacePlot(wb, s.view.plots.fit(), s.document.overlays.fitX, s.document.overlays.fitY,
               s.view.look.fitColor);
   replacePlot(wb, s.view.plots.fitResidual(), s.document.overlays.fitX, s.document.overlays.fit2Y,
-              s.view.look.mathColor);
-  wb.graph().nameInLegend(s.view.plots.fit(), "Fitted lines");
-  wb.graph().nameInLegend(s.view.plots.fitResidual(), "Data less fitted lines");
+              s.view.look.residualColor);
   // Centres from window points to MHz; their errors scale with the spacing.
   s.document.fit.lines.clear();
   const double unknown = std::numeric_limits<double>::quiet_NaN();

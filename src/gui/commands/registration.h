@@ -30,5 +30,6 @@ void registerAssignmentTableCommands(Registry& r);
 void registerFitCommands(Registry& r);
 void registerRememberedSettingsCommands(Registry& r);
 void registerEditCommands(Registry& r);
+void registerCurvesCommands(Registry& r);
 
 }  // namespace mw

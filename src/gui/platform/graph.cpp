@@ -262,6 +262,7 @@ int Graph::deletePlot(int handle) {
   if (p.kind == Kind::Graph) {
     p.graph->setVisible(false);
     if (p.graph->removeFromLegend()) legend->setVisible(legend->itemCount() > 0);
+    std::erase_if(legendEntries_, [handle](const auto& e) { return e.first == handle; });
     spareGraphs_.push_back(p.graph);
   } else {
     removeItem(p.item);
@@ -277,8 +278,51 @@ void Graph::nameInLegend(int handle, const QString& name) {
   g->setName(name);
   if (!legend->hasItemWithPlottable(g)) g->addToLegend();
   legend->setVisible(true);
+  legendEntries_ = {{0, QString()}};  // no longer what setLegend made
   requestReplot();
 }
+
+void Graph::setLegend(const std::vector<std::pair<int, QString>>& entries) {
+  // Run before every repaint: a legend as it is repaints nothing.
+  if (entries == legendEntries_) return;
+  legendEntries_ = entries;
+  legend->clearItems();
+  for (const auto& [handle, name] : entries) {
+    auto it = plots_.find(handle);
+    if (it == plots_.end() || it->second.kind != Kind::Graph) continue;
+    it->second.graph->setName(name);
+    it->second.graph->addToLegend();
+  }
+  legend->setVisible(legend->itemCount() > 0);
+  requestReplot();
+}
+
+void Graph::setPlotVisible(int handle, bool visible) {
+  auto it = plots_.find(handle);
+  if (it == plots_.end()) return;
+  const Plot& p = it->second;
+  const bool was = plotVisible(handle);
+  if (p.kind == Kind::Graph)
+    p.graph->setVisible(visible);
+  else
+    p.item->setVisible(visible);
+  if (was != visible) requestReplot();
+}
+
+bool Graph::plotVisible(int handle) const {
+  auto it = plots_.find(handle);
+  if (it == plots_.end()) return false;
+  const Plot& p = it->second;
+  return p.kind == Kind::Graph ? p.graph->visible() : p.item->visible();
+}
+
+void Graph::setCursorsVisible(bool visible) {
+  if (cursors_[0]->visible() == visible && cursors_[1]->visible() == visible) return;
+  for (QCPItemTracer* c : cursors_) c->setVisible(visible);
+  requestReplot();
+}
+
+bool Graph::cursorsVisible() const { return cursors_[0]->visible(); }
 
 QStringList Graph::legendNames() const {
   QStringList names;
@@ -431,10 +475,22 @@ bool Graph::printPage(QPrinter& printer) {
   return true;
 }
 
-void Graph::paintWhite(QCPPainter& painter, int width, int height) {
+void Graph::paintWhite(QCPPainter& painter, int width, int height, const LeftOut& leftOut) {
   const QBrush screenBackground = mBackgroundBrush;
   setBackground(Qt::white);
+  // What is left out is drawn as the screen has it again afterwards.
+  const bool cursorsShown = cursorsVisible();
+  if (leftOut.cursors)
+    for (QCPItemTracer* c : cursors_) c->setVisible(false);
+  std::vector<std::pair<int, bool>> hidden;
+  for (int h : leftOut.plots)
+    if (plots_.count(h)) {
+      hidden.emplace_back(h, plotVisible(h));
+      setPlotVisible(h, false);
+    }
   toPainter(&painter, width, height);
+  for (const auto& [h, shown] : hidden) setPlotVisible(h, shown);
+  for (QCPItemTracer* c : cursors_) c->setVisible(cursorsShown);
   setBackground(screenBackground);
   replot(QCustomPlot::rpQueuedReplot);
 }
@@ -463,8 +519,20 @@ void Graph::moveCursorTo(int which, const QPointF& pixel) {
   emit cursorMoved();
 }
 
+void Graph::contextMenuEvent(QContextMenuEvent* e) {
+  // A plain right click zooms in (mousePressEvent); the menu comes with Ctrl or from the
+  // keyboard.
+  if (e->reason() == QContextMenuEvent::Mouse && !(e->modifiers() & Qt::ControlModifier)) return;
+  e->accept();
+  const QPoint at = e->reason() == QContextMenuEvent::Mouse
+                        ? e->globalPos()
+                        : mapToGlobal(axisRect()->rect().center());
+  emit contextMenuAsked(at);
+}
+
 void Graph::mousePressEvent(QMouseEvent* e) {
   if (!hot_) return;
+  if (e->button() == Qt::RightButton && (e->modifiers() & Qt::ControlModifier)) return;
   if (e->button() == Qt::RightButton) {
     emit rightClicked();
     return;

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <utility>
 #include <vector>
 
 class QPaintDevice;
@@ -19,6 +20,12 @@ class QPrinter;
 class QRubberBand;
 
 namespace mw {
+
+// What a drawing of the graph on white leaves out of the graph as the screen shows it.
+struct GraphLeftOut {
+  bool cursors = false;    // both cursors
+  std::vector<int> plots;  // plots by handle (the cursor rectangle)
+};
 
 class Graph : public QCustomPlot {
   Q_OBJECT
@@ -54,8 +61,18 @@ class Graph : public QCustomPlot {
   // Removes the plot (immediate redraw) and returns 0. Unknown handles are ignored.
   int deletePlot(int handle);
   // Names an x-y plot in the graph's legend (shown while it names a plot); deleting the plot
-  // takes its name away.
+  // takes its name away. The program's legend is made by setLegend from the Curves list
+  // (curves.h), which replaces what this adds.
   void nameInLegend(int handle, const QString& name);
+  // The legend becomes exactly these x-y plots under these names, top to bottom (other handles
+  // are passed over); an empty list hides it.
+  void setLegend(const std::vector<std::pair<int, QString>>& entries);
+  // A plot of any kind drawn or kept out of sight (it stays, with its handle and its data).
+  void setPlotVisible(int handle, bool visible);
+  bool plotVisible(int handle) const;
+  // Both cursors (their crosshairs) drawn or kept out of sight; they keep their positions.
+  void setCursorsVisible(bool visible);
+  bool cursorsVisible() const;
   // The names the legend shows, top to bottom.
   QStringList legendNames() const;
   bool hasPlot(int handle) const;
@@ -108,9 +125,10 @@ class Graph : public QCustomPlot {
   // Draws the graph over the printer's whole printable area, on a white background, as one
   // page; false when the printer cannot be opened.
   bool printPage(QPrinter& printer);
+  using LeftOut = GraphLeftOut;
   // Draws the graph on a white background into an open painter, laid out for width x height
   // of the painter's (logical) pixels: figures, the clipboard, printing.
-  void paintWhite(QCPPainter& painter, int width, int height);
+  void paintWhite(QCPPainter& painter, int width, int height, const LeftOut& leftOut = {});
 
   // Coalesced redraw: many plot changes in one command paint once.
   void requestReplot();
@@ -119,6 +137,8 @@ class Graph : public QCustomPlot {
   void cursorMoved();
   void leftDoubleClicked();
   void rightClicked();
+  // Ctrl+right click, or the keyboard's menu key: the graph's context menu at globalPos.
+  void contextMenuAsked(QPoint globalPos);
   // Qt key code and the character typed (0 for keys without a printable Latin-1 one).
   void keyPressed(int key, int character);
   // Gestures that change the view; coordinates in axis units (x MHz).
@@ -141,6 +161,7 @@ class Graph : public QCustomPlot {
   void keyPressEvent(QKeyEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
   void leaveEvent(QEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
   // Each text's side is chosen for the layout of this drawing (a page or a figure).
   void draw(QCPPainter* painter) override;
 
@@ -164,6 +185,7 @@ class Graph : public QCustomPlot {
   void moveCursorTo(int which, const QPointF& pixel);
 
   std::map<int, Plot> plots_;
+  std::vector<std::pair<int, QString>> legendEntries_;  // as setLegend last made it
   std::vector<QCPGraph*> spareGraphs_;  // removed plots kept for reuse (no allocation per redraw)
   std::vector<long> envelope_;          // indices kept of a long line (kept for its capacity)
   int nextHandle_ = 1;

@@ -34,7 +34,7 @@ ImageType imageTypeOfPath(const QString& path) {
   return ImageType::Unknown;
 }
 
-QImage renderGraphImage(Graph& g, const FigureSize& size) {
+QImage renderGraphImage(Graph& g, const FigureSize& size, const Graph::LeftOut& leftOut) {
   QImage img(size.width, size.height, QImage::Format_ARGB32_Premultiplied);
   if (img.isNull()) return img;
   img.fill(Qt::white);
@@ -44,7 +44,7 @@ QImage renderGraphImage(Graph& g, const FigureSize& size) {
     painter.setRenderHint(QPainter::TextAntialiasing);
     const double scale = static_cast<double>(size.dpi) / kScreenDpi;
     painter.scale(scale, scale);
-    g.paintWhite(painter, logical(size.width, size.dpi), logical(size.height, size.dpi));
+    g.paintWhite(painter, logical(size.width, size.dpi), logical(size.height, size.dpi), leftOut);
   }
   // Recorded after painting: the painting works in screen points, the file says how large
   // the picture is meant to be.
@@ -54,7 +54,8 @@ QImage renderGraphImage(Graph& g, const FigureSize& size) {
   return img;
 }
 
-QString writeGraphImage(Graph& g, const QString& path, const FigureSize& size) {
+QString writeGraphImage(Graph& g, const QString& path, const FigureSize& size,
+                        const Graph::LeftOut& leftOut) {
   const ImageType type = imageTypeOfPath(path);
   if (type == ImageType::Unknown)
     return "the name does not end in .png, .svg or .pdf, so the image type is not known";
@@ -67,7 +68,7 @@ QString writeGraphImage(Graph& g, const QString& path, const FigureSize& size) {
   const int w = logical(size.width, size.dpi), h = logical(size.height, size.dpi);
   switch (type) {
     case ImageType::Png: {
-      const QImage img = renderGraphImage(g, size);
+      const QImage img = renderGraphImage(g, size, leftOut);
       if (img.isNull()) return "the image is too large for the memory available";
       if (!img.save(&buffer, "PNG")) return "the image could not be encoded";
       break;
@@ -83,7 +84,7 @@ QString writeGraphImage(Graph& g, const QString& path, const FigureSize& size) {
       if (!painter.begin(&svg)) return "the SVG file could not be started";
       painter.setMode(QCPPainter::pmVectorized);
       painter.setMode(QCPPainter::pmNoCaching);
-      g.paintWhite(painter, w, h);
+      g.paintWhite(painter, w, h, leftOut);
       painter.end();
       break;
     }
@@ -100,7 +101,7 @@ QString writeGraphImage(Graph& g, const QString& path, const FigureSize& size) {
       if (!painter.begin(&pdf)) return "the PDF file could not be started";
       painter.setMode(QCPPainter::pmVectorized);
       painter.setMode(QCPPainter::pmNoCaching);
-      g.paintWhite(painter, pdf.width(), pdf.height());
+      g.paintWhite(painter, pdf.width(), pdf.height(), leftOut);
       painter.end();
       break;
     }

@@ -7,9 +7,9 @@
 #include <QImage>
 #include <QString>
 
-namespace mw {
+#include "gui/platform/graph.h"
 
-class Graph;
+namespace mw {
 
 enum class ImageType { Png, Svg, Pdf, Unknown };
 // By the name's ending (any case).
@@ -18,15 +18,19 @@ ImageType imageTypeOfPath(const QString& path);
 struct FigureSize {
   int width = 1600, height = 1000;  // pixels
   int dpi = 150;                    // dots per inch
+  // The figure dialog's "Include cursors": a figure shows the cursors and the rectangle
+  // between them only when asked.
+  bool includeCursors = false;
 };
 // Limits of a figure: at least 16 and at most 20000 pixels a side, 36 .. 2400 dpi.
-constexpr int kFigureMinSide = 16, kFigureMaxSide = 20000, kFigureMinDpi = 36,
-              kFigureMaxDpi = 2400;
+constexpr int kFigureMinSide = 16, kFigureMaxSide = 20000, kFigureMinDpi = 36, kFigureMaxDpi = 2400;
 
-// The graph drawn on white into a width x height image that records dpi as its resolution.
-QImage renderGraphImage(Graph& g, const FigureSize& size);
+// The graph drawn on white into a width x height image that records dpi as its resolution,
+// without what leftOut names (graph.h).
+QImage renderGraphImage(Graph& g, const FigureSize& size, const Graph::LeftOut& leftOut = {});
 // Writes the figure as its name's type. Returns an empty string on success, otherwise what
 // went wrong in a sentence (without the path).
-QString writeGraphImage(Graph& g, const QString& path, const FigureSize& size);
+QString writeGraphImage(Graph& g, const QString& path, const FigureSize& size,
+                        const Graph::LeftOut& leftOut = {});
 
 }  // namespace mw

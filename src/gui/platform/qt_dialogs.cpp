@@ -1,3 +1,5 @@
+#include "gui/platform/qt_dialogs.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDialog>
@@ -20,8 +22,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
-
-#include "gui/platform/qt_dialogs.h"
 
 namespace mw {
 
@@ -257,6 +257,11 @@ bool QtDialogs::chooseFigureSize(const QString& title, FigureSize& size) {
   auto* paper = new QLabel(&dialog);
   paper->setObjectName(QStringLiteral("paper"));
   layout->addWidget(paper);
+  auto* cursors = new QCheckBox(QObject::tr("Include cursors"), &dialog);
+  cursors->setObjectName(QStringLiteral("includeCursors"));
+  cursors->setToolTip(QObject::tr("Draw both cursors and the rectangle between them"));
+  cursors->setChecked(size.includeCursors);
+  layout->addWidget(cursors);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -276,7 +281,7 @@ bool QtDialogs::chooseFigureSize(const QString& title, FigureSize& size) {
   showPaper();
   giveRoom(dialog);
   if (dialog.exec() != QDialog::Accepted) return false;
-  size = {width->value(), height->value(), dpi->value()};
+  size = {width->value(), height->value(), dpi->value(), cursors->isChecked()};
   return true;
 }
 

@@ -210,7 +210,9 @@ TEST(FitPanel, FittedLinesWithStandardErrorsAFittedWidthALegendAndTheListBack) {
   EXPECT_LE(std::pow(10.0, -static_cast<double>(decimals)), fit.lines[0].centreError / 10.0);
   EXPECT_NEAR(table->item(0, 0)->text().toDouble(), centres[0], 0.002);
   EXPECT_NEAR(table->item(0, 4)->text().toDouble(), 0.55, 0.005);
-  EXPECT_EQ(b.graph().legendNames(), (QStringList{"Fitted lines", "Data less fitted lines"}));
+  // The legend names every curve shown: the scan and both fit curves.
+  EXPECT_EQ(b.graph().legendNames(),
+            (QStringList{"Scan: fit_errors.dat", "Fitted lines", "Data less fitted lines"}));
 
   // Copied as text: a header and one line per fitted line.
   b.drive().press("FitLines", "COPYFIT");
