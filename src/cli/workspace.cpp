@@ -15,7 +15,9 @@
 #include "cli/output.h"
 #include "cli/plotted_column.h"
 #include "cli/workspace_input.h"
+#include "core/formats/read_catalog.h"
 #include "core/spectrum/conditioning.h"
+#include "core/workspace/value_ranges.h"
 
 namespace mw::cli {
 
@@ -84,8 +86,73 @@ void checkRange(const std::vector<double>& r, const char* option) {
   if (r.size() != 2 || !(r[0] < r[1])) failUsage(std::string(option) + ": LO must be below HI");
 }
 
+// Whether text is valid UTF-8 (what a JSON document can hold): no stray or overlong bytes,
+// no surrogates, nothing past U+10FFFF.
+bool validUtf8(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    int more = 0;
+    unsigned cp = 0, least = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      more = 1, cp = c & 0x1F, least = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+      more = 2, cp = c & 0x0F, least = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+      more = 3, cp = c & 0x07, least = 0x10000;
+    } else {
+      return false;
+    }
+    if (i + static_cast<std::size_t>(more) >= text.size()) return false;
+    for (int k = 1; k <= more; ++k) {
+      const auto d = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+      if ((d & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += static_cast<std::size_t>(more) + 1;
+  }
+  return true;
+}
+
+// A workspace names its files in JSON text, which holds UTF-8 only: a name of other bytes
+// would come back as another name (its bytes replaced by U+FFFD) that no reader finds.
+void refuseUnstorableName(const std::string& path, const char* option) {
+  if (!path.empty() && !validUtf8(path))
+    failUsage(std::string(option) +
+              ": the file name is not valid UTF-8, which a workspace "
+              "cannot store so that it reads back; rename the file");
+}
+
+// Each catalog option's values inside the range of the control that holds them.
+template <class T>
+void checkPerCatalog(const std::vector<T>& values, const char* option, const char* key) {
+  const ValueRange r = valueRange(key);
+  for (const T& v : values)
+    if (!(v >= r.lo && v <= r.hi))
+      failUsage(std::string(option) + ": " + shortest(static_cast<double>(v)) + " is outside " +
+                shortest(r.lo) + " .. " + shortest(r.hi));
+}
+
 void runNew(const NewOptions& o) {
   if (o.out.empty() || isStandardOutput(o.out)) failUsage("-o names the workspace file to write");
+  refuseUnstorableName(o.data, "--data");
+  for (const std::string& c : o.catalogs) refuseUnstorableName(c, "--catalog");
+  refuseUnstorableName(o.lineList, "--line-list");
+  refuseUnstorableName(o.assignments, "--assignments");
+  if (o.catalogs.empty())
+    for (const auto& [given, option] : {std::pair{!o.shift.empty(), "--shift"},
+                                        {!o.fine.empty(), "--fine"},
+                                        {!o.coarse.empty(), "--coarse"},
+                                        {!o.lineWidth.empty(), "--line-width"},
+                                        {!o.color.empty(), "--color"}})
+      if (given) failUsage(std::string(option) + " sets catalogs, but no --catalog is given");
+  checkPerCatalog(o.coarse, "--coarse", "catalogs.coarse_intensity");
+  checkPerCatalog(o.fine, "--fine", "catalogs.fine_intensity");
+  checkPerCatalog(o.lineWidth, "--line-width", "catalogs.line_width");
   // A workspace names files to open again; standard input cannot be.
   if (o.data == "-" || std::find(o.catalogs.begin(), o.catalogs.end(), "-") != o.catalogs.end())
     failUsage("a workspace names files: standard input (-) cannot be opened again");
@@ -149,6 +216,11 @@ void runNew(const NewOptions& o) {
   if (!o.range.empty()) {
     shown.xlo = o.range[0];
     shown.xhi = o.range[1];
+    // A view with none of the scan in it shows nothing the program could zoom back to.
+    if (!o.data.empty() && (shown.xhi < whole.xlo || shown.xlo > whole.xhi))
+      failUsage("--range " + shortest(shown.xlo) + " " + shortest(shown.xhi) +
+                " lies outside the data (" + shortest(whole.xlo) + " .. " + shortest(whole.xhi) +
+                " MHz)");
   }
   if (!o.yRange.empty()) {
     shown.ylo = o.yRange[0];
@@ -168,6 +240,14 @@ void runNew(const NewOptions& o) {
     if (!fileStampOf(c.file.path).known())
       failInput(o.catalogs[k] + ": cannot open the file (not a readable file)");
     c.format = catalogFormatFromPath(o.catalogs[k]);
+    // The catalog is read as the program will read it: a file that holds no catalog record
+    // (a data file named by mistake) is refused now, not found empty when the workspace opens.
+    Result<CatalogRead> read = readCatalogPath(o.catalogs[k], c.format, o.maxlines, 1.0);
+    if (!read) {
+      Error e = read.error();
+      if (e.path.empty()) e.path = o.catalogs[k];
+      failInput(e);
+    }
     c.shift = perCatalog(o.shift, k, 0.0, "--shift", n);
     c.fineIntensity = perCatalog(o.fine, k, 5.0, "--fine", n);
     c.coarseExponent = perCatalog(o.coarse, k, 4, "--coarse", n);

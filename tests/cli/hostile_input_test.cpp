@@ -131,6 +131,33 @@ TEST(HostileInput, ValuesOutsideTheControlsRanges) {
          });
 }
 
+// `workspace new` refuses what it could not store so that it reads back, and what the program's
+// controls could not hold, instead of writing it without a word.
+TEST(HostileInput, WorkspaceNewRefusesWhatWouldNotReadBack) {
+  const std::string nu = "\"$CLI\" workspace new -o w.mwb ";
+  runAll("new", {
+                    {"bad-name",
+                     "cp \"$DEMO\" $'bad\\xff\\xfe.lwa' && " + nu + "--data $'bad\\xff\\xfe.lwa'",
+                     2, "--data: the file name is not valid UTF-8"},
+                    {"utf8-name",
+                     "cp \"$DEMO\" 'scan é.lwa' && " + nu +
+                         "--data 'scan é.lwa' && \"$CLI\" info --workspace w.mwb | head -1",
+                     0, "", "scan é.lwa"},
+                    {"data-as-catalog", nu + "--data \"$DEMO\" --catalog \"$DEMO\"", 1,
+                     "demo.lwa: no line of the file reads as a catalog record"},
+                    {"shift-no-catalog", nu + "--data \"$DEMO\" --shift 1", 2,
+                     "--shift sets catalogs, but no --catalog is given"},
+                    {"coarse-high", nu + "--data \"$DEMO\" --catalog \"$CAT\" --coarse 99", 2,
+                     "--coarse: 99 is outside 0 .. 10"},
+                    {"coarse-low", nu + "--data \"$DEMO\" --catalog \"$CAT\" --coarse -5", 2,
+                     "--coarse: -5 is outside 0 .. 10"},
+                    {"line-width", nu + "--data \"$DEMO\" --catalog \"$CAT\" --line-width -1", 2,
+                     "--line-width: -1 is outside 0.01 .. 1e+06"},
+                    {"range-outside", nu + "--data \"$DEMO\" --range 1 2", 2,
+                     "--range 1 2 lies outside the data (240000 .. 240399.9 MHz)"},
+                });
+}
+
 // A UTF-8 byte-order mark is skipped with a note; UTF-16 and UTF-32 files are named as such.
 TEST(HostileInput, ByteOrderMarksAndWideTexts) {
   const std::string kMarkNote = "starts with a UTF-8 byte-order mark, which was skipped";

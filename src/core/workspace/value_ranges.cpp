@@ -41,6 +41,11 @@ constexpr ValueRange kRanges[] = {
     {"loomis_wood.max_columns", 1, 32767},
     {"loomis_wood.max_rows", 1, 32767},
     {"lines.error_window", 0.001, 5},
+    // CONVO's catalog slot controls (FINEINT, COARSEINT, LINEWIDTH): the CLI's `workspace new`
+    // checks its options against them; a workspace's slot values are kept as written.
+    {"catalogs.fine_intensity", -11, 11},
+    {"catalogs.coarse_intensity", 0, 10},
+    {"catalogs.line_width", 0.01, 1e6},
     {"lines.intensity_threshold", -1000, 1000},
 };
 
