@@ -136,6 +136,8 @@ void failIfNoFit(const std::string& file, const std::vector<std::string>& proble
 }
 
 void runFit(const FitOptions& o) {
+  // Bad usage, as on the other subcommands, before anything is read.
+  if (o.range.size() == 2 && !(o.range[0] < o.range[1])) failUsage("--range: LO must be below HI");
   const PlottedColumn data =
       readPlottedColumn(o.file, o.scan, o.column, o.deriv, o.smooth, o.maxlines);
   const Scan& s = data.read.scan;

@@ -1,6 +1,8 @@
 // mwbench-cli: a headless front end over the Qt-free core, for batch work and for tests.
 #include <csignal>
+#include <cstdio>
 #include <new>
+#include <string>
 
 #include "cli/commands.h"
 #include "cli/fail.h"
@@ -35,6 +37,24 @@ int runCli(int argc, char** argv) {
   mw::cli::addFitCommand(app);
   mw::cli::addWorkspaceCommands(app);
   mw::cli::addSeriesCommand(app);
+  // A first word that is neither an option nor a subcommand is named as such (CLI11 would say
+  // only that a subcommand is required).
+  if (argc > 1 && argv[1][0] != '-') {
+    const std::string word = argv[1];
+    bool known = false;
+    std::string names;
+    for (const CLI::App* sub : app.get_subcommands({})) {
+      known |= sub->get_name() == word;
+      names += (names.empty() ? "" : ", ") + sub->get_name();
+    }
+    if (!known) {
+      std::fprintf(stderr,
+                   "mwbench-cli: '%s' is not a subcommand (%s)\nRun with --help for more "
+                   "information.\n",
+                   word.c_str(), names.c_str());
+      return mw::cli::kExitBadUsage;
+    }
+  }
   closeOptionTails(app);
   mw::cli::checkOptionRanges(app);
   try {

@@ -17,9 +17,9 @@ struct OptionKey {
 
 // The grid spacing (--increment, --spacing) and the assignment window (--error) are left to
 // their own checks: the CLI has always taken finer values than the controls' 0.001 MHz, and
-// scripts rely on them. Options of the same name mean different things on some subcommands (`--width` is the peak
-// finder's on peaks, assign and fit, a row's on loomis-wood and series, a line's on simulate),
-// so those are named with their subcommand.
+// scripts rely on them. Options of the same name mean different things on some subcommands
+// (`--width` is the peak finder's on peaks, assign and fit, a row's on loomis-wood and series, a
+// line's on simulate), so those are named with their subcommand.
 constexpr OptionKey kOptionKeys[] = {
     {"", "--deriv", "view_settings.derivative"},
     {"", "--smooth", "view_settings.smoothing"},
@@ -39,6 +39,9 @@ constexpr OptionKey kOptionKeys[] = {
     {"loomis-wood", "--pixel-width", "loomis_wood.pixel_width"},
     {"loomis-wood", "--pixel-height", "loomis_wood.pixel_height"},
     {"", "--min-intensity", "lines.intensity_threshold"},
+    // A line limit below 1 reads nothing: refused before any output, on every subcommand.
+    {"", "--maxlines", "data.line_limit"},
+    {"", "--max-lines", "data.line_limit"},
 };
 
 std::string shortest(double v) {
@@ -60,7 +63,15 @@ CLI::Validator withinRange(const ValueRange& r) {
       "in " + range);
 }
 
+// Scan numbers count from 1. `info` lists every scan of a multi-scan file and took --scan 0 or
+// -1 there without a word; the subcommands that read one scan say that scan 0 does not exist,
+// naming the file, as they always did. "" is no number.
+constexpr ValueRange kScanNumber{"--scan", 1, 2147483647};
+
 void check(CLI::App& cmd) {
+  if (cmd.get_name() == "info")
+    if (CLI::Option* scan = cmd.get_option_no_throw("--scan"))
+      scan->check(withinRange(kScanNumber));
   for (const OptionKey& k : kOptionKeys) {
     if (*k.subcommand != '\0' && cmd.get_name() != k.subcommand) continue;
     CLI::Option* o = cmd.get_option_no_throw(k.option);

@@ -168,6 +168,7 @@ void loadPanels(Workbench& wb) {
   panels["LM"] = loadPanel(ui.loomisWoodPanel, mw);
   panels["FitLines"] = loadPanel(ui.fitPanel, mw);
   panels["Curves"] = loadPanel(ui.curvesPanel, mw);
+  panels["Series"] = loadPanel(ui.seriesPanel, mw);
 
   // Panel scaling to the first monitor, as a share of the growth from the design screen.
   if (QScreen* s = QGuiApplication::primaryScreen()) {

@@ -15,3 +15,4 @@
 #include "ui_SCALING.h"
 #include "ui_SETTINGS.h"
 #include "ui_SIMWORK.h"
+#include "ui_Series.h"

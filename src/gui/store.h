@@ -20,6 +20,8 @@
 #include "core/lines/assignment_table.h"
 #include "core/lines/peak_finder.h"
 #include "core/loomiswood/loomis_wood.h"
+#include "core/series/envelope.h"
+#include "core/series/series_run.h"
 #include "core/spectrum/conditioning.h"
 #include "core/spectrum/zoom_history.h"
 #include "core/text/memory.h"
@@ -183,6 +185,28 @@ struct LoomisWoodShown {
   long scanVersion = -1;  // LoadedScan::version of the scan drawn
 };
 
+// What the "Series" dock shows: its series, the members found in the catalog slot, their
+// measurements, the member in the first row and the row selected, and the envelope pyramid
+// of the conditioned column it draws from (built once per column).
+struct SeriesShown {
+  bool defined = false;  // members found: the rows can be drawn
+  SeriesDefinition definition;
+  std::vector<SeriesMember> members;
+  std::vector<SeriesMeasurement> measured;  // one per member
+  int top = 0;                              // the member in the first row
+  int selected = 0;                         // the row Enter assigns in (0 = the first row)
+  int rowsShown = 0;                        // rows in the last picture
+  int rowHeight = 40;                       // pixels
+  bool connected = false;                   // the rows' gestures are connected
+  // The pyramid of the column it was built from: the values' address, their count and the
+  // scan's version say whether it is still that column.
+  std::shared_ptr<const MinMaxPyramid> pyramid;
+  const double* pyramidValues = nullptr;
+  std::size_t pyramidPoints = 0;
+  long pyramidVersion = -1;
+  std::vector<EnvelopeColumn> scratch;
+};
+
 // The measured lines and what the line-list and assignment commands keep between calls.
 // A label of a measured line on the graph: centred on (x, y) (MHz, data units).
 struct LineLabel {
@@ -236,6 +260,7 @@ struct View {
   bool scanOutOfView = false;
   Appearance look;
   LoomisWoodShown loomisWood;
+  SeriesShown series;
   RedrawState redraw;
   // The Curves list (curves.h): the items the user hid, by their ids, kept hidden when they
   // are drawn again; and whether the legend is shown.

@@ -45,6 +45,7 @@ class ASSIGNTABLE;
 class SIMWORK;
 class LM;
 class FitLines;
+class Series;
 }  // namespace Ui
 
 namespace mw {
@@ -148,6 +149,7 @@ struct Panels {
   std::unique_ptr<Ui::LM> loomisWoodPanel;
   std::unique_ptr<Ui::FitLines> fitPanel;
   std::unique_ptr<Ui::Curves> curvesPanel;
+  std::unique_ptr<Ui::Series> seriesPanel;
 };
 
 class Workbench {

@@ -19,6 +19,7 @@
 #include "gui/platform/graph.h"
 #include "gui/platform/widgets.h"
 #include "gui/redraw.h"
+#include "gui/series_dock.h"
 #include "gui/workbench.h"
 #include "gui/zoom_control.h"
 
@@ -369,6 +370,7 @@ Workspace captureWorkspace(Workbench& wb) {
   l.maxColumns = lm.MaxWidth->value();
   l.maxRows = lm.MaxHeight->value();
   w.loomisWood.arrowStep = lm.LMStep->value();
+  w.series = captureSeriesSetup(wb);
 
   for (int buffer : {1, 2}) {
     const BufferControls b = bufferControls(wb, buffer);
@@ -449,6 +451,8 @@ void applyWorkspace(Workbench& wb, const Workspace& w, std::vector<std::string>&
   markRedraw(wb, kRedrawView);
   // Drawn now, so what is captured of the bench after this is what the redraw made of it.
   flushRedraw(wb);
+  // The series dock finds its members in the catalogs and draws from the column just drawn.
+  applySeriesSetup(wb, w.series);
   // The box between the cursors over the plots, as a cursor moved last would draw it.
   if (w.appearance.flag("view/cursorBox").value_or(false)) drawCursorRectangle(wb);
 }

@@ -158,6 +158,28 @@ TEST(HostileInput, WorkspaceNewRefusesWhatWouldNotReadBack) {
                 });
 }
 
+// Bad usage says what is wrong and exits 2 before anything is printed, the same on every
+// subcommand.
+TEST(HostileInput, BadUsageIsNamedAndRefusedFirst) {
+  runAll("usage", {
+                      {"unknown-subcommand", "\"$CLI\" frobnicate", 2,
+                       "mwbench-cli: 'frobnicate' is not a subcommand (info, export"},
+                      {"fit-range-order", "\"$CLI\" fit \"$DEMO\" --range 240400 240000", 2,
+                       "--range: LO must be below HI"},
+                      {"info-maxlines-0",
+                       "\"$CLI\" info \"$DAT\" --maxlines 0 > out; st=$?; [ ! -s out ] && exit $st",
+                       2, "--maxlines: Value 0 is outside 1 .. 2147483647"},
+                      {"info-scan-0", "\"$CLI\" info \"$DEMO\" --scan 0", 2,
+                       "--scan: Value 0 is outside 1 .. 2147483647"},
+                      {"info-scan-negative", "\"$CLI\" info \"$DEMO\" --scan -1", 2,
+                       "--scan: Value -1 is outside 1 .. 2147483647"},
+                      {"info-scan-empty", "\"$CLI\" info \"$DEMO\" --scan ''", 2,
+                       "--scan: Value  is not a number"},
+                      {"catalog-max-lines-0", "\"$CLI\" catalog --count \"$CAT\" --max-lines 0", 2,
+                       "--max-lines: Value 0 is outside 1 .. 2147483647"},
+                  });
+}
+
 // A UTF-8 byte-order mark is skipped with a note; UTF-16 and UTF-32 files are named as such.
 TEST(HostileInput, ByteOrderMarksAndWideTexts) {
   const std::string kMarkNote = "starts with a UTF-8 byte-order mark, which was skipped";

@@ -16,6 +16,7 @@ namespace {
 // Threshass). A GUI test holds each control to its line here.
 constexpr double kIntMax = std::numeric_limits<int>::max();
 constexpr ValueRange kRanges[] = {
+    {"data.line_limit", 1, kIntMax},
     {"view_settings.derivative", 0, 100},
     {"view_settings.smoothing", 1, 51},
     {"view_settings.temperature", 1, 10000},

@@ -31,6 +31,7 @@ void registerAllCommands(Registry& r) {
   registerRememberedSettingsCommands(r);
   registerEditCommands(r);
   registerCurvesCommands(r);
+  registerSeriesCommands(r);
 }
 
 }  // namespace mw

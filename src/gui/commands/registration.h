@@ -31,5 +31,6 @@ void registerFitCommands(Registry& r);
 void registerRememberedSettingsCommands(Registry& r);
 void registerEditCommands(Registry& r);
 void registerCurvesCommands(Registry& r);
+void registerSeriesCommands(Registry& r);
 
 }  // namespace mw

@@ -1,0 +1,366 @@
+// The "Series" dock: definition, rows, measurements, gestures and its workspace value.
+#include "gui/series_dock.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+#include "core/series/series_picture.h"
+#include "gui/controls.h"
+#include "gui/messages.h"
+#include "gui/panel_settings.h"
+#include "gui/panels.h"
+#include "gui/platform/series_rows_view.h"
+#include "gui/redraw.h"
+#include "gui/workbench.h"
+#include "gui/zoom_control.h"
+
+namespace mw {
+
+namespace {
+
+// The shapes of the dock's ring, in its order.
+constexpr std::array<const char*, 9> kShapeNames = {"gauss",   "d1gauss",   "d2gauss",
+                                                    "lorentz", "d1lorentz", "d2lorentz",
+                                                    "voigt",   "d1voigt",   "d2voigt"};
+
+MemberShape dockShape(Workbench& wb) {
+  const int i = std::clamp(wb.ui.seriesPanel->SERIESFIT->currentIndex(), 0,
+                           static_cast<int>(kShapeNames.size()) - 1);
+  return memberShapeNamed(kShapeNames[static_cast<std::size_t>(i)]).value_or(MemberShape{});
+}
+
+const CatalogLines* slotLines(Workbench& wb, int slot) {
+  if (slot < 0 || slot >= CatalogStore::kSlots) return nullptr;
+  const CatalogSlot& s = wb.catalogs().bySlot[static_cast<std::size_t>(slot)];
+  return s.lineCount() > 0 ? &s.lines : nullptr;
+}
+
+double slotShift(Workbench& wb, int slot) {
+  if (slot < 0 || slot >= CatalogStore::kSlots) return 0.0;
+  return wb.catalogs().bySlot[static_cast<std::size_t>(slot)].shift;
+}
+
+// The conditioned column the rows show and its pyramid, built again only for a new column.
+struct TraceView {
+  SeriesTrace trace;
+  const MinMaxPyramid* pyramid = nullptr;
+};
+
+std::optional<TraceView> traceOf(Workbench& wb) {
+  Store& st = wb.store();
+  const LoadedScan& scan = st.document.scan;
+  if (!scan.complete() || scan.pointCount < 2) return std::nullopt;
+  const std::span<const double> y = plottedValues(st);
+  const std::span<const double> x(scan.x(), static_cast<std::size_t>(scan.pointCount));
+  SeriesShown& s = st.view.series;
+  if (!s.pyramid || s.pyramidValues != y.data() || s.pyramidPoints != y.size() ||
+      s.pyramidVersion != scan.version) {
+    s.pyramid = std::make_shared<const MinMaxPyramid>(y, x);
+    s.pyramidValues = y.data();
+    s.pyramidPoints = y.size();
+    s.pyramidVersion = scan.version;
+  }
+  const ViewSettings v = readViewSettings(wb);
+  return TraceView{{x, y, v.conditioning.smoothing}, s.pyramid.get()};
+}
+
+QString number(double v, int decimals) { return QString::number(v, 'f', decimals); }
+
+QString rowLabel(const SeriesMember& m, const SeriesMeasurement& r, double centre) {
+  QString t = QString("m = %1").arg(m.m);
+  if (!m.quantum.upper.empty()) t += "   " + QString::fromStdString(quantumPairText(m.quantum));
+  if (!m.present()) return t + "   not in the catalog";
+  t += "   " + number(m.predicted, 4) + " MHz";
+  const double offset = centre - m.predicted;
+  if (offset != 0.0)
+    t += QString("   offset %1%2").arg(offset >= 0 ? "+" : "").arg(number(offset, 3));
+  if (r.found)
+    t += QString("   obs %1 ± %2, o−c %3%4")
+             .arg(number(r.observed, 4), number(r.error, 4), obsMinusCalc(m, r) >= 0 ? "+" : "",
+                  number(obsMinusCalc(m, r), 4));
+  if (r.blend.size() > 1) t += QString("   blend of %1").arg(r.blend.size());
+  return t;
+}
+
+void sayOnDock(Workbench& wb, const QString& text) {
+  wb.ui.seriesPanel->SERIESREADOUT->setText(text);
+}
+
+constexpr double kWidthStep = 1.25;  // +/- and each wheel step
+
+// The rows' gestures, connected once.
+void connectRows(Workbench& wb) {
+  SeriesShown& s = wb.store().view.series;
+  if (s.connected) return;
+  s.connected = true;
+  SeriesRowsView* v = wb.ui.seriesPanel->SERIESROWS;
+  QObject::connect(v, &SeriesRowsView::rowClicked, v, [&wb](int row, double fraction) {
+    RedrawBatch batch(wb);
+    centreGraphOnSeriesRow(wb, row, fraction);
+    drawSeriesDock(wb);
+  });
+  QObject::connect(v, &SeriesRowsView::rowDragged, v, [&wb](int row, double a, double b) {
+    RedrawBatch batch(wb);
+    SeriesShown& st = wb.store().view.series;
+    const int i = st.top + row;
+    if (!st.defined || i >= static_cast<int>(st.members.size())) return;
+    const SeriesSettings settings = seriesSettingsFromDock(wb);
+    const double centre = rowCentre(st.members[static_cast<std::size_t>(i)],
+                                    followOf(st.members, st.measured, settings), settings.shift);
+    const double lo = centre - settings.widthMHz / 2;
+    st.selected = row;
+    measureSeriesRow(wb, row, std::pair{lo + a * settings.widthMHz, lo + b * settings.widthMHz},
+                     true);
+    drawSeriesDock(wb);
+  });
+  QObject::connect(v, &SeriesRowsView::keyCommand, v, [&wb](int key) {
+    RedrawBatch batch(wb);
+    SeriesShown& st = wb.store().view.series;
+    if (key == Qt::Key_Up) moveSeriesRows(wb, -1);
+    if (key == Qt::Key_Down) moveSeriesRows(wb, 1);
+    if (key == Qt::Key_Plus) scaleSeriesRows(wb, kWidthStep);
+    if (key == Qt::Key_Minus) scaleSeriesRows(wb, 1.0 / kWidthStep);
+    if (key == Qt::Key_Return) measureSeriesRow(wb, st.selected, std::nullopt, false);
+    drawSeriesDock(wb);
+  });
+  QObject::connect(v, &SeriesRowsView::wheelSteps, v, [&wb](int steps) {
+    scaleSeriesRows(wb, std::pow(kWidthStep, -steps));
+    drawSeriesDock(wb);
+  });
+  QObject::connect(v, &SeriesRowsView::resized, v, [&wb] {
+    if (wb.panelVisible("Series")) drawSeriesDock(wb);
+  });
+}
+
+}  // namespace
+
+SeriesSettings seriesSettingsFromDock(Workbench& wb) {
+  const Ui::Series& p = *wb.ui.seriesPanel;
+  const ViewSettings v = readViewSettings(wb);
+  SeriesSettings s;
+  s.widthMHz = p.SERIESWIDTH->value();
+  s.shift = slotShift(wb, wb.store().view.series.definition.slot);
+  s.follow = p.SERIESFOLLOW->isChecked();
+  s.followDegree = p.SERIESDEGREE->value();
+  s.fitShape = dockShape(wb);
+  s.defaultError = p.SERIESERROR->value();
+  s.peaks = v.peakSearch();
+  s.temperature = v.temperature;
+  return s;
+}
+
+bool defineSeriesFromDock(Workbench& wb) {
+  const Ui::Series& p = *wb.ui.seriesPanel;
+  SeriesDefinition d;
+  d.slot = p.SERIESSLOT->value();
+  Result<QuantumPair> first = parseQuantumPair(p.SERIESFIRST->text().toStdString());
+  if (!first) {
+    showMessage(wb, "Series", "First member: " + QString::fromStdString(first.error().message));
+    return false;
+  }
+  Result<QuantumPair> step = parseQuantumPair(p.SERIESSTEP->text().toStdString());
+  if (!step) {
+    showMessage(wb, "Series", "Step: " + QString::fromStdString(step.error().message));
+    return false;
+  }
+  d.first = *first;
+  d.step = *step;
+  d.mMin = p.SERIESMMIN->value();
+  d.mMax = p.SERIESMMAX->value();
+  const CatalogLines* lines = slotLines(wb, d.slot);
+  if (lines == nullptr) {
+    showMessage(wb, "Series",
+                QString("Catalog slot %1 is empty: open a catalog there first.").arg(d.slot));
+    return false;
+  }
+  Result<std::vector<SeriesMember>> members = findSeriesMembers(d, lines);
+  if (!members) {
+    showMessage(wb, "Series", QString::fromStdString(members.error().message));
+    return false;
+  }
+  SeriesShown& s = wb.store().view.series;
+  const bool same = s.defined && s.definition == d;
+  s.definition = d;
+  s.members = std::move(*members);
+  if (!same) {
+    s.measured.assign(s.members.size(), {});
+    s.top = 0;
+    s.selected = 0;
+  }
+  s.defined = true;
+  const auto present = std::count_if(s.members.begin(), s.members.end(),
+                                     [](const SeriesMember& m) { return m.present(); });
+  sayOnDock(wb, QString("%1 of %2 members in catalog slot %3.")
+                    .arg(present)
+                    .arg(s.members.size())
+                    .arg(d.slot));
+  return true;
+}
+
+void drawSeriesDock(Workbench& wb) {
+  connectRows(wb);
+  SeriesShown& s = wb.store().view.series;
+  SeriesRowsView* view = wb.ui.seriesPanel->SERIESROWS;
+  const std::optional<TraceView> t = traceOf(wb);
+  if (!s.defined || !t) {
+    view->setRows({}, {}, s.rowHeight);
+    s.rowsShown = 0;
+    if (s.defined) sayOnDock(wb, "Open a scan to see the rows.");
+    return;
+  }
+  const int n = static_cast<int>(s.members.size());
+  s.top = std::clamp(s.top, 0, std::max(0, n - 1));
+  const int rows = std::min(view->rowsThatFit(s.rowHeight), n - s.top);
+  s.rowsShown = rows;
+  s.selected = std::clamp(s.selected, 0, std::max(0, rows - 1));
+  const SeriesSettings settings = seriesSettingsFromDock(wb);
+  const FollowPolynomial follow = followOf(s.members, s.measured, settings);
+  const auto window =
+      std::span(s.members).subspan(static_cast<std::size_t>(s.top), static_cast<std::size_t>(rows));
+  const auto measured =
+      std::span(s.measured)
+          .subspan(static_cast<std::size_t>(s.top), static_cast<std::size_t>(rows));
+  // Sticks of every open slot, with its shift.
+  std::vector<SlotLines> shown;
+  std::vector<int> shownSlots;
+  for (int k = 0; k < CatalogStore::kSlots; ++k)
+    if (const CatalogLines* c = slotLines(wb, k)) {
+      shown.emplace_back(c, slotShift(wb, k));
+      shownSlots.push_back(k);
+    }
+  const std::vector<SeriesRowPicture> pictures =
+      seriesRowPictures(window, measured, follow, settings, shown, shownSlots);
+  const SeriesPictureLayout layout{std::max(16, view->width()), s.rowHeight};
+  QImage image(static_cast<int>(layout.width), static_cast<int>(layout.rowHeight * rows),
+               QImage::Format_RGB32);
+  if (image.isNull()) return;
+  auto* bits = reinterpret_cast<std::uint32_t*>(image.bits());
+  drawSeriesRows(t->trace.x, *t->pyramid, pictures, layout,
+                 std::span(bits, static_cast<std::size_t>(image.sizeInBytes() / 4)),
+                 image.bytesPerLine() / 4, s.scratch);
+  QStringList labels;
+  for (int r = 0; r < rows; ++r)
+    labels << (r == s.selected ? "▶ " : "") + rowLabel(window[static_cast<std::size_t>(r)],
+                                                       measured[static_cast<std::size_t>(r)],
+                                                       pictures[r].centre);
+  view->setRows(std::move(image), std::move(labels), s.rowHeight);
+}
+
+void fitAllSeriesRows(Workbench& wb) {
+  SeriesShown& s = wb.store().view.series;
+  const std::optional<TraceView> t = traceOf(wb);
+  if (!s.defined || !t) return;
+  const SeriesSettings settings = seriesSettingsFromDock(wb);
+  const SlotLines slot(slotLines(wb, s.definition.slot), settings.shift);
+  s.measured = measureSeries(t->trace, slot, s.members, settings);
+  const auto found = std::count_if(s.measured.begin(), s.measured.end(),
+                                   [](const SeriesMeasurement& m) { return m.found; });
+  sayOnDock(wb, QString("%1 of %2 members measured.").arg(found).arg(s.members.size()));
+}
+
+void measureSeriesRow(Workbench& wb, int row, std::optional<std::pair<double, double>> range,
+                      bool fit) {
+  SeriesShown& s = wb.store().view.series;
+  const std::optional<TraceView> t = traceOf(wb);
+  const int i = s.top + row;
+  if (!s.defined || !t || row < 0 || i >= static_cast<int>(s.members.size())) return;
+  const SeriesMember& m = s.members[static_cast<std::size_t>(i)];
+  if (!m.present()) {
+    sayOnDock(wb, QString("m = %1 is not in the catalog: nothing to assign.").arg(m.m));
+    return;
+  }
+  SeriesSettings settings = seriesSettingsFromDock(wb);
+  if (!fit && !range) settings.fitShape.reset();
+  const FollowPolynomial follow = followOf(s.members, s.measured, settings);
+  const SlotLines slot(slotLines(wb, s.definition.slot), settings.shift);
+  SeriesMeasurement r =
+      measureMember(t->trace, slot, m, rowCentre(m, follow, settings.shift), settings, range);
+  if (!r.found) {
+    sayOnDock(wb, QString("m = %1: no line found there.").arg(m.m));
+    return;
+  }
+  s.measured[static_cast<std::size_t>(i)] = r;
+  sayOnDock(wb, QString("m = %1 assigned at %2 ± %3 MHz.")
+                    .arg(m.m)
+                    .arg(number(r.observed, 4), number(r.error, 4)));
+}
+
+void moveSeriesRows(Workbench& wb, int by) {
+  SeriesShown& s = wb.store().view.series;
+  s.top = std::clamp(s.top + by, 0, std::max(0, static_cast<int>(s.members.size()) - 1));
+}
+
+void scaleSeriesRows(Workbench& wb, double factor) {
+  QDoubleSpinBox* w = wb.ui.seriesPanel->SERIESWIDTH;
+  setCtrlValue(w, std::clamp(w->value() * factor, w->minimum(), w->maximum()));
+}
+
+void centreGraphOnSeriesRow(Workbench& wb, int row, double fraction) {
+  SeriesShown& s = wb.store().view.series;
+  const int i = s.top + row;
+  if (!s.defined || row < 0 || i >= static_cast<int>(s.members.size())) return;
+  s.selected = row;
+  const SeriesSettings settings = seriesSettingsFromDock(wb);
+  const double centre = rowCentre(s.members[static_cast<std::size_t>(i)],
+                                  followOf(s.members, s.measured, settings), settings.shift);
+  if (!std::isfinite(centre)) return;
+  const double at = centre + (fraction - 0.5) * settings.widthMHz;
+  RedrawBatch batch(wb);
+  ViewRange r = wb.store().view.zoom.current();
+  r.xlo = at - settings.widthMHz / 2;
+  r.xhi = at + settings.widthMHz / 2;
+  fitYToVisibleData(wb, r);
+  showView(wb, r, true);
+}
+
+SeriesSetup captureSeriesSetup(Workbench& wb) {
+  const Ui::Series& p = *wb.ui.seriesPanel;
+  const SeriesShown& s = wb.store().view.series;
+  SeriesSetup out;
+  out.definition.slot = p.SERIESSLOT->value();
+  if (auto q = parseQuantumPair(p.SERIESFIRST->text().toStdString())) out.definition.first = *q;
+  if (auto q = parseQuantumPair(p.SERIESSTEP->text().toStdString())) out.definition.step = *q;
+  out.definition.mMin = p.SERIESMMIN->value();
+  out.definition.mMax = p.SERIESMMAX->value();
+  out.width = p.SERIESWIDTH->value();
+  out.fitShape = memberShapeName(dockShape(wb));
+  out.defaultError = p.SERIESERROR->value();
+  out.follow = p.SERIESFOLLOW->isChecked();
+  out.followDegree = p.SERIESDEGREE->value();
+  out.top = s.top;
+  out.shown = wb.panelVisible("Series");
+  return out;
+}
+
+void applySeriesSetup(Workbench& wb, const SeriesSetup& s) {
+  Ui::Series& p = *wb.ui.seriesPanel;
+  const SeriesDefinition& d = s.definition;
+  setCtrlValue(p.SERIESSLOT, d.slot);
+  p.SERIESFIRST->setText(d.first.upper.empty() ? QString()
+                                               : QString::fromStdString(quantumPairText(d.first)));
+  p.SERIESSTEP->setText(d.step.upper.empty() ? QString()
+                                             : QString::fromStdString(quantumPairText(d.step)));
+  setCtrlValue(p.SERIESMMIN, d.mMin);
+  setCtrlValue(p.SERIESMMAX, d.mMax);
+  setCtrlValue(p.SERIESWIDTH, s.width);
+  for (std::size_t k = 0; k < kShapeNames.size(); ++k)
+    if (s.fitShape == kShapeNames[k]) p.SERIESFIT->setCurrentIndex(static_cast<int>(k));
+  setCtrlValue(p.SERIESERROR, s.defaultError);
+  setCtrlValue(p.SERIESFOLLOW, s.follow);
+  setCtrlValue(p.SERIESDEGREE, s.followDegree);
+  SeriesShown& shown = wb.store().view.series;
+  shown.defined = false;
+  wb.showPanel("Series", s.shown);
+  if (!d.first.upper.empty() && !d.step.upper.empty() && slotLines(wb, d.slot) != nullptr &&
+      defineSeriesFromDock(wb)) {
+    shown.top = s.top;
+    if (s.shown) drawSeriesDock(wb);
+  }
+}
+
+}  // namespace mw

@@ -1,0 +1,50 @@
+// The "Series" dock's work, shared by its commands and the workspace: the series read from
+// the dock's fields and found in its catalog slot, the rows drawn (the core's picture and a
+// label per row), the members measured and assigned, the rows moved and widened, and the dock
+// as a workspace value.
+#pragma once
+
+#include <optional>
+#include <utility>
+
+#include "core/series/series_run.h"
+#include "core/workspace/workspace.h"
+
+namespace mw {
+
+class Workbench;
+
+// The settings the dock measures with: its width, fit shape, uncertainty and follow, the
+// slot's shift, and the peak finder's width, threshold and polarity and the temperature as
+// the main window holds them.
+SeriesSettings seriesSettingsFromDock(Workbench& wb);
+
+// Reads the definition from the fields and finds the members in the slot. A definition that
+// cannot give rows gets a message naming what is wrong and changes nothing.
+bool defineSeriesFromDock(Workbench& wb);
+
+// Draws the rows from the member in the first row down, as many as fit.
+void drawSeriesDock(Workbench& wb);
+
+// "Fit all rows": every member measured in order (following when "Follow" is on).
+void fitAllSeriesRows(Workbench& wb);
+
+// Measures the member in shown row `row`: over `range` (MHz, a drag) with the dock's shape,
+// or, without one, the strongest peak within a quarter of the width of the centre (fitted
+// when `fit`). The measurement replaces the member's last one.
+void measureSeriesRow(Workbench& wb, int row, std::optional<std::pair<double, double>> range,
+                      bool fit);
+
+// Up/Down: the first row moves by `by` members. +/-: every row's width times `factor`.
+void moveSeriesRows(Workbench& wb, int by);
+void scaleSeriesRows(Workbench& wb, double factor);
+
+// The main graph centred where the row was clicked (fraction of its width from the left),
+// one new zoom level as wide as the row.
+void centreGraphOnSeriesRow(Workbench& wb, int row, double fraction);
+
+// The dock as the workspace keeps it, and back (the series found again in its slot).
+SeriesSetup captureSeriesSetup(Workbench& wb);
+void applySeriesSetup(Workbench& wb, const SeriesSetup& s);
+
+}  // namespace mw

@@ -1,0 +1,155 @@
+// The "Series" dock on a generated linear rotor: the same rows as `mwbench-cli series` for the
+// same workspace, the gestures on the rows (Up/Down, +/-, Enter, a drag, a click), a member
+// missing from the catalog, and the dock saved in a workspace and restored.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "core/workspace/workspace.h"
+#include "gui/gui_support.h"
+#include "gui/platform/series_rows_view.h"
+#include "gui/workspace_state.h"
+#include "support/series_fixture.h"
+#include "test_support.h"
+
+namespace mw {
+namespace {
+
+using test::Bench;
+SeriesRowsView* rowsOf(Bench& b) {
+  return qobject_cast<SeriesRowsView*>(b->ctrl("Series", "SERIESROWS"));
+}
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+struct Files {
+  test::SeriesFixture f;
+  std::string scan, catalog, workspace;
+};
+
+const Files& files() {
+  static const Files fl = [] {
+    Files out;
+    out.scan = test::writeTemp("dock-rotor.dat", out.f.scanText());
+    out.catalog = test::writeTemp("dock-rotor.cat", out.f.catalogText());
+    out.workspace = test::writeTemp("dock-rotor.mwb", R"({
+      "format": "mwbench-workspace", "version": "1.1",
+      "data": {"file": {"path": ")" + out.scan + R"("}},
+      "catalogs": {"slots": [{"file": {"path": ")" + out.catalog +
+                                                          R"("}, "format": "catalog",
+                              "shown": true}]},
+      "view_settings": {"threshold": 30},
+      "series": {"slot": 0, "first": "1 : 0", "step": "1 : 1", "m_min": 0, "m_max": 11,
+                 "width": 4, "fit": "gauss", "follow": true, "follow_degree": 1, "shown": true}
+    })");
+    return out;
+  }();
+  return fl;
+}
+
+void openWorkspace(Bench& b, const std::string& path) {
+  b.dialogs->queueFile(Dialogs::kExisting, q(path));
+  b.drive().menu("OpenWorkspace");
+}
+
+TEST(SeriesDock, GivesTheRowsTheCommandLineGivesForTheSameWorkspace) {
+  Bench b;
+  openWorkspace(b, files().workspace);
+  ASSERT_TRUE(b->panelVisible("Series"));
+  const SeriesShown& s = b.store().view.series;
+  ASSERT_TRUE(s.defined);
+  ASSERT_EQ(s.members.size(), 12u);
+  b.drive().press("Series", "SERIESFITALL");
+  std::string out;
+  ASSERT_EQ(test::run("'" + test::cliPath() + "' series --json --workspace '" + files().workspace +
+                          "' 2>/dev/null",
+                      out),
+            0)
+      << out;
+  const auto rows = nlohmann::json::parse(out)["rows"];
+  ASSERT_EQ(rows.size(), s.members.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i]["m"].get<int>(), s.members[i].m);
+    if (rows[i]["observed"].is_null()) {
+      EXPECT_FALSE(s.measured[i].found) << i;
+      continue;
+    }
+    ASSERT_TRUE(s.measured[i].found) << i;
+    EXPECT_EQ(rows[i]["observed"].get<double>(), s.measured[i].observed) << i;
+    EXPECT_EQ(rows[i]["error"].get<double>(), s.measured[i].error) << i;
+  }
+  // The drifting series is followed in the dock too: every member the catalog holds.
+  for (std::size_t i = 0; i < s.members.size(); ++i)
+    if (s.members[i].present())
+      EXPECT_NEAR(s.measured[i].observed, files().f.measured(s.members[i].m), 0.01) << i;
+  // The missing member's row says so.
+  const SeriesRowsView* view = rowsOf(b);
+  ASSERT_NE(view, nullptr);
+  ASSERT_GT(view->labels().size(), files().f.missing);
+  EXPECT_TRUE(view->labels()[files().f.missing].endsWith("not in the catalog"))
+      << view->labels()[files().f.missing].toStdString();
+}
+
+TEST(SeriesDock, KeysMoveWidenAndAssignADragFitsAClickCentresTheGraph) {
+  Bench b;
+  openWorkspace(b, files().workspace);
+  SeriesRowsView* view = rowsOf(b);
+  ASSERT_NE(view, nullptr);
+  view->resize(600, 400);  // 10 rows of 40 pixels
+  const SeriesShown& s = b.store().view.series;
+  ASSERT_TRUE(s.defined);
+  QTest::keyClick(view, Qt::Key_Down);
+  QTest::keyClick(view, Qt::Key_Down);
+  EXPECT_EQ(s.top, 2);
+  QTest::keyClick(view, Qt::Key_Up);
+  EXPECT_EQ(s.top, 1);
+  const double width = b.drive().val("Series", "SERIESWIDTH");
+  QTest::keyClick(view, Qt::Key_Plus);
+  EXPECT_NEAR(b.drive().val("Series", "SERIESWIDTH"), width * 1.25, 1e-9);
+  QTest::keyClick(view, Qt::Key_Minus);
+  EXPECT_NEAR(b.drive().val("Series", "SERIESWIDTH"), width, 1e-9);
+  // Enter assigns the strongest peak near the prediction in the selected (first) row: m = 1,
+  // whose line lies within +-1 MHz of its prediction.
+  QTest::keyClick(view, Qt::Key_Return);
+  ASSERT_TRUE(s.measured[1].found);
+  EXPECT_FALSE(s.measured[1].fit.has_value());
+  EXPECT_NEAR(s.measured[1].observed, files().f.measured(1), 0.03);
+  // A drag over the middle of the first row fits the line there.
+  const int y = 20;
+  QTest::mousePress(view, Qt::LeftButton, {}, QPoint(200, y));
+  QTest::mouseMove(view, QPoint(400, y));
+  QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(400, y));
+  ASSERT_TRUE(s.measured[1].fit.has_value());
+  EXPECT_NEAR(s.measured[1].observed, files().f.measured(1), 0.01);
+  // A click on the second row centres the main graph there, as wide as a row.
+  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(300, 60));
+  EXPECT_NEAR(b.store().xhi() - b.store().xlo(), width, 1e-6);
+  EXPECT_EQ(s.selected, 1);
+}
+
+TEST(SeriesDock, IsSavedInTheWorkspaceAndRestored) {
+  Bench b;
+  openWorkspace(b, files().workspace);
+  b.drive().set("Series", "SERIESWIDTH", 7.5);
+  b.drive().set("Series", "SERIESDEGREE", 2);
+  QTest::keyClick(rowsOf(b), Qt::Key_Down);
+  const Workspace w = captureWorkspace(*b);
+  EXPECT_EQ(w.series.width, 7.5);
+  EXPECT_EQ(w.series.followDegree, 2);
+  EXPECT_EQ(w.series.top, 1);
+  EXPECT_TRUE(w.series.shown);
+  EXPECT_EQ(w.series.fitShape, "gauss");
+  EXPECT_EQ(quantumPairText(w.series.definition.first), "1 : 0");
+  const std::string saved = test::tempDir() + "/dock-saved.mwb";
+  ASSERT_TRUE(writeWorkspace(w, saved));
+  Bench other;
+  openWorkspace(other, saved);
+  EXPECT_TRUE(other->panelVisible("Series"));
+  EXPECT_EQ(other.store().view.series.top, 1);
+  EXPECT_EQ(other.drive().val("Series", "SERIESWIDTH"), 7.5);
+  EXPECT_EQ(captureWorkspace(*other).series, w.series);
+}
+
+}  // namespace
+}  // namespace mw
