@@ -15,6 +15,7 @@
 #include "cli/output.h"
 #include "cli/plotted_column.h"
 #include "cli/workspace_input.h"
+#include "core/catalog/slot_colors.h"
 #include "core/formats/read_catalog.h"
 #include "core/spectrum/conditioning.h"
 #include "core/workspace/value_ranges.h"
@@ -252,7 +253,9 @@ void runNew(const NewOptions& o) {
     c.fineIntensity = perCatalog(o.fine, k, 5.0, "--fine", n);
     c.coarseExponent = perCatalog(o.coarse, k, 4, "--coarse", n);
     c.lineWidth = perCatalog(o.lineWidth, k, 0.5, "--line-width", n);
-    c.color = colorOf(perCatalog(o.color, k, std::string("#FF0000"), "--color", n));
+    c.color = o.color.empty()
+                  ? slotColor(k)
+                  : colorOf(perCatalog(o.color, k, std::string("#FF0000"), "--color", n));
   }
   w.partitionSum = o.partitionSum;
   w.lines.errorWindow = o.error;

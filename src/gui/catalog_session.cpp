@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/catalog/slot_colors.h"
 #include "core/catalog/slot_label.h"
 #include "core/formats/format_from_path.h"
 #include "core/formats/read_catalog.h"
@@ -107,8 +108,12 @@ void restoreSlotSettings(Workbench& wb, const CatalogSlot& s) {
 
 bool openCatalogInSlot(Workbench& wb, int slot, const QString& path,
                        std::optional<double> partitionSum) {
+  const bool wasEmpty = wb.catalogs().bySlot[slot].lineCount() == 0;
   if (!loadCatalog(wb, slot, path, partitionSum)) return false;
   CatalogSlot& s = wb.catalogs().bySlot[slot];
+  // A newly opened slot takes its own colour, so slots are told apart at a glance; a slot
+  // opened again keeps the colour the user gave it.
+  if (wasEmpty) showSlotColor(wb, slotColor(slot));
   wb.store().document.texts.catalogInfo = s.path;
   writeComment(wb);
   captureSlotSettings(wb, s);

@@ -68,6 +68,9 @@ RedrawSettings readRedrawSettings(Workbench& wb) {
   r.cursors = readCursors(wb);
   r.threshold = SlideValue::of(wb.ui.mainPanel->THRESHOLD);
   r.notice = wb.statusLine().noticeText();
+  r.autoScaling = wb.ui.scalingPanel->X_Scaling->isChecked();
+  r.plotHeight = wb.graph().axisRect() ? wb.graph().axisRect()->height() : 0;
+  if (r.plotHeight <= 0) r.plotHeight = wb.graph().height();
   return r;
 }
 

@@ -42,6 +42,8 @@ struct RedrawSettings {
   std::array<QPointF, 2> cursors;                                 // cursor 1, cursor 2
   SlideValue threshold;                                           // the threshold slide
   QString notice;                                                 // the status line's notice
+  bool autoScaling = true;  // the view follows the data (automatic scaling)
+  int plotHeight = 0;       // pixels of the graph's plot area
 };
 RedrawSettings readRedrawSettings(Workbench& wb);
 

@@ -77,8 +77,8 @@ int drawSticks(Workbench& wb, const LinesInView& v, double scale, int color) {
 // "Scale sticks to view": one factor over every slot, so the tallest stick in view reaches
 // the top of the plot and the slots keep their intensities relative to one another. 1 when no
 // stick has a height.
-double sticksToViewFactor(Workbench& wb) {
-  const CatalogStore& cs = wb.catalogs();
+// The tallest stick in view of every slot, plain and harmonic (y units).
+double tallestStick(const CatalogStore& cs) {
   double tallest = 0.0;
   auto tallestOf = [&tallest](const LinesInView& v, double scale) {
     for (int m = 0; m < v.count; ++m)
@@ -88,8 +88,12 @@ double sticksToViewFactor(Workbench& wb) {
     tallestOf(s.view, s.scale());
     tallestOf(s.harmonicView, cs.harmonicPercent * s.scale() / 100.0);
   }
+  return tallest;
+}
+
+double sticksToViewFactor(Workbench& wb) {
   const Store& st = wb.store();
-  return toViewFactor(tallest, st.ylo(), st.yhi());
+  return toViewFactor(tallestStick(wb.catalogs()), st.ylo(), st.yhi());
 }
 
 // The catalog store's copies of settings that other parts read between redraws (the catalog
@@ -215,7 +219,7 @@ void drawScan(Workbench& wb, RedrawSettings& rs, bool rescale) {
   const double w = s.xhi() - s.xlo();
   setCtrlRange(wb.ui.mainPanel->SHIFTER, -w, w);
   showLimits(wb);
-  showViewCounts(wb);
+  showViewCounts(wb, rs);
 }
 
 void findLines(Workbench& wb, const RedrawSettings& rs) {
@@ -230,7 +234,7 @@ void findLines(Workbench& wb, const RedrawSettings& rs) {
     if (s.plainInView() == 0) deletePlot(wb, st.view.plots.catalog(k));
     if (s.harmonicInView() == 0) deletePlot(wb, st.view.plots.harmonic(k));
   }
-  showViewCounts(wb);
+  showViewCounts(wb, rs);
   drawSlotSwatches(wb, rs.catalogRing);
   if (rs.linesPanelShown) fillLinesTable(wb);
   if (rs.harmonicLinesPanelShown) fillHarmonicLinesTable(wb);
@@ -255,6 +259,7 @@ void drawLines(Workbench& wb, const RedrawSettings& rs) {
           drawSticks(wb, s.harmonicView, toView * cs.harmonicPercent * s.scale() / 100.0, s.color);
     }
   }
+  showViewCounts(wb, rs);  // the sticks' height decides one of its hints
   if (cs.linesInView() == 0) {
     deletePlot(wb, st.view.plots.simulation());
   } else if (v.simulation != SimMode::None) {
@@ -309,7 +314,51 @@ void findPeaksInView(Workbench& wb, RedrawSettings& rs) {
 
 }  // namespace
 
-void showViewCounts(Workbench& wb) {
+QString viewCountsText(Workbench& wb);
+
+namespace {
+
+// What keeps the view from showing the job: sticks all under 3 pixels, a scan in less than a
+// fifth of the plot's height because the y range holds -0.5 .. 0.5 whatever the data.
+QString viewHints(Workbench& wb, const RedrawSettings& rs) {
+  const Store& s = wb.store();
+  const double span = s.yhi() - s.ylo();
+  if (!(span > 0) || rs.plotHeight <= 0) return {};
+  QStringList hints;
+  const CatalogStore& cs = wb.catalogs();
+  if (cs.linesInView() > 0 && !rs.view.scaleSticksToView &&
+      tallestStick(cs) / span * rs.plotHeight < 3.0)
+    hints << QStringLiteral(
+        "The sticks in view are under 3 pixels tall: \"Scale sticks to view\" (Simulation "
+        "Settings) draws them to the view's height");
+  if (s.document.scan.complete() && rs.autoScaling && !rs.view.fitYToData && s.ylo() <= -0.5 &&
+      s.yhi() >= 0.5) {
+    const std::span<const double> y = plottedValues(s);
+    const IndexRange r = visibleIndices(
+        std::span<const double>(s.document.scan.x(),
+                                static_cast<std::size_t>(s.document.scan.pointCount)),
+        s.document.scan.xLayout, s.xlo(), s.xhi());
+    if (!r.empty() && static_cast<std::size_t>(r.i1) < y.size()) {
+      const auto [lo, hi] = std::minmax_element(y.begin() + r.i0, y.begin() + r.i1 + 1);
+      if (*hi - *lo < 0.2 * span)
+        hints << QStringLiteral(
+            "The scan fills less than a fifth of the graph's height, as the y range always "
+            "holds -0.5 .. 0.5: \"Fit y to data\" (Scaling) fits it to the scan");
+    }
+  }
+  return hints.join(". ");
+}
+
+}  // namespace
+
+void showViewCounts(Workbench& wb, const RedrawSettings& rs) {
+  const QString hints = viewHints(wb, rs);
+  // The counts stay first; the hints follow them.
+  wb.statusLine().showCounts(hints.isEmpty() ? viewCountsText(wb)
+                                             : viewCountsText(wb) + QStringLiteral(".  ") + hints);
+}
+
+QString viewCountsText(Workbench& wb) {
   const Store& s = wb.store();
   long points = 0;
   if (s.document.scan.complete()) {
@@ -328,8 +377,10 @@ void showViewCounts(Workbench& wb) {
     lines += QStringLiteral("  %1: %2").arg(k).arg(slot.plainInView() + slot.harmonicInView());
   }
   if (!lines.isEmpty()) text += QStringLiteral("   Catalog lines in view by slot:") + lines;
-  wb.statusLine().showCounts(text);
+  return text;
 }
+
+void showViewCounts(Workbench& wb) { wb.statusLine().showCounts(viewCountsText(wb)); }
 
 void redrawScan(Workbench& wb, bool rescale) {
   RedrawSettings rs = readRedrawSettings(wb);

@@ -4,6 +4,7 @@
 // exactly the steps the marks need, each once, in that order.
 #pragma once
 
+#include <QString>
 #include <span>
 
 #include "gui/redraw_marks.h"
@@ -11,6 +12,7 @@
 namespace mw {
 
 struct CatalogRing;
+struct RedrawSettings;
 struct Store;
 class Workbench;
 
@@ -55,7 +57,12 @@ void drawSlotSwatches(Workbench& wb, const CatalogRing& ring);
 
 // Points of the loaded scan inside the current x range and catalog lines in view per open
 // slot, on the status line after any redraw.
+// The points and catalog lines in view, as the status line counts them.
+QString viewCountsText(Workbench& wb);
 void showViewCounts(Workbench& wb);
+// The same with what the view hides from a new user said after the counts: sticks too small
+// to see, a scan squeezed by the y range's fixed -0.5 .. 0.5 (each with the option that helps).
+void showViewCounts(Workbench& wb, const RedrawSettings& rs);
 
 // The threshold slide's range follows the view's y range; the threshold the user set comes
 // back when the range holds it, and the status line says when it does not.

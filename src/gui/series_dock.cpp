@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/series/series_lin.h"
 #include "core/series/series_picture.h"
+#include "gui/assignment_session.h"
 #include "gui/controls.h"
 #include "gui/messages.h"
 #include "gui/panel_settings.h"
@@ -137,6 +139,19 @@ void connectRows(Workbench& wb) {
   });
 }
 
+// The measurements of members first ... last - 1 as rows of the assignment table: one edit.
+AssignmentEdit assignMembers(Workbench& wb, std::size_t first, std::size_t last) {
+  const SeriesShown& s = wb.store().view.series;
+  const CatalogLines* lines = slotLines(wb, s.definition.slot);
+  if (lines == nullptr || first >= last || last > s.members.size()) return {};
+  const std::vector<AssignmentRow> rows =
+      seriesAssignmentRows(*lines, s.definition.slot, slotShift(wb, s.definition.slot),
+                           std::span(s.members).subspan(first, last - first),
+                           std::span(s.measured).subspan(first, last - first));
+  if (rows.empty()) return {};
+  return addAssignmentRows(wb, rows);
+}
+
 }  // namespace
 
 SeriesSettings seriesSettingsFromDock(Workbench& wb) {
@@ -260,7 +275,11 @@ void fitAllSeriesRows(Workbench& wb) {
   s.measured = measureSeries(t->trace, slot, s.members, settings);
   const auto found = std::count_if(s.measured.begin(), s.measured.end(),
                                    [](const SeriesMeasurement& m) { return m.found; });
-  sayOnDock(wb, QString("%1 of %2 members measured.").arg(found).arg(s.members.size()));
+  const AssignmentEdit edit = assignMembers(wb, 0, s.members.size());
+  sayOnDock(wb, QString("%1 of %2 members measured; %3 rows added to the assignment table.")
+                    .arg(found)
+                    .arg(s.members.size())
+                    .arg(edit.inserted.size()));
 }
 
 void measureSeriesRow(Workbench& wb, int row, std::optional<std::pair<double, double>> range,
@@ -285,6 +304,7 @@ void measureSeriesRow(Workbench& wb, int row, std::optional<std::pair<double, do
     return;
   }
   s.measured[static_cast<std::size_t>(i)] = r;
+  assignMembers(wb, static_cast<std::size_t>(i), static_cast<std::size_t>(i) + 1);
   sayOnDock(wb, QString("m = %1 assigned at %2 ± %3 MHz.")
                     .arg(m.m)
                     .arg(number(r.observed, 4), number(r.error, 4)));

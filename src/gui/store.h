@@ -170,6 +170,9 @@ struct FitState {
   // when the width was held fixed): kept until the next fit or another scan.
   std::vector<FittedLine> lines;
   double fittedWidth = 0.0, fittedWidthError = 0.0;
+  // The Lorentzian width (MHz, HWHM) of the last Lorentzian or Voigt fit, with its error.
+  double fittedLorentzWidth = 0.0, fittedLorentzWidthError = 0.0;
+  bool hasGaussianWidth = true, hasLorentzWidth = false;  // the widths the fitted shape has
   bool widthFitted = false;
   bool operator==(const FitState&) const = default;
 };

@@ -237,6 +237,8 @@ void applyFit(Workbench& wb, const FitSetup& f, Clamper& set) {
   set.set(p.NUMPARMS, f.baselineTerms, "fit.baseline_terms");
   set.set(p.LineChoice, static_cast<int>(f.lineShape), "fit.line_shape");
   set.set(p.Linewidth, f.lineWidth, "fit.line_width");
+  set.set(p.LineDerivative, f.derivative, "fit.derivative");
+  set.set(p.LorentzWidth, f.lorentzWidth, "fit.lorentz_width");
   set.set(p.MaxIt, f.maxIterations, "fit.max_iterations");
   setCtrlValue(p.FITWIDTH, f.fitWidth);
   wb.store().document.fit.linewidth = p.Linewidth->value();
@@ -353,9 +355,14 @@ Workspace captureWorkspace(Workbench& wb) {
   w.fit.baseline = {f.ConstBase->value(), f.Linear_Base->value(), f.Quadbase->value(),
                     f.Cubase->value(), f.Shiftbase->value()};
   w.fit.baselineTerms = ringValue(f.NUMPARMS);
-  w.fit.lineShape =
-      ringValue(f.LineChoice) == 0 ? LineShape::Gaussian : LineShape::SecondDerivativeGaussian;
+  const int shape = ringValue(f.LineChoice);
+  w.fit.lineShape = shape == 0   ? LineShape::Gaussian
+                    : shape == 2 ? LineShape::Lorentzian
+                    : shape == 3 ? LineShape::Voigt
+                                 : LineShape::SecondDerivativeGaussian;
+  w.fit.derivative = ringValue(f.LineDerivative);
   w.fit.lineWidth = f.Linewidth->value();
+  w.fit.lorentzWidth = f.LorentzWidth->value();
   w.fit.maxIterations = f.MaxIt->value();
   w.fit.fitWidth = f.FITWIDTH->isChecked();
 

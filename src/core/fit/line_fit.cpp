@@ -248,7 +248,10 @@ std::vector<std::string> lineFitProblems(const LineFit& fit, long points, double
   bool anyError = false;
   for (double e : fit.centreErrors) anyError = anyError || std::isfinite(e);
   for (double e : fit.amplitudeErrors) anyError = anyError || std::isfinite(e);
-  if (!fit.centres.empty() && !anyError)
+  // A fit of many lines (hundreds fitted to a crowded or noisy window) stays a fit without
+  // errors: its errorsNote says why they are missing.
+  const bool few = 2 * static_cast<long>(fit.centres.size()) <= kManyLineCoefficients;
+  if (!fit.centres.empty() && !anyError && few)
     problems.push_back("the covariance could not be formed" +
                        (fit.errorsNote.empty() ? std::string() : " (" + fit.errorsNote + ")"));
   return problems;

@@ -94,8 +94,9 @@ Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
 
 // What makes a finished fit no fit, each as a sentence for the user: lines whose centres left
 // the window of `points` points, fitted widths wider than the window (points x |spacing| MHz),
-// and a covariance that could not be formed at all (no line has an error). Empty for a fit
-// that can be reported as one.
+// and, for a fit of up to kManyLineCoefficients coefficients, a covariance that could not be
+// formed at all (no line has an error; a fit of more lines keeps its values and its
+// errorsNote says why the errors are missing). Empty for a fit that can be reported as one.
 std::vector<std::string> lineFitProblems(const LineFit& fit, long points, double spacing);
 
 }  // namespace mw

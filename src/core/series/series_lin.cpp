@@ -6,11 +6,11 @@
 
 namespace mw {
 
-std::string seriesLinText(const CatalogLines& lines, double shift,
-                          std::span<const SeriesMember> members,
-                          std::span<const SeriesMeasurement> measured) {
-  std::string out;
-  const auto row = [&](int line, double frequency, double error) {
+std::vector<AssignmentRow> seriesAssignmentRows(const CatalogLines& lines, int slot, double shift,
+                                                std::span<const SeriesMember> members,
+                                                std::span<const SeriesMeasurement> measured) {
+  std::vector<AssignmentRow> out;
+  const auto row = [&](int line, double frequency, double error, double weight) {
     if (line < 0 || line >= lines.lineCount()) return;
     const auto k = static_cast<std::size_t>(line);
     const std::string qn = tableQuantumText(lines.quantumText[k], lines.quantumCount);
@@ -21,19 +21,32 @@ std::string seriesLinText(const CatalogLines& lines, double shift,
     c.tag = lines.tag[k];
     c.quantumCount = lines.quantumCount;
     c.quantumText = qn;
-    out += plainAssignmentRow(c, frequency, error);
+    c.slot = slot;
+    c.line = line;
+    AssignmentRow r =
+        assignmentRowOf(c, frequency, error, LineScale::Plain, {}, AssignmentOrigin::Series);
+    r.weight = weight;
+    out.push_back(std::move(r));
   };
   for (std::size_t i = 0; i < members.size() && i < measured.size(); ++i) {
     const SeriesMember& s = members[i];
     const SeriesMeasurement& m = measured[i];
-    if (!m.found || !s.present() || !s.quantum.upper.size() || m.blendedFrom >= 0) continue;
+    if (!m.found || !s.present() || s.quantum.upper.empty() || m.blendedFrom >= 0) continue;
     if (m.blend.empty()) {
-      row(s.line, m.observed, m.error);
+      row(s.line, m.observed, m.error, 1.0);
       continue;
     }
-    for (const BlendShare& b : m.blend) row(b.line, m.observed, m.error);
+    for (const BlendShare& b : m.blend) row(b.line, m.observed, m.error, b.weight);
   }
   return out;
+}
+
+std::string seriesLinText(const CatalogLines& lines, double shift,
+                          std::span<const SeriesMember> members,
+                          std::span<const SeriesMeasurement> measured) {
+  AssignmentTable table;
+  table.rows = seriesAssignmentRows(lines, 0, shift, members, measured);
+  return linText(table);
 }
 
 }  // namespace mw

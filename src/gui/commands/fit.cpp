@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
@@ -33,6 +34,7 @@
 #include "gui/platform/graph.h"
 #include "gui/platform/worker.h"
 #include "gui/redraw.h"
+#include "gui/status_line.h"
 #include "gui/undo_history.h"
 #include "gui/workbench.h"
 
@@ -108,7 +110,21 @@ void noteFittedScan(Workbench& wb) {
   wb.ui.fitPanel->FitProgress->setText(QString());
 }
 
-void showFit(Workbench& wb, const Event&) { wb.showPanel("FitLines", true); }
+void changeLineShape(Workbench& wb, const Event&);
+
+// The lines table tall enough for ten rows, whatever its layout would give it.
+void tenRows(QTableWidget* t) {
+  const int rows = 10 * t->verticalHeader()->defaultSectionSize();
+  const int height = rows + t->horizontalHeader()->sizeHint().height() + 2 * t->frameWidth() +
+                     t->horizontalScrollBar()->sizeHint().height();
+  t->setMinimumHeight(height);
+}
+
+void showFit(Workbench& wb, const Event&) {
+  tenRows(wb.ui.fitPanel->LINETABLE);
+  changeLineShape(wb, Event{});
+  wb.showPanel("FitLines", true);
+}
 
 void cancelFit(Workbench& wb, const Event&) {
   wb.showPanel("FitLines", false);
@@ -117,6 +133,44 @@ void cancelFit(Workbench& wb, const Event&) {
 
 void zeroParms(Workbench& wb, const Event&) {
   writeBaselineToPanel(*wb.ui.fitPanel, {0.0, 0.0, 0.0, 0.0, 0.0});
+}
+
+void changeLinewidth(Workbench& wb, const Event&);
+
+// The panel's line shape: the ring's value, with the order of the Derivative ring.
+LineShape shapeFromPanel(const Ui::FitLines& f) {
+  const int v = ringValue(f.LineChoice);
+  return v == 0   ? LineShape::Gaussian
+         : v == 2 ? LineShape::Lorentzian
+         : v == 3 ? LineShape::Voigt
+                  : LineShape::SecondDerivativeGaussian;
+}
+
+// Dims what the chosen shape does not use: the order for 2nd Der Gauss (always the second),
+// the Lorentzian width for the Gaussian shapes, the Gaussian width for a Lorentzian.
+void changeLineShape(Workbench& wb, const Event&) {
+  Ui::FitLines& f = *wb.ui.fitPanel;
+  const LineShape shape = shapeFromPanel(f);
+  const ShapeWidthUse use = widthUse(shape);
+  setDimmed(f.LineDerivative, shape == LineShape::SecondDerivativeGaussian);
+  setDimmed(f.LorentzWidth, !use.lorentz);
+  setDimmed(f.Linewidth, !use.gaussian);
+}
+
+// "Write width back": the last fit's widths into Linewidth and Lorentzian width.
+void writeWidthBack(Workbench& wb, const Event&) {
+  Ui::FitLines& f = *wb.ui.fitPanel;
+  const FitState& fit = wb.store().document.fit;
+  if (fit.lines.empty()) {
+    f.FitProgress->setText("No fit yet: there is no width to write back.");
+    return;
+  }
+  if (fit.hasGaussianWidth) {
+    setCtrlValue(f.Linewidth, fit.fittedWidth);
+    changeLinewidth(wb, Event{});
+  }
+  if (fit.hasLorentzWidth) setCtrlValue(f.LorentzWidth, fit.fittedLorentzWidth);
+  f.FitProgress->setText("The fitted width was written back.");
 }
 
 void changeLinewidth(Workbench& wb, const Event&) {
@@ -138,10 +192,30 @@ void fitBaselineCommand(Workbench& wb, const Event&) {
   Store& s = wb.store();
   s.document.fit.mse = fit->mse;
   noteFittedScan(wb);
+  // The baseline itself over the data (the data less it is what the statistics describe).
   s.document.overlays.fitX.assign(d.x, d.x + d.window.count);
-  s.document.overlays.fitY = fit->corrected;
+  s.document.overlays.fitY.resize(d.y.size());
+  for (std::size_t j = 0; j < d.y.size(); ++j)
+    s.document.overlays.fitY[j] = d.y[j] - fit->corrected[j];
+  s.document.overlays.fit2Y.clear();
   replacePlot(wb, s.view.plots.fit(), s.document.overlays.fitX, s.document.overlays.fitY,
               s.view.look.fitColor);
+  if (s.view.plots.fitResidual())
+    s.view.plots.fitResidual() = wb.graph().deletePlot(s.view.plots.fitResidual());
+  wb.graph().nameInLegend(s.view.plots.fit(), "Fitted baseline");
+  // Std. Dev. and MSE of the window less the baseline.
+  double sum = 0.0, squares = 0.0;
+  for (double v : fit->corrected) {
+    sum += v;
+    squares += v * v;
+  }
+  const double m = static_cast<double>(fit->corrected.size());
+  const double mean = sum / m;
+  const double deviation = std::sqrt(std::max(0.0, squares / m - mean * mean));
+  s.document.fit.mean = mean;
+  s.document.fit.sigma = deviation;
+  f.TABLE->setItem(0, 1, new QTableWidgetItem(QString::number(deviation, 'g', 6)));
+  f.TABLE->setItem(1, 1, new QTableWidgetItem(QString::number(squares / m, 'g', 6)));
   writeBaselineToPanel(f, fit->coef);
   if (fit->shiftHeld)
     showMessage(wb, kTitle,
@@ -196,10 +270,14 @@ void showFittedLines(Workbench& wb) {
     t->setItem(r, 1, tableValue(l.centreError, 3));
     t->setItem(r, 2, tableValue(l.amplitude, 6));
     t->setItem(r, 3, tableValue(l.amplitudeError, 3));
-    t->setItem(r, 4, tableValue(fit.fittedWidth, 6));
-    t->setItem(
-        r, 5,
-        fit.widthFitted ? tableValue(fit.fittedWidthError, 3) : new QTableWidgetItem("fixed"));
+    // The Gaussian width, or the Lorentzian one for a Lorentzian (a Voigt shows the Gaussian
+    // width here and both in the status line).
+    const bool gauss = fit.hasGaussianWidth;
+    t->setItem(r, 4, tableValue(gauss ? fit.fittedWidth : fit.fittedLorentzWidth, 6));
+    t->setItem(r, 5,
+               fit.widthFitted
+                   ? tableValue(gauss ? fit.fittedWidthError : fit.fittedLorentzWidthError, 3)
+                   : new QTableWidgetItem("fixed"));
   }
   // Every column whole, and the table as wide as its columns: the window widens to show them
   // (as far as the screen allows, kept on it) rather than cutting the centres and hiding the
@@ -218,6 +296,7 @@ void showFittedLines(Workbench& wb) {
     if (width > t->width() && over > 0) mw->move(std::max(room.left(), mw->x() - over), mw->y());
   }
   t->setMinimumWidth(width);
+  tenRows(t);
 }
 
 // The table as tab-separated text, a header line first.
@@ -241,7 +320,7 @@ void fittedLinesToList(Workbench& wb, const Event&) {
 
 // Draws a finished line fit, fills the table and keeps its statistics.
 void applyLineFit(Workbench& wb, const Result<LineFit>& fit, const std::vector<double>& x,
-                  double spacing, long generation) {
+                  double spacing, long generation, int iterations) {
   Ui::FitLines& f = *wb.ui.fitPanel;
   if (generation != wb.store().document.scan.generation) {
     // Another scan was opened while the fit ran: its curves would lie over the wrong data.
@@ -255,14 +334,30 @@ void applyLineFit(Workbench& wb, const Result<LineFit>& fit, const std::vector<d
                     ". Nothing was changed.");
     return;
   }
-  if (fit->cancelled) {
-    f.FitProgress->setText("Fit stopped: nothing was changed.");
+  // A fit that is no fit (lines outside the window, a width past it, no covariance) is said
+  // so and not shown as one.
+  const std::vector<std::string> problems =
+      lineFitProblems(*fit, static_cast<long>(x.size()), spacing);
+  if (!problems.empty() && !fit->cancelled) {
+    QString text = "Not a usable fit, nothing was changed: ";
+    for (std::size_t k = 0; k < problems.size(); ++k)
+      text += (k ? "; " : "") + QString::fromStdString(problems[k]);
+    f.FitProgress->setText(text + ".");
+    wb.statusLine().showNotice(text + ".");
     return;
   }
-  f.FitProgress->setText(QString());
+  QString note;
+  if (fit->cancelled)  // the values reached so far are kept, drawn and tabled
+    note = QString("Fit stopped after %1 iterations: the values are those reached so far.")
+               .arg(iterations);
+  else if (!fit->errorsNote.empty())
+    note = QString::fromStdString(fit->errorsNote);
+
   if (fit->iterationLimitReached) showMessage(wb, kTitle, "Maximum number of iterations reached");
   Store& s = wb.store();
   noteFittedScan(wb);
+  f.FitProgress->setText(note);
+  if (!note.isEmpty()) wb.statusLine().showNotice(note);
   s.document.fit.mean = fit->residualMean;
   s.document.fit.sigma = fit->residualDeviation;
   s.document.fit.mse = fit->mse;
@@ -285,6 +380,8 @@ void applyLineFit(Workbench& wb, const Result<LineFit>& fit, const std::vector<d
          fit->amplitudes[k], k < fit->amplitudeErrors.size() ? fit->amplitudeErrors[k] : unknown});
   s.document.fit.fittedWidth = fit->linewidth;
   s.document.fit.fittedWidthError = fit->linewidthError;
+  s.document.fit.fittedLorentzWidth = fit->lorentzWidth;
+  s.document.fit.fittedLorentzWidthError = fit->lorentzWidthError;
   s.document.fit.widthFitted = fit->widthFitted;
   showFittedLines(wb);
   listFittedLines(wb, s.document.fit.lines);
@@ -319,9 +416,12 @@ void fitLinesCommand(Workbench& wb, const Event&) {
   s.document.fit.smoothWidth = wb.ui.dataSettingsPanel->SMOOTH->value();
   s.document.fit.linewidth = f.Linewidth->value();
   LineFitSettings settings;
-  settings.shape =
-      ringValue(f.LineChoice) == 0 ? LineShape::Gaussian : LineShape::SecondDerivativeGaussian;
+  settings.shape = shapeFromPanel(f);
   settings.lines = {s.document.fit.linewidth, s.document.fit.smoothWidth, d.spacing};
+  settings.lines.lorentzWidth = f.LorentzWidth->value();
+  settings.lines.derivative = ringValue(f.LineDerivative);
+  s.document.fit.hasGaussianWidth = widthUse(settings.shape).gaussian;
+  s.document.fit.hasLorentzWidth = widthUse(settings.shape).lorentz;
   settings.maxIters = f.MaxIt->value();
   settings.fitWidth = f.FITWIDTH->isChecked();
   std::vector<double> x(d.x, d.x + d.window.count);
@@ -330,7 +430,7 @@ void fitLinesCommand(Workbench& wb, const Event&) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const Result<LineFit> fit = fitLines(d.y, *found, settings);
     QApplication::restoreOverrideCursor();
-    applyLineFit(wb, fit, x, d.spacing, s.document.scan.generation);
+    applyLineFit(wb, fit, x, d.spacing, s.document.scan.generation, 0);
     return;
   }
 
@@ -342,13 +442,14 @@ void fitLinesCommand(Workbench& wb, const Event&) {
     std::vector<double> x;
     long generation;  // the scan fitted
     Result<LineFit> result = LineFit{};
+    std::atomic<int> iterations{0};  // accepted so far, for "stopped after N iterations"
   };
-  auto job = std::make_shared<Job>(Job{{d.y.begin(), d.y.end()},
-                                       std::move(*found),
-                                       settings,
-                                       std::move(x),
-                                       s.document.scan.generation,
-                                       LineFit{}});
+  auto job = std::make_shared<Job>();
+  job->y.assign(d.y.begin(), d.y.end());
+  job->search = std::move(*found);
+  job->settings = settings;
+  job->x = std::move(x);
+  job->generation = s.document.scan.generation;
   QPointer<QLabel> progress = f.FitProgress;
   const QString what = QString("Fitting %1 lines: iteration ").arg(lines);
   Worker* worker = &wb.worker();
@@ -360,6 +461,7 @@ void fitLinesCommand(Workbench& wb, const Event&) {
         job->result = fitLines(
             job->y, job->search, job->settings,
             [&](int done) {
+              job->iterations = done;
               // The label is only touched on the GUI thread, where it may have gone.
               worker->post([progress, what, done] {
                 if (progress) progress->setText(what + QString::number(done));
@@ -377,7 +479,8 @@ void fitLinesCommand(Workbench& wb, const Event&) {
         EditScope edit(wb, "Fit Lines");
         RedrawBatch batch(wb);
         setLineFitRunning(*wb.ui.fitPanel, false);
-        applyLineFit(wb, job->result, job->x, job->settings.lines.spacing, job->generation);
+        applyLineFit(wb, job->result, job->x, job->settings.lines.spacing, job->generation,
+                     job->iterations.load());
       });
 }
 
@@ -391,6 +494,8 @@ void registerFitCommands(Registry& r) {
   r.setHideCommand("FitLines", "cancelfit");  // closing its dock is "Exit"
   r.add("ZeroParms", zeroParms);
   r.add("Change_Linewidth", changeLinewidth);
+  r.add("Change_LineShape", changeLineShape);
+  r.add("WriteWidthBack", writeWidthBack);
   r.add("FITBASE", fitBaselineCommand);
   r.add("FITLINES", fitLinesCommand);
   r.add("stopfit", stopFit);

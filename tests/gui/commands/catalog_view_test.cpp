@@ -14,6 +14,7 @@
 
 #include "core/view/scale_to_view.h"
 #include "gui/controls.h"
+#include "core/catalog/slot_colors.h"
 #include "gui/gui_support.h"
 #include "gui/platform/catalog_table_view.h"
 #include "gui/platform/widgets.h"
@@ -56,13 +57,15 @@ TEST(CatalogRing, SlotColoursOneSlotNumberingAndWholeIntensities) {
   Bench b;
   test::openFile(b, demo("demo.lwa"));
   openCatalog(b, 0, demo("demo.cat"));
-  b.drive().set("CONVO", "COLORNUM_M", 0x00AA00);  // the colour slot 2 takes when opened
   openCatalog(b, 2, test::realTestdata() + "/catalogs/c064502.cat");
   openCatalog(b, 3, demo("demo.cat"));
   QWidget* ring = b->ctrl("Analy", "CATRING");
+  // Each newly opened slot takes its own colour of the palette; slot 0 keeps the red.
   EXPECT_EQ(ringSwatch(ring, 0), 0xFF0000);
-  EXPECT_EQ(ringSwatch(ring, 2), 0x00AA00);
-  EXPECT_EQ(ringSwatch(ring, 3), 0x00AA00);
+  EXPECT_EQ(ringSwatch(ring, 2), slotColor(2));
+  EXPECT_EQ(ringSwatch(ring, 3), slotColor(3));
+  EXPECT_NE(slotColor(2), slotColor(3));
+  EXPECT_NE(slotColor(2), 0xFF0000);
   EXPECT_EQ(ringSwatch(ring, 1), -1);  // an empty slot has no colour yet
 
   // A new colour for slot 3 reaches its swatch.

@@ -141,7 +141,14 @@ TEST(FitLinesPanel, FitBaselineAdjustsTheChosenCoefficientsAndWritesThemBack) {
   EXPECT_NEAR(b.drive().val("FitLines", "Linear_Base"), 0.01, 1e-6);
   EXPECT_EQ(b.drive().val("FitLines", "Shiftbase"), 0.0);
   EXPECT_TRUE(b.graph().hasPlot(b.store().view.plots.fit()));
-  for (double v : b.store().document.overlays.fitY) EXPECT_NEAR(v, 0.0, 1e-6);
+  // The baseline itself is drawn (7 + 0.01 j), and the window less it, all 0 here, gives a
+  // Std. Dev. and an MSE of (nearly) 0.
+  const std::vector<double>& curve = b.store().document.overlays.fitY;
+  ASSERT_GT(curve.size(), 2u);
+  for (std::size_t j = 1; j < curve.size(); ++j) EXPECT_NEAR(curve[j] - curve[j - 1], 0.01, 1e-6);
+  EXPECT_LT(std::fabs(cell(b, 0).toDouble()), 1e-5) << cell(b, 0).toStdString();
+  EXPECT_LT(std::fabs(cell(b, 1).toDouble()), 1e-10) << cell(b, 1).toStdString();
+  EXPECT_FALSE(cell(b, 0).isEmpty());
 
   // Five coefficients: the shift keeps its value, with a message; nothing is NaN.
   b.drive().set("FitLines", "Shiftbase", 3.0);
@@ -184,7 +191,7 @@ std::string writeNoisyLines(const std::string& name) {
   return test::writeTemp(name, text);
 }
 
-TEST(FitLinesPanel, WideFitRunsOnTheWorkerAndStopFitChangesNothing) {
+TEST(FitLinesPanel, WideFitRunsOnTheWorkerAndStopFitKeepsWhatItReached) {
   Bench b;
   open(b, writeNoisyLines("noisy.dat"));
   b.drive().set("FitLines", "SWITCH", 0);
@@ -230,31 +237,34 @@ TEST(FitLinesPanel, WideFitRunsOnTheWorkerAndStopFitChangesNothing) {
   b.drive().press("FitLines", "StopFit");
   ASSERT_TRUE(b->worker().waitIdle(20000));
 
-  // Idle again, and nothing of the short fit changed.
-  EXPECT_EQ(progress->text(), "Fit stopped: nothing was changed.");
+  // Idle again, and the values reached so far are kept: drawn, tabled and listed, marked as
+  // stopped after the iterations done.
+  EXPECT_TRUE(progress->text().startsWith("Fit stopped after ")) << progress->text().toStdString();
+  EXPECT_TRUE(progress->text().contains(" iterations")) << progress->text().toStdString();
   EXPECT_TRUE(b->ctrl("FitLines", "Fit2")->isEnabled());
   EXPECT_TRUE(b->ctrl("FitLines", "GOFITBASE")->isEnabled());
   EXPECT_FALSE(stop->isEnabled());
   EXPECT_TRUE(b.dialogs->messages.empty());
-  EXPECT_EQ(b.store().view.plots.fit(), fitPlot);
-  EXPECT_EQ(b.store().view.plots.fitResidual(), fit2Plot);
-  EXPECT_EQ(b.store().document.overlays.fitY, fitY);
-  EXPECT_EQ(cell(b, 0), sigma);
-  EXPECT_EQ(cell(b, 1), mse);
-  EXPECT_EQ(b.store().document.fit.mse, storedMse);
-  ASSERT_EQ(list->count(), 3);
-  for (int k = 0; k < 3; ++k) {
-    EXPECT_EQ(list->value(k), centres[k]);
-    EXPECT_EQ(list->label(k), labels[k]);
-  }
+  EXPECT_TRUE(b.graph().hasPlot(b.store().view.plots.fit()));
+  EXPECT_NE(b.store().document.overlays.fitY, fitY);
+  EXPECT_NE(b.store().document.fit.mse, storedMse);
+  EXPECT_GT(list->count(), 3);
+  EXPECT_EQ(b.store().document.fit.lines.size(), static_cast<std::size_t>(list->count()));
+  (void)sigma;
+  (void)mse;
+  (void)fitPlot;
+  (void)fit2Plot;
 
   // The same wide fit run to its iteration limit: everything is replaced.
   b.drive().set("FitLines", "MaxIt", 20);
   b.drive().press("FitLines", "Fit2");
   ASSERT_TRUE(b->worker().waitIdle(60000));
-  ASSERT_EQ(b.dialogs->messages.size(), 1u);
+  ASSERT_EQ(b.dialogs->messages.size(), 1u) << progress->text().toStdString();
   EXPECT_EQ(b.dialogs->messages[0].text, "Maximum number of iterations reached");
-  EXPECT_TRUE(progress->text().isEmpty());
+  // Hundreds of lines fitted to noise: their errors are missing, and the panel says why.
+  EXPECT_TRUE(progress->text().isEmpty() || progress->text().startsWith("no errors") ||
+              progress->text().startsWith("errors band by band"))
+      << progress->text().toStdString();
   EXPECT_GT(list->count(), 300);
   EXPECT_TRUE(b.graph().hasPlot(b.store().view.plots.fit()));
   EXPECT_NE(b.store().document.overlays.fitY, fitY);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "core/catalog/slot_colors.h"
 #include "core/lines/assignment_table.h"
 #include "core/lines/assignments.h"
 #include "core/lines/line_list.h"
@@ -305,7 +306,7 @@ TEST(CatalogTables, CapOnThePlainTableOnlyAndRefilledOnlyWhileShown) {
   EXPECT_EQ(plain->rows()[1].frequency, 240250.5);
   EXPECT_EQ(plain->rows().back().frequency, 240300.0);
   EXPECT_EQ(plain->rowColor(1), 0x00AA00);
-  EXPECT_EQ(plain->rowColor(2), 0xFF0000);
+  EXPECT_EQ(plain->rowColor(2), slotColor(2));  // slot 2's own colour, taken when opened
   EXPECT_EQ(plain->cellText(3, 2).toStdString(), " 1 2 3  4 5 6");
   EXPECT_EQ(harm->rows().size(), 151u);
   // Hidden, the plain table is not refilled by a zoom; shown again, it is.

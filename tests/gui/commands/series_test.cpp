@@ -83,6 +83,21 @@ TEST(SeriesDock, GivesTheRowsTheCommandLineGivesForTheSameWorkspace) {
   for (std::size_t i = 0; i < s.members.size(); ++i)
     if (s.members[i].present())
       EXPECT_NEAR(s.measured[i].observed, files().f.measured(s.members[i].m), 0.01) << i;
+  // Every measured member is a row of the assignment table, the blended line with it: one
+  // frequency, weights summing to 1.
+  const AssignmentTable& table = b.store().document.assignments;
+  ASSERT_EQ(table.rows.size(), 12u);
+  int blendRows = 0;
+  double weights = 0.0;
+  for (const AssignmentRow& r : table.rows) {
+    EXPECT_EQ(r.origin, AssignmentOrigin::Series);
+    if (r.observed == s.measured[static_cast<std::size_t>(files().f.blendJ)].observed) {
+      ++blendRows;
+      weights += r.weight;
+    }
+  }
+  EXPECT_EQ(blendRows, 2);
+  EXPECT_NEAR(weights, 1.0, 1e-9);
   // The missing member's row says so.
   const SeriesRowsView* view = rowsOf(b);
   ASSERT_NE(view, nullptr);

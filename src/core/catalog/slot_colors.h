@@ -1,0 +1,10 @@
+// The colours newly opened catalog slots take: slot 0 the program's red, the others colours
+// chosen to be told apart from it, from each other and from the scan's dark red on white.
+#pragma once
+
+namespace mw {
+
+// 0xRRGGBB of slot 0..9 (slots beyond wrap round).
+int slotColor(int slot);
+
+}  // namespace mw
