@@ -78,9 +78,10 @@ QString rowLabel(const SeriesMember& m, const SeriesMeasurement& r, double centr
   if (!m.quantum.upper.empty()) t += "   " + QString::fromStdString(quantumPairText(m.quantum));
   if (!m.present()) return t + "   not in the catalog";
   t += "   " + number(m.predicted, 4) + " MHz";
+  // The offset as shown (3 decimals, MHz): none for one that rounds to zero.
   const double offset = centre - m.predicted;
-  if (offset != 0.0)
-    t += QString("   offset %1%2").arg(offset >= 0 ? "+" : "").arg(number(offset, 3));
+  if (std::fabs(offset) >= 0.0005)
+    t += QString("   offset %1%2").arg(offset > 0 ? "+" : "").arg(number(offset, 3));
   if (r.found)
     t += QString("   obs %1 ± %2, o−c %3%4")
              .arg(number(r.observed, 4), number(r.error, 4), obsMinusCalc(m, r) >= 0 ? "+" : "",
