@@ -25,12 +25,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Every folder of these tests is under one, removed when the tests end: their scans and the
+// files written from them are tens of MB, too much to leave behind on every run.
+std::string root() { return test::tempDir() + "/write-safety"; }
+
 std::string freshDir(const std::string& name) {
-  const std::string dir = test::tempDir() + "/write-safety-" + name;
+  const std::string dir = root() + "/" + name;
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
 }
+
+// Removes a test's folder when the test ends.
+struct RemovedAtEnd {
+  std::string dir;
+  ~RemovedAtEnd() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
 
 void put(const std::string& path, const std::string& text) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -152,8 +165,8 @@ class WriteSafety : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new std::string(freshDir("sources"));
-    big_ = new std::string(bigScan(*dir_, "big.dat", 1500000, 3));
-    other_ = new std::string(bigScan(*dir_, "other.dat", 1500000, 8));
+    big_ = new std::string(bigScan(*dir_, "big.dat", 800000, 3));
+    other_ = new std::string(bigScan(*dir_, "other.dat", 800000, 8));
     // What one export of each adds to a file: the records the tests look for.
     for (auto [src, out] : {std::pair{big_, "big.txt"}, std::pair{other_, "other.txt"}}) {
       Process p = start(*dir_, {test::cliPath(), "export", *src, "-o", out});
@@ -161,6 +174,10 @@ class WriteSafety : public ::testing::Test {
     }
     bigRecord_ = new std::string(test::slurp(*dir_ + "/big.txt"));
     otherRecord_ = new std::string(test::slurp(*dir_ + "/other.txt"));
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    fs::remove_all(root(), ec);
   }
   static std::string* dir_;
   static std::string* big_;
@@ -190,6 +207,7 @@ TEST_F(WriteSafety, ASignalDuringAnExportLeavesTheOldFileOrWholeRecords) {
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
       SCOPED_TRACE(std::string(phase.name) + " SIG" + signalName(sig));
       const std::string dir = freshDir("export");
+      const RemovedAtEnd cleanup{dir};
       const std::string target = dir + "/s.txt";
       bool landed = false;
       for (int trial = 0; trial < 40 && !landed; ++trial) {
@@ -208,7 +226,11 @@ TEST_F(WriteSafety, ASignalDuringAnExportLeavesTheOldFileOrWholeRecords) {
         if (sig == SIGKILL) {
           ASSERT_TRUE(WIFSIGNALED(p.status));
           ASSERT_EQ(now.compare(0, kOld.size(), kOld), 0);
-          // The next write to the file finishes the cut and adds its own record whole.
+          // The next open of the file finishes the cut before it is read.
+          Process read = start(dir, {test::cliPath(), "info", "--format", "two-column", "s.txt"});
+          read.wait();
+          EXPECT_TRUE(test::slurp(target) == kOld) << "size " << fs::file_size(target);
+          // The next write to the file adds its own record whole.
           Process next = start(dir, {test::cliPath(), "export", *other_, "-o", "s.txt"});
           ASSERT_EQ(next.wait(), 0) << test::slurp(dir + "/err.txt");
           EXPECT_TRUE(test::slurp(target) == kOld + *otherRecord_)
@@ -242,6 +264,7 @@ TEST_F(WriteSafety, ASignalDuringAReplaceLeavesTheOldFileAndNoTemporary) {
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
     SCOPED_TRACE(std::string("SIG") + signalName(sig));
     const std::string dir = freshDir("simulate");
+    const RemovedAtEnd cleanup{dir};
     const std::string target = dir + "/out.txt";
     bool landed = false;
     for (int trial = 0; trial < 40 && !landed; ++trial) {
@@ -288,6 +311,7 @@ TEST_F(WriteSafety, ASignalDuringAReplaceLeavesTheOldFileAndNoTemporary) {
 // Two exports to one file at the same time: each record lands whole, one after the other.
 TEST_F(WriteSafety, TwoExportsAtOnceEachLandWhole) {
   const std::string dir = freshDir("two-writers");
+  const RemovedAtEnd cleanup{dir};
   const std::string target = dir + "/s.txt";
   for (int trial = 0; trial < 3; ++trial) {
     put(target, kOld);
@@ -326,6 +350,7 @@ TEST_F(WriteSafety, AFileSizeLimitIsAFailedWriteWithAMessage) {
     for (bool existing : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (existing ? " over an old file" : " to a new file"));
       const std::string dir = freshDir(std::string("limit-") + c.name);
+      const RemovedAtEnd cleanup{dir};
       if (existing) put(dir + "/" + c.target, kOld);
       Process p = start(dir, c.args, 10 * 1024);
       p.wait();
@@ -391,6 +416,7 @@ TEST(WriteSafetyInputs, AnOutputOverAnyInputIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     const std::string dir = freshDir("inputs");
+    const RemovedAtEnd cleanup{dir};
     fs::create_directory(dir + "/sub");
     fs::copy_file(src + "/examples/demo.lwa", dir + "/d.lwa");
     fs::copy_file(src + "/examples/demo.cat", dir + "/c.cat");

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/text/lines.h"
+#include "core/text/output_file.h"
 
 namespace mw {
 
@@ -20,6 +21,8 @@ std::optional<BlockFile> BlockFile::open(const std::string& path, std::size_t mi
   if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) ||
       static_cast<std::size_t>(named.st_size) < minBytes)
     return std::nullopt;
+  // An export killed while adding a record is cut back to its whole records first.
+  finishInterruptedAppend(path);
   // O_NONBLOCK: a named pipe put at the path would otherwise wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;

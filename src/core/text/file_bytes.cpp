@@ -12,6 +12,7 @@
 
 #include "core/text/chunks.h"
 #include "core/text/memory.h"
+#include "core/text/output_file.h"
 
 namespace mw {
 
@@ -250,6 +251,8 @@ Result<FileBytes> readFileBytes(const std::string& path, const StreamLimit& limi
     bytes.size_ = bytes.bytes_.size();
     return bytes;
   }
+  // An export killed while adding a record is cut back to its whole records first.
+  finishInterruptedAppend(path);
   // O_NONBLOCK: opening a named pipe without a writer would otherwise wait for one.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fail(ErrorKind::CannotOpen, "cannot open the file: " + reason(), path);

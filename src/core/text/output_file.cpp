@@ -196,7 +196,7 @@ Result<NewPart> writeNewPart(const fs::path& target, const std::string& path, mo
 
 // Opens the existing target and takes its lock, again if a rename put another file at the path
 // meanwhile: the locked descriptor and its status, or -1 (errno set) when it cannot be opened.
-int openLocked(const fs::path& target, int flags, struct stat& st, Result<void>& locked,
+int openLocked(const fs::path& target, int flags, struct stat& st, Result<bool>& locked,
                const std::string& path) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const int fd = ::open(target.c_str(), flags | O_CLOEXEC);
@@ -227,7 +227,7 @@ Result<Written> replaceRegular(const std::string& path, const struct stat* old,
   int oldFd = -1;
   if (old) {
     struct stat st {};
-    Result<void> locked;
+    Result<bool> locked;
     oldFd = openLocked(target, O_RDONLY | O_NONBLOCK, st, locked, path);
     if (oldFd >= 0 && !locked) {
       ::close(oldFd);
@@ -235,7 +235,7 @@ Result<Written> replaceRegular(const std::string& path, const struct stat* old,
       return Failed(std::move(locked.error()));
     }
     // A note of a killed append to the old file means nothing once it is replaced.
-    if (oldFd >= 0) ::unlink(appendNotePath(target).c_str());
+    if (oldFd >= 0 && *locked) ::unlink(appendNotePath(target).c_str());
   }
   int err = stopped();
   if (err == 0 && ::rename(part->path.c_str(), target.c_str()) != 0) err = errno;
@@ -345,7 +345,7 @@ Result<Written> appendRegular(const std::string& path, bool exists, const WriteB
     }
   }
   struct stat st {};
-  Result<void> locked;
+  Result<bool> locked;
   const int fd = openLocked(target, O_WRONLY | O_NONBLOCK, st, locked, path);
   if (fd < 0) {
     const int err = errno;
@@ -366,7 +366,8 @@ Result<Written> appendRegular(const std::string& path, bool exists, const WriteB
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   // What a killed append to this file left is cut back before this one starts.
   const std::string note = appendNotePath(target);
-  if (finishKilledAppend(fd, note) > 0) ::fstat(fd, &st);
+  // (Only under the lock: without locks a note may be a live writer's.)
+  if (*locked && finishKilledAppend(fd, note) > 0) ::fstat(fd, &st);
   const auto before = static_cast<std::uint64_t>(st.st_size);
   w.sizeBefore = before;
   w.device = st.st_dev;
@@ -420,6 +421,10 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 }
 
 }  // namespace
+
+std::uint64_t finishInterruptedAppend(const std::string& path) {
+  return finishKilledAppendAt(path);
+}
 
 bool isStandardOutput(const std::string& path) { return path.empty() || path == "-"; }
 

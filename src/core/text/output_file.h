@@ -62,6 +62,12 @@ bool isStandardOutput(const std::string& path);
 // file was left as it was).
 Result<Written> writeOutput(const std::string& path, WriteMode mode, const WriteBody& write);
 
+// What an append killed part-way left in the file at path (see Append above), finished before
+// the file is read: cut back to its old size when only part of the new part is there. Nothing
+// is done while the file's writer is alive (it holds the lock), nor without the right to write
+// the file. The bytes cut off, or 0 (one look beside the file in the usual case).
+std::uint64_t finishInterruptedAppend(const std::string& path);
+
 // A file among a command's inputs, and how the command came to it for the message ("the
 // workspace", "the data file named by the workspace w.mwb"); "" for a file named by itself.
 struct InputFile {

@@ -105,13 +105,13 @@ int createTemporary(const fs::path& target, std::string& tempPath) {
   return -1;
 }
 
-Result<void> lockTarget(int fd, const std::string& path) {
+Result<bool> lockTarget(int fd, const std::string& path) {
   using namespace std::chrono;
   const auto deadline = steady_clock::now() + minutes(1);
   for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
     if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return {};  // no locks here (ENOLCK, EINVAL): written without
+    if (errno != EWOULDBLOCK) return false;  // no locks here (ENOLCK, EINVAL): written without
     if (const int s = caughtStopSignal(); s != 0)
       return fail(ErrorKind::Stopped,
                   std::string("stopped by ") + stopSignalName(s) +
@@ -168,6 +168,23 @@ std::uint64_t finishKilledAppend(int fd, const std::string& notePath) {
       cut = size - before;
   }
   ::unlink(notePath.c_str());
+  return cut;
+}
+
+std::uint64_t finishKilledAppendAt(const std::string& path) {
+  const fs::path target = path;
+  const std::string note = appendNotePath(target);
+  struct stat st {};
+  if (::lstat(note.c_str(), &st) != 0) return 0;  // the usual case: one look, nothing to do
+  // Only a regular file (opening a named pipe would disturb it), only with the lock: a live
+  // writer holds it while its note exists.
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return 0;
+  std::uint64_t cut = 0;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    cut = finishKilledAppend(fd, note);
+  ::close(fd);
   return cut;
 }
 

@@ -39,9 +39,10 @@ bool isTemporaryName(const std::string& name, const std::string& targetName, lon
 int removeLeftovers(const std::filesystem::path& target);
 
 // Takes the exclusive lock of the open target, waiting while another writer holds it (at most
-// a minute; a stop signal ends the wait). A file system without locks is written without.
-// Errors: CannotWrite naming path when the wait ran out, Stopped when a signal came.
-Result<void> lockTarget(int fd, const std::string& path);
+// a minute; a stop signal ends the wait): true when held, false on a file system without locks
+// (written without). Errors: CannotWrite naming path when the wait ran out, Stopped when a
+// signal came.
+Result<bool> lockTarget(int fd, const std::string& path);
 
 // The append note beside target.
 std::string appendNotePath(const std::filesystem::path& target);
@@ -52,5 +53,8 @@ bool writeAppendNote(const std::string& notePath, dev_t dev, ino_t ino, std::uin
 // With the target's lock held on fd: finishes what a killed append left (see above) and
 // removes its note. The bytes cut off, or 0.
 std::uint64_t finishKilledAppend(int fd, const std::string& notePath);
+
+// The same for a file about to be read (see finishInterruptedAppend in output_file.h).
+std::uint64_t finishKilledAppendAt(const std::string& path);
 
 }  // namespace mw

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/text/file_bytes.h"
 #include "core/text/output_file.h"
 #include "test_support.h"
 
@@ -104,7 +105,7 @@ TEST(WriteBeside, TheNextWriteRemovesOnlyTheLeftoversOfDeadWriters) {
 // The note a killed append left (its old size and the length of its new part), and the file as
 // the kill left it: the next append to the file cuts it back only when it holds part of that
 // new part, never what something else made of the file since.
-TEST(WriteBeside, AKilledAppendIsCutBackByTheNextWrite) {
+TEST(WriteBeside, AKilledAppendIsCutBackByTheNextWriteOrRead) {
   const std::string old = "DATE 1\n1 2 3\n";
   const std::string part = "DATE 2\n4 5 6\n";  // the killed append's new part
   struct Case {
@@ -135,6 +136,15 @@ TEST(WriteBeside, AKilledAppendIsCutBackByTheNextWrite) {
     ASSERT_TRUE(w) << w.error().text();
     EXPECT_EQ(test::slurp(target), c.after);
     EXPECT_EQ(w->sizeBefore, c.after.size() - 5);
+    EXPECT_FALSE(fs::exists(note));
+    // A read finds the same: what the kill left, cut back the same way, before it reads.
+    put(target, c.killedLeft);
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    ASSERT_TRUE(writeAppendNote(note, st.st_dev, c.sameFile ? st.st_ino : st.st_ino + 1, old.size(),
+                                part.size()));
+    const Result<FileBytes> read = readFileBytes(target);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->view(), c.after.substr(0, c.after.size() - 5));
     EXPECT_FALSE(fs::exists(note));
   }
 }
