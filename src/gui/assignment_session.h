@@ -7,13 +7,11 @@
 #include <span>
 
 #include "core/lines/assignment_table.h"
+#include "gui/assignment_view.h"  // showAssignmentTable
 
 namespace mw {
 
 class Workbench;
-
-// Shows the document's table in the dock again (after the document changed under it).
-void showAssignmentTable(Workbench& wb);
 
 // Makes the edit on the document's table and shows the table; an empty edit does nothing.
 void makeAssignmentEdit(Workbench& wb, const AssignmentEdit& edit);

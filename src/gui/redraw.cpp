@@ -328,9 +328,7 @@ QString viewHints(Workbench& wb, const RedrawSettings& rs) {
   const CatalogStore& cs = wb.catalogs();
   if (cs.linesInView() > 0 && !rs.view.scaleSticksToView &&
       tallestStick(cs) / span * rs.plotHeight < 3.0)
-    hints << QStringLiteral(
-        "The sticks in view are under 3 pixels tall: \"Scale sticks to view\" (Simulation "
-        "Settings) draws them to the view's height");
+    hints << QStringLiteral("Sticks under 3 pixels: \"Scale sticks to view\"");
   if (s.document.scan.complete() && rs.autoScaling && !rs.view.fitYToData && s.ylo() <= -0.5 &&
       s.yhi() >= 0.5) {
     const std::span<const double> y = plottedValues(s);
@@ -341,21 +339,33 @@ QString viewHints(Workbench& wb, const RedrawSettings& rs) {
     if (!r.empty() && static_cast<std::size_t>(r.i1) < y.size()) {
       const auto [lo, hi] = std::minmax_element(y.begin() + r.i0, y.begin() + r.i1 + 1);
       if (*hi - *lo < 0.2 * span)
-        hints << QStringLiteral(
-            "The scan fills less than a fifth of the graph's height, as the y range always "
-            "holds -0.5 .. 0.5: \"Fit y to data\" (Scaling) fits it to the scan");
+        hints << QStringLiteral("Scan squeezed by the -0.5 .. 0.5 y range: \"Fit y to data\"");
     }
   }
-  return hints.join(". ");
+  return hints.join("   ");
 }
 
 }  // namespace
 
+static bool isViewHint(const QString& notice) {
+  return notice.startsWith(QStringLiteral("Sticks under 3 pixels")) ||
+         notice.startsWith(QStringLiteral("Scan squeezed by"));
+}
+
 void showViewCounts(Workbench& wb, const RedrawSettings& rs) {
+  showViewCounts(wb);
+  // The hints take the notice only when it holds nothing else (or an earlier hint): a
+  // notice that must not go unseen stays.
   const QString hints = viewHints(wb, rs);
-  // The counts stay first; the hints follow them.
-  wb.statusLine().showCounts(hints.isEmpty() ? viewCountsText(wb)
-                                             : viewCountsText(wb) + QStringLiteral(".  ") + hints);
+  const QString& now = wb.store().view.hintShown;
+  if (!rs.notice.isEmpty() && rs.notice != now && !isViewHint(rs.notice)) return;
+  if (hints.isEmpty()) {
+    if (!rs.notice.isEmpty() && (rs.notice == now || isViewHint(rs.notice)))
+      wb.statusLine().clearNotice();
+  } else {
+    wb.statusLine().showNotice(hints);
+  }
+  wb.store().view.hintShown = hints;
 }
 
 QString viewCountsText(Workbench& wb) {

@@ -256,6 +256,7 @@ struct View {
   ZoomHistory zoom;
   PlotHandles plots;
   std::vector<int> labelPlots;  // the graph's text plots of the checked lines' labels
+  QString hintShown;            // the view hint the status line's notice shows (empty: none)
   int cursorRect = 0;           // handle of the rectangle between the cursors
   // A drawn scan whose points all lie outside the current range has no plot (handle 0) but
   // is still the scan on show: zooms, typed limits and "Auto to data" bring it back. Erase

@@ -9,7 +9,7 @@
 #include "core/workspace/value_ranges.h"
 #include "core/workspace/workspace.h"
 #include "gui/appearance_settings.h"
-#include "gui/assignment_session.h"
+#include "gui/assignment_view.h"
 #include "gui/calc_view.h"
 #include "gui/catalog_session.h"
 #include "gui/controls.h"

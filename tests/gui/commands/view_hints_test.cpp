@@ -30,8 +30,7 @@ TEST(ViewHints, ARealScanAndCatalogNameTheOptionsThatShowThem) {
   ASSERT_GT(b->catalogs().bySlot[0].plainInView(), 0);
   EXPECT_FALSE(b.drive().ival("CONVO", "SCALESTICKS"));
   EXPECT_FALSE(b.drive().ival("SCALING", "FITYDATA"));
-  QString counts = b->statusLine().countsText();
-  EXPECT_TRUE(counts.startsWith("Points in view:")) << counts.toStdString();
+  QString counts = b->statusLine().noticeText();
   EXPECT_TRUE(counts.contains("\"Fit y to data\"")) << counts.toStdString();
   // The sticks are seen, or the hint says how to see them.
   const auto tallestPixels = [&b] {
@@ -44,17 +43,17 @@ TEST(ViewHints, ARealScanAndCatalogNameTheOptionsThatShowThem) {
       << tallestPixels() << " " << counts.toStdString();
   // Weaker sticks: under 3 pixels, and said.
   b.drive().commit("CONVO", "COARSEINT", 0);
-  counts = b->statusLine().countsText();
+  counts = b->statusLine().noticeText();
   ASSERT_LT(tallestPixels(), 3.0);
   EXPECT_TRUE(counts.contains("\"Scale sticks to view\"")) << counts.toStdString();
 
   // Either option chosen: its hint goes.
   b.drive().commit("CONVO", "SCALESTICKS", 1);
-  counts = b->statusLine().countsText();
+  counts = b->statusLine().noticeText();
   EXPECT_FALSE(counts.contains("\"Scale sticks to view\"")) << counts.toStdString();
   b.drive().commit("SCALING", "FITYDATA", 1);
   b.drive().menu("SSA");  // rescale: automatic scaling fits y to the data now
-  counts = b->statusLine().countsText();
+  counts = b->statusLine().noticeText();
   EXPECT_FALSE(counts.contains("\"Fit y to data\"")) << counts.toStdString();
 }
 
@@ -67,7 +66,7 @@ TEST(ViewHints, NoneOnTheDemo) {
   b.dialogs->queueFile(Dialogs::kExisting,
                        QString::fromStdString(test::sourceDir() + "/examples/demo.mwb"));
   b.drive().menu("OpenWorkspace");
-  const QString counts = b->statusLine().countsText();
+  const QString counts = b->statusLine().noticeText();
   EXPECT_FALSE(counts.contains("Scale sticks")) << counts.toStdString();
   EXPECT_FALSE(counts.contains("Fit y")) << counts.toStdString();
 }
