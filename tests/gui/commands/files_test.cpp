@@ -67,7 +67,7 @@ TEST(DropFiles, DataAndCatalogsGoWhereTheyBelong) {
   const CatalogStore& cs = b->catalogs();
   EXPECT_EQ(cs.bySlot[1].path, demo("demo.cat").toStdString());
   EXPECT_EQ(cs.bySlot[2].path, fixture("catalog/lf_only.cat"));
-  EXPECT_GT(cs.bySlot[1].lines.frequency.size(), 0u);
+  EXPECT_GT(cs.bySlot[1].lines().frequency.size(), 0u);
   EXPECT_TRUE(catalogLabel(b, 1).contains("demo.cat"));
   EXPECT_TRUE(catalogLabel(b, 3).contains("Open Catalog"));
   EXPECT_NE(b.store().view.plots.catalog(1), 0);  // the demo catalog has lines in the demo's view
@@ -101,7 +101,7 @@ TEST(DropFiles, NoCatalogIsOpenedWhileTheCatalogRingIsLocked) {
   b->ctrl("Analy", "CATRING")->setEnabled(false);
   ASSERT_TRUE(dropFiles(b, {demo("demo.cat")}));
   EXPECT_TRUE(catalogLabel(b, 0).contains("Open Catalog"));
-  EXPECT_TRUE(b->catalogs().bySlot[0].lines.frequency.empty());
+  EXPECT_TRUE(b->catalogs().bySlot[0].lines().frequency.empty());
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
   EXPECT_TRUE(b.dialogs->messages[0].text.contains("simulation is running"));
 }
