@@ -29,11 +29,12 @@ std::unique_ptr<Workbench> benchWithScan() {
   s.document.scan.shownColumn = 0;
   s.document.scan.start = 100000.0;
   s.document.scan.step = 0.01;
-  s.document.scan.xy.assign(2 * kPoints, 0.0);
+  ValueArray xy(2 * kPoints, 0.0);
   for (long i = 0; i < kPoints; ++i) {
-    s.document.scan.xy[i] = s.document.scan.start + i * s.document.scan.step;
-    s.document.scan.xy[kPoints + i] = std::sin(i * 1e-3) + 0.1 * ((i * 7919) % 101) / 101.0;
+    xy[i] = s.document.scan.start + i * s.document.scan.step;
+    xy[kPoints + i] = std::sin(i * 1e-3) + 0.1 * ((i * 7919) % 101) / 101.0;
   }
+  s.document.scan.setValues(std::move(xy));
   ++s.document.scan.version;
   return wb;
 }
@@ -88,7 +89,7 @@ void BM_FindAndDrawCatalogLines(benchmark::State& state) {
   auto wb = assembleWorkbench(std::make_unique<ScriptedDialogs>());
   CatalogStore& cs = wb->catalogs();
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
-    CatalogLines& c = cs.bySlot[k].lines;
+    CatalogLines c;
     const int n = 100000;
     c.frequency.resize(n);
     c.uncertainty.assign(n, 0.01);
@@ -103,6 +104,7 @@ void BM_FindAndDrawCatalogLines(benchmark::State& state) {
       c.logIntensity[i] = -3.0 - (i % 17) * 0.1;
       c.lowerEnergy[i] = (i % 300) * 1.5;
     }
+    cs.bySlot[k].setLines(std::move(c));
   }
   Store& s = wb->store();
   s.view.zoom.reset({150000.0, 151000.0, 0.0, 100.0});

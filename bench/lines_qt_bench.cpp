@@ -30,17 +30,18 @@ std::unique_ptr<Workbench> benchWithScanAndCatalogs() {
   s.document.scan.shownColumn = 0;
   s.document.scan.start = 100000.0;
   s.document.scan.step = 0.01;
-  s.document.scan.xy.assign(2 * kPoints, 0.0);
+  ValueArray xy(2 * kPoints, 0.0);
   for (long i = 0; i < kPoints; ++i) {
-    s.document.scan.xy[i] = s.document.scan.start + i * s.document.scan.step;
+    xy[i] = s.document.scan.start + i * s.document.scan.step;
     const double d = static_cast<double>(i % 1000) - 500.0;
-    s.document.scan.xy[kPoints + i] = std::exp(-d * d / 50.0) + 0.05 * ((i * 7919) % 101) / 101.0;
+    xy[kPoints + i] = std::exp(-d * d / 50.0) + 0.05 * ((i * 7919) % 101) / 101.0;
   }
+  s.document.scan.setValues(std::move(xy));
   ++s.document.scan.version;
   CatalogStore& cs = wb->catalogs();
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     CatalogSlot& slot = cs.bySlot[k];
-    CatalogLines& c = slot.lines;
+    CatalogLines c;
     const int n = kLinesPerCatalog;
     c.frequency.resize(n);
     c.uncertainty.assign(n, 0.01);
@@ -56,6 +57,7 @@ std::unique_ptr<Workbench> benchWithScanAndCatalogs() {
       c.logIntensity[i] = -3.0 - (i % 17) * 0.1;
       c.lowerEnergy[i] = (i % 300) * 1.5;
     }
+    slot.setLines(std::move(c));
     slot.path = "bench.cat";
   }
   redrawScan(*wb, true);

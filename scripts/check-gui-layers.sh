@@ -11,7 +11,7 @@
 #   1 platform   platform/: the graph, dialogs, widgets, worker, canvas over Qt
 #   2 state      the store's parts and plain helpers: store.h, calc_store.h, catalog_store,
 #                redraw_marks.h, workspace_tracking, session, scan_preload, panel_scaling,
-#                panels.h, status_line, controls
+#                panels.h, status_line, controls, undo_steps.h
 #   3 owner      workbench: owns the store, the panels, the registry, dialogs and worker
 #   4 services   every other file directly in src/gui: what the commands share (redraw,
 #                data and catalog sessions, messages, ...)
@@ -26,7 +26,7 @@ layer_of() {
   case "$1" in
     platform/*) echo 1 ;;
     store | calc_store | catalog_store | redraw_marks | workspace_tracking | session | \
-      scan_preload | panel_scaling | panels | status_line | controls) echo 2 ;;
+      scan_preload | panel_scaling | panels | status_line | controls | undo_steps) echo 2 ;;
     workbench) echo 3 ;;
     command_set | commands/*) echo 5 ;;
     assembly) echo 6 ;;

@@ -45,6 +45,7 @@
 #include "gui/redraw.h"
 #include "gui/remembered_settings.h"
 #include "gui/status_line.h"
+#include "gui/undo_history.h"
 #include "gui/workbench.h"
 #include "gui/workspace_session.h"
 #include "gui/zoom_control.h"
@@ -312,15 +313,21 @@ void applyDefaults(Workbench& wb) {
 // The owner's hooks and the frame every command runs in.
 void bindHooks(Workbench& wb) {
   // What a command changes is redrawn once, when it returns, and the title bar follows it.
-  wb.registry().setFrame([](Workbench& w, const std::function<void()>& command) {
-    RedrawBatch batch(w);
-    command();
-    dimShapeControls(w);
-  });
+  wb.registry().setFrame(
+      [](Workbench& w, const QString& name, const std::function<void()>& command) {
+        // What the command changes to the document is one step of the undo history (opened
+        // first, so it compares the bench after the redraw); what it changes is redrawn once.
+        EditScope edit(w, commandStepName(name));
+        RedrawBatch batch(w);
+        command();
+        dimShapeControls(w);
+      });
   OwnerHooks& h = wb.hooks();
   h.benchChanged = [](Workbench& w) {
     syncCurves(w);
     followBenchChanges(w);
+    // Outside a command (a gesture, the file watch): the next step starts from here.
+    followBenchOutsideCommands(w);
   };
   h.captureSettings = [](Workbench& w) { return captureRememberedSettings(w); };
   h.settingsArrived = [](Workbench& w, QSettings& settings) {
@@ -358,6 +365,11 @@ std::unique_ptr<Workbench> assembleWorkbench(std::unique_ptr<Dialogs> dialogs) {
                    [&wb] { rereadWatchedDataFile(wb); });
   connectGraphGestures(wb);
   connectCurvesMenu(wb);
+  // Redo answers both of the usual keys.
+  if (QAction* redo = wb.menuItem("EREDO"))
+    redo->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
+  showHistoryInMenu(wb);
+  startHistory(wb);
   // The bench as it starts is what "changed" is measured against until a workspace is saved
   // or opened.
   takeBaseline(wb);

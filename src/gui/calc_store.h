@@ -15,6 +15,7 @@ struct CalculatorStore {
   // transform's length; empty until the first FFT / filter run.
   Transform forward, filtered;
   long filterHarmonics = 0;  // the harmonic count last entered in the filter dialog
+  bool operator==(const CalculatorStore&) const = default;
 };
 
 }  // namespace mw

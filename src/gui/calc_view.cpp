@@ -69,23 +69,28 @@ void showCalculatorArray(Workbench& wb, int item) {
     if (y.empty()) return;
     const GridRecord& g = st.grids[item];
     const long n = static_cast<long>(y.size());
-    scan.xy.resize(static_cast<std::size_t>(2 * n));
-    for (long i = 0; i < n; ++i) scan.xy[i] = g.start + static_cast<double>(i) * g.step;
-    std::copy(y.begin(), y.end(), scan.xy.begin() + n);
+    ValueArray xy(static_cast<std::size_t>(2 * n));
+    for (long i = 0; i < n; ++i) xy[i] = g.start + static_cast<double>(i) * g.step;
+    std::copy(y.begin(), y.end(), xy.begin() + n);
     scan.pointCount = static_cast<int>(n);
     scan.start = g.start;
     scan.step = g.step;
-    scan.xLayout = xLayoutOf(std::span<const double>(scan.xy.data(), static_cast<std::size_t>(n)));
+    scan.xLayout = xLayoutOf(std::span<const double>(xy.data(), static_cast<std::size_t>(n)));
+    scan.setValues(std::move(xy));
   } else if (item == kRingFft || item == kRingIfft) {
     const Transform& t = item == kRingFft ? c.forward : c.filtered;
     if (t.re.empty() || !scan.complete()) return;
     // The transform's first npts values on the displayed scan's x values; a transform of a
     // shorter scan than the one now shown covers only its own length.
     const long n = std::min<long>(scan.pointCount, t.size());
-    scan.xy.resize(static_cast<std::size_t>(2 * n));  // keeps the first n x values
-    std::copy(t.re.begin(), t.re.begin() + n, scan.xy.begin() + n);
+    // The first n x values, then the transform (the values read stay as they are: the undo
+    // history may hold them).
+    ValueArray xy(static_cast<std::size_t>(2 * n));
+    std::copy(scan.x(), scan.x() + n, xy.begin());
+    std::copy(t.re.begin(), t.re.begin() + n, xy.begin() + n);
     scan.pointCount = static_cast<int>(n);
-    scan.xLayout = xLayoutOf(std::span<const double>(scan.xy.data(), static_cast<std::size_t>(n)));
+    scan.xLayout = xLayoutOf(std::span<const double>(xy.data(), static_cast<std::size_t>(n)));
+    scan.setValues(std::move(xy));
   } else {
     return;
   }

@@ -80,7 +80,7 @@ bool loadCatalog(Workbench& wb, int slot, const QString& path, std::optional<dou
   CatalogSlot& s = cs.bySlot[slot];
   deletePlot(wb, st.view.plots.catalog(slot));
   s.path = p;
-  s.lines = std::move(r.lines);
+  s.setLines(std::move(r.lines));
   return true;
 }
 
@@ -138,7 +138,7 @@ void closeCatalogSlot(Workbench& wb, int slot) {
   st.document.texts.catalogInfo.clear();
   writeComment(wb);
   CatalogSlot& s = wb.catalogs().bySlot[slot];
-  s.lines = CatalogLines{};
+  s.setLines(CatalogLines{});
   s.view = LinesInView{};
   s.harmonicView = LinesInView{};
   if (wb.catalogs().simulationMode != SimMode::None) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@
 namespace mw {
 
 struct CatalogSlot {
-  CatalogLines lines;  // no line: an empty slot
+  // The lines read from the file (no line: an empty slot), immutable once read and shared with
+  // the undo history, so a step never copies them; setLines puts new lines in.
+  std::shared_ptr<const CatalogLines> sharedLines = std::make_shared<const CatalogLines>();
   std::string path;
   double fineIntensity = 5.0;  // fine intensity factor
   int coarseExponent = 4;      // coarse intensity exponent (scale = fine * 10^coarse)
@@ -25,7 +28,9 @@ struct CatalogSlot {
   LinesInView view;            // plain lines in view
   LinesInView harmonicView;    // harmonic lines in view
 
-  int lineCount() const { return lines.lineCount(); }
+  const CatalogLines& lines() const { return *sharedLines; }
+  void setLines(CatalogLines&& l) { sharedLines = std::make_shared<const CatalogLines>(std::move(l)); }
+  int lineCount() const { return sharedLines->lineCount(); }
   int plainInView() const { return view.count; }
   int harmonicInView() const { return harmonicView.count; }
   double scale() const;  // fineIntensity * 10^coarseExponent

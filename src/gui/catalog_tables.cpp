@@ -18,7 +18,7 @@ void fillTable(Workbench& wb, CatalogTable* table, bool harmonic) {
   std::array<int, CatalogStore::kSlots> colors{};
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     const CatalogSlot& s = cs.bySlot[static_cast<std::size_t>(k)];
-    sources[static_cast<std::size_t>(k)] = {s.lineCount() > 0 ? &s.lines : nullptr, s.derivedShift};
+    sources[static_cast<std::size_t>(k)] = {s.lineCount() > 0 ? &s.lines() : nullptr, s.derivedShift};
     colors[static_cast<std::size_t>(k)] = s.color;
   }
   // The harmonics as the last derivation read them; the controls keep both at 1 or more.

@@ -29,11 +29,14 @@ const QString kOpenDataFile = "Open Data File";
 void adoptScan(Workbench& wb, Scan&& scan, int scanNumber) {
   Store& st = wb.store();
   LoadedScan& s = st.document.scan;
+  ValueArray values = std::move(scan.xy);
   static_cast<Scan&>(s) = std::move(scan);
+  s.xy = ValueArray{};
   s.pointCount = std::max(1, s.pointCount);
   s.columnCount = std::clamp(s.columnCount, 1, 9);
   s.xLayout = xLayoutOf(std::span<const double>(
-      s.xy.data(), std::min<std::size_t>(static_cast<std::size_t>(s.pointCount), s.xy.size())));
+      values.data(), std::min<std::size_t>(static_cast<std::size_t>(s.pointCount), values.size())));
+  s.setValues(std::move(values));
   ++s.version;
   if (s.sourcePath != st.document.texts.dataPath || s.sourceScan != scanNumber) {
     s.sourcePath = st.document.texts.dataPath;
@@ -219,6 +222,11 @@ bool openDataPath(Workbench& wb, const QString& path) {
 void writeComment(Workbench& wb) {
   DescribingTexts& t = wb.store().document.texts;
   t.comment = t.scanInfo + "\n" + t.catalogInfo + "\n" + t.dataInfo + ",  " + t.dataHeader;
+  showComment(wb);
+}
+
+void showComment(Workbench& wb) {
+  const DescribingTexts& t = wb.store().document.texts;
   wb.ui.mainPanel->dfname_4->setPlainText(QString::fromStdString(t.comment));
   Graph& g = wb.graph();
   if (g.titleVisible())

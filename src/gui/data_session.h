@@ -33,6 +33,8 @@ std::optional<FileBytes> readWholeFile(Workbench& wb, const std::string& path,
                                        const QString& title);
 // Composes the comment from the describing texts and shows it.
 void writeComment(Workbench& wb);
+// Shows the comment as the describing texts hold it (after an undo put them back).
+void showComment(Workbench& wb);
 // The recent files, the last folder and the watch follow a data file opened or closed.
 void dataFileOpened(Workbench& wb);
 void dataFileClosed(Workbench& wb);

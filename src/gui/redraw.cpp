@@ -43,7 +43,8 @@ void condition(Workbench& wb, const Conditioning& how) {
   const long n = s.document.scan.pointCount;
   ConditionedColumn& c = s.view.conditioned;
   const ConditionedColumn::Key key{s.document.scan.version, s.document.scan.shownColumn,
-                                   how.derivative, how.smoothing, s.document.scan.pointCount};
+                                   how.derivative, how.smoothing, s.document.scan.pointCount,
+                                   s.document.scan.values.get()};
   if (key == c.key && c.values) return;
   if (how.derivative > 0) ensureSize(c.derivative, n);
   if (how.smoothing > 1) ensureSize(c.smoothed, n);
@@ -229,7 +230,7 @@ void findLines(Workbench& wb, const RedrawSettings& rs) {
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     CatalogSlot& s = cs.bySlot[k];
     s.derivedShift = s.shift;
-    linesInView(s.lines, s.derivedShift, v, st.xlo(), st.xhi(), s.view, s.harmonicView);
+    linesInView(s.lines(), s.derivedShift, v, st.xlo(), st.xhi(), s.view, s.harmonicView);
     if (s.plainInView() == 0) deletePlot(wb, st.view.plots.catalog(k));
     if (s.harmonicInView() == 0) deletePlot(wb, st.view.plots.harmonic(k));
   }

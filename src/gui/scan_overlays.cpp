@@ -20,6 +20,15 @@ void removeLineLabels(Workbench& wb) {
   std::vector<int>& labels = wb.store().view.labelPlots;
   for (int& h : labels) deletePlot(wb, h);
   labels.clear();
+  wb.store().document.lineLists.labels.clear();
+}
+
+void drawLineLabels(Workbench& wb) {
+  std::vector<int>& plots = wb.store().view.labelPlots;
+  for (int& h : plots) deletePlot(wb, h);
+  plots.clear();
+  for (const LineLabel& l : wb.store().document.lineLists.labels)
+    plots.push_back(wb.graph().plotText(l.x, l.y, QString::fromStdString(l.text), 0x000000));
 }
 
 void forgetResultsOfOtherScan(Workbench& wb) {

@@ -39,7 +39,7 @@ MemberShape dockShape(Workbench& wb) {
 const CatalogLines* slotLines(Workbench& wb, int slot) {
   if (slot < 0 || slot >= CatalogStore::kSlots) return nullptr;
   const CatalogSlot& s = wb.catalogs().bySlot[static_cast<std::size_t>(slot)];
-  return s.lineCount() > 0 ? &s.lines : nullptr;
+  return s.lineCount() > 0 ? &s.lines() : nullptr;
 }
 
 double slotShift(Workbench& wb, int slot) {

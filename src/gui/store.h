@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <set>
@@ -34,10 +35,12 @@ namespace mw {
 // another limit.
 inline constexpr int kDefaultMaxLines = 3000000;
 
-// The loaded scan: the core's Scan as the reader gave it (`xy` holds block 0 the x values (MHz)
-// and block k (k = 1 .. columnCount) y column k, each block `pointCount` long), and what the
-// program keeps with it.
+// The loaded scan: the core's Scan as the reader gave it, and what the program keeps with it.
+// Its values (block 0 the x values (MHz) and block k (k = 1 .. columnCount) y column k, each
+// block `pointCount` long) are held once, immutable, behind a shared pointer: the undo history
+// keeps the same values, never a copy. Scan::xy stays empty; setValues replaces the values.
 struct LoadedScan : Scan {
+  std::shared_ptr<const ValueArray> values = std::make_shared<const ValueArray>();
   int shownColumn = 0;  // 0-based; the displayed column is block shownColumn + 1
   // How the x values lie, found once at load: the keep-ranges redraw finds the visible points
   // of an unevenly stepped survey by binary search instead of the grid arithmetic.
@@ -51,14 +54,17 @@ struct LoadedScan : Scan {
   std::string sourcePath;
   int sourceScan = -1;
   long generation = 0;
+  bool operator==(const LoadedScan&) const = default;
 
-  const double* x() const { return xy.data(); }
+  void setValues(ValueArray&& v) { values = std::make_shared<const ValueArray>(std::move(v)); }
+  const ValueArray& xyValues() const { return *values; }
+  const double* x() const { return values->data(); }
   const double* shownY() const {
-    return xy.data() + static_cast<long>(shownColumn + 1) * pointCount;
+    return values->data() + static_cast<long>(shownColumn + 1) * pointCount;
   }
   bool complete() const {
     return pointCount > 0 &&
-           static_cast<long>(xy.size()) >= static_cast<long>(columnCount + 1) * pointCount;
+           static_cast<long>(values->size()) >= static_cast<long>(columnCount + 1) * pointCount;
   }
 };
 
@@ -73,12 +79,14 @@ struct ConditionedColumn {
   struct Key {
     long version = -1;
     int column = -1, derivative = -1, smoothing = -1, points = -1;
+    const void* values = nullptr;  // the scan values they were computed from
     bool operator==(const Key&) const = default;
   } key;
 
   // The values for this scan, or null when they were computed for another scan or column.
   const double* valuesFor(const LoadedScan& scan) const {
     return key.version == scan.version && key.points == scan.pointCount &&
+                   key.values == scan.values.get() &&
                    key.column == scan.shownColumn
                ? values
                : nullptr;
@@ -89,6 +97,7 @@ struct ConditionedColumn {
 struct DescribingTexts {
   std::string dataPath, dataHeader, scanInfo, dataInfo, catalogInfo, comment;
   int commentMode = 0;  // 1: the graph's title shows the whole comment, 0: only the header
+  bool operator==(const DescribingTexts&) const = default;
 };
 
 // Plot handles on the main graph (0 = no plot).
@@ -132,12 +141,17 @@ struct OverlayCurves {
   std::vector<double> fitX, fitY;
   std::vector<double> fit2Y;  // the second fit plot (data less the fitted lines), at fitX
   long generation = -1;       // the scan they were fitted on (LoadedScan::generation)
+  bool operator==(const OverlayCurves&) const = default;
 };
 
 // One line of the last line fit, in MHz and processed-spectrum units, with its standard
 // errors (NaN where the data say nothing of a value).
 struct FittedLine {
   double centre, centreError, amplitude, amplitudeError;
+  // The same bits: an unknown error (NaN) equals itself, so an unchanged fit is the same fit.
+  bool operator==(const FittedLine& o) const {
+    return std::memcmp(this, &o, sizeof(FittedLine)) == 0;
+  }
 };
 
 // What the fits keep between runs: the fixed parameters of the last line fit and the
@@ -160,6 +174,7 @@ struct FitState {
   double fittedLorentzWidth = 0.0, fittedLorentzWidthError = 0.0;
   bool hasGaussianWidth = true, hasLorentzWidth = false;  // the widths the fitted shape has
   bool widthFitted = false;
+  bool operator==(const FitState&) const = default;
 };
 
 // The Loomis-Wood picture on the LM panel's canvas: its layout and the x grid (MHz) of the scan
@@ -196,12 +211,21 @@ struct SeriesShown {
 };
 
 // The measured lines and what the line-list and assignment commands keep between calls.
+// A label of a measured line on the graph: centred on (x, y) (MHz, data units).
+struct LineLabel {
+  double x = 0.0, y = 0.0;
+  std::string text;
+  bool operator==(const LineLabel&) const = default;
+};
+
 struct LineListState {
   PeakStore peaks;         // the measured lines of the last search (or picks)
   int labelFlag = 0;       // 1: checked lines are labelled on the graph
   int assignmentRows = 0;  // rows of the last assignment build
   // The rows of the last build as assignment-table rows, in list order ("OK" adds them).
   std::vector<AssignmentRow> offeredAssignments;
+  std::vector<LineLabel> labels;  // the labels drawn (view.labelPlots draws them)
+  bool operator==(const LineListState&) const = default;
 };
 
 // The redraw steps marked and not yet run, the open batches, and how often each step ran.
@@ -211,7 +235,9 @@ struct RedrawState {
   RedrawCounts counts;
 };
 
-// What was read and what was computed from it.
+// What was read and what was computed from it. The undo history keeps copies of it (values
+// read from files are shared, not copied) and compares them, so every field is comparable:
+// a new field needs its operator== (= default) and is then undone and redone with the rest.
 struct Document {
   LoadedScan scan;
   int maxLines = kDefaultMaxLines;  // lines read from a data or catalog file, header included
@@ -221,6 +247,7 @@ struct Document {
   CalculatorStore calc;
   LineListState lineLists;
   AssignmentTable assignments;  // the assignment table: what .lin files are written from
+  bool operator==(const Document&) const = default;
 };
 
 // How the document is shown on the main graph and the Loomis-Wood canvas.

@@ -17,6 +17,7 @@
 #include "gui/platform/window_fit.h"
 #include "gui/platform/worker.h"
 #include "gui/status_line.h"
+#include "gui/undo_steps.h"
 
 namespace mw {
 namespace {
@@ -45,7 +46,7 @@ void Registry::invoke(Workbench& wb, const QString& name, const Event& ev) const
   if (it == callbacks_.end()) return;
   const Callback& cb = it->second;
   if (frame_)
-    frame_(wb, [&] { cb(wb, ev); });
+    frame_(wb, name, [&] { cb(wb, ev); });
   else
     cb(wb, ev);
 }
@@ -54,7 +55,9 @@ Panels::Panels() = default;
 Panels::~Panels() = default;
 
 Workbench::Workbench(std::unique_ptr<Dialogs> dialogs)
-    : dialogs_(std::move(dialogs)), fileWatch_(std::make_unique<FileWatch>()) {}
+    : dialogs_(std::move(dialogs)),
+      history_(std::make_unique<UndoHistory>()),
+      fileWatch_(std::make_unique<FileWatch>()) {}
 
 Workbench::~Workbench() {
   shutdown();

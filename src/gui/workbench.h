@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "core/text/output_file.h"  // Written
 #include "gui/catalog_store.h"
@@ -54,6 +55,7 @@ class FileWatch;
 class Graph;
 class StatusLine;
 class Worker;
+class UndoHistory;
 class Workbench;
 
 static_assert(PlotHandles::kCatalogSlots == CatalogStore::kSlots);
@@ -79,8 +81,10 @@ using Callback = std::function<void(Workbench&, const Event&)>;
 // Callback names to commands.
 class Registry {
  public:
-  // What every command runs inside (the assembly's: a redraw batch); run bare without one.
-  using Frame = std::function<void(Workbench&, const std::function<void()>& command)>;
+  // What every command runs inside (the assembly's: a step of the undo history around a redraw
+  // batch), given the command's name; run bare without one.
+  using Frame =
+      std::function<void(Workbench&, const QString& name, const std::function<void()>& command)>;
   void setFrame(Frame frame) { frame_ = std::move(frame); }
   void add(const QString& name, Callback cb) { callbacks_[name] = std::move(cb); }
   bool has(const QString& name) const { return callbacks_.count(name) != 0; }
@@ -93,11 +97,18 @@ class Registry {
     auto it = hide_.find(panel);
     return it == hide_.end() ? QString() : it->second;
   }
+  // Shows the document again after the undo history put another one in the store: a command
+  // file that draws or lists what the document holds (fit curves, the calculator trace) adds
+  // one; `before` is the document that was replaced.
+  using Redisplay = std::function<void(Workbench&, const Document& before)>;
+  void addRedisplay(Redisplay show) { redisplays_.push_back(std::move(show)); }
+  const std::vector<Redisplay>& redisplays() const { return redisplays_; }
 
  private:
   std::map<QString, Callback> callbacks_;
   std::map<QString, QString> hide_;
   Frame frame_;
+  std::vector<Redisplay> redisplays_;
 };
 
 // The owner's calls into the layers above it, bound once by the assembly, which alone knows
@@ -172,6 +183,8 @@ class Workbench {
   FileWatch& fileWatch() { return *fileWatch_; }
   // The workspace file the bench belongs to and whether it has changed since.
   WorkspaceTracking& workspace() { return workspace_; }
+  // The steps that changed the document, for undo and redo (undo_steps.h, undo_history.h).
+  UndoHistory& history() { return *history_; }
 
   // Settings kept between runs (the program passes the user's, a test a temporary file).
   // Restores the session and the window layout at once; shutdown() saves them. Without
@@ -243,6 +256,7 @@ class Workbench {
   std::unique_ptr<Worker> worker_;
   Session session_;
   WorkspaceTracking workspace_;
+  std::unique_ptr<UndoHistory> history_;
   std::unique_ptr<QSettings> settings_;
   QVariantMap startSettings_;
   // The appearance and options when the user asked to quit, while every panel was still

@@ -10,6 +10,7 @@
 #include "gui/redraw.h"
 #include "gui/status_line.h"
 #include "gui/workbench.h"
+#include "gui/undo_history.h"
 #include "gui/workspace_state.h"
 
 namespace mw {
@@ -174,6 +175,7 @@ bool openWorkspaceFile(Workbench& wb, const QString& path, bool askFirst) {
     settleFile(wb, w.catalogs[slot].file, slot, notes);
 
   WorkspaceTracking& t = wb.workspace();
+  nameStep(wb, "Open Workspace " + QFileInfo(absolute).fileName());
   t.applying = true;
   applyWorkspace(wb, w, notes);
   t.applying = false;

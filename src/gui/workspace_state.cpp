@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "core/workspace/value_ranges.h"
 #include "core/workspace/workspace.h"
@@ -401,6 +402,31 @@ Workspace captureWorkspace(Workbench& wb) {
   w.lines.intensityThreshold = ui.linesPanel->Threshass->value();
   w.assignments = st.document.assignments;
   return w;
+}
+
+void applyWorkspaceSettings(Workbench& wb, const Workspace& w, bool withView) {
+  std::vector<std::string> notes;  // the values were the bench's own: nothing to clamp
+  Clamper set(notes);
+  Store& st = wb.store();
+  QAbstractButton* autoScale = wb.ui.scalingPanel->X_Scaling;
+  st.document.maxLines = std::max(1, w.data.lineLimit);
+  if (w.data.scan >= 1) setCtrlValue(wb.ui.mainPanel->SCANNUMBER, w.data.scan);
+  wb.catalogs().partitionSum = w.partitionSum;
+  applyViewSettings(wb, w.viewSettings, set);
+  applyAppearance(wb, w.appearance, notes);
+  if (withView) {
+    setCtrlValue(autoScale, false);
+    applyView(wb, w.view);
+    setCtrlValue(autoScale, w.view.scaling == ScalingMode::Auto);
+    setAutoScalingDimming(wb, autoScale->isChecked());
+  }
+  const bool thresholdSet = w.appearance.flag("view/thresholdSet").value_or(true);
+  if (!thresholdSet) st.view.wantedThreshold = std::numeric_limits<double>::quiet_NaN();
+  applyThreshold(wb, w.viewSettings.threshold, thresholdSet, notes);
+  applyFit(wb, w.fit, set);
+  applyLoomisWood(wb, w.loomisWood, set);
+  applyCalculator(wb, w.calculator, set);
+  applyLines(wb, w.lines, set);
 }
 
 void applyWorkspace(Workbench& wb, const Workspace& w, std::vector<std::string>& notes) {

@@ -22,4 +22,11 @@ Workspace captureWorkspace(Workbench& wb);
 // leaves its slot empty (noted too).
 void applyWorkspace(Workbench& wb, const Workspace& w, std::vector<std::string>& notes);
 
+// The workspace's settings put back on the panels without opening or closing any file (the
+// undo history's restore): the view settings, the appearance entries it holds (a map of only
+// the entries that differ sets only those), the threshold, the fit, Loomis-Wood, calculator and
+// line-list settings; the zoom levels, the range, the cursors and the scaling mode only with
+// withView. The catalog slots and the data are the caller's; nothing is redrawn here.
+void applyWorkspaceSettings(Workbench& wb, const Workspace& w, bool withView);
+
 }  // namespace mw

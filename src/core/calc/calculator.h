@@ -62,6 +62,7 @@ struct CalculatorState {
   std::vector<double> result;
   std::vector<double> stored;
   std::array<GridRecord, 5> grids{};
+  bool operator==(const CalculatorState&) const = default;
 };
 
 // One buffer's settings.

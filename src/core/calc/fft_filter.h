@@ -32,6 +32,7 @@ std::vector<double> mirrorPadded(std::span<const double> y);
 struct Transform {
   std::vector<double> re, im;
   long size() const { return static_cast<long>(re.size()); }
+  bool operator==(const Transform&) const = default;
 };
 
 // The forward transform of the mirror-padded scan times 1/sqrt(npts): element k is harmonic

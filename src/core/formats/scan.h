@@ -26,6 +26,7 @@ struct Scan {
   int declaredN = 0;      // N of the parameter line / heading
   int declaredC = 1;      // C after the 1..9 rule
   int scanNumber = 0;     // 1-based number of the scan read
+  bool operator==(const Scan&) const = default;
 };
 
 // A scan read. Failures come back as an Error instead (core/result.h): NoPoints,

@@ -14,6 +14,18 @@ void PeakStore::reserve(std::size_t n) {
   }
 }
 
+PeakStore::PeakStore(const PeakStore& o) { assign(o.frequencies(), o.amplitudes()); }
+
+PeakStore& PeakStore::operator=(const PeakStore& o) {
+  if (this != &o) assign(o.frequencies(), o.amplitudes());
+  return *this;
+}
+
+bool PeakStore::operator==(const PeakStore& o) const {
+  return std::ranges::equal(frequencies(), o.frequencies()) &&
+         std::ranges::equal(amplitudes(), o.amplitudes());
+}
+
 void PeakStore::assign(std::span<const double> frequency, std::span<const double> amplitude) {
   const std::size_t n = std::min(frequency.size(), amplitude.size());
   reserve(n);

@@ -32,6 +32,16 @@ struct PeakSearchOutcome {
 // scan allocate nothing.
 class PeakStore {
  public:
+  PeakStore() = default;
+  // A copy holds the entries only: the detector's scratch buffers stay with their store (the
+  // undo history copies stores; a restored store finds its buffers again on the next search).
+  PeakStore(const PeakStore& o);
+  PeakStore& operator=(const PeakStore& o);
+  PeakStore(PeakStore&&) = default;
+  PeakStore& operator=(PeakStore&&) = default;
+  // The same entries, in the same order.
+  bool operator==(const PeakStore& o) const;
+
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
   std::span<const double> frequencies() const { return {frequency_.data(), count_}; }

@@ -17,6 +17,7 @@
 #include "gui/platform/assignment_table_view.h"
 #include "gui/platform/dialogs.h"
 #include "gui/status_line.h"
+#include "gui/undo_history.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -175,6 +176,8 @@ void appendToLin(Workbench& wb, const Event&) {
     showError(wb, kTitle, written.error());
     return;
   }
+  // "Undo Append to NAME" takes the rows back while the file still ends with them.
+  recordAppend(wb, *written);
   wb.statusLine().showNotice(
       existing ? QString("%1 appended to %2 (%3 → %4 lines)")
                      .arg(rowsText(rows), fileName(path))

@@ -41,7 +41,7 @@ void buildAssignments(Workbench& wb, CheckList* measuredList, double error, doub
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     const CatalogSlot& s = cs.bySlot[static_cast<std::size_t>(k)];
     slotRefs[static_cast<std::size_t>(k)] = {
-        s.lineCount() > 0 ? &s.lines : nullptr, s.derivedShift,
+        s.lineCount() > 0 ? &s.lines() : nullptr, s.derivedShift,
         s.lineCount() > 0 && catalogFormatFromPath(s.path) == CatalogFormat::Tolvane, k};
   }
   const HarmonicPair harmonics{cs.measuredHarmonic, cs.aliasedHarmonic};

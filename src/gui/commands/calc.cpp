@@ -165,6 +165,10 @@ void registerCalculatorCommands(Registry& r) {
   r.add("STORE_MATH", storeCalculatorResult);
   r.add("FV", viewCalculator);
   registerShowHidePair(r, "Show_Math", "Hide_Math", &Ui::Analy::SHOWMATH, "MATH");
+  // After an undo: the calculator's trace of the document put back.
+  r.addRedisplay([](Workbench& wb, const Document& before) {
+    if (!(before.calc == wb.store().document.calc)) plotCalculatorChoice(wb);
+  });
 }
 
 }  // namespace mw

@@ -29,6 +29,7 @@ void registerAllCommands(Registry& r) {
   registerAssignmentTableCommands(r);
   registerFitCommands(r);
   registerRememberedSettingsCommands(r);
+  registerEditCommands(r);
   registerCurvesCommands(r);
   registerSeriesCommands(r);
 }

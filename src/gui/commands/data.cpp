@@ -1,5 +1,7 @@
 // The data commands: File > Open Data and the data ring, the scan and column selection,
 // closing and the line limit. The reading itself is the data session's.
+#include <QFileInfo>
+
 #include "core/text/parse_answer.h"
 #include "gui/calc_view.h"
 #include "gui/commands/registration.h"
@@ -7,6 +9,7 @@
 #include "gui/data_session.h"
 #include "gui/panels.h"
 #include "gui/platform/dialogs.h"
+#include "gui/status_line.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -16,12 +19,18 @@ const QString kOpenDataFile = "Open Data File";
 
 void openDataFile(Workbench& wb, const Event&) {
   QComboBox* ring = wb.ui.mainPanel->DATARING;
-  if (ringLabel(ring, ringIndex(ring)).contains(kOpenDataFile)) {
+  const bool loaded = !ringLabel(ring, ringIndex(ring)).contains(kOpenDataFile);
+  if (!loaded) {
     QString path;
     if (!askForDataFile(wb, path)) return;
     wb.store().document.texts.dataPath = path.toStdString();
   }
-  readCurrentDataFile(wb, false);
+  // With a file loaded Open Data reads it again without asking; the notice says so, since a
+  // new user pressing Ctrl+O expects a file dialog.
+  if (readCurrentDataFile(wb, false) && loaded)
+    wb.statusLine().showNotice(
+        QStringLiteral("Re-read %1 from disk (File > Open Other Data\u2026 opens another file)")
+            .arg(QFileInfo(QString::fromStdString(wb.store().document.texts.dataPath)).fileName()));
 }
 
 void openDataRingItem(Workbench& wb, const Event& ev) {

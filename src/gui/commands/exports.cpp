@@ -15,6 +15,7 @@
 #include "gui/commands/registration.h"
 #include "gui/messages.h"
 #include "gui/redraw.h"
+#include "gui/undo_history.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -85,6 +86,7 @@ void exportThroughDialog(Workbench& wb, ExportKind kind, long count,
     showMessage(wb, "Export", QString::fromStdString(r.error().text()));
     return;
   }
+  recordAppend(wb, r->written);
   WriteReport report;
   report.appended = appended;
   if (kind == ExportKind::Listing) {

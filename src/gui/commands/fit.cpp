@@ -35,6 +35,7 @@
 #include "gui/platform/worker.h"
 #include "gui/redraw.h"
 #include "gui/status_line.h"
+#include "gui/undo_history.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -474,6 +475,9 @@ void fitLinesCommand(Workbench& wb, const Event&) {
         setLineFitRunning(*wb.ui.fitPanel, true);
       },
       [&wb, job] {
+        // Ends outside any command: its results are a step of their own.
+        EditScope edit(wb, "Fit Lines");
+        RedrawBatch batch(wb);
         setLineFitRunning(*wb.ui.fitPanel, false);
         applyLineFit(wb, job->result, job->x, job->settings.lines.spacing, job->generation,
                      job->iterations.load());
@@ -497,6 +501,21 @@ void registerFitCommands(Registry& r) {
   r.add("stopfit", stopFit);
   r.add("CopyFitLines", copyFittedLines);
   r.add("FitLinesToList", fittedLinesToList);
+  // After an undo: the fit curves and the fitted lines of the document put back.
+  r.addRedisplay([](Workbench& wb, const Document& before) {
+    Store& s = wb.store();
+    const OverlayCurves& c = s.document.overlays;
+    if (!(before.overlays == c)) {
+      replacePlot(wb, s.view.plots.fit(), c.fitX, c.fitY, s.view.look.fitColor);
+      const bool residual = !c.fit2Y.empty();
+      replacePlot(wb, s.view.plots.fitResidual(), residual ? c.fitX : std::vector<double>{},
+                  c.fit2Y, s.view.look.mathColor);
+      if (s.view.plots.fit()) wb.graph().nameInLegend(s.view.plots.fit(), "Fitted lines");
+      if (s.view.plots.fitResidual())
+        wb.graph().nameInLegend(s.view.plots.fitResidual(), "Data less fitted lines");
+    }
+    if (!(before.fit == s.document.fit)) showFittedLines(wb);
+  });
 }
 
 }  // namespace mw

@@ -18,6 +18,7 @@
 #include "gui/platform/graph.h"
 #include "gui/platform/widgets.h"
 #include "gui/status_line.h"
+#include "gui/undo_history.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -34,7 +35,7 @@ void takePicksFromData(Workbench& wb, const Event&) {
   const double threshold = wb.ui.mainPanel->THRESHOLD->value();
   PeakStore& peaks = st.document.lineLists.peaks;
   const auto n = static_cast<std::size_t>(scan.complete() ? scan.pointCount : 0);
-  picksFromPoints({scan.x(), n}, {scan.xy.data() + n, n}, threshold, st.xlo(), st.xhi(), peaks);
+  picksFromPoints({scan.x(), n}, {scan.xyValues().data() + n, n}, threshold, st.xlo(), st.xhi(), peaks);
   CheckList* list = wb.ui.linesPanel->PEAKLIST;
   list->beginRefill();
   for (std::size_t i = 0; i < peaks.size(); ++i)
@@ -60,9 +61,10 @@ void labelCheckedLines(Workbench& wb, const Event&) {
       const double f = ll.peaks.frequency(i);
       const QString text = QString::fromStdString(graphLabelText(f));
       if (!shown.insert(text).second) continue;
-      // Kept, so Erase and another scan take the labels away.
-      labels.push_back(
-          wb.graph().plotText(f, graphLabelY(ll.peaks.amplitude(i), top), text, 0x000000));
+      // Kept, so Erase and another scan take the labels away, and undo puts them back.
+      LineLabel label{f, graphLabelY(ll.peaks.amplitude(i), top), text.toStdString()};
+      labels.push_back(wb.graph().plotText(label.x, label.y, text, 0x000000));
+      ll.labels.push_back(std::move(label));
     }
   }
   enableLineListButton(wb);
@@ -161,6 +163,7 @@ void writeLineList(Workbench& wb, const LinePanel& p) {
     showMessage(wb, "Linelist", QString::fromStdString(written.error().text()));
     return;
   }
+  recordAppend(wb, *written);
   WriteReport report;
   report.count = static_cast<long>(labels.size());
   report.one = "line";

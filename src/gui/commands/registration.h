@@ -29,6 +29,7 @@ void registerAssignmentCommands(Registry& r);
 void registerAssignmentTableCommands(Registry& r);
 void registerFitCommands(Registry& r);
 void registerRememberedSettingsCommands(Registry& r);
+void registerEditCommands(Registry& r);
 void registerCurvesCommands(Registry& r);
 void registerSeriesCommands(Registry& r);
 

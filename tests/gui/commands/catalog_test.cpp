@@ -49,14 +49,14 @@ TEST(CatalogPanel, OpenTwoCatalogsDrawsSticksAndLabels) {
   openCatalog(b, 3, test::fixture("catalog/sample.par"));
   CatalogStore& cs = b->catalogs();
   Store& s = b.store();
-  const int inView = countInView(cs.bySlot[0].lines, s.xlo(), s.xhi());
+  const int inView = countInView(cs.bySlot[0].lines(), s.xlo(), s.xhi());
   ASSERT_GT(inView, 0);
   EXPECT_EQ(cs.bySlot[0].plainInView(), inView);
   ASSERT_NE(s.view.plots.catalog(0), 0);
   EXPECT_EQ(b.graph().plotPointCount(s.view.plots.catalog(0)), inView);
   // At 300 K a stick is scale x 10^L: the default scale is 5 x 10^4.
   const auto pts = b.graph().plotPoints(s.view.plots.catalog(0));
-  const CatalogLines& c = cs.bySlot[0].lines;
+  const CatalogLines& c = cs.bySlot[0].lines();
   const auto it = std::find(c.frequency.begin(), c.frequency.end(), pts[0].x());
   ASSERT_NE(it, c.frequency.end());
   const double expect = 5e4 * std::pow(10.0, c.logIntensity[it - c.frequency.begin()]);
@@ -82,7 +82,7 @@ TEST(CatalogPanel, ShiftIntensityTemperatureAndHarmonics) {
   b.drive().commit("CONVO", "COARSEINT", 5);
   EXPECT_NEAR(b.graph().plotPoints(s.view.plots.catalog(0))[0].y(), 10 * h300, 1e-9 * h300);
   b.drive().commit("CONVO", "Temperature", 150);
-  const CatalogLines& c = slot.lines;
+  const CatalogLines& c = slot.lines();
   const long i = std::find(c.frequency.begin(), c.frequency.end(), slot.view.positions[0] - 1.5) -
                  c.frequency.begin();
   ASSERT_LT(i, c.lineCount());

@@ -89,7 +89,7 @@ TEST(OpenData, UnreadableOrEmptyFileIsReportedAndStoreKept) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   Bench b;
   openFile(b, fixture("data/crlf.dat"));
-  const ValueArray before = b.store().document.scan.xy;
+  const ValueArray before = b.store().document.scan.xyValues();
   struct Case {
     std::string path;
     const char* expect;
@@ -105,7 +105,7 @@ TEST(OpenData, UnreadableOrEmptyFileIsReportedAndStoreKept) {
     ASSERT_EQ(b.dialogs->messages.size(), 1u) << c.path;
     EXPECT_TRUE(b.dialogs->messages[0].text.contains(c.expect))
         << b.dialogs->messages[0].text.toStdString();
-    EXPECT_EQ(b.store().document.scan.xy, before) << c.path;
+    EXPECT_EQ(b.store().document.scan.xyValues(), before) << c.path;
   }
 }
 

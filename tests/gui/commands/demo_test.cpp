@@ -42,7 +42,7 @@ TEST(Demo, WorkspaceShowsTheCatalogsSticksOverTheScanAndListsItsLines) {
   const auto& peaks = s.document.lineLists.peaks;
   ASSERT_EQ(peaks.size(), 10u);
   for (double x : peaks.frequencies()) {
-    const auto& f = slot.lines.frequency;
+    const auto& f = slot.lines().frequency;
     const bool onLine =
         std::any_of(f.begin(), f.end(), [&](double c) { return std::fabs(c - x) < 0.1; });
     EXPECT_TRUE(onLine) << x;

@@ -21,6 +21,7 @@
 #include "gui/file_menu.h"
 #include "gui/gui_support.h"
 #include "gui/platform/file_watch.h"
+#include "gui/status_line.h"
 #include "test_support.h"
 
 namespace mw {
@@ -66,7 +67,7 @@ TEST(DropFiles, DataAndCatalogsGoWhereTheyBelong) {
   const CatalogStore& cs = b->catalogs();
   EXPECT_EQ(cs.bySlot[1].path, demo("demo.cat").toStdString());
   EXPECT_EQ(cs.bySlot[2].path, fixture("catalog/lf_only.cat"));
-  EXPECT_GT(cs.bySlot[1].lines.frequency.size(), 0u);
+  EXPECT_GT(cs.bySlot[1].lines().frequency.size(), 0u);
   EXPECT_TRUE(catalogLabel(b, 1).contains("demo.cat"));
   EXPECT_TRUE(catalogLabel(b, 3).contains("Open Catalog"));
   EXPECT_NE(b.store().view.plots.catalog(1), 0);  // the demo catalog has lines in the demo's view
@@ -100,7 +101,7 @@ TEST(DropFiles, NoCatalogIsOpenedWhileTheCatalogRingIsLocked) {
   b->ctrl("Analy", "CATRING")->setEnabled(false);
   ASSERT_TRUE(dropFiles(b, {demo("demo.cat")}));
   EXPECT_TRUE(catalogLabel(b, 0).contains("Open Catalog"));
-  EXPECT_TRUE(b->catalogs().bySlot[0].lines.frequency.empty());
+  EXPECT_TRUE(b->catalogs().bySlot[0].lines().frequency.empty());
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
   EXPECT_TRUE(b.dialogs->messages[0].text.contains("simulation is running"));
 }
@@ -144,6 +145,44 @@ TEST(OpenOtherData, AlwaysAsksAndShowsTheDataFile) {
   other->trigger();
   EXPECT_EQ(b.store().document.texts.dataPath, fixture("data/crlf.dat"));
   EXPECT_EQ(b.store().document.scan.pointCount, 3);
+}
+
+TEST(OpenData, CtrlOWithAFileLoadedReadsItAgainAndSaysSo) {
+  Bench b;
+  const std::string path = test::writeTemp("reread.dat", "header\n100.0 1.5\n100.5 2.5\n");
+  b->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(b->mainWindow(), 10000));
+  // No file yet: Ctrl+O asks for one.
+  b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
+  QTest::keyClick(b->mainWindow(), Qt::Key_O, Qt::ControlModifier);
+  ASSERT_EQ(b.dialogs->log.size(), 1u);
+  ASSERT_EQ(b.store().document.scan.pointCount, 2);
+  EXPECT_EQ(b->statusLine().noticeText(), "");
+  // The file grows on disk; Ctrl+O reads it again without a dialog and says how to open
+  // another one.
+  std::ofstream(path, std::ios::app) << "101.0 3.5\n";
+  QTest::keyClick(b->mainWindow(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(b.dialogs->log.size(), 1u);
+  EXPECT_EQ(b.store().document.scan.pointCount, 3);
+  EXPECT_EQ(b->statusLine().noticeText(),
+            "Re-read reread.dat from disk (File > Open Other Data\u2026 opens another file)");
+  // A file gone from disk is no re-read: the message names it, the notice claims nothing.
+  std::remove(path.c_str());
+  b->statusLine().clearNotice();
+  QTest::keyClick(b->mainWindow(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_FALSE(b->statusLine().noticeText().startsWith("Re-read"));
+  EXPECT_FALSE(b.dialogs->messages.empty());
+}
+
+TEST(OpenData, OpenOtherDataStandsRightUnderOpenData) {
+  Bench b;
+  QMenu* file = b->mainWindow()->findChild<QMenu*>("menu_1");
+  ASSERT_NE(file, nullptr);
+  const QList<QAction*> items = file->actions();
+  const qsizetype od = items.indexOf(b->menuItem("OD"));
+  ASSERT_GE(od, 0);
+  ASSERT_LT(od + 1, items.size());
+  EXPECT_EQ(items[od + 1], b->menuItem("OpenOtherData"));
 }
 
 QAction* recentItem(Bench& b, const QString& path) {

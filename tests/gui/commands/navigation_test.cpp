@@ -279,7 +279,7 @@ TEST(StatusBar, PointerPointsAndCatalogLinesInView) {
   EXPECT_EQ(st.countsText(), "Points in view: 61");
   // A catalog in slot 2 (the ring's "Open Catalog #2", 2 in the catalog table); its lines in
   // view are counted under the same number.
-  CatalogLines& c = b->catalogs().bySlot[2].lines;
+  CatalogLines c;
   c.frequency = {110, 130, 150, 170, 200};
   c.uncertainty.assign(5, 0.01);
   c.logIntensity.assign(5, -3);
@@ -288,6 +288,7 @@ TEST(StatusBar, PointerPointsAndCatalogLinesInView) {
   c.upperDegeneracy.assign(5, 1);
   c.quantumText.assign(5, QuantumText{});
   c.sortedByFrequency = true;
+  b->catalogs().bySlot[2].setLines(std::move(c));
   b.drive().menu("FR");
   EXPECT_EQ(st.countsText(), "Points in view: 61   Catalog lines in view by slot:  2: 3");
 }
@@ -340,7 +341,7 @@ TEST(FitY, OffKeepsTheHalfRuleOnFitsTheData) {
 TEST(ScaleSticks, TheTallestStickInViewReachesTheTop) {
   Bench b;
   loadRamp(b);
-  b->catalogs().bySlot[0].lines = [] {
+  b->catalogs().bySlot[0].setLines([] {
     CatalogLines c;
     c.frequency = {150, 160, 170};
     c.uncertainty.assign(3, 0.01);
@@ -351,7 +352,7 @@ TEST(ScaleSticks, TheTallestStickInViewReachesTheTop) {
     c.quantumText.assign(3, QuantumText{});
     c.sortedByFrequency = true;
     return c;
-  }();
+  }());
   b.drive().menu("FR");
   Store& s = b.store();
   auto tallest = [&] {
