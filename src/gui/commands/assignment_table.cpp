@@ -18,6 +18,7 @@
 #include "gui/platform/dialogs.h"
 #include "gui/status_line.h"
 #include "gui/undo_history.h"
+#include "gui/undo_history.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -230,6 +231,10 @@ void registerAssignmentTableCommands(Registry& r) {
   r.add("Copy_Assignment_Rows", [](Workbench& wb, const Event&) { copySelectedRows(wb); });
   r.add("Append_Assignment_Table", appendToLin);
   r.add("Save_Assignment_Table", saveLinAs);
+  // An undo or redo that changed the table shows it again.
+  r.addRedisplay([](Workbench& wb, const Document& before) {
+    if (!(before.assignments == wb.store().document.assignments)) showAssignmentTable(wb);
+  });
 }
 
 }  // namespace mw
