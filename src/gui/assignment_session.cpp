@@ -2,7 +2,6 @@
 
 #include <QAction>
 
-#include "gui/undo_history.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -10,8 +9,6 @@ namespace mw {
 void makeAssignmentEdit(Workbench& wb, const AssignmentEdit& edit) {
   if (edit.empty()) return;
   applyEdit(wb.store().document.assignments, edit);
-  // The running command's step: the history keeps the table before and after it.
-  nameStep(wb, QString::fromStdString(edit.name));
   showAssignmentTable(wb);
 }
 

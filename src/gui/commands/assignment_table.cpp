@@ -18,7 +18,6 @@
 #include "gui/platform/dialogs.h"
 #include "gui/status_line.h"
 #include "gui/undo_history.h"
-#include "gui/undo_history.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -65,6 +64,7 @@ void deleteSelectedRows(Workbench& wb) {
   }
   const AssignmentEdit edit = deleteRowsEdit(wb.store().document.assignments, rows);
   makeAssignmentEdit(wb, edit);
+  if (!edit.empty()) nameStep(wb, QString::fromStdString(edit.name));
   tableView(wb)->clearSelection();
   wb.statusLine().showNotice(rowsText(static_cast<long>(edit.removed.size())) + " deleted");
 }
@@ -97,11 +97,16 @@ void actOnTable(Workbench& wb, const Event&) {
         return;
       }
       makeAssignmentEdit(wb, *edit);
+      if (!edit->empty()) nameStep(wb, QString::fromStdString(edit->name));
       return;
     }
-    case AssignmentTableView::Request::Sort:
-      makeAssignmentEdit(wb, sortEdit(t, p.column.column, p.column.quantumIndex, p.ascending));
+    case AssignmentTableView::Request::Sort: {
+      const AssignmentEdit sorted =
+          sortEdit(t, p.column.column, p.column.quantumIndex, p.ascending);
+      makeAssignmentEdit(wb, sorted);
+      if (!sorted.empty()) nameStep(wb, QString::fromStdString(sorted.name));
       return;
+    }
     case AssignmentTableView::Request::DeleteSelected:
       deleteSelectedRows(wb);
       return;

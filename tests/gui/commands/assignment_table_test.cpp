@@ -455,6 +455,7 @@ TEST(AssignmentTable, EachEditIsOneUndoableStepAndAnAppendIsTakenBack) {
   EXPECT_EQ(b->menuItem("EUNDO")->text(), "Undo Append to undo-assign.lin");
   b->invoke("EUNDO");
   EXPECT_EQ(test::slurp(lin), original);
+  EXPECT_TRUE(b.dialogs->messages.empty()) << b.dialogs->messages[0].text.toStdString();
   EXPECT_EQ(table(b), states[1]);  // the append changed no row
   EXPECT_EQ(b.dialogs->unexpectedCount(), 0);
 }
