@@ -23,6 +23,7 @@
 #include "core/formats/read_catalog.h"
 #include "core/lines/append_text.h"
 #include "core/lines/noise_threshold.h"
+#include "core/series/frequency_list.h"
 #include "core/series/series_lin.h"
 #include "core/series/series_picture.h"
 #include "core/text/output_file.h"
@@ -41,6 +42,8 @@ struct SeriesOptions {
   int maxlines = 3000000;
   std::string first;
   std::string step;
+  std::string frequencies;     // a file of one frequency (MHz) a line: the series is that list
+  std::vector<double> listed;  // the list read (or the workspace's): not empty for such a series
   int rows = 20;
   int from = 0;
   double width = 10.0;  // MHz
@@ -66,11 +69,14 @@ struct SeriesOptions {
 // its slot's catalog, for what was not given.
 void applyWorkspace(const CLI::App* cmd, SeriesOptions& o) {
   const Workspace* w = openWorkspace(o.workspace);
+  const bool listFile = !o.frequencies.empty();
   if (w == nullptr) {
-    if (o.file.empty() || o.catalog.empty())
+    if (o.file.empty() || (o.catalog.empty() && !listFile))
       failUsage("DATA and CATALOG are required (or --workspace W.mwb)");
-    if (o.first.empty() || o.step.empty())
-      failUsage("--first and --step are required (or --workspace W.mwb with a series)");
+    if (!listFile && (o.first.empty() || o.step.empty()))
+      failUsage(
+          "--first and --step (or --frequencies FILE) are required (or --workspace W.mwb with a "
+          "series)");
     return;
   }
   fillScanOptions(cmd, *w, o);
@@ -84,7 +90,10 @@ void applyWorkspace(const CLI::App* cmd, SeriesOptions& o) {
   const SeriesDefinition& d = sr.definition;
   if (!given(cmd, "--first") && !d.first.upper.empty()) o.first = quantumPairText(d.first);
   if (!given(cmd, "--step") && !d.step.upper.empty()) o.step = quantumPairText(d.step);
-  if (o.first.empty() || o.step.empty())
+  // The workspace's series may itself be a list of frequencies.
+  const bool listed = listFile || (!d.frequencies.empty() && !given(cmd, "--first"));
+  if (!listFile && listed) o.listed = d.frequencies;
+  if (!listed && (o.first.empty() || o.step.empty()))
     failUsage("--first and --step are required: " + o.workspace + " defines no series");
   if (!given(cmd, "--from")) o.from = d.mMin;
   if (!given(cmd, "--rows")) o.rows = d.mMax - d.mMin + 1;
@@ -93,10 +102,11 @@ void applyWorkspace(const CLI::App* cmd, SeriesOptions& o) {
   if (!given(cmd, "--follow")) o.follow = sr.follow ? sr.followDegree : -1;
   if (!given(cmd, "--error")) o.error = sr.defaultError;
   if (!given(cmd, "CATALOG")) {
-    // The series' own slot, as the dock takes it.
+    // The series' own slot, as the dock takes it (for a list, only its sticks, when shown).
     const std::vector<WorkspaceCatalog> cats = workspaceCatalogs(*w);
     const auto it = std::find_if(cats.begin(), cats.end(),
                                  [&](const WorkspaceCatalog& c) { return c.slot == d.slot; });
+    if (it == cats.end() && listed) return;
     if (it == cats.end())
       failInput(o.workspace + ": catalog slot " + std::to_string(d.slot) +
                 " of the series has no catalog shown");
@@ -122,7 +132,20 @@ Json numbersJson(const std::vector<int>& v) {
 void runSeries(const CLI::App* cmd, SeriesOptions& o) {
   applyWorkspace(cmd, o);
   SeriesDefinition def;
-  {
+  if (!o.frequencies.empty()) {
+    for (const char* opt : {"--first", "--step", "--rows", "--from"})
+      if (given(cmd, opt))
+        failUsage(std::string(opt) + " does not go with --frequencies: the list is the series");
+    Result<std::vector<double>> list = readFrequencyListFile(o.frequencies);
+    if (!list) failInput(list.error());
+    o.listed = std::move(*list);
+  }
+  const bool list = !o.listed.empty();
+  if (list) {
+    def.frequencies = o.listed;
+    if (!o.lin.empty())
+      failUsage("--lin: the members of a list of frequencies have no quantum numbers to assign");
+  } else {
     Result<QuantumPair> first = parseQuantumPair(o.first);
     if (!first) failUsage("--first: " + first.error().message);
     Result<QuantumPair> step = parseQuantumPair(o.step);
@@ -132,8 +155,10 @@ void runSeries(const CLI::App* cmd, SeriesOptions& o) {
   }
   if (o.rows < 1 || o.rows > kMaxSeriesMembers)
     failUsage("--rows must be 1 to " + std::to_string(kMaxSeriesMembers));
-  def.mMin = o.from;
-  def.mMax = o.from + o.rows - 1;
+  if (!list) {
+    def.mMin = o.from;
+    def.mMax = o.from + o.rows - 1;
+  }
   if (Result<void> ok = checkSeriesDefinition(def); !ok) failUsage(ok.error().message);
   if (!(o.width > 0.0)) failUsage("--width must be a positive number of MHz");
   if (!(o.temperature > 0.0)) failUsage("--temperature must be a positive number of K");
@@ -141,14 +166,15 @@ void runSeries(const CLI::App* cmd, SeriesOptions& o) {
   if (o.peakWidth % 2 == 0) failUsage("--peak-width must be an odd number of points (3 to 99)");
   SeriesSettings settings;
   settings.widthMHz = o.width;
-  settings.shift = o.shift;
+  // A listed frequency is where its row lies: the catalog's shift moves only the catalog's sticks.
+  settings.shift = list ? 0.0 : o.shift;
   settings.follow = o.follow >= 0;
   settings.followDegree = std::max(0, o.follow);
   settings.fitShape = shapeNamed(o.fit);
   settings.defaultError = o.error;
   settings.temperature = o.temperature;
   if (!o.out.empty())
-    refuseOutputOverInputs(o.out, withWorkspace({o.file, o.catalog}, o.workspace));
+    refuseOutputOverInputs(o.out, withWorkspace({o.file, o.catalog, o.frequencies}, o.workspace));
   if (!o.lin.empty())
     refuseOutputOverInputs(o.lin, withWorkspace({o.file, o.catalog}, o.workspace, true));
 
@@ -157,16 +183,20 @@ void runSeries(const CLI::App* cmd, SeriesOptions& o) {
     if (job.stopRequested()) failInterrupted("series stopped by Ctrl+C; nothing written");
     job.show("series: " + what + " (Ctrl+C stops)");
   };
-  step("reading " + o.catalog);
-  bool fileError = false;
-  Result<CatalogRead> cat =
-      readCatalogPath(o.catalog, catalogFormatFromPath(o.catalog), o.maxlines,
-                      o.partitionSum == 0.0 ? 1.0 : o.partitionSum, {}, &fileError);
-  if (!cat && fileError) failInput(cat.error());
-  if (!cat) failInput(o.catalog + ": " + cat.error().message);
-  noteCatalogRead(o.catalog, *cat, o.maxlines);
-  const CatalogLines& lines = cat->lines;
-  Result<std::vector<SeriesMember>> found = findSeriesMembers(def, &lines);
+  std::optional<CatalogRead> cat;
+  if (!o.catalog.empty()) {
+    step("reading " + o.catalog);
+    bool fileError = false;
+    Result<CatalogRead> read =
+        readCatalogPath(o.catalog, catalogFormatFromPath(o.catalog), o.maxlines,
+                        o.partitionSum == 0.0 ? 1.0 : o.partitionSum, {}, &fileError);
+    if (!read && fileError) failInput(read.error());
+    if (!read) failInput(o.catalog + ": " + read.error().message);
+    noteCatalogRead(o.catalog, *read, o.maxlines);
+    cat = std::move(*read);
+  }
+  const CatalogLines* lines = cat ? &cat->lines : nullptr;
+  Result<std::vector<SeriesMember>> found = findSeriesMembers(def, list ? nullptr : lines);
   if (!found) failInput(o.catalog + ": " + found.error().message);
   const std::vector<SeriesMember>& members = *found;
 
@@ -185,8 +215,11 @@ void runSeries(const CLI::App* cmd, SeriesOptions& o) {
 
   step("finding " + std::to_string(members.size()) + " members");
   const SeriesTrace trace{x, scan.values, o.smooth};
-  const SlotLines slot(&lines, o.shift);
-  const std::vector<SeriesMeasurement> measured = measureSeries(trace, slot, members, settings);
+  // The catalog's lines, drawn as sticks and, for members found by quantum numbers, the lines a
+  // fitted range can blend; a listed member is no catalog line and blends with none.
+  const SlotLines slot(lines, o.shift);
+  const std::vector<SeriesMeasurement> measured =
+      measureSeries(trace, list ? SlotLines() : slot, members, settings);
 
   if (!o.out.empty()) {
     step("drawing");
@@ -206,7 +239,7 @@ void runSeries(const CLI::App* cmd, SeriesOptions& o) {
                                    layout.width));
   }
   if (!o.lin.empty()) {
-    const std::string text = seriesLinText(lines, o.shift, members, measured);
+    const std::string text = seriesLinText(*lines, o.shift, members, measured);
     failUnlessWritten(appendTextToFile(o.lin, text));
   }
   job.finish();
@@ -228,11 +261,11 @@ void runSeries(const CLI::App* cmd, SeriesOptions& o) {
       if (!r.blend.empty()) {
         Json blend = Json::array();
         for (const BlendShare& b : r.blend) {
-          const auto q = catalogQuantumPair(lines.quantumText[static_cast<std::size_t>(b.line)],
-                                            lines.quantumCount);
+          const auto q = catalogQuantumPair(lines->quantumText[static_cast<std::size_t>(b.line)],
+                                            lines->quantumCount);
           blend.push_back({{"qn_upper", q ? numbersJson(q->upper) : Json::array()},
                            {"qn_lower", q ? numbersJson(q->lower) : Json::array()},
-                           {"predicted", lines.frequency[static_cast<std::size_t>(b.line)]},
+                           {"predicted", lines->frequency[static_cast<std::size_t>(b.line)]},
                            {"weight", b.weight}});
         }
         row["blend"] = std::move(blend);
@@ -242,6 +275,7 @@ void runSeries(const CLI::App* cmd, SeriesOptions& o) {
     Json doc;
     doc["file"] = o.file;
     doc["catalog"] = o.catalog;
+    if (!o.frequencies.empty()) doc["frequencies"] = o.frequencies;
     doc["threshold"] = settings.peaks.threshold;
     doc["width"] = o.width;
     addScanRead(doc, o.file, scan.read, o.maxlines);
@@ -252,7 +286,9 @@ void runSeries(const CLI::App* cmd, SeriesOptions& o) {
   for (std::size_t i = 0; i < members.size(); ++i) {
     const SeriesMember& m = members[i];
     const SeriesMeasurement& r = measured[i];
-    std::string line = std::to_string(m.m) + "  " + quantumPairText(m.quantum) + "  ";
+    std::string line = std::to_string(m.m) + "  " +
+                       (m.quantum.upper.empty() ? std::string("-") : quantumPairText(m.quantum)) +
+                       "  ";
     char buf[160];
     if (!m.present()) {
       line += "-  -  -  -  not in the catalog";
@@ -284,6 +320,9 @@ void addSeriesCommand(CLI::App& app) {
   cmd->add_option("--first", opt->first,
                   "First member's quantum numbers, \"U : L\" (2 0 2 : 1 0 1)");
   cmd->add_option("--step", opt->step, "Step per quantum number from member to member, \"U : L\"");
+  cmd->add_option("--frequencies", opt->frequencies,
+                  "A series as a list instead: a file of one frequency (MHz) a line, one row each "
+                  "(blank lines and lines starting with # skipped; - for standard input)");
   cmd->add_option("--rows", opt->rows, "Number of members (default 20, at most 500)")
       ->check(CLI::Range(1, kMaxSeriesMembers));
   cmd->add_option("--from", opt->from, "m of the first row (default 0)");
