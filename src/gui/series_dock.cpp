@@ -18,6 +18,7 @@
 #include "gui/panels.h"
 #include "gui/platform/series_rows_view.h"
 #include "gui/redraw.h"
+#include "gui/undo_history.h"
 #include "gui/workbench.h"
 #include "gui/zoom_control.h"
 
@@ -95,6 +96,7 @@ void sayOnDock(Workbench& wb, const QString& text) {
 }
 
 constexpr double kWidthStep = 1.25;  // +/- and each wheel step
+constexpr const char* kAssignStep = "Assign from Series Row";
 
 // The rows' gestures, connected once.
 void connectRows(Workbench& wb) {
@@ -107,7 +109,10 @@ void connectRows(Workbench& wb) {
     centreGraphOnSeriesRow(wb, row, fraction);
     drawSeriesDock(wb);
   });
+  // A drag and Enter assign outside any command: each opens its own step of the undo history,
+  // or the assignment would be taken as the state the next step starts from and not undone.
   QObject::connect(v, &SeriesRowsView::rowDragged, v, [&wb](int row, double a, double b) {
+    EditScope edit(wb, kAssignStep);
     RedrawBatch batch(wb);
     SeriesShown& st = wb.store().view.series;
     const int i = st.top + row;
@@ -122,6 +127,8 @@ void connectRows(Workbench& wb) {
     drawSeriesDock(wb);
   });
   QObject::connect(v, &SeriesRowsView::keyCommand, v, [&wb](int key) {
+    // Only Enter changes the document; the other keys move the view and record no step.
+    EditScope edit(wb, kAssignStep);
     RedrawBatch batch(wb);
     SeriesShown& st = wb.store().view.series;
     if (key == Qt::Key_Up) moveSeriesRows(wb, -1);
