@@ -33,6 +33,7 @@
 #include "gui/file_menu.h"
 #include "gui/file_session.h"
 #include "gui/panel_scaling.h"
+#include "gui/panel_settings.h"
 #include "gui/panels.h"
 #include "gui/platform/assignment_table_view.h"
 #include "gui/platform/check_list.h"
@@ -287,7 +288,8 @@ void applyDefaults(Workbench& wb) {
     s.coarseExponent = ui.catalogPanel->COARSEINT->value();
   }
   setDimmed(ui.catalogPanel->TYPE, true);  // no simulation mode yet
-  setDimmed(ui.fitPanel->StopFit, true);   // no line fit running
+  dimShapeControls(wb);
+  setDimmed(ui.fitPanel->StopFit, true);  // no line fit running
   // The fit's two statistics take two rows, leaving the panel's height to the fitted lines.
   QTableWidget* stats = ui.fitPanel->TABLE;
   stats->setFixedHeight(stats->verticalHeader()->length() + 2 * stats->frameWidth());
@@ -318,6 +320,7 @@ void bindHooks(Workbench& wb) {
         EditScope edit(w, commandStepName(name));
         RedrawBatch batch(w);
         command();
+        dimShapeControls(w);
       });
   OwnerHooks& h = wb.hooks();
   h.benchChanged = [](Workbench& w) {

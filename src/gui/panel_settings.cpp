@@ -22,7 +22,9 @@ ViewSettings readViewSettings(Workbench& wb) {
   v.scaleSticksToView = ui.catalogPanel->SCALESTICKS->isChecked();
   v.scaleSimulationToView = ui.catalogPanel->SCALESIM->isChecked();
   v.simulation = static_cast<SimMode>(std::clamp(ringValue(ui.catalogPanel->CatStyle), 0, 2));
-  v.shape = static_cast<SimShape>(std::clamp(ringValue(ui.catalogPanel->TYPE), 0, 2));
+  v.shape = static_cast<SimShape>(std::clamp(ringValue(ui.catalogPanel->TYPE), 0, 3));
+  v.simulationDerivative = std::clamp(ringValue(ui.catalogPanel->SIMDERIV), 0, 2);
+  v.simulationLorentzWidth = ui.catalogPanel->SIMLORENTZ->value();
   v.spacing = ui.catalogPanel->INCREMENT->value();
   v.peakWidth = ui.dataSettingsPanel->WIDTH->value();
   v.threshold = ui.mainPanel->THRESHOLD->value();
@@ -31,6 +33,17 @@ ViewSettings readViewSettings(Workbench& wb) {
   v.fitYToData = ui.scalingPanel->FITYDATA->isChecked();
   v.autoThreshold = ui.mainPanel->AutoThreshold->isChecked();
   return v;
+}
+
+void dimShapeControls(Workbench& wb) {
+  const Ui::CONVO& c = *wb.ui.catalogPanel;
+  // TYPE is dimmed with no simulation mode and during a run; what it dims, these follow.
+  const bool on = c.TYPE->isEnabled();
+  const auto shape = static_cast<SimShape>(ringValue(c.TYPE));
+  // "Second derivative" is its own fixed shape; only the Voigt has a Lorentzian width apart
+  // from the Linewidth.
+  setDimmed(c.SIMDERIV, !on || shape == SimShape::SecondDerivative);
+  setDimmed(c.SIMLORENTZ, !on || shape != SimShape::Voigt);
 }
 
 int itemOfSlot(Workbench& wb, int slot) {

@@ -15,6 +15,9 @@ namespace mw {
 class Workbench;
 
 ViewSettings readViewSettings(Workbench& wb);
+// The simulation's "Derivative" and "Lorentzian width" follow TYPE: dimmed with it, and
+// dimmed for a shape that has no use for them.
+void dimShapeControls(Workbench& wb);
 
 // Ring items carry their slot number as value: the item of a slot.
 int itemOfSlot(Workbench& wb, int slot);

@@ -30,13 +30,10 @@ namespace {
 std::vector<QWidget*> lockedControls(Workbench& wb) {
   const Ui::SCALING& sc = *wb.ui.scalingPanel;
   const Ui::CONVO& c = *wb.ui.catalogPanel;
-  return {sc.DOWN,      sc.UP,
-          sc.Y2,        sc.Y1,
-          sc.X2,        sc.X1,
-          sc.X_Scaling, c.CatStyle,
-          c.TYPE,       c.LINEWIDTH,
-          c.INCREMENT,  c.COARSEINT,
-          c.FINEINT,    wb.ui.mainPanel->CATRING};
+  return {sc.DOWN,   sc.UP,       sc.Y2,        sc.Y1,
+          sc.X2,     sc.X1,       sc.X_Scaling, c.CatStyle,
+          c.TYPE,    c.LINEWIDTH, c.INCREMENT,  c.COARSEINT,
+          c.FINEINT, c.SIMDERIV,  c.SIMLORENTZ, wb.ui.mainPanel->CATRING};
 }
 
 struct Run {

@@ -2,15 +2,18 @@
 
 #include <QFileInfo>
 #include <QMainWindow>
+#include <array>
+#include <optional>
 
 #include "core/text/file_bytes.h"
 #include "core/workspace/workspace.h"
+#include "gui/data_session.h"
 #include "gui/messages.h"
 #include "gui/platform/dialogs.h"
 #include "gui/redraw.h"
 #include "gui/status_line.h"
-#include "gui/workbench.h"
 #include "gui/undo_history.h"
+#include "gui/workbench.h"
 #include "gui/workspace_state.h"
 
 namespace mw {
@@ -34,9 +37,10 @@ std::string roleOf(int slot) {
 
 // A file the workspace names that is not where it was saved: looked for by its path from the
 // workspace's folder (the reader did that), then the user is asked to find it; cancelling
-// leaves its slot empty. Every outcome that differs from the save is a note.
-void settleFile(Workbench& wb, FileRef& f, int slot, std::vector<std::string>& notes) {
-  if (f.found == FileFound::None) return;
+// leaves its slot empty. Every outcome that differs from the save is a note. True when the
+// file is read from elsewhere or left out: saving the workspace would then record another path.
+bool settleFile(Workbench& wb, FileRef& f, int slot, std::vector<std::string>& notes) {
+  if (f.found == FileFound::None) return false;
   const std::string name =
       QFileInfo(qs(f.path.empty() ? f.relative : f.path)).fileName().toStdString();
   // Where the workspace says the file is (a hand-written one may give only the relative form).
@@ -60,15 +64,17 @@ void settleFile(Workbench& wb, FileRef& f, int slot, std::vector<std::string>& n
           ": its slot is left empty");
       f.resolved.clear();
     }
-    return;
+    return true;
   }
   // Found by the relative form: moved, unless the workspace named it by that form alone.
-  if (f.found == FileFound::Relative && !f.path.empty())
+  const bool moved = f.found == FileFound::Relative && !f.path.empty();
+  if (moved)
     notes.push_back(name + " (" + roleOf(slot) + ") was not at " + f.path + "; it was found at " +
                     f.resolved + ", beside the workspace as it was saved");
   if (f.changed)
     notes.push_back(f.resolved + " (" + roleOf(slot) +
                     ") has changed since the workspace was saved; it is read as it is now");
+  return moved;
 }
 
 // A word on the status line, unless it holds a notice that must not go unseen (a file cut at
@@ -107,7 +113,8 @@ bool isWorkspacePath(const QString& path) {
 
 void takeBaseline(Workbench& wb) {
   WorkspaceTracking& t = wb.workspace();
-  if (t.programTitle.isNull()) t.programTitle = wb.mainWindow()->windowTitle();
+  // The form's title has a leading blank; the title starts with what is open, not a blank.
+  if (t.programTitle.isNull()) t.programTitle = wb.mainWindow()->windowTitle().trimmed();
   t.baseline = std::make_unique<Workspace>(captureWorkspace(wb));
   t.changed = false;
   showTitle(wb);
@@ -118,17 +125,19 @@ void followBenchChanges(Workbench& wb) {
   // Inside a command the comparison waits for its end; while a workspace is put on the bench
   // its steps are no changes.
   if (!t.baseline || t.applying || wb.store().view.redraw.batchDepth > 0) return;
-  const bool changed = !sameSaved(captureWorkspace(wb), *t.baseline);
-  if (changed == t.changed) return;
-  t.changed = changed;
+  t.changed = !sameSaved(captureWorkspace(wb), *t.baseline);
+  // Also when only the data file changed: without a workspace the title names it.
   showTitle(wb);
 }
 
 QString benchTitle(Workbench& wb) {
   const WorkspaceTracking& t = wb.workspace();
-  if (t.path.isEmpty() && !t.changed) return t.programTitle;
-  const QString name = t.path.isEmpty() ? QString("Untitled") : QFileInfo(t.path).fileName();
-  return name + (t.changed ? "*" : "") + " \u2014" + t.programTitle;
+  const QString tail = " \u2014 " + t.programTitle;
+  if (!t.path.isEmpty()) return QFileInfo(t.path).fileName() + (t.changed ? "*" : "") + tail;
+  // No workspace: the data file names the window (the asterisk is a workspace's unsaved mark).
+  if (dataFileLoaded(wb))
+    return QFileInfo(qs(wb.store().document.texts.dataPath)).fileName() + tail;
+  return t.changed ? "Untitled*" + tail : t.programTitle;
 }
 
 bool mayLeaveBench(Workbench& wb, const QString& title) {
@@ -170,9 +179,14 @@ bool openWorkspaceFile(Workbench& wb, const QString& path, bool askFirst) {
   std::vector<std::string> notes = r.notes;
   locateFiles(r, p);
   Workspace& w = r.workspace;
-  settleFile(wb, w.data.file, -1, notes);
-  for (int slot = 0; slot < kWorkspaceSlots; ++slot)
-    settleFile(wb, w.catalogs[slot].file, slot, notes);
+  // The files as the workspace names them, for those read from elsewhere.
+  const FileRef savedData = w.data.file;
+  const bool dataMoved = settleFile(wb, w.data.file, -1, notes);
+  std::array<std::optional<FileRef>, kWorkspaceSlots> savedCatalogs;
+  for (int slot = 0; slot < kWorkspaceSlots; ++slot) {
+    const FileRef saved = w.catalogs[slot].file;
+    if (settleFile(wb, w.catalogs[slot].file, slot, notes)) savedCatalogs[slot] = saved;
+  }
 
   WorkspaceTracking& t = wb.workspace();
   nameStep(wb, "Open Workspace " + QFileInfo(absolute).fileName());
@@ -181,6 +195,19 @@ bool openWorkspaceFile(Workbench& wb, const QString& path, bool askFirst) {
   t.applying = false;
   t.path = absolute;
   takeBaseline(wb);
+  // A file found elsewhere: the baseline keeps the saved path, so the bench shows as changed
+  // until the workspace is saved with the new one.
+  bool moved = dataMoved;
+  if (dataMoved) t.baseline->data.file = savedData;
+  for (int slot = 0; slot < kWorkspaceSlots; ++slot)
+    if (savedCatalogs[slot]) {
+      t.baseline->catalogs[slot].file = *savedCatalogs[slot];
+      moved = true;
+    }
+  if (moved) {
+    t.changed = true;
+    showTitle(wb);
+  }
   wb.session().noteWorkspace(absolute);
   wb.saveSession();
   tellOpened(wb, absolute, notes);

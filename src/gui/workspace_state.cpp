@@ -178,6 +178,8 @@ void applyViewSettings(Workbench& wb, const ViewSettings& v, Clamper& set) {
   setCtrlValue(ui.catalogPanel->SCALESIM, v.scaleSimulationToView);
   set.set(ui.catalogPanel->CatStyle, static_cast<int>(v.simulation), "view_settings.simulation");
   set.set(ui.catalogPanel->TYPE, static_cast<int>(v.shape), "view_settings.shape");
+  set.set(ui.catalogPanel->SIMDERIV, v.simulationDerivative, "view_settings.shape_derivative");
+  set.set(ui.catalogPanel->SIMLORENTZ, v.simulationLorentzWidth, "view_settings.lorentz_width");
   set.set(ui.catalogPanel->INCREMENT, v.spacing, "view_settings.spacing");
   set.set(ui.dataSettingsPanel->WIDTH, v.peakWidth, "view_settings.peak_width");
   setCtrlValue(ui.dataSettingsPanel->PEAKVALLEY, v.polarity == PeakPolarity::Valleys);

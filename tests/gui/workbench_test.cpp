@@ -66,7 +66,7 @@ TEST(Binding, ProgrammaticSetsRaiseNoCallback) {
 
 TEST(Startup, PanelsMenusAndDefaults) {
   Bench b;
-  EXPECT_EQ(b->mainWindow()->windowTitle(), " Microwave Data Analysis");
+  EXPECT_EQ(b->mainWindow()->windowTitle(), "Microwave Data Analysis");
   EXPECT_EQ(b->panel("CONVO")->windowTitle(), "Simulation Settings");
   EXPECT_EQ(b->panel("SIMWORK")->windowTitle(), "Simulation");
   EXPECT_EQ(b->panel("LM")->windowTitle(), "Loomis Wood");

@@ -64,6 +64,7 @@ void deleteSelectedRows(Workbench& wb) {
   }
   const AssignmentEdit edit = deleteRowsEdit(wb.store().document.assignments, rows);
   makeAssignmentEdit(wb, edit);
+  if (!edit.empty()) nameStep(wb, QString::fromStdString(edit.name));
   tableView(wb)->clearSelection();
   wb.statusLine().showNotice(rowsText(static_cast<long>(edit.removed.size())) + " deleted");
 }
@@ -96,11 +97,16 @@ void actOnTable(Workbench& wb, const Event&) {
         return;
       }
       makeAssignmentEdit(wb, *edit);
+      if (!edit->empty()) nameStep(wb, QString::fromStdString(edit->name));
       return;
     }
-    case AssignmentTableView::Request::Sort:
-      makeAssignmentEdit(wb, sortEdit(t, p.column.column, p.column.quantumIndex, p.ascending));
+    case AssignmentTableView::Request::Sort: {
+      const AssignmentEdit sorted =
+          sortEdit(t, p.column.column, p.column.quantumIndex, p.ascending);
+      makeAssignmentEdit(wb, sorted);
+      if (!sorted.empty()) nameStep(wb, QString::fromStdString(sorted.name));
       return;
+    }
     case AssignmentTableView::Request::DeleteSelected:
       deleteSelectedRows(wb);
       return;
@@ -230,6 +236,10 @@ void registerAssignmentTableCommands(Registry& r) {
   r.add("Copy_Assignment_Rows", [](Workbench& wb, const Event&) { copySelectedRows(wb); });
   r.add("Append_Assignment_Table", appendToLin);
   r.add("Save_Assignment_Table", saveLinAs);
+  // An undo or redo that changed the table shows it again.
+  r.addRedisplay([](Workbench& wb, const Document& before) {
+    if (!(before.assignments == wb.store().document.assignments)) showAssignmentTable(wb);
+  });
 }
 
 }  // namespace mw

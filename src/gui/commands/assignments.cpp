@@ -13,6 +13,7 @@
 #include "gui/panels.h"
 #include "gui/platform/check_list.h"
 #include "gui/status_line.h"
+#include "gui/undo_history.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -101,6 +102,7 @@ void addCheckedAssignments(Workbench& wb, const Event&) {
     if (list->isChecked(i)) rows.push_back(ll.offeredAssignments[static_cast<std::size_t>(i)]);
   wb.showPanel("ASSIGN", false);
   const AssignmentEdit added = addAssignmentRows(wb, rows);
+  if (!added.empty()) nameStep(wb, QString::fromStdString(added.name));
   const auto count = [](std::size_t k) {
     return QString("%1 %2").arg(k).arg(k == 1 ? "row" : "rows");
   };

@@ -394,3 +394,71 @@ TEST(AssignmentTable, TheTableComesBackFromAWorkspace) {
 
 }  // namespace
 }  // namespace mw
+
+namespace mw {
+namespace {
+
+// Every table edit is one step of the history, named for it; undo and redo walk them back and
+// forth and the dock shows each state; an append to a .lin is taken back byte for byte.
+TEST(AssignmentTable, EachEditIsOneUndoableStepAndAnAppendIsTakenBack) {
+  Bench b;
+  demoBench(b);
+  click(b->ctrl("Lines", "Assignments"));
+  click(b->ctrl("ASSIGN", "COMMANDBUTTON"));
+  const std::size_t n = table(b).rows.size();
+  EXPECT_EQ(b->menuItem("EUNDO")->text(), QString("Undo Add %1 Assignments").arg(n));
+  std::vector<AssignmentTable> states{table(b)};
+  Dock d = dock(b);
+  QAbstractItemModel* m = d.view->model();
+  typeIntoCell(d.view, m->index(0, d.view->columnOf(AssignmentColumn::Uncertainty)), "0.02");
+  EXPECT_EQ(b->menuItem("EUNDO")->text(), "Undo Set Uncertainty");
+  states.push_back(table(b));
+  clickCheckBox(d.view, m->index(1, d.view->columnOf(AssignmentColumn::Write)), false);
+  EXPECT_EQ(b->menuItem("EUNDO")->text(), "Undo Do Not Write Assignment");
+  states.push_back(table(b));
+  clickHeader(d.view, d.view->columnOf(AssignmentColumn::Observed));  // in that order already
+  clickHeader(d.view, d.view->columnOf(AssignmentColumn::Observed));  // descending
+  EXPECT_EQ(b->menuItem("EUNDO")->text(), "Undo Sort Assignments by Observed Frequency");
+  states.push_back(table(b));
+  QTest::mouseClick(d.view->viewport(), Qt::LeftButton, {},
+                    d.view->visualRect(m->index(0, 9)).center());
+  QTest::keyClick(d.view, Qt::Key_Delete);
+  EXPECT_EQ(b->menuItem("EUNDO")->text(), "Undo Delete 1 Assignment");
+  ASSERT_EQ(table(b).rows.size(), n - 1);
+
+  // Back through every state (the first header click found the rows in ascending order
+  // already: no step), the dock following.
+  b->invoke("EUNDO");
+  EXPECT_EQ(table(b), states[3]);
+  EXPECT_EQ(m->rowCount(), static_cast<int>(n));
+  b->invoke("EUNDO");
+  EXPECT_EQ(table(b), states[2]);
+  b->invoke("EUNDO");
+  EXPECT_EQ(table(b), states[1]);
+  EXPECT_TRUE(table(b).rows[1].write);
+  EXPECT_TRUE(m->index(1, d.view->columnOf(AssignmentColumn::Write)).data(Qt::CheckStateRole) ==
+              Qt::Checked);
+  b->invoke("EUNDO");
+  EXPECT_EQ(table(b), states[0]);
+  EXPECT_EQ(m->index(0, d.view->columnOf(AssignmentColumn::Uncertainty)).data().toString(),
+            "0.1000");
+  b->invoke("EREDO");
+  EXPECT_EQ(table(b), states[1]);
+
+  // "Undo Append to ch3oh.lin" restores the file byte for byte.
+  const std::string lin = test::writeTemp("undo-assign.lin", linFixture());
+  const std::string original = test::slurp(lin);
+  b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(lin));
+  b.dialogs->queueConfirmText(true);
+  click(d.append);
+  ASSERT_NE(test::slurp(lin), original);
+  EXPECT_EQ(b->menuItem("EUNDO")->text(), "Undo Append to undo-assign.lin");
+  b->invoke("EUNDO");
+  EXPECT_EQ(test::slurp(lin), original);
+  EXPECT_TRUE(b.dialogs->messages.empty()) << b.dialogs->messages[0].text.toStdString();
+  EXPECT_EQ(table(b), states[1]);  // the append changed no row
+  EXPECT_EQ(b.dialogs->unexpectedCount(), 0);
+}
+
+}  // namespace
+}  // namespace mw

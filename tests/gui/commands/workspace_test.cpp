@@ -25,8 +25,8 @@
 
 #include "gui/controls.h"
 #include "gui/gui_support.h"
-#include "gui/status_line.h"
 #include "gui/platform/graph.h"
+#include "gui/status_line.h"
 #include "gui/workspace_session.h"
 #include "gui/workspace_state.h"
 #include "test_support.h"
@@ -240,6 +240,15 @@ TEST(Workspace, MovedFolderIsFoundByRelativePathsAndSaidInOneMessage) {
   EXPECT_TRUE(text.contains(q(moved + "/project.mwb")));
   EXPECT_TRUE(text.contains(q(moved + "/cats/two.cat"))) << text.toStdString();
   EXPECT_EQ(text.count("was not at"), 3) << text.toStdString();
+  // Saving would record the new paths: the workspace is changed until it is saved.
+  QMainWindow* w = b->mainWindow();
+  EXPECT_EQ(w->windowTitle(), "project.mwb* \u2014 Microwave Data Analysis");
+  b.drive().menu("SaveWorkspace");
+  EXPECT_EQ(w->windowTitle(), "project.mwb \u2014 Microwave Data Analysis");
+  Bench again;
+  openWorkspace(again, moved + "/project.mwb");
+  EXPECT_EQ(again->mainWindow()->windowTitle(), "project.mwb \u2014 Microwave Data Analysis");
+  EXPECT_TRUE(again.dialogs->messages.empty());
 }
 
 TEST(Workspace, MissingFilesAreAskedForOrLeftOut) {
@@ -273,6 +282,7 @@ TEST(Workspace, MissingFilesAreAskedForOrLeftOut) {
   EXPECT_TRUE(text.contains("two.cat")) << text.toStdString();
   EXPECT_TRUE(text.contains("left empty")) << text.toStdString();
   EXPECT_TRUE(text.contains("where you located it")) << text.toStdString();
+  EXPECT_TRUE(b->mainWindow()->windowTitle().startsWith("project.mwb* \u2014"));
 }
 
 TEST(Workspace, FileChangedSinceTheSaveIsReadAsItIsNowWithANote) {
@@ -408,29 +418,30 @@ TEST(Workspace, TitleShowsTheNameAndAnAsteriskWhileChanged) {
   const std::string dir = freshDir("ws-title");
   Bench b;
   QMainWindow* w = b->mainWindow();
-  const QString program = " Microwave Data Analysis";
+  const QString program = "Microwave Data Analysis";
   EXPECT_EQ(w->windowTitle(), program);
+  // Without a workspace the data file names the window.
   test::openFile(b, demo("demo.lwa"));
-  EXPECT_EQ(w->windowTitle(), "Untitled* \u2014" + program);
+  EXPECT_EQ(w->windowTitle(), "demo.lwa \u2014 " + program);
   saveAs(b, dir + "/t.mwb");
-  EXPECT_EQ(w->windowTitle(), "t.mwb \u2014" + program);
+  EXPECT_EQ(w->windowTitle(), "t.mwb \u2014 " + program);
   const double t = b.drive().val("CONVO", "Temperature");
   b.drive().commit("CONVO", "Temperature", t + 10);
-  EXPECT_EQ(w->windowTitle(), "t.mwb* \u2014" + program);
+  EXPECT_EQ(w->windowTitle(), "t.mwb* \u2014 " + program);
   // Back to the saved value: nothing is unsaved any more.
   b.drive().commit("CONVO", "Temperature", t);
-  EXPECT_EQ(w->windowTitle(), "t.mwb \u2014" + program);
+  EXPECT_EQ(w->windowTitle(), "t.mwb \u2014 " + program);
   // A dialog cancelled changes nothing.
   b.dialogs->queueFile(Dialogs::kCancelled, "");
   b.drive().menu("OpenOtherData");
-  EXPECT_EQ(w->windowTitle(), "t.mwb \u2014" + program);
+  EXPECT_EQ(w->windowTitle(), "t.mwb \u2014 " + program);
   // A zoom is a change of the view.
   b.graph().setCursorPos(1, 240100, 0);
   b.graph().setCursorPos(2, 240200, 1);
   b->invoke("Graph", Event{"Analy", "GRAPH", EventType::RightClick});
-  EXPECT_EQ(w->windowTitle(), "t.mwb* \u2014" + program);
+  EXPECT_EQ(w->windowTitle(), "t.mwb* \u2014 " + program);
   b.drive().menu("SaveWorkspace");  // Ctrl+S: to the same file, no question
-  EXPECT_EQ(w->windowTitle(), "t.mwb \u2014" + program);
+  EXPECT_EQ(w->windowTitle(), "t.mwb \u2014 " + program);
   EXPECT_EQ(b.dialogs->unexpectedCount(), 0);
   EXPECT_EQ(b->menuItem("SaveWorkspace")->shortcut(), QKeySequence("Ctrl+S"));
 }
