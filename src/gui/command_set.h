@@ -15,5 +15,7 @@ void connectGraphGestures(Workbench& wb);
 void connectCurvesMenu(Workbench& wb);
 // The Series dock's rows: a click, a drag, the keys and the wheel.
 void connectSeriesRows(Workbench& wb);
+// The Loomis-Wood panel draws its diagram when it comes up, however it is opened.
+void connectLoomisWoodPanel(Workbench& wb);
 
 }  // namespace mw

@@ -1,12 +1,17 @@
 // The fit panel's added shapes, driven through its controls: a Voigt fit with both widths
 // free fills the table, "Write width back" puts the fitted widths into Linewidth and
 // Lorentzian width, the controls a shape does not use are dimmed, the lines table is ten rows
-// tall, and a fit whose width runs off past the window is refused on the panel and the status
+// tall with every column in view, and a fit whose width runs off past the window is refused on the panel and the status
 // line with nothing changed.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDockWidget>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMainWindow>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <cstdio>
 #include <string>
@@ -105,6 +110,49 @@ TEST(FitShapesPanel, AWidthPastTheWindowIsNoFit) {
   ASSERT_EQ(b.store().document.fit.lines.size(), before.size());
   for (std::size_t k = 0; k < before.size(); ++k)
     EXPECT_EQ(b.store().document.fit.lines[k].centre, before[k].centre);
+}
+
+// At the program's default window size, docked or floating, the lines table shows ten rows
+// and every column of a Voigt fit (centre, amplitude, both widths, each with its error)
+// without a sideways scroll.
+TEST(FitShapesPanel, LinesTableShowsEveryColumnAndTenRowsAtTheDefaultSize) {
+  for (const bool floating : {false, true}) {
+    SCOPED_TRACE(floating ? "floating" : "docked");
+    Bench b;
+    b->mainWindow()->show();
+    open(b, writeVoigt("voigt3c.dat"));
+    QDockWidget* dock = b->panelDock("FitLines");
+    ASSERT_NE(dock, nullptr);
+    dock->setFloating(floating);
+    b->invoke("SHOWFIT");
+    b.drive().set("FitLines", "SWITCH", 0);
+    b.drive().set("FitLines", "ConstBase", 2.0);
+    b.drive().commit("FitLines", "LineChoice", 3);  // Voigt
+    b.drive().set("FitLines", "Linewidth", 0.25);
+    b.drive().set("FitLines", "LorentzWidth", 0.25);
+    b.drive().set("FitLines", "FITWIDTH", 1);
+    b.drive().press("FitLines", "Fit2");
+    ASSERT_TRUE(b.dialogs->messages.empty()) << b.dialogs->messages[0].text.toStdString();
+    QApplication::processEvents();
+    ASSERT_EQ(dock->isFloating(), floating);
+    auto* table = qobject_cast<QTableWidget*>(b->ctrl("FitLines", "LINETABLE"));
+    ASSERT_EQ(table->rowCount(), 3);
+    ASSERT_EQ(table->columnCount(), 8);
+    int columns = 0;
+    for (int c = 0; c < table->columnCount(); ++c) {
+      for (int r = 0; r < table->rowCount(); ++r)
+        EXPECT_GE(table->columnWidth(c),
+                  table->fontMetrics().horizontalAdvance(table->item(r, c)->text()))
+            << r << ' ' << c;
+      columns += table->columnWidth(c);
+    }
+    EXPECT_LE(columns, table->viewport()->width());
+    EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(table->viewport()->height(), 10 * table->verticalHeader()->defaultSectionSize());
+    // Both widths of the Voigt are on every row.
+    EXPECT_NEAR(table->item(0, 4)->text().toDouble(), 0.3, 1e-4);
+    EXPECT_NEAR(table->item(0, 6)->text().toDouble(), 0.2, 1e-4);
+  }
 }
 
 }  // namespace
