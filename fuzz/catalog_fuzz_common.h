@@ -11,15 +11,21 @@
 #include "core/catalog/intensity.h"
 #include "core/catalog/simulation.h"
 #include "core/formats/read_catalog.h"
+#include "core/text/encoding.h"
 
 inline int fuzzCatalogFormat(mw::CatalogFormat format, const uint8_t* data, size_t size) {
   std::string_view s(reinterpret_cast<const char*>(data), size);
   // A partition sum from the first byte exercises 0, negative and odd values.
   const double Q = size ? (static_cast<int>(data[0]) - 64) * 0.5 : 1.0;
   mw::Result<mw::CatalogRead> r = mw::readCatalog(s, format, 1000, Q);
-  // A failed read is a file without a single record; a read one holds at least one.
+  // A failed read is a file without a single record, or a text of two or four bytes a
+  // character, refused by name; a read one holds at least one record.
   if (!r) {
-    if ((r.error().kind != mw::ErrorKind::NoRecords && r.error().kind != mw::ErrorKind::TooLarge) ||
+    const bool wide = mw::textStart(s) != mw::TextStart::Plain &&
+                      mw::textStart(s) != mw::TextStart::Utf8Mark;
+    const mw::ErrorKind kind = r.error().kind;
+    if ((kind != mw::ErrorKind::NoRecords && kind != mw::ErrorKind::TooLarge &&
+         !(wide && kind == mw::ErrorKind::WrongFormat)) ||
         r.error().message.empty())
       __builtin_trap();
     return 0;

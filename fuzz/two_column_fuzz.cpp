@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/formats/two_column.h"
+#include "core/text/encoding.h"
 #include "core/text/lines.h"
 #include "finite.h"
 #include "same_read.h"
@@ -69,6 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!scanFinite(r->scan)) __builtin_trap();
       const std::vector<double> expected = pointsLineByLine(text, maxlines);
       if (!std::equal(r->scan.xy.begin(), r->scan.xy.end(), expected.begin(), expected.end()))
+        __builtin_trap();
+    } else if (r.error().kind == mw::ErrorKind::WrongFormat) {
+      // Only a text of two or four bytes a character is refused for its format, by name.
+      const mw::TextStart start = mw::textStart(text);
+      if (start == mw::TextStart::Plain || start == mw::TextStart::Utf8Mark ||
+          r.error().message.empty())
         __builtin_trap();
     } else if (!pointsLineByLine(text, maxlines).empty() || r.error().message.empty() ||
                (r.error().kind != mw::ErrorKind::NoPoints &&

@@ -365,6 +365,8 @@ std::unique_ptr<Workbench> assembleWorkbench(std::unique_ptr<Dialogs> dialogs) {
                    [&wb] { rereadWatchedDataFile(wb); });
   connectGraphGestures(wb);
   connectCurvesMenu(wb);
+  connectSeriesRows(wb);
+  connectLoomisWoodPanel(wb);
   // Redo answers both of the usual keys.
   if (QAction* redo = wb.menuItem("EREDO"))
     redo->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});

@@ -20,6 +20,7 @@
 #include "gui/platform/graph.h"
 #include "gui/redraw.h"
 #include "gui/show_hide.h"
+#include "gui/status_line.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -122,6 +123,28 @@ void plotCalculatorChoice(Workbench& wb) {
 
 int dataRingItem(Workbench& wb) { return ringValue(wb.ui.mainPanel->DATARING); }
 
+// A result shorter than the scan is cut by its shortest buffer: the status line names it, so
+// the missing end of the trace is not taken for a fault ("buffer 2 holds 3990 points: the
+// result has 3990").
+void tellShortResult(Workbench& wb, BinaryOp binary) {
+  Store& s = wb.store();
+  const CalculatorState& st = s.document.calc.state;
+  const std::size_t n = st.result.size();
+  std::size_t scan = st.buffer1.size();
+  if (s.scanShown()) scan = std::max(scan, static_cast<std::size_t>(s.document.scan.pointCount));
+  if (n == 0 || n >= scan) return;
+  int shortest = 0;
+  if (binary != BinaryOp::None && st.buffer2.size() == n)
+    shortest = 2;
+  else if (st.buffer1.size() == n)
+    shortest = 1;
+  if (shortest == 0) return;
+  wb.statusLine().showNotice(QStringLiteral("buffer %1 holds %2 points: the result has %3")
+                                 .arg(shortest)
+                                 .arg(static_cast<qulonglong>(n))
+                                 .arg(static_cast<qulonglong>(n)));
+}
+
 void runCalculatorPanel(Workbench& wb, const Event&) {
   Store& s = wb.store();
   CalculatorStore& c = s.document.calc;
@@ -143,6 +166,7 @@ void runCalculatorPanel(Workbench& wb, const Event&) {
   }
 
   plotCalculatorChoice(wb);
+  tellShortResult(wb, in.binary);
   const int item = dataRingItem(wb);
   if ((item == kRingBuffer1 && loaded1) || (item == kRingBuffer2 && loaded2) || item == kRingResult)
     showCalculatorArray(wb, item);

@@ -111,6 +111,7 @@ void noteFittedScan(Workbench& wb) {
 }
 
 void changeLineShape(Workbench& wb, const Event&);
+void wholeColumns(Workbench& wb);
 
 // The lines table tall enough for ten rows, whatever its layout would give it.
 void tenRows(QTableWidget* t) {
@@ -121,7 +122,7 @@ void tenRows(QTableWidget* t) {
 }
 
 void showFit(Workbench& wb, const Event&) {
-  tenRows(wb.ui.fitPanel->LINETABLE);
+  wholeColumns(wb);
   changeLineShape(wb, Event{});
   wb.showPanel("FitLines", true);
 }
@@ -258,33 +259,25 @@ QTableWidgetItem* centreValue(double centre, double error) {
   return new QTableWidgetItem(QString::number(centre, 'f', decimals));
 }
 
-// The fitted lines with their standard errors, one row each; the width (shared by every
-// line) on each row, its error "fixed" when it was not fitted.
-void showFittedLines(Workbench& wb) {
-  const FitState& fit = wb.store().document.fit;
+// Every column whole, and the table as wide as its columns: the window widens to show them
+// (as far as the screen allows, kept on it) rather than cutting the centres and hiding the
+// widths. Before any fit the columns hold room for typical values, so the panel opens wide
+// enough. Closing the panel gives the width back.
+void wholeColumns(Workbench& wb) {
   QTableWidget* t = wb.ui.fitPanel->LINETABLE;
-  t->setRowCount(static_cast<int>(fit.lines.size()));
-  for (int r = 0; r < static_cast<int>(fit.lines.size()); ++r) {
-    const FittedLine& l = fit.lines[static_cast<std::size_t>(r)];
-    t->setItem(r, 0, centreValue(l.centre, l.centreError));
-    t->setItem(r, 1, tableValue(l.centreError, 3));
-    t->setItem(r, 2, tableValue(l.amplitude, 6));
-    t->setItem(r, 3, tableValue(l.amplitudeError, 3));
-    // The Gaussian width, or the Lorentzian one for a Lorentzian (a Voigt shows the Gaussian
-    // width here and both in the status line).
-    const bool gauss = fit.hasGaussianWidth;
-    t->setItem(r, 4, tableValue(gauss ? fit.fittedWidth : fit.fittedLorentzWidth, 6));
-    t->setItem(r, 5,
-               fit.widthFitted
-                   ? tableValue(gauss ? fit.fittedWidthError : fit.fittedLorentzWidthError, 3)
-                   : new QTableWidgetItem("fixed"));
-  }
-  // Every column whole, and the table as wide as its columns: the window widens to show them
-  // (as far as the screen allows, kept on it) rather than cutting the centres and hiding the
-  // width. Closing the panel gives the width back.
   t->resizeColumnsToContents();
-  int width = 2 * t->frameWidth() + t->verticalScrollBar()->sizeHint().width();
-  for (int c = 0; c < t->columnCount(); ++c) width += t->columnWidth(c);
+  // A centre in MHz with nine decimals, an amplitude, errors and widths in "g" form.
+  static const char* const typical[] = {"240000.000000", "0.000123", "-12345.6", "0.000123",
+                                        "0.123456",      "0.000123", "0.123456", "0.000123"};
+  const int pad = t->fontMetrics().horizontalAdvance(" ");
+  // The frame, the vertical scroll bar and a pixel each side so the last column is not cut.
+  int width = 2 * t->frameWidth() + t->verticalScrollBar()->sizeHint().width() + 2;
+  for (int c = 0; c < t->columnCount(); ++c) {
+    if (c < static_cast<int>(std::size(typical)))
+      t->setColumnWidth(
+          c, std::max(t->columnWidth(c), t->fontMetrics().horizontalAdvance(typical[c]) + pad));
+    width += t->columnWidth(c);
+  }
   QMainWindow* mw = wb.mainWindow();
   const QScreen* screen = mw->screen();
   if (screen && mw->isVisible()) {
@@ -297,6 +290,31 @@ void showFittedLines(Workbench& wb) {
   }
   t->setMinimumWidth(width);
   tenRows(t);
+}
+
+// The fitted lines with their standard errors, one row each; the shared widths on each row,
+// their errors "fixed" when they were not fitted, "-" for a width the shape does not have.
+void showFittedLines(Workbench& wb) {
+  const FitState& fit = wb.store().document.fit;
+  QTableWidget* t = wb.ui.fitPanel->LINETABLE;
+  t->setRowCount(static_cast<int>(fit.lines.size()));
+  auto width = [&](bool has, double w, double error, int r, int c) {
+    t->setItem(r, c, has ? tableValue(w, 6) : new QTableWidgetItem("-"));
+    t->setItem(r, c + 1,
+               !has              ? new QTableWidgetItem("-")
+               : fit.widthFitted ? tableValue(error, 3)
+                                 : new QTableWidgetItem("fixed"));
+  };
+  for (int r = 0; r < static_cast<int>(fit.lines.size()); ++r) {
+    const FittedLine& l = fit.lines[static_cast<std::size_t>(r)];
+    t->setItem(r, 0, centreValue(l.centre, l.centreError));
+    t->setItem(r, 1, tableValue(l.centreError, 3));
+    t->setItem(r, 2, tableValue(l.amplitude, 6));
+    t->setItem(r, 3, tableValue(l.amplitudeError, 3));
+    width(fit.hasGaussianWidth, fit.fittedWidth, fit.fittedWidthError, r, 4);
+    width(fit.hasLorentzWidth, fit.fittedLorentzWidth, fit.fittedLorentzWidthError, r, 6);
+  }
+  wholeColumns(wb);
 }
 
 // The table as tab-separated text, a header line first.

@@ -1,9 +1,10 @@
 // The Loomis–Wood panel: the displayed scan cut into windows and drawn as rows of coloured
 // cells on the panel's canvas. The picture is drawn only on these commands (a new scan or a
-// changed setting waits for "Replot" or the main panel's toggle), and a click on a cell names
-// the frequencies behind it and centres the main graph on them.
+// changed setting waits for "Replot", the main panel's toggle or the panel coming up), and a click
+// on a cell names the frequencies behind it and centres the main graph on them.
 #include "core/loomiswood/loomis_wood.h"
 
+#include <QDockWidget>
 #include <QImage>
 #include <QScrollArea>
 #include <algorithm>
@@ -155,6 +156,22 @@ void changeLoomisWoodArrowStep(Workbench& wb, const Event&) {
 }
 
 }  // namespace
+
+void connectLoomisWoodPanel(Workbench& wb) {
+  QWidget* dock = wb.panelDock("LM");
+  if (!dock) return;
+  // However the panel comes up (the toggle, a menu, the layout kept from the last run), it
+  // shows the diagram of the scan loaded, not an empty canvas; a scan already drawn stays.
+  QObject::connect(qobject_cast<QDockWidget*>(dock), &QDockWidget::visibilityChanged, dock,
+                   [&wb](bool visible) {
+                     const Store& s = wb.store();
+                     const LoomisWoodShown& shown = s.view.loomisWood;
+                     if (!visible || !s.document.scan.complete() || s.document.scan.pointCount < 2)
+                       return;
+                     if (shown.drawn && shown.scanVersion == s.document.scan.version) return;
+                     wb.invoke("lm");
+                   });
+}
 
 void registerLoomisWoodCommands(Registry& r) {
   r.add("loomiswood", toggleLoomisWoodPanel);

@@ -10,6 +10,7 @@
 
 #include "gui/controls.h"
 #include "gui/gui_support.h"
+#include "gui/status_line.h"
 #include "test_support.h"
 
 namespace mw {
@@ -70,6 +71,24 @@ TEST(Calculator, BinaryAndUnaryOperationsByPointIndexOnBufferOnesGrid) {
     EXPECT_DOUBLE_EQ(st.grids[kGridResult].start, 100.0);
     EXPECT_DOUBLE_EQ(st.grids[kGridResult].step, 0.5);
     EXPECT_DOUBLE_EQ(st.grids[kGridBuffer2].start, 200.0);
+  }
+}
+
+TEST(Calculator, AResultShorterThanTheScanSaysWhichBufferCutIt) {
+  struct Case {
+    int binary;
+    const char* notice;
+  } cases[] = {
+      {1, "buffer 2 holds 4 points: the result has 4"},
+      {3, "buffer 2 holds 4 points: the result has 4"},
+      {0, ""},  // buffer 1 alone: the whole scan
+  };
+  for (const Case& c : cases) {
+    Bench b;
+    loadTwoScans(b);
+    b->statusLine().clearNotice();
+    b.drive().commit("MATH", "BINARY", c.binary);
+    EXPECT_EQ(b->statusLine().noticeText(), c.notice) << "binary " << c.binary;
   }
 }
 

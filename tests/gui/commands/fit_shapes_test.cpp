@@ -1,12 +1,17 @@
 // The fit panel's added shapes, driven through its controls: a Voigt fit with both widths
 // free fills the table, "Write width back" puts the fitted widths into Linewidth and
 // Lorentzian width, the controls a shape does not use are dimmed, the lines table is ten rows
-// tall, and a fit whose width runs off past the window is refused on the panel and the status
-// line with nothing changed.
+// tall with every column in view, and a fit whose width runs off past the window is refused on the
+// panel and the status line with nothing changed.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDockWidget>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMainWindow>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <cstdio>
 #include <string>
@@ -105,6 +110,107 @@ TEST(FitShapesPanel, AWidthPastTheWindowIsNoFit) {
   ASSERT_EQ(b.store().document.fit.lines.size(), before.size());
   for (std::size_t k = 0; k < before.size(); ++k)
     EXPECT_EQ(b.store().document.fit.lines[k].centre, before[k].centre);
+}
+
+// At the program's default window size, docked or floating, the lines table shows ten rows
+// and every column of a Voigt fit (centre, amplitude, both widths, each with its error)
+// without a sideways scroll.
+TEST(FitShapesPanel, LinesTableShowsEveryColumnAndTenRowsAtTheDefaultSize) {
+  for (const bool floating : {false, true}) {
+    SCOPED_TRACE(floating ? "floating" : "docked");
+    Bench b;
+    b->mainWindow()->show();
+    open(b, writeVoigt("voigt3c.dat"));
+    QDockWidget* dock = b->panelDock("FitLines");
+    ASSERT_NE(dock, nullptr);
+    dock->setFloating(floating);
+    b->invoke("SHOWFIT");
+    b.drive().set("FitLines", "SWITCH", 0);
+    b.drive().set("FitLines", "ConstBase", 2.0);
+    b.drive().commit("FitLines", "LineChoice", 3);  // Voigt
+    b.drive().set("FitLines", "Linewidth", 0.25);
+    b.drive().set("FitLines", "LorentzWidth", 0.25);
+    b.drive().set("FitLines", "FITWIDTH", 1);
+    b.drive().press("FitLines", "Fit2");
+    ASSERT_TRUE(b.dialogs->messages.empty()) << b.dialogs->messages[0].text.toStdString();
+    QApplication::processEvents();
+    ASSERT_EQ(dock->isFloating(), floating);
+    auto* table = qobject_cast<QTableWidget*>(b->ctrl("FitLines", "LINETABLE"));
+    ASSERT_EQ(table->rowCount(), 3);
+    ASSERT_EQ(table->columnCount(), 8);
+    int columns = 0;
+    for (int c = 0; c < table->columnCount(); ++c) {
+      for (int r = 0; r < table->rowCount(); ++r)
+        EXPECT_GE(table->columnWidth(c),
+                  table->fontMetrics().horizontalAdvance(table->item(r, c)->text()))
+            << r << ' ' << c;
+      columns += table->columnWidth(c);
+    }
+    EXPECT_LE(columns, table->viewport()->width());
+    EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(table->viewport()->height(), 10 * table->verticalHeader()->defaultSectionSize());
+    // Both widths of the Voigt are on every row.
+    EXPECT_NEAR(table->item(0, 4)->text().toDouble(), 0.3, 1e-4);
+    EXPECT_NEAR(table->item(0, 6)->text().toDouble(), 0.2, 1e-4);
+  }
+}
+
+QStringList tableTexts(Bench& b) {
+  auto* t = qobject_cast<QTableWidget*>(b->ctrl("FitLines", "LINETABLE"));
+  QStringList out;
+  for (int r = 0; r < t->rowCount(); ++r)
+    for (int c = 0; c < t->columnCount(); ++c) out << (t->item(r, c) ? t->item(r, c)->text() : "");
+  return out;
+}
+
+// A Voigt fit saved with the workspace comes back in a fresh bench without refitting: the
+// same table, the same lines and widths, the same two curves, labelled with its scan.
+TEST(FitShapesPanel, FitIsKeptWithTheWorkspace) {
+  const std::string scan = writeVoigt("voigt-kept.dat");
+  const std::string path = test::tempDir() + "/fit-kept.mwb";
+  QStringList table;
+  FitState fit;
+  std::vector<QPointF> lines, residual;
+  {
+    Bench b;
+    open(b, scan);
+    b.drive().set("FitLines", "SWITCH", 0);
+    b.drive().set("FitLines", "ConstBase", 2.0);
+    b.drive().commit("FitLines", "LineChoice", 3);  // Voigt
+    b.drive().set("FitLines", "FITWIDTH", 1);
+    b.drive().press("FitLines", "Fit2");
+    ASSERT_TRUE(b.dialogs->messages.empty()) << b.dialogs->messages[0].text.toStdString();
+    fit = b.store().document.fit;
+    ASSERT_EQ(fit.lines.size(), 3u);
+    table = tableTexts(b);
+    ASSERT_NE(b.store().view.plots.fit(), 0);
+    ASSERT_NE(b.store().view.plots.fitResidual(), 0);
+    lines = b.graph().plotPoints(b.store().view.plots.fit());
+    residual = b.graph().plotPoints(b.store().view.plots.fitResidual());
+    ASSERT_GT(lines.size(), 100);
+    b.dialogs->queueFile(Dialogs::kNewFile, QString::fromStdString(path));
+    b.drive().menu("SaveWorkspaceAs");
+    ASSERT_TRUE(b.dialogs->allAnswered());
+  }
+  Bench b;
+  b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
+  b.drive().menu("OpenWorkspace");
+  ASSERT_TRUE(b.dialogs->allAnswered());
+  const FitState& back = b.store().document.fit;
+  EXPECT_EQ(back.lines, fit.lines);
+  EXPECT_EQ(back.fittedWidth, fit.fittedWidth);
+  EXPECT_EQ(back.fittedLorentzWidth, fit.fittedLorentzWidth);
+  EXPECT_EQ(back.fittedWidthError, fit.fittedWidthError);
+  EXPECT_EQ(back.generation, b.store().document.scan.generation);
+  EXPECT_EQ(tableTexts(b), table);
+  ASSERT_NE(b.store().view.plots.fit(), 0);
+  ASSERT_NE(b.store().view.plots.fitResidual(), 0);
+  EXPECT_EQ(b.graph().plotPoints(b.store().view.plots.fit()), lines);
+  EXPECT_EQ(b.graph().plotPoints(b.store().view.plots.fitResidual()), residual);
+  EXPECT_EQ(qobject_cast<QLabel*>(b->ctrl("FitLines", "FitProgress"))->text(),
+            "Fitted on voigt-kept.dat (kept with the workspace).");
+  // Saved again unchanged, the workspace is not marked changed by its own fit.
+  EXPECT_FALSE(b->mainWindow()->windowTitle().contains('*'));
 }
 
 }  // namespace

@@ -91,6 +91,18 @@ TEST(LoomisWoodPanel, ToggleShowsAndDrawsCloseHidesAndSwitchesTheToggleOff) {
   EXPECT_EQ(c.dialogs->unexpectedCount(), 0);
 }
 
+TEST(LoomisWoodPanel, DrawsHoweverItIsOpened) {
+  Bench b;
+  openLoadedScan(b, writeScan("lm_open.dat", 4000, 1000.0, 0.25, [](int) { return 500.0; }));
+  b->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(b->mainWindow()));
+  // Shown as a kept layout or a menu shows it: not through the toggle.
+  b->showPanel("LM", true);
+  EXPECT_EQ(canvas(b).canvasWidth(), 40);
+  EXPECT_EQ(canvas(b).pixel(0, 0), qRgb(128, 0, 0));
+  EXPECT_EQ(b.dialogs->unexpectedCount(), 0);
+}
+
 TEST(LoomisWoodPanel, DrawnOnlyOnReplot) {
   Bench b;
   openLoadedScan(b, writeScan("lm_a.dat", 4000, 1000.0, 0.25, [](int) { return 500.0; }));

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
@@ -429,6 +430,25 @@ TEST(Fixes, GraphStuffShowsTheColorsPanel) {
   QTest::mouseClick(toggle, Qt::LeftButton);
   EXPECT_FALSE(b->panelVisible("Colors"));
   EXPECT_EQ(toggle->text(), "Graph Stuff");
+}
+
+TEST(Keys, CtrlVPastesInAFieldAndShowsTheCalculatorElsewhere) {
+  Bench b;
+  b->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(b->mainWindow(), 10000));
+  auto* shift = qobject_cast<QDoubleSpinBox*>(b->ctrl("Analy", "INCRSHIFTCAT"));
+  ASSERT_NE(shift, nullptr);
+  shift->setFocus();
+  ASSERT_TRUE(shift->hasFocus());
+  shift->selectAll();
+  QApplication::clipboard()->setText("2.5");
+  QTest::keyClick(shift, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(shift->text(), "2.5");
+  EXPECT_FALSE(b->panelVisible("MATH"));
+  // Away from a field Ctrl+V stays Tools > View Calculator.
+  b.graph().setFocus();
+  QTest::keyClick(&b.graph(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_TRUE(b->panelVisible("MATH"));
 }
 
 }  // namespace
