@@ -366,6 +366,7 @@ std::unique_ptr<Workbench> assembleWorkbench(std::unique_ptr<Dialogs> dialogs) {
   connectGraphGestures(wb);
   connectCurvesMenu(wb);
   connectLoomisWoodPanel(wb);
+  connectGridCheck(wb);
   // Redo answers both of the usual keys.
   if (QAction* redo = wb.menuItem("EREDO"))
     redo->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});

@@ -15,5 +15,7 @@ void connectGraphGestures(Workbench& wb);
 void connectCurvesMenu(Workbench& wb);
 // The Loomis-Wood panel draws its diagram when it comes up, however it is opened.
 void connectLoomisWoodPanel(Workbench& wb);
+// Settings > Grid's check mark kept in step with the grid.
+void connectGridCheck(Workbench& wb);
 
 }  // namespace mw
