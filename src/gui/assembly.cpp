@@ -365,6 +365,7 @@ std::unique_ptr<Workbench> assembleWorkbench(std::unique_ptr<Dialogs> dialogs) {
                    [&wb] { rereadWatchedDataFile(wb); });
   connectGraphGestures(wb);
   connectCurvesMenu(wb);
+  connectSeriesRows(wb);
   connectLoomisWoodPanel(wb);
   connectGridCheck(wb);
   // Redo answers both of the usual keys.

@@ -13,6 +13,8 @@ void registerAllCommands(Registry& r);
 void connectGraphGestures(Workbench& wb);
 // The graph's context menu of the Curves list, and the list kept in step before each repaint.
 void connectCurvesMenu(Workbench& wb);
+// The Series dock's rows: a click, a drag, the keys and the wheel.
+void connectSeriesRows(Workbench& wb);
 // The Loomis-Wood panel draws its diagram when it comes up, however it is opened.
 void connectLoomisWoodPanel(Workbench& wb);
 // Settings > Grid's check mark kept in step with the grid.

@@ -94,52 +94,6 @@ void sayOnDock(Workbench& wb, const QString& text) {
   wb.ui.seriesPanel->SERIESREADOUT->setText(text);
 }
 
-constexpr double kWidthStep = 1.25;  // +/- and each wheel step
-
-// The rows' gestures, connected once.
-void connectRows(Workbench& wb) {
-  SeriesShown& s = wb.store().view.series;
-  if (s.connected) return;
-  s.connected = true;
-  SeriesRowsView* v = wb.ui.seriesPanel->SERIESROWS;
-  QObject::connect(v, &SeriesRowsView::rowClicked, v, [&wb](int row, double fraction) {
-    RedrawBatch batch(wb);
-    centreGraphOnSeriesRow(wb, row, fraction);
-    drawSeriesDock(wb);
-  });
-  QObject::connect(v, &SeriesRowsView::rowDragged, v, [&wb](int row, double a, double b) {
-    RedrawBatch batch(wb);
-    SeriesShown& st = wb.store().view.series;
-    const int i = st.top + row;
-    if (!st.defined || i >= static_cast<int>(st.members.size())) return;
-    const SeriesSettings settings = seriesSettingsFromDock(wb);
-    const double centre = rowCentre(st.members[static_cast<std::size_t>(i)],
-                                    followOf(st.members, st.measured, settings), settings.shift);
-    const double lo = centre - settings.widthMHz / 2;
-    st.selected = row;
-    measureSeriesRow(wb, row, std::pair{lo + a * settings.widthMHz, lo + b * settings.widthMHz},
-                     true);
-    drawSeriesDock(wb);
-  });
-  QObject::connect(v, &SeriesRowsView::keyCommand, v, [&wb](int key) {
-    RedrawBatch batch(wb);
-    SeriesShown& st = wb.store().view.series;
-    if (key == Qt::Key_Up) moveSeriesRows(wb, -1);
-    if (key == Qt::Key_Down) moveSeriesRows(wb, 1);
-    if (key == Qt::Key_Plus) scaleSeriesRows(wb, kWidthStep);
-    if (key == Qt::Key_Minus) scaleSeriesRows(wb, 1.0 / kWidthStep);
-    if (key == Qt::Key_Return) measureSeriesRow(wb, st.selected, std::nullopt, false);
-    drawSeriesDock(wb);
-  });
-  QObject::connect(v, &SeriesRowsView::wheelSteps, v, [&wb](int steps) {
-    scaleSeriesRows(wb, std::pow(kWidthStep, -steps));
-    drawSeriesDock(wb);
-  });
-  QObject::connect(v, &SeriesRowsView::resized, v, [&wb] {
-    if (wb.panelVisible("Series")) drawSeriesDock(wb);
-  });
-}
-
 // The measurements of members first ... last - 1 as rows of the assignment table: one edit.
 AssignmentEdit assignMembers(Workbench& wb, std::size_t first, std::size_t last) {
   const SeriesShown& s = wb.store().view.series;
@@ -219,7 +173,6 @@ bool defineSeriesFromDock(Workbench& wb) {
 }
 
 void drawSeriesDock(Workbench& wb) {
-  connectRows(wb);
   SeriesShown& s = wb.store().view.series;
   SeriesRowsView* view = wb.ui.seriesPanel->SERIESROWS;
   const std::optional<TraceView> t = traceOf(wb);

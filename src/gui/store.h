@@ -86,8 +86,7 @@ struct ConditionedColumn {
   // The values for this scan, or null when they were computed for another scan or column.
   const double* valuesFor(const LoadedScan& scan) const {
     return key.version == scan.version && key.points == scan.pointCount &&
-                   key.values == scan.values.get() &&
-                   key.column == scan.shownColumn
+                   key.values == scan.values.get() && key.column == scan.shownColumn
                ? values
                : nullptr;
   }
@@ -200,7 +199,6 @@ struct SeriesShown {
   int selected = 0;                         // the row Enter assigns in (0 = the first row)
   int rowsShown = 0;                        // rows in the last picture
   int rowHeight = 40;                       // pixels
-  bool connected = false;                   // the rows' gestures are connected
   // The pyramid of the column it was built from: the values' address, their count and the
   // scan's version say whether it is still that column.
   std::shared_ptr<const MinMaxPyramid> pyramid;

@@ -2,11 +2,18 @@
 // Series), and the gestures on its rows: a click centres the main graph there, a drag fits
 // and assigns the line under it, Enter assigns the strongest peak near the prediction, Up and
 // Down move the series by one member, + and - and the wheel widen or narrow every row.
+#include <QObject>
+#include <cmath>
+
+#include "core/series/series_run.h"
+#include "gui/command_set.h"
 #include "gui/commands/registration.h"
 #include "gui/controls.h"
 #include "gui/panels.h"
+#include "gui/platform/series_rows_view.h"
 #include "gui/redraw.h"
 #include "gui/series_dock.h"
+#include "gui/undo_history.h"
 #include "gui/workbench.h"
 
 namespace mw {
@@ -31,7 +38,55 @@ void fitAllRows(Workbench& wb, const Event&) {
 
 void redrawSeries(Workbench& wb, const Event&) { drawSeriesDock(wb); }
 
+constexpr double kWidthStep = 1.25;  // +/- and each wheel step
+constexpr const char* kAssignStep = "Assign from Series Row";
+
 }  // namespace
+
+void connectSeriesRows(Workbench& wb) {
+  SeriesRowsView* v = wb.ui.seriesPanel->SERIESROWS;
+  QObject::connect(v, &SeriesRowsView::rowClicked, v, [&wb](int row, double fraction) {
+    RedrawBatch batch(wb);
+    centreGraphOnSeriesRow(wb, row, fraction);
+    drawSeriesDock(wb);
+  });
+  // A drag and Enter assign outside any command: each opens its own step of the undo history,
+  // or the assignment would be taken as the state the next step starts from and not undone.
+  QObject::connect(v, &SeriesRowsView::rowDragged, v, [&wb](int row, double a, double b) {
+    EditScope edit(wb, kAssignStep);
+    RedrawBatch batch(wb);
+    SeriesShown& st = wb.store().view.series;
+    const int i = st.top + row;
+    if (!st.defined || i >= static_cast<int>(st.members.size())) return;
+    const SeriesSettings settings = seriesSettingsFromDock(wb);
+    const double centre = rowCentre(st.members[static_cast<std::size_t>(i)],
+                                    followOf(st.members, st.measured, settings), settings.shift);
+    const double lo = centre - settings.widthMHz / 2;
+    st.selected = row;
+    measureSeriesRow(wb, row, std::pair{lo + a * settings.widthMHz, lo + b * settings.widthMHz},
+                     true);
+    drawSeriesDock(wb);
+  });
+  QObject::connect(v, &SeriesRowsView::keyCommand, v, [&wb](int key) {
+    // Only Enter changes the document; the other keys move the view and record no step.
+    EditScope edit(wb, kAssignStep);
+    RedrawBatch batch(wb);
+    SeriesShown& st = wb.store().view.series;
+    if (key == Qt::Key_Up) moveSeriesRows(wb, -1);
+    if (key == Qt::Key_Down) moveSeriesRows(wb, 1);
+    if (key == Qt::Key_Plus) scaleSeriesRows(wb, kWidthStep);
+    if (key == Qt::Key_Minus) scaleSeriesRows(wb, 1.0 / kWidthStep);
+    if (key == Qt::Key_Return) measureSeriesRow(wb, st.selected, std::nullopt, false);
+    drawSeriesDock(wb);
+  });
+  QObject::connect(v, &SeriesRowsView::wheelSteps, v, [&wb](int steps) {
+    scaleSeriesRows(wb, std::pow(kWidthStep, -steps));
+    drawSeriesDock(wb);
+  });
+  QObject::connect(v, &SeriesRowsView::resized, v, [&wb] {
+    if (wb.panelVisible("Series")) drawSeriesDock(wb);
+  });
+}
 
 void registerSeriesCommands(Registry& r) {
   r.add("VS", viewSeries);

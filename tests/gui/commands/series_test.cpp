@@ -3,6 +3,8 @@
 // missing from the catalog, and the dock saved in a workspace and restored.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QTest>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -10,6 +12,7 @@
 #include "core/workspace/workspace.h"
 #include "gui/gui_support.h"
 #include "gui/platform/series_rows_view.h"
+#include "gui/undo_history.h"
 #include "gui/workspace_state.h"
 #include "support/series_fixture.h"
 #include "test_support.h"
@@ -164,6 +167,53 @@ TEST(SeriesDock, IsSavedInTheWorkspaceAndRestored) {
   EXPECT_EQ(other.store().view.series.top, 1);
   EXPECT_EQ(other.drive().val("Series", "SERIESWIDTH"), 7.5);
   EXPECT_EQ(captureWorkspace(*other).series, w.series);
+}
+
+// A drag over a row assigns its member in one step: Edit > Undo gives the assignment table
+// back as it was before that drag (a second assignment undone leaves the first), Redo brings
+// each back.
+TEST(SeriesDock, AnAssignmentFromARowIsOneUndoableStep) {
+  Bench b;
+  openWorkspace(b, files().workspace);
+  SeriesRowsView* view = rowsOf(b);
+  ASSERT_NE(view, nullptr);
+  view->resize(600, 400);
+  const AssignmentTable& table = b.store().document.assignments;
+  const AssignmentTable before = table;
+  const int steps = b->history().position();
+  const auto drag = [&](int y) {
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(200, y));
+    QTest::mouseMove(view, QPoint(400, y));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(400, y));
+  };
+  drag(20);  // m = 0
+  ASSERT_EQ(b->history().position(), steps + 1);
+  ASSERT_NE(table.rows, before.rows);
+  const AssignmentTable first = table;
+  ASSERT_EQ(first.rows.size(), 1u);
+  EXPECT_NEAR(first.rows[0].observed, files().f.measured(0), 0.01);
+  drag(60);  // m = 1
+  ASSERT_EQ(b->history().position(), steps + 2);
+  ASSERT_EQ(table.rows.size(), 2u);
+  const AssignmentTable both = table;
+
+  // Edit > Undo and Redo as the menu gives them.
+  const auto edit = [&](const char* item) {
+    QAction* a = b->menuItem(item);
+    ASSERT_TRUE(a->isEnabled()) << item;
+    a->trigger();
+    QApplication::processEvents();
+  };
+  EXPECT_EQ(b->menuItem("EUNDO")->text(), QString("Undo Assign from Series Row"));
+  edit("EUNDO");
+  EXPECT_EQ(table.rows, first.rows);
+  edit("EUNDO");
+  EXPECT_EQ(table.rows, before.rows);
+  EXPECT_EQ(b->history().position(), steps);
+  edit("EREDO");
+  EXPECT_EQ(table.rows, first.rows);
+  edit("EREDO");
+  EXPECT_EQ(table.rows, both.rows);
 }
 
 }  // namespace
