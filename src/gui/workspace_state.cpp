@@ -1,6 +1,8 @@
 #include "gui/workspace_state.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QLabel>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -246,6 +248,72 @@ void applyFit(Workbench& wb, const FitSetup& f, Clamper& set) {
   wb.store().document.fit.linewidth = p.Linewidth->value();
 }
 
+// The last line fit, while it belongs to the scan shown: its lines, widths and curves.
+FitResult captureFitResult(const Store& st) {
+  FitResult r;
+  const FitState& f = st.document.fit;
+  const OverlayCurves& c = st.document.overlays;
+  if (f.lines.empty() || f.generation != st.document.scan.generation) return r;
+  r.scanFile = QFileInfo(QString::fromStdString(f.fittedPath)).fileName().toStdString();
+  r.scanNumber = f.fittedScan;
+  for (const FittedLine& l : f.lines)
+    r.lines.push_back({l.centre, l.centreError, l.amplitude, l.amplitudeError});
+  r.width = f.fittedWidth;
+  r.widthError = f.fittedWidthError;
+  r.lorentzWidth = f.fittedLorentzWidth;
+  r.lorentzWidthError = f.fittedLorentzWidthError;
+  r.hasGaussianWidth = f.hasGaussianWidth;
+  r.hasLorentzWidth = f.hasLorentzWidth;
+  r.widthFitted = f.widthFitted;
+  r.mean = f.mean;
+  r.sigma = f.sigma;
+  r.mse = f.mse;
+  r.smoothWidth = f.smoothWidth;
+  if (c.generation == st.document.scan.generation && c.fitY.size() == c.fitX.size()) {
+    r.curveX = c.fitX;
+    r.curveLines = c.fitY;
+    if (c.fit2Y.size() == c.fitX.size()) r.curveResidual = c.fit2Y;
+  }
+  return r;
+}
+
+// A kept fit back on the scan just opened, drawn and tabled as the fit left it, and labelled
+// with the scan it was fitted on. With no scan open there is nothing it belongs to.
+void applyFitResult(Workbench& wb, const FitResult& r) {
+  Store& st = wb.store();
+  if (r.lines.empty() || st.document.scan.sourcePath.empty()) return;
+  const Document before = st.document;
+  FitState& f = st.document.fit;
+  f.lines.clear();
+  for (const FitResultLine& l : r.lines)
+    f.lines.push_back({l.centre, l.centreError, l.amplitude, l.amplitudeError});
+  f.fittedWidth = r.width;
+  f.fittedWidthError = r.widthError;
+  f.fittedLorentzWidth = r.lorentzWidth;
+  f.fittedLorentzWidthError = r.lorentzWidthError;
+  f.hasGaussianWidth = r.hasGaussianWidth;
+  f.hasLorentzWidth = r.hasLorentzWidth;
+  f.widthFitted = r.widthFitted;
+  f.mean = r.mean;
+  f.sigma = r.sigma;
+  f.mse = r.mse;
+  f.smoothWidth = r.smoothWidth;
+  f.generation = st.document.scan.generation;
+  f.fittedPath = st.document.scan.sourcePath;
+  f.fittedScan = r.scanNumber;
+  OverlayCurves& c = st.document.overlays;
+  c.fitX = r.curveX;
+  c.fitY = r.curveLines;
+  c.fit2Y = r.curveResidual;
+  c.generation = st.document.scan.generation;
+  // Drawn and tabled by the fit's own redisplay, as after an undo.
+  for (const auto& show : wb.registry().redisplays()) show(wb, before);
+  const QString file = QString::fromStdString(r.scanFile);
+  const QString where =
+      r.scanNumber > 0 ? QString("scan %1 of %2").arg(r.scanNumber).arg(file) : file;
+  wb.ui.fitPanel->FitProgress->setText("Fitted on " + where + " (kept with the workspace).");
+}
+
 void applyLoomisWood(Workbench& wb, const LoomisWoodSetup& l, Clamper& set) {
   Ui::LM& p = *wb.ui.loomisWoodPanel;
   const LoomisWoodSettings& s = l.settings;
@@ -401,6 +469,7 @@ Workspace captureWorkspace(Workbench& wb) {
   w.lines.errorWindow = ui.linesPanel->ERROR->value();
   w.lines.intensityThreshold = ui.linesPanel->Threshass->value();
   w.assignments = st.document.assignments;
+  w.fitResult = captureFitResult(st);
   return w;
 }
 
@@ -457,6 +526,7 @@ void applyWorkspace(Workbench& wb, const Workspace& w, std::vector<std::string>&
   applyLines(wb, w.lines, set);
   st.document.assignments = w.assignments;
   showAssignmentTable(wb);
+  applyFitResult(wb, w.fitResult);
   markRedraw(wb, kRedrawView);
   // Drawn now, so what is captured of the bench after this is what the redraw made of it.
   flushRedraw(wb);

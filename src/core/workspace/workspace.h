@@ -39,7 +39,8 @@ namespace mw {
 
 inline constexpr std::string_view kWorkspaceFormat = "mwbench-workspace";
 inline constexpr int kWorkspaceMajor = 1;
-inline constexpr int kWorkspaceMinor = 1;  // 1.1: the fit's shape options, the assignment table
+inline constexpr int kWorkspaceMinor =
+    1;  // 1.1: the fit's shape options and results, the assignment table
 inline constexpr int kWorkspaceSlots = 10;
 
 // What a file was when the workspace was saved: its size in bytes and its modification time
@@ -129,6 +130,26 @@ struct FitSetup {
   bool operator==(const FitSetup&) const = default;
 };
 
+// The last line fit's results, kept so a reopened workspace shows the same fit without
+// refitting: its lines with their standard errors (NaN where the data said nothing), the
+// shared widths (MHz), the statistics and the two fit curves at the fit window's x (MHz).
+struct FitResultLine {
+  double centre = 0.0, centreError = 0.0, amplitude = 0.0, amplitudeError = 0.0;
+};
+struct FitResult {
+  std::string scanFile;  // the file name of the scan it was fitted on, for its label
+  int scanNumber = 0;    // that scan's number, 0 for a two-column file
+  std::vector<FitResultLine> lines;
+  double width = 0.0, widthError = 0.0;                // Gaussian, half-width at 1/e
+  double lorentzWidth = 0.0, lorentzWidthError = 0.0;  // half-width at half maximum
+  bool hasGaussianWidth = true, hasLorentzWidth = false, widthFitted = false;
+  double mean = 0.0, sigma = 0.0, mse = 0.0;
+  std::vector<double> curveX, curveLines, curveResidual;
+  int smoothWidth = 1;  // points, the moving average the fit modelled
+  // The same values: an unknown error (NaN) equals itself.
+  bool operator==(const FitResult& o) const;
+};
+
 struct LoomisWoodSetup {
   LoomisWoodSettings settings;
   double arrowStep = 100.0;  // the arrow step of width, skip, offset and amplitude
@@ -184,6 +205,7 @@ struct Workspace {
   ViewState view;
   SettingsMap appearance;  // appearance and options, the program's names
   FitSetup fit;
+  FitResult fitResult;  // no lines: no fit kept
   LoomisWoodSetup loomisWood;
   SeriesSetup series;
   CalculatorSetup calculator;

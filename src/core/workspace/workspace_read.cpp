@@ -10,6 +10,7 @@
 #include "core/text/encoding.h"
 #include "core/text/file_bytes.h"
 #include "core/workspace/assignments_json.h"
+#include "core/workspace/fit_result_json.h"
 #include "core/workspace/json_fields.h"
 #include "core/workspace/settings_json.h"
 #include "core/workspace/workspace.h"
@@ -444,6 +445,7 @@ Result<WorkspaceRead> parseWorkspace(std::string_view text, const std::string& w
     if (const Json* a = readObject(doc, "appearance", "appearance"))
       w.appearance = settings_json::fromJson(*a, "appearance");
     rd.fit(doc, w.fit);
+    if (const Json* f = readObject(doc, "fit", "fit")) workspace_fit_result::read(*f, w.fitResult);
     rd.loomisWood(doc, w.loomisWood);
     rd.series(doc, w.series);
     rd.calculator(doc, w.calculator);

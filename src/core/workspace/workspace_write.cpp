@@ -4,6 +4,7 @@
 
 #include "core/text/output_file.h"
 #include "core/workspace/assignments_json.h"
+#include "core/workspace/fit_result_json.h"
 #include "core/workspace/json_fields.h"
 #include "core/workspace/settings_json.h"
 #include "core/workspace/workspace.h"
@@ -154,6 +155,7 @@ Json workspaceDocument(const Workspace& w, const std::string& workspacePath) {
   fit["lorentz_width"] = number(w.fit.lorentzWidth);
   fit["max_iterations"] = w.fit.maxIterations;
   fit["fit_width"] = w.fit.fitWidth;
+  if (!w.fitResult.lines.empty()) fit["result"] = workspace_fit_result::toJson(w.fitResult);
   doc["fit"] = std::move(fit);
 
   const LoomisWoodSettings& lw = w.loomisWood.settings;
@@ -293,13 +295,12 @@ bool sameSaved(const Workspace& a, const Workspace& b) {
       return false;
   }
   return a.partitionSum == b.partitionSum && a.viewSettings == b.viewSettings && a.view == b.view &&
-         a.appearance == b.appearance && a.fit == b.fit && a.loomisWood == b.loomisWood &&
-         a.series == b.series && a.calculator == b.calculator &&
+         a.appearance == b.appearance && a.fit == b.fit && a.fitResult == b.fitResult &&
+         a.loomisWood == b.loomisWood && a.series == b.series && a.calculator == b.calculator &&
          a.lines.lineListFile.sameSaved(b.lines.lineListFile) &&
          a.lines.assignmentFile.sameSaved(b.lines.assignmentFile) &&
          a.lines.errorWindow == b.lines.errorWindow &&
-         a.lines.intensityThreshold == b.lines.intensityThreshold &&
-         a.assignments == b.assignments;
+         a.lines.intensityThreshold == b.lines.intensityThreshold && a.assignments == b.assignments;
 }
 
 }  // namespace mw

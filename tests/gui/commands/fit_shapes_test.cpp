@@ -1,8 +1,8 @@
 // The fit panel's added shapes, driven through its controls: a Voigt fit with both widths
 // free fills the table, "Write width back" puts the fitted widths into Linewidth and
 // Lorentzian width, the controls a shape does not use are dimmed, the lines table is ten rows
-// tall with every column in view, and a fit whose width runs off past the window is refused on the panel and the status
-// line with nothing changed.
+// tall with every column in view, and a fit whose width runs off past the window is refused on the
+// panel and the status line with nothing changed.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -153,6 +153,64 @@ TEST(FitShapesPanel, LinesTableShowsEveryColumnAndTenRowsAtTheDefaultSize) {
     EXPECT_NEAR(table->item(0, 4)->text().toDouble(), 0.3, 1e-4);
     EXPECT_NEAR(table->item(0, 6)->text().toDouble(), 0.2, 1e-4);
   }
+}
+
+QStringList tableTexts(Bench& b) {
+  auto* t = qobject_cast<QTableWidget*>(b->ctrl("FitLines", "LINETABLE"));
+  QStringList out;
+  for (int r = 0; r < t->rowCount(); ++r)
+    for (int c = 0; c < t->columnCount(); ++c) out << (t->item(r, c) ? t->item(r, c)->text() : "");
+  return out;
+}
+
+// A Voigt fit saved with the workspace comes back in a fresh bench without refitting: the
+// same table, the same lines and widths, the same two curves, labelled with its scan.
+TEST(FitShapesPanel, FitIsKeptWithTheWorkspace) {
+  const std::string scan = writeVoigt("voigt-kept.dat");
+  const std::string path = test::tempDir() + "/fit-kept.mwb";
+  QStringList table;
+  FitState fit;
+  std::vector<QPointF> lines, residual;
+  {
+    Bench b;
+    open(b, scan);
+    b.drive().set("FitLines", "SWITCH", 0);
+    b.drive().set("FitLines", "ConstBase", 2.0);
+    b.drive().commit("FitLines", "LineChoice", 3);  // Voigt
+    b.drive().set("FitLines", "FITWIDTH", 1);
+    b.drive().press("FitLines", "Fit2");
+    ASSERT_TRUE(b.dialogs->messages.empty()) << b.dialogs->messages[0].text.toStdString();
+    fit = b.store().document.fit;
+    ASSERT_EQ(fit.lines.size(), 3u);
+    table = tableTexts(b);
+    ASSERT_NE(b.store().view.plots.fit(), 0);
+    ASSERT_NE(b.store().view.plots.fitResidual(), 0);
+    lines = b.graph().plotPoints(b.store().view.plots.fit());
+    residual = b.graph().plotPoints(b.store().view.plots.fitResidual());
+    ASSERT_GT(lines.size(), 100);
+    b.dialogs->queueFile(Dialogs::kNewFile, QString::fromStdString(path));
+    b.drive().menu("SaveWorkspaceAs");
+    ASSERT_TRUE(b.dialogs->allAnswered());
+  }
+  Bench b;
+  b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
+  b.drive().menu("OpenWorkspace");
+  ASSERT_TRUE(b.dialogs->allAnswered());
+  const FitState& back = b.store().document.fit;
+  EXPECT_EQ(back.lines, fit.lines);
+  EXPECT_EQ(back.fittedWidth, fit.fittedWidth);
+  EXPECT_EQ(back.fittedLorentzWidth, fit.fittedLorentzWidth);
+  EXPECT_EQ(back.fittedWidthError, fit.fittedWidthError);
+  EXPECT_EQ(back.generation, b.store().document.scan.generation);
+  EXPECT_EQ(tableTexts(b), table);
+  ASSERT_NE(b.store().view.plots.fit(), 0);
+  ASSERT_NE(b.store().view.plots.fitResidual(), 0);
+  EXPECT_EQ(b.graph().plotPoints(b.store().view.plots.fit()), lines);
+  EXPECT_EQ(b.graph().plotPoints(b.store().view.plots.fitResidual()), residual);
+  EXPECT_EQ(qobject_cast<QLabel*>(b->ctrl("FitLines", "FitProgress"))->text(),
+            "Fitted on voigt-kept.dat (kept with the workspace).");
+  // Saved again unchanged, the workspace is not marked changed by its own fit.
+  EXPECT_FALSE(b->mainWindow()->windowTitle().contains('*'));
 }
 
 }  // namespace

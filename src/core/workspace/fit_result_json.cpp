@@ -1,0 +1,152 @@
+#include "core/workspace/fit_result_json.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace mw {
+
+namespace {
+// NaN equals NaN: an error the data did not determine is the same unknown on both sides.
+bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+}  // namespace
+
+bool FitResult::operator==(const FitResult& o) const {
+  if (lines.size() != o.lines.size()) return false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const FitResultLine &a = lines[i], &b = o.lines[i];
+    if (!same(a.centre, b.centre) || !same(a.centreError, b.centreError) ||
+        !same(a.amplitude, b.amplitude) || !same(a.amplitudeError, b.amplitudeError))
+      return false;
+  }
+  auto sameAll = [](const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!same(a[i], b[i])) return false;
+    return true;
+  };
+  return scanFile == o.scanFile && scanNumber == o.scanNumber && same(width, o.width) &&
+         same(widthError, o.widthError) && same(lorentzWidth, o.lorentzWidth) &&
+         same(lorentzWidthError, o.lorentzWidthError) && hasGaussianWidth == o.hasGaussianWidth &&
+         hasLorentzWidth == o.hasLorentzWidth && widthFitted == o.widthFitted &&
+         same(mean, o.mean) && same(sigma, o.sigma) && same(mse, o.mse) &&
+         smoothWidth == o.smoothWidth && sameAll(curveX, o.curveX) &&
+         sameAll(curveLines, o.curveLines) && sameAll(curveResidual, o.curveResidual);
+}
+
+namespace workspace_fit_result {
+
+using namespace json_fields;
+
+namespace {
+
+Json numberList(const std::vector<double>& v) {
+  Json a = Json::array();
+  for (double x : v) a.push_back(number(x));
+  return a;
+}
+
+// A number, or null for a value the fit could not give (NaN).
+void readValue(const Json& obj, std::string_view key, const std::string& where, double& out) {
+  const Json* v = member(obj, key);
+  if (v != nullptr && v->is_null()) {
+    out = std::numeric_limits<double>::quiet_NaN();
+    return;
+  }
+  readNumber(obj, key, at(where, key), out);
+}
+
+void readList(const Json& obj, std::string_view key, const std::string& where,
+              std::vector<double>& out) {
+  out.clear();
+  const Json* a = readArray(obj, key, at(where, key));
+  if (a == nullptr) return;
+  out.reserve(a->size());
+  for (std::size_t i = 0; i < a->size(); ++i) {
+    const Json& v = (*a)[i];
+    if (v.is_null()) {
+      out.push_back(std::numeric_limits<double>::quiet_NaN());
+      continue;
+    }
+    if (!v.is_number()) wrongType(at(at(where, key), i), v, "a number");
+    out.push_back(v.get<double>());
+  }
+}
+
+}  // namespace
+
+Json toJson(const FitResult& r) {
+  if (r.lines.empty()) return Json(nullptr);
+  Json o = Json::object();
+  o["scan_file"] = r.scanFile;
+  o["scan_number"] = r.scanNumber;
+  Json lines = Json::array();
+  for (const FitResultLine& l : r.lines)
+    lines.push_back({{"centre", number(l.centre)},
+                     {"centre_error", number(l.centreError)},
+                     {"amplitude", number(l.amplitude)},
+                     {"amplitude_error", number(l.amplitudeError)}});
+  o["lines"] = std::move(lines);
+  o["width"] = number(r.width);
+  o["width_error"] = number(r.widthError);
+  o["lorentz_width"] = number(r.lorentzWidth);
+  o["lorentz_width_error"] = number(r.lorentzWidthError);
+  o["has_gaussian_width"] = r.hasGaussianWidth;
+  o["has_lorentz_width"] = r.hasLorentzWidth;
+  o["width_fitted"] = r.widthFitted;
+  o["mean"] = number(r.mean);
+  o["sigma"] = number(r.sigma);
+  o["mse"] = number(r.mse);
+  o["smooth_width"] = r.smoothWidth;
+  o["curve_x"] = numberList(r.curveX);
+  o["curve_lines"] = numberList(r.curveLines);
+  o["curve_residual"] = numberList(r.curveResidual);
+  return o;
+}
+
+void read(const Json& fit, FitResult& r) {
+  r = FitResult{};
+  const Json* v = member(fit, "result");
+  if (v == nullptr || v->is_null()) return;
+  const std::string where = "fit.result";
+  const Json* o = readObject(fit, "result", where);
+  if (o == nullptr) return;
+  readString(*o, "scan_file", at(where, "scan_file"), r.scanFile);
+  readInt(*o, "scan_number", at(where, "scan_number"), r.scanNumber);
+  const Json* lines = readArray(*o, "lines", at(where, "lines"));
+  if (lines != nullptr)
+    for (std::size_t i = 0; i < lines->size(); ++i) {
+      const std::string place = at(at(where, "lines"), i);
+      const Json& j = (*lines)[i];
+      if (!j.is_object()) wrongType(place, j, "an object");
+      FitResultLine l;
+      readValue(j, "centre", place, l.centre);
+      readValue(j, "centre_error", place, l.centreError);
+      readValue(j, "amplitude", place, l.amplitude);
+      readValue(j, "amplitude_error", place, l.amplitudeError);
+      r.lines.push_back(l);
+    }
+  readValue(*o, "width", where, r.width);
+  readValue(*o, "width_error", where, r.widthError);
+  readValue(*o, "lorentz_width", where, r.lorentzWidth);
+  readValue(*o, "lorentz_width_error", where, r.lorentzWidthError);
+  readBool(*o, "has_gaussian_width", at(where, "has_gaussian_width"), r.hasGaussianWidth);
+  readBool(*o, "has_lorentz_width", at(where, "has_lorentz_width"), r.hasLorentzWidth);
+  readBool(*o, "width_fitted", at(where, "width_fitted"), r.widthFitted);
+  readValue(*o, "mean", where, r.mean);
+  readValue(*o, "sigma", where, r.sigma);
+  readValue(*o, "mse", where, r.mse);
+  readInt(*o, "smooth_width", at(where, "smooth_width"), r.smoothWidth);
+  readList(*o, "curve_x", where, r.curveX);
+  readList(*o, "curve_lines", where, r.curveLines);
+  readList(*o, "curve_residual", where, r.curveResidual);
+  // The curves are drawn point by point against curve_x: a curve of another length is no
+  // curve of this fit.
+  if (r.curveLines.size() != r.curveX.size() ||
+      (!r.curveResidual.empty() && r.curveResidual.size() != r.curveX.size()))
+    throw BadValue{ErrorKind::WrongFormat,
+                   "`fit.result` curves differ in length from `fit.result.curve_x`"};
+}
+
+}  // namespace workspace_fit_result
+}  // namespace mw

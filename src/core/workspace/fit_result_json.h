@@ -1,0 +1,17 @@
+// The last line fit's results in a workspace: the key `fit.result`. Used by the workspace's
+// writer and reader (this folder's .cpp files only).
+#pragma once
+
+#include "core/workspace/json_fields.h"
+#include "core/workspace/workspace.h"
+
+namespace mw::workspace_fit_result {
+
+// The object of a result with lines (the writer leaves the key out without lines).
+json_fields::Json toJson(const FitResult& r);
+
+// The result under fit's `result` (absent or null: no lines). A value of the wrong type, or
+// curves of unequal length, throw BadValue naming the key.
+void read(const json_fields::Json& fit, FitResult& r);
+
+}  // namespace mw::workspace_fit_result
