@@ -48,8 +48,8 @@ Json numberList(const std::vector<double>& v) {
 
 // A number, or null for a value the fit could not give (NaN).
 void readValue(const Json& obj, std::string_view key, const std::string& where, double& out) {
-  const Json* v = member(obj, key);
-  if (v != nullptr && v->is_null()) {
+  const auto it = obj.find(key);
+  if (it != obj.end() && it->is_null()) {
     out = std::numeric_limits<double>::quiet_NaN();
     return;
   }
@@ -106,8 +106,7 @@ Json toJson(const FitResult& r) {
 
 void read(const Json& fit, FitResult& r) {
   r = FitResult{};
-  const Json* v = member(fit, "result");
-  if (v == nullptr || v->is_null()) return;
+  if (member(fit, "result") == nullptr) return;  // absent or null: no fit kept
   const std::string where = "fit.result";
   const Json* o = readObject(fit, "result", where);
   if (o == nullptr) return;
