@@ -367,6 +367,7 @@ std::unique_ptr<Workbench> assembleWorkbench(std::unique_ptr<Dialogs> dialogs) {
   connectCurvesMenu(wb);
   connectSeriesRows(wb);
   connectLoomisWoodPanel(wb);
+  connectGridCheck(wb);
   // Redo answers both of the usual keys.
   if (QAction* redo = wb.menuItem("EREDO"))
     redo->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});

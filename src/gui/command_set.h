@@ -17,5 +17,7 @@ void connectCurvesMenu(Workbench& wb);
 void connectSeriesRows(Workbench& wb);
 // The Loomis-Wood panel draws its diagram when it comes up, however it is opened.
 void connectLoomisWoodPanel(Workbench& wb);
+// Settings > Grid's check mark kept in step with the grid.
+void connectGridCheck(Workbench& wb);
 
 }  // namespace mw

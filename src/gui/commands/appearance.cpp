@@ -1,6 +1,8 @@
 // How the graph looks: the show/hide pairs of the settings and colours panels, grid lines,
 // the comment as the graph's title, axis names and tick labels, colours, fonts, printing,
 // and the conditioning settings that redraw the scan.
+#include <QAction>
+#include <QMenu>
 #include <QPrinter>
 #include <algorithm>
 #include <vector>
@@ -19,10 +21,20 @@
 namespace mw {
 namespace {
 
+// Settings > Grid carries a check mark while the grid is on, however it came on (the menu,
+// the settings kept from the last run, a workspace).
+void showGridCheck(Workbench& wb) {
+  if (QAction* a = wb.menuItem("PGRID")) {
+    const Graph& g = wb.graph();
+    a->setChecked(g.gridVisible(true) || g.gridVisible(false));
+  }
+}
+
 void toggleGrid(Workbench& wb, const Event&) {
   Graph& g = wb.graph();
   g.setGridVisible(true, !g.gridVisible(true));
   g.setGridVisible(false, !g.gridVisible(false));
+  showGridCheck(wb);
 }
 
 void changeAxisName(Workbench& wb, bool x) {
@@ -118,6 +130,15 @@ void printGraph(Workbench& wb, const Event&) {
 }
 
 }  // namespace
+
+void connectGridCheck(Workbench& wb) {
+  QAction* a = wb.menuItem("PGRID");
+  if (!a) return;
+  for (QObject* o : a->associatedObjects())
+    if (auto* menu = qobject_cast<QMenu*>(o))
+      QObject::connect(menu, &QMenu::aboutToShow, menu, [&wb] { showGridCheck(wb); });
+  showGridCheck(wb);
+}
 
 void registerAppearanceCommands(Registry& r) {
   registerShowHidePair(r, "Show_Settings", "Hide_Settings", &Ui::Analy::SHOWSETTINGS, "SETTINGS");

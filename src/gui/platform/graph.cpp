@@ -48,6 +48,8 @@ Graph::Graph(QWidget* parent) : QCustomPlot(parent) {
   xAxis->setLabel("Frequency (MHz)");
   xAxis->grid()->setVisible(false);
   yAxis->grid()->setVisible(false);
+  // QCustomPlot's pale dotted grid is hardly seen on the white plot area: solid mid grey.
+  for (QCPAxis* axis : {xAxis, yAxis}) axis->grid()->setPen(QPen(QColor(160, 160, 160), 0));
   for (QCPAxis* axis : {xAxis, yAxis})
     connect(axis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
             [axis](const QCPRange& r) { fitTickPrecision(axis, r); });
@@ -417,6 +419,8 @@ void Graph::setGridVisible(bool x, bool visible) {
   requestReplot();
 }
 bool Graph::gridVisible(bool x) const { return (x ? xAxis : yAxis)->grid()->visible(); }
+QColor Graph::gridColor() const { return xAxis->grid()->pen().color(); }
+QColor Graph::plotAreaColor() const { return axisRect()->backgroundBrush().color(); }
 
 void Graph::setTextFonts(const QString& family, int titleSize, int axisNameSize, int tickSize,
                          bool bold, int color) {

@@ -107,6 +107,9 @@ class Graph : public QCustomPlot {
   bool tickLabelsVisible(bool xAxisTicks) const;
   void setGridVisible(bool xGrid, bool visible);
   bool gridVisible(bool xGrid) const;
+  // The grid's colour and the plot area's behind it.
+  QColor gridColor() const;
+  QColor plotAreaColor() const;
   // Typeface, sizes (points), bold and colour of the title, axis names and tick labels.
   void setTextFonts(const QString& family, int titleSize, int axisNameSize, int tickSize, bool bold,
                     int color);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QByteArray>
 #include <QFile>
 #include <QRegularExpression>
@@ -163,6 +164,25 @@ TEST(GridLines, EachAxisIsInvertedOnItsOwn) {
     EXPECT_FALSE(g.gridVisible(true)) << how;
     EXPECT_TRUE(g.gridVisible(false)) << how;
   }
+}
+
+TEST(GridLines, SettingsGridCarriesACheckMarkWhileTheGridIsOn) {
+  Bench b;
+  Graph& g = b.graph();
+  QAction* item = b->menuItem("PGRID");
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(item->isCheckable());
+  EXPECT_FALSE(item->isChecked());
+  item->trigger();  // the user's choice of Settings > Grid
+  EXPECT_TRUE(g.gridVisible(true) && g.gridVisible(false));
+  EXPECT_TRUE(item->isChecked());
+  b.drive().press("SCALING", "GRID");  // the panel's button switches it off again
+  EXPECT_FALSE(g.gridVisible(true) || g.gridVisible(false));
+  EXPECT_FALSE(item->isChecked());
+  item->trigger();
+  EXPECT_TRUE(item->isChecked());
+  // Seen at the default colours: the lines stand apart from the plot area behind them.
+  EXPECT_GE(std::abs(g.gridColor().lightness() - g.plotAreaColor().lightness()), 60);
 }
 
 TEST(Comment, ButtonsChooseWhatTheTitleShows) {
