@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTableWidget>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -308,6 +309,10 @@ void applyFitResult(Workbench& wb, const FitResult& r) {
   c.generation = st.document.scan.generation;
   // Drawn and tabled by the fit's own redisplay, as after an undo.
   for (const auto& show : wb.registry().redisplays()) show(wb, before);
+  // Its statistics as the fit showed them.
+  QTableWidget* stats = wb.ui.fitPanel->TABLE;
+  stats->setItem(0, 1, new QTableWidgetItem(QString::number(r.sigma, 'g', 6)));
+  stats->setItem(1, 1, new QTableWidgetItem(QString::number(r.mse, 'g', 6)));
   const QString file = QString::fromStdString(r.scanFile);
   const QString where =
       r.scanNumber > 0 ? QString("scan %1 of %2").arg(r.scanNumber).arg(file) : file;

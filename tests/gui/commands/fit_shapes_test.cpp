@@ -155,8 +155,8 @@ TEST(FitShapesPanel, LinesTableShowsEveryColumnAndTenRowsAtTheDefaultSize) {
   }
 }
 
-QStringList tableTexts(Bench& b) {
-  auto* t = qobject_cast<QTableWidget*>(b->ctrl("FitLines", "LINETABLE"));
+QStringList tableTexts(Bench& b, const char* name = "LINETABLE") {
+  auto* t = qobject_cast<QTableWidget*>(b->ctrl("FitLines", name));
   QStringList out;
   for (int r = 0; r < t->rowCount(); ++r)
     for (int c = 0; c < t->columnCount(); ++c) out << (t->item(r, c) ? t->item(r, c)->text() : "");
@@ -168,7 +168,7 @@ QStringList tableTexts(Bench& b) {
 TEST(FitShapesPanel, FitIsKeptWithTheWorkspace) {
   const std::string scan = writeVoigt("voigt-kept.dat");
   const std::string path = test::tempDir() + "/fit-kept.mwb";
-  QStringList table;
+  QStringList table, stats;
   FitState fit;
   std::vector<QPointF> lines, residual;
   {
@@ -183,6 +183,7 @@ TEST(FitShapesPanel, FitIsKeptWithTheWorkspace) {
     fit = b.store().document.fit;
     ASSERT_EQ(fit.lines.size(), 3u);
     table = tableTexts(b);
+    stats = tableTexts(b, "TABLE");
     ASSERT_NE(b.store().view.plots.fit(), 0);
     ASSERT_NE(b.store().view.plots.fitResidual(), 0);
     lines = b.graph().plotPoints(b.store().view.plots.fit());
@@ -203,6 +204,7 @@ TEST(FitShapesPanel, FitIsKeptWithTheWorkspace) {
   EXPECT_EQ(back.fittedWidthError, fit.fittedWidthError);
   EXPECT_EQ(back.generation, b.store().document.scan.generation);
   EXPECT_EQ(tableTexts(b), table);
+  EXPECT_EQ(tableTexts(b, "TABLE"), stats);  // Std. Dev. and MSE
   ASSERT_NE(b.store().view.plots.fit(), 0);
   ASSERT_NE(b.store().view.plots.fitResidual(), 0);
   EXPECT_EQ(b.graph().plotPoints(b.store().view.plots.fit()), lines);
