@@ -318,7 +318,7 @@ void addCalcCommands(CLI::App& app) {
   filter->add_option("--scan", f->scan, "Scan number, from 1 (multi-scan and scaled files)")
       ->check(CLI::PositiveNumber);
   filter->add_option("--column", f->column, "Y column, from 1")->check(CLI::Range(1, 9));
-  filter->add_option("--maxlines", f->maxlines,
+  filter->add_option("--maxlines,--max-lines", f->maxlines,
                      "Most lines read from a two-column file, header included (default 3000000)");
   addOutputOptions(filter, f->output);
   addWorkspaceOption(filter, f->workspace);
@@ -353,7 +353,7 @@ void addCalcCommands(CLI::App& app) {
                    "Simulated spectrum for a simulation source (a data file, e.g. an export)");
   calc->add_option("--stored", c->stored,
                    "Stored result for a stored source (a data file, e.g. an earlier result)");
-  calc->add_option("--maxlines", c->maxlines,
+  calc->add_option("--maxlines,--max-lines", c->maxlines,
                    "Most lines read from a two-column file, header included (default 3000000)");
   addOutputOptions(calc, c->output);
   addWorkspaceOption(calc, c->workspace);

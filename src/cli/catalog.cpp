@@ -56,7 +56,7 @@ void addCommonOptions(CLI::App* cmd, CatalogOptions& o) {
       ->expected(2);
   cmd->add_option("--partition-sum", o.partitionSum,
                   "partition sum Q of Tolvane (.out) catalogs (default 1; 0 is taken as 1)");
-  cmd->add_option("--max-lines", o.maxLines, "lines read per catalog file (default 3000000)");
+  cmd->add_option("--max-lines,--maxlines", o.maxLines, "lines read per catalog file (default 3000000)");
   addJsonFlag(cmd, o.json);
   addWorkspaceOption(cmd, o.workspace);
 }

@@ -292,7 +292,7 @@ void addDataCommands(CLI::App& app) {
                    "Read FILE as two-column, multi-scan or scaled whatever its name (standard "
                    "input, - , reads as two-column without it)")
       ->check(CLI::IsMember({"two-column", "multi-scan", "scaled"}));
-  info->add_option("--maxlines", opt->maxlines,
+  info->add_option("--maxlines,--max-lines", opt->maxlines,
                    "Most lines read from a two-column file, header included (default 3000000)");
   addJsonFlag(info, opt->json);
   addWorkspaceOption(info, opt->workspace);
@@ -315,7 +315,7 @@ void addDataCommands(CLI::App& app) {
   exp->add_option("--format", opt->format, "two-column or kelvra")
       ->check(CLI::IsMember({"two-column", "kelvra"}));
   exp->add_option("-o,--output", opt->out, "Output file (appended to); default standard output");
-  exp->add_option("--maxlines", opt->maxlines,
+  exp->add_option("--maxlines,--max-lines", opt->maxlines,
                   "Most lines read from a two-column file, header included (default 3000000)");
   exp->add_flag("--json", opt->json,
                 "Print one JSON document: the x and y values themselves, or with -o what was "

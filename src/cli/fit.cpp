@@ -372,7 +372,7 @@ void addFitCommand(CLI::App& app) {
   fit->add_option("--fit-baseline", opt->fitBaselineCount,
                   "First fit the baseline adjusting its first K coefficients (b0 b1 b2 b3 s)")
       ->check(CLI::Range(0, 5));
-  fit->add_option("--maxlines", opt->maxlines,
+  fit->add_option("--maxlines,--max-lines", opt->maxlines,
                   "Most lines read from a two-column file, header included (default 3000000)");
   addJsonFlag(fit, opt->json);
   addWorkspaceOption(fit, opt->workspace);

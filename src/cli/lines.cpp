@@ -96,7 +96,7 @@ void addPeakOptions(CLI::App* cmd, PeakOptions& o) {
   cmd->add_option("--range", o.range, "Visible range LO HI, MHz (default: the whole scan)")
       ->expected(2)
       ->check(kFiniteNumber);
-  cmd->add_option("--maxlines", o.maxlines,
+  cmd->add_option("--maxlines,--max-lines", o.maxlines,
                   "Most lines read from a two-column file, header included (default 3000000)");
   addJsonFlag(cmd, o.json);
   addWorkspaceOption(cmd, o.workspace);

@@ -145,7 +145,7 @@ void addLoomisWoodCommand(CLI::App& app) {
       ->check(CLI::Range(0, 100));
   lw->add_option("--smooth", opt->smooth, "Moving-average width S in points (1 = off)")
       ->check(CLI::Range(1, 51));
-  lw->add_option("--maxlines", opt->maxlines,
+  lw->add_option("--maxlines,--max-lines", opt->maxlines,
                  "Most lines read from a two-column file, header included (default 3000000)");
   lw->add_option("-o,--output", opt->out,
                  "PNG file to write (replaced whole; - for standard output)")

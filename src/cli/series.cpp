@@ -359,7 +359,7 @@ void addSeriesCommand(CLI::App& app) {
       ->check(CLI::Range(0, 100));
   cmd->add_option("--smooth", opt->smooth, "Moving-average width S in points (default 1 = off)")
       ->check(CLI::Range(1, 51));
-  cmd->add_option("--maxlines", opt->maxlines,
+  cmd->add_option("--maxlines,--max-lines", opt->maxlines,
                   "Most lines read from a data or catalog file (default 3000000)")
       ->check(CLI::PositiveNumber);
   cmd->add_option("--partition-sum", opt->partitionSum,

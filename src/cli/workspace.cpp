@@ -418,7 +418,7 @@ void addWorkspaceCommands(CLI::App& app) {
   mk->add_option("--data", o->data, "Data file");
   mk->add_option("--scan", o->scan, "Scan number, from 1 (default 1)")->check(CLI::PositiveNumber);
   mk->add_option("--column", o->column, "Y column, from 1 (default 1)")->check(CLI::Range(1, 9));
-  mk->add_option("--maxlines", o->maxlines,
+  mk->add_option("--maxlines,--max-lines", o->maxlines,
                  "Most lines read from a data or catalog file, header included (default 3000000)");
   mk->add_option("--catalog", o->catalogs, "Catalog file, one slot each (at most 10)");
   mk->add_option("--shift", o->shift, "Shift of the catalogs, MHz: one, or one per catalog")

@@ -84,5 +84,31 @@ TEST(CliOptionOrder, OptionsStandBeforeBetweenAndAfterThePositionals) {
   }
 }
 
+// The line limit is `--maxlines` on most subcommands and was `--max-lines` on catalog and
+// simulate: every subcommand that reads a file takes both spellings, with the same result. A
+// limit of 2 lines cuts each file, so a spelling that was not taken would show.
+TEST(CliOptionOrder, EverySubcommandTakesBothSpellingsOfTheLineLimit) {
+  const std::string ex = test::sourceDir() + "/examples/";
+  const std::string lwa = quoted(ex + "demo.lwa"), cat = quoted(ex + "demo.cat");
+  const std::vector<std::string> commands = {
+      "info " + lwa,
+      "export " + lwa,
+      "peaks " + lwa,
+      "catalog " + cat + " --count",
+      "simulate " + cat + " --range 239900 240000 --increment 1 --summary",
+      "loomis-wood " + lwa + " --width 10 --skip 10 -o " + quoted(test::tempDir() + "/ml.png"),
+  };
+  for (const std::string& c : commands) {
+    std::string dashed, joinedName;
+    const int a = test::run(test::cliPath() + " " + c + " --max-lines 2 2>&1", dashed);
+    const int b = test::run(test::cliPath() + " " + c + " --maxlines 2 2>&1", joinedName);
+    EXPECT_EQ(a, 0) << c << "\n" << dashed;
+    EXPECT_EQ(a, b) << c << "\n" << dashed << "\n" << joinedName;
+    EXPECT_EQ(dashed, joinedName) << c;
+    EXPECT_EQ(dashed.find("extraArgs"), std::string::npos) << c << ": " << dashed;
+    EXPECT_EQ(dashed.find("not expected"), std::string::npos) << c << ": " << dashed;
+  }
+}
+
 }  // namespace
 }  // namespace mw
