@@ -52,7 +52,7 @@ std::string workspaceDataFile(const Workspace& w, const std::string& workspacePa
   const FileRef& f = w.data.file;
   if (f.found == FileFound::None) failInput(workspacePath + ": the workspace names no data file");
   if (f.found == FileFound::Missing)
-    failInput(workspacePath + ": the data file " + f.resolved + " is missing");
+    failInput(workspacePath + ": the data file " + f.resolved + " " + notAFileText(f.resolved));
   return f.resolved;
 }
 

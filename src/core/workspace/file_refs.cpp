@@ -35,6 +35,20 @@ fs::path folderOf(const std::string& workspacePath) {
   return fs::path(absolutePath(workspacePath)).parent_path();
 }
 
+}  // namespace
+
+std::string notAFileText(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return "is missing";
+  if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "is a device, not a file";
+  if (S_ISFIFO(st.st_mode)) return "is a named pipe (FIFO), not a file";
+  if (S_ISSOCK(st.st_mode)) return "is a socket, not a file";
+  return "is not a regular file";
+}
+
+namespace {
+
 bool isRegularFile(const std::string& path) {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -74,7 +88,7 @@ void locate(FileRef& f, const fs::path& folder, const std::string& what, bool no
   } else {
     f.resolved = atPath.empty() ? atRelative : atPath;
     f.found = FileFound::Missing;
-    if (noteMissing) notes.push_back(what + ": " + f.resolved + " is missing");
+    if (noteMissing) notes.push_back(what + ": " + f.resolved + " " + notAFileText(f.resolved));
     return;
   }
   if (!f.stamp.known()) return;

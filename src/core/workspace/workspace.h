@@ -258,4 +258,9 @@ FileStamp fileStampOf(const std::string& path);
 // An absolute, lexically normal form of path (from the current folder); "" stays "".
 std::string absolutePath(const std::string& path);
 
+// What stands at a path the workspace names that is not a regular file, for its messages: "is
+// missing", or, when something else is there, "is a folder, not a file" (likewise a device, a
+// named pipe (FIFO) or a socket), so the user is not sent looking for a file that is there.
+std::string notAFileText(const std::string& path);
+
 }  // namespace mw

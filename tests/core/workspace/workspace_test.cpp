@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -503,6 +504,39 @@ TEST(Workspace, TheDocumentedExampleReads) {
   EXPECT_EQ(r->workspace.view.zoomBack.size(), 1u);
   EXPECT_EQ(r->workspace.calculator.binary, BinaryOp::Subtract);
   EXPECT_EQ(r->workspace.appearance.text("comment"), "CH3OH band 7, 200 K");
+}
+
+// A path the workspace names that holds a folder, a device or a named pipe is said to be that,
+// not "missing": the user would look for a file that is plainly there.
+TEST(Workspace, NamesWhatStandsWhereAFileWasExpected) {
+  const std::string dir = test::tempDir() + "/not-a-file";
+  std::filesystem::create_directories(dir + "/folder");
+  const std::string fifo = dir + "/pipe";
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    const char* text;
+  } cases[] = {
+      {dir + "/folder", "is a folder, not a file"},
+      {fifo, "is a named pipe (FIFO), not a file"},
+      {"/dev/null", "is a device, not a file"},
+      {dir + "/absent.lwa", "is missing"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(notAFileText(c.path), c.text) << c.path;
+    // The workspace's note says the same of its data file.
+    const std::string ws = test::writeTemp(
+        "not-a-file.mwb",
+        R"({"format":"mwbench-workspace","version":"1.1","data":{"file":{"path":")" + c.path +
+            R"("}}})");
+    Result<WorkspaceRead> r = readWorkspace(ws);
+    ASSERT_TRUE(r) << r.error().message;
+    bool said = false;
+    for (const std::string& n : r->notes)
+      said = said || n.find(c.path + " " + c.text) != std::string::npos;
+    EXPECT_TRUE(said) << c.path;
+  }
 }
 
 }  // namespace
