@@ -288,7 +288,7 @@ void addBufferOptions(CLI::App* cmd, BufferOptions& b, const std::string& n) {
                   "Source of buffer " + n + ": scan (default), simulation, stored, polynomial")
       ->check(CLI::IsMember({"scan", "simulation", "stored", "polynomial"}));
   cmd->add_option("--file" + n, b.file, "Data file of buffer " + n + "'s scan source");
-  cmd->add_option("--scan" + n, b.scan, "Scan number, from 1")->check(CLI::PositiveNumber);
+  cmd->add_option("--scan" + n, b.scan, "Scan number, from 1")->check(CLI::Range(1, 2147483647));
   cmd->add_option("--column" + n, b.column, "Y column, from 1")->check(CLI::Range(1, 9));
   cmd->add_option("--poly" + n, b.poly, "Polynomial coefficients c0 ... c4")
       ->delimiter(',')
@@ -316,7 +316,7 @@ void addCalcCommands(CLI::App& app) {
                    ->check(CLI::Range(0L, 1000000000L));
   low->excludes(high);
   filter->add_option("--scan", f->scan, "Scan number, from 1 (multi-scan and scaled files)")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Range(1, 2147483647));
   filter->add_option("--column", f->column, "Y column, from 1")->check(CLI::Range(1, 9));
   filter->add_option("--maxlines,--max-lines", f->maxlines,
                      "Most lines read from a two-column file, header included (default 3000000)");

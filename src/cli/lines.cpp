@@ -77,7 +77,8 @@ void applyWorkspace(const CLI::App* cmd, PeakOptions& o) {
 
 void addPeakOptions(CLI::App* cmd, PeakOptions& o) {
   cmd->add_option("FILE", o.file, "Data file (as for `info`; or the workspace's)");
-  cmd->add_option("--scan", o.scan, "Scan number, from 1 (default 1)")->check(CLI::PositiveNumber);
+  cmd->add_option("--scan", o.scan, "Scan number, from 1 (default 1)")
+      ->check(CLI::Range(1, 2147483647));
   cmd->add_option("--column", o.column, "Y column, from 1 (default 1)")->check(CLI::Range(1, 9));
   cmd->add_option("--deriv", o.deriv, "Second-difference distance D in points (default 0 = off)")
       ->check(CLI::Range(0, 100));

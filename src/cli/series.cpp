@@ -353,7 +353,7 @@ void addSeriesCommand(CLI::App& app) {
                   "Uncertainty of a member measured without a fit error, MHz (default 0.05)")
       ->check(kFiniteNumber);
   cmd->add_option("--scan", opt->scan, "Scan number, from 1 (default 1)")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Range(1, 2147483647));
   cmd->add_option("--column", opt->column, "Y column, from 1 (default 1)")->check(CLI::Range(1, 9));
   cmd->add_option("--deriv", opt->deriv, "Second-difference distance D in points (default 0 = off)")
       ->check(CLI::Range(0, 100));
@@ -361,7 +361,7 @@ void addSeriesCommand(CLI::App& app) {
       ->check(CLI::Range(1, 51));
   cmd->add_option("--maxlines,--max-lines", opt->maxlines,
                   "Most lines read from a data or catalog file (default 3000000)")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Range(1, 2147483647));
   cmd->add_option("--partition-sum", opt->partitionSum,
                   "Partition sum Q of a Tolvane (.out) catalog (default 1)")
       ->check(kFiniteNumber);

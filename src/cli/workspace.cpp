@@ -416,7 +416,8 @@ void addWorkspaceCommands(CLI::App& app) {
       "Write a workspace: a data file, catalogs and the view settings, as the program would "
       "save them after opening the same files (replaced whole, or the old file kept)");
   mk->add_option("--data", o->data, "Data file");
-  mk->add_option("--scan", o->scan, "Scan number, from 1 (default 1)")->check(CLI::PositiveNumber);
+  mk->add_option("--scan", o->scan, "Scan number, from 1 (default 1)")
+      ->check(CLI::Range(1, 2147483647));
   mk->add_option("--column", o->column, "Y column, from 1 (default 1)")->check(CLI::Range(1, 9));
   mk->add_option("--maxlines,--max-lines", o->maxlines,
                  "Most lines read from a data or catalog file, header included (default 3000000)");

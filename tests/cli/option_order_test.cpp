@@ -110,5 +110,25 @@ TEST(CliOptionOrder, EverySubcommandTakesBothSpellingsOfTheLineLimit) {
   }
 }
 
+// A scan number below 1 is refused with the range it must lie in, written as whole numbers on
+// every subcommand (CLI11's positive-number check printed a range ending in a 309-digit number).
+TEST(CliOptionOrder, AScanNumberBelowOneNamesItsRangeInFewDigits) {
+  const std::string lwa = quoted(test::sourceDir() + "/examples/demo.lwa");
+  const std::string cat = quoted(test::sourceDir() + "/examples/demo.cat");
+  const std::vector<std::string> commands = {
+      "peaks " + lwa + " --scan 0",
+      "fft-filter " + lwa + " --low 3 --scan 0",
+      "calc --file1 " + lwa + " --scan1 0",
+      "series " + lwa + " " + cat + " --first '1 : 0' --step '1 : 1' --scan 0",
+      "workspace new --data " + lwa + " --scan 0 -o " + quoted(test::tempDir() + "/s0.mwb"),
+  };
+  for (const std::string& c : commands) {
+    std::string err;
+    EXPECT_EQ(test::run(test::cliPath() + " " + c + " 2>&1 >/dev/null", err), 2) << c;
+    EXPECT_NE(err.find("--scan"), std::string::npos) << c << ": " << err;
+    EXPECT_LT(err.size(), 200u) << c << ": " << err;
+  }
+}
+
 }  // namespace
 }  // namespace mw
