@@ -84,29 +84,45 @@ void BM_ReadCatalog1M(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadCatalog1M)->Unit(benchmark::kMillisecond);
 
+// The 100,000 synthetic catalog lines in lo .. hi (MHz) at 300 K, and a grid over that range at
+// 0.05 MHz, in the given mode; the shape is left to each benchmark.
+struct SimulationCase {
+  mw::SimLineSet set;
+  mw::SimParams params;
+  int lines = 0;
+};
+
+SimulationCase simulationCase(double lo, double hi, bool full) {
+  const mw::CatalogLines L = synthetic(100000, 3);
+  mw::LinesInView v;
+  mw::selectLinesInView(L, 0.0, 1.0, lo, hi, 300.0, v);
+  SimulationCase c;
+  c.set.positions = v.positions;
+  c.set.intensities = v.intensities;
+  c.lines = v.count;
+  c.params.start = lo;
+  c.params.increment = 0.05;
+  c.params.pointCount = mw::simulationPoints(hi - lo, c.params.increment);
+  c.params.mode = full ? mw::SimMode::Full : mw::SimMode::Cutoff;
+  return c;
+}
+
+void runSimulation(benchmark::State& state, const SimulationCase& c) {
+  std::vector<double> y;
+  for (auto _ : state) {
+    mw::simulate(c.params, std::span<const mw::SimLineSet>(&c.set, 1), y);
+    benchmark::DoNotOptimize(y.data());
+  }
+  state.counters["lines"] = c.lines;
+  state.counters["points"] = c.params.pointCount;
+}
+
 // Arg 0: Cutoff over 100 GHz at 0.05 MHz (2,000,000 points); arg 1: Full over 3 GHz.
 void BM_Simulate(benchmark::State& state) {
   const bool full = state.range(0) == 1;
-  const mw::CatalogLines L = synthetic(100000, 3);
-  const double lo = 100000.0, hi = full ? 103000.0 : 200000.0;
-  mw::LinesInView v;
-  mw::selectLinesInView(L, 0.0, 1.0, lo, hi, 300.0, v);
-  mw::SimLineSet set;
-  set.positions = v.positions;
-  set.intensities = v.intensities;
-  mw::SimParams p;
-  p.start = lo;
-  p.increment = 0.05;
-  p.pointCount = mw::simulationPoints(hi - lo, p.increment);
-  p.shape = mw::SimShape::Gaussian;
-  p.mode = full ? mw::SimMode::Full : mw::SimMode::Cutoff;
-  std::vector<double> y;
-  for (auto _ : state) {
-    mw::simulate(p, std::span<const mw::SimLineSet>(&set, 1), y);
-    benchmark::DoNotOptimize(y.data());
-  }
-  state.counters["lines"] = v.count;
-  state.counters["points"] = p.pointCount;
+  SimulationCase c = simulationCase(100000.0, full ? 103000.0 : 200000.0, full);
+  c.params.shape = mw::SimShape::Gaussian;
+  runSimulation(state, c);
 }
 BENCHMARK(BM_Simulate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -120,29 +136,12 @@ BENCHMARK(BM_Simulate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // the Voigt's wings, like the Lorentzian's, reach the whole grid: compare it with that).
 void BM_SimulateShape(benchmark::State& state) {
   const bool full = state.range(1) == 1;
-  const mw::CatalogLines L = synthetic(100000, 3);
-  const double lo = 100000.0, hi = full ? 103000.0 : 400000.0;
-  mw::LinesInView v;
-  mw::selectLinesInView(L, 0.0, 1.0, lo, hi, 300.0, v);
-  mw::SimLineSet set;
-  set.positions = v.positions;
-  set.intensities = v.intensities;
-  mw::SimParams p;
-  p.start = lo;
-  p.increment = 0.05;
-  p.pointCount = mw::simulationPoints(hi - lo, p.increment);
+  SimulationCase c = simulationCase(100000.0, full ? 103000.0 : 400000.0, full);
   const mw::SimShape shapes[] = {mw::SimShape::Gaussian, mw::SimShape::Voigt,
                                  mw::SimShape::Lorentzian, mw::SimShape::Voigt};
-  p.shape = shapes[state.range(0)];
-  p.derivative = state.range(0) == 3 ? 2 : 0;
-  p.lorentzWidth = 0.3;
-  p.mode = full ? mw::SimMode::Full : mw::SimMode::Cutoff;
-  std::vector<double> y;
-  for (auto _ : state) {
-    mw::simulate(p, std::span<const mw::SimLineSet>(&set, 1), y);
-    benchmark::DoNotOptimize(y.data());
-  }
-  state.counters["lines"] = v.count;
-  state.counters["points"] = p.pointCount;
+  c.params.shape = shapes[state.range(0)];
+  c.params.derivative = state.range(0) == 3 ? 2 : 0;
+  c.params.lorentzWidth = 0.3;
+  runSimulation(state, c);
 }
 BENCHMARK(BM_SimulateShape)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);

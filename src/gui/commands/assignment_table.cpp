@@ -129,16 +129,20 @@ QString linesToShow(const AssignmentTable& t, const std::vector<std::size_t>& fl
   return text;
 }
 
+// The rows checked to write; with none, the user is told and 0 comes back.
+int rowsToWriteOrSay(Workbench& wb) {
+  const int rows = rowsToWrite(wb.store().document.assignments);
+  if (rows == 0) showMessage(wb, kTitle, "No row is checked to write.");
+  return rows;
+}
+
 // "Append to .lin…": the rows to write appended to the file the user names. An existing file
 // is shown first with its line count and the rows to be added, the rows whose quantum numbers
 // it already holds marked, and appended to only when the user agrees.
 void appendToLin(Workbench& wb, const Event&) {
   const AssignmentTable& t = wb.store().document.assignments;
-  const int rows = rowsToWrite(t);
-  if (rows == 0) {
-    showMessage(wb, kTitle, "No row is checked to write.");
-    return;
-  }
+  const int rows = rowsToWriteOrSay(wb);
+  if (rows == 0) return;
   std::string& lastPath = wb.store().dialogs.assignmentPath;
   QString path;
   if (!selectAppendFile(wb, lastPath, "*.lin", "*.lin", path)) return;
@@ -196,11 +200,8 @@ void appendToLin(Workbench& wb, const Event&) {
 // when the user agrees.
 void saveLinAs(Workbench& wb, const Event&) {
   const AssignmentTable& t = wb.store().document.assignments;
-  const int rows = rowsToWrite(t);
-  if (rows == 0) {
-    showMessage(wb, kTitle, "No row is checked to write.");
-    return;
-  }
+  const int rows = rowsToWriteOrSay(wb);
+  if (rows == 0) return;
   std::string& lastPath = wb.store().dialogs.assignmentPath;
   FileRequest req;
   req.startPath = QString::fromStdString(lastPath);
