@@ -42,9 +42,9 @@ void condition(Workbench& wb, const Conditioning& how) {
   Store& s = wb.store();
   const long n = s.document.scan.pointCount;
   ConditionedColumn& c = s.view.conditioned;
-  const ConditionedColumn::Key key{s.document.scan.version, s.document.scan.shownColumn,
-                                   how.derivative, how.smoothing, s.document.scan.pointCount,
-                                   s.document.scan.values.get()};
+  const ConditionedColumn::Key key{
+      s.document.scan.version, s.document.scan.shownColumn, how.derivative,
+      how.smoothing,           s.document.scan.pointCount,  s.document.scan.values.get()};
   if (key == c.key && c.values) return;
   if (how.derivative > 0) ensureSize(c.derivative, n);
   if (how.smoothing > 1) ensureSize(c.smoothed, n);
@@ -54,6 +54,7 @@ void condition(Workbench& wb, const Conditioning& how) {
                              std::span<double>(c.smoothed.data(), c.smoothed.size()))
                  .data();
   c.key = key;
+  ++c.generation;
 }
 
 // The title bar follows what a command or a gesture changed (bound by the assembly).
@@ -158,6 +159,24 @@ void drawCursorRectangle(Workbench& wb, QPointF c1, QPointF c2) {
   rect = g.plotRectangle(c1.x(), c1.y(), c2.x(), c2.y(), 0x000000, -1);
 }
 
+// The scan on the graph: a line or spikes from the envelope of the whole column (the graph
+// picks the points each pixel column shows, at any range), points i0 ... i1 one by one where
+// every point is a marker or the x values are in no order.
+int plotScanTrace(Workbench& wb, long i0, long i1) {
+  Store& s = wb.store();
+  const LoadedScan& scan = s.document.scan;
+  const Appearance& look = s.view.look;
+  const double* x = scan.x();
+  const double* y = s.view.conditioned.values;
+  const PlottedPyramid& p = plottedPyramid(s);
+  if (look.scanPointStyle == 0 && scan.xLayout != XLayout::Unordered && p.pyramid)
+    return wb.graph().plotEnvelope(
+        std::span<const double>(x, static_cast<std::size_t>(scan.pointCount)), p.pyramid, p.owner,
+        look.plotType, look.scanColor);
+  return wb.graph().plotXY(x + i0, y + i0, i1 - i0 + 1, look.plotType, look.scanPointStyle != 0,
+                           look.scanColor);
+}
+
 void drawScan(Workbench& wb, RedrawSettings& rs, bool rescale) {
   const ViewSettings& v = rs.view;
   Store& s = wb.store();
@@ -186,7 +205,7 @@ void drawScan(Workbench& wb, RedrawSettings& rs, bool rescale) {
                        std::min(yr.ymin, yr.ymax), std::max(yr.ymin, yr.ymax)});
     deletePlot(wb, scanPlot);
     s.view.scanOutOfView = false;
-    scanPlot = g.plotXY(x, sm, n, look.plotType, look.scanPointStyle != 0, look.scanColor);
+    scanPlot = plotScanTrace(wb, 0, n - 1);
     // Cursors left outside the new data would be invisible: bring them into view.
     const ViewRange& v = s.view.zoom.current();
     bool moved = false;
@@ -209,9 +228,7 @@ void drawScan(Workbench& wb, RedrawSettings& rs, bool rescale) {
                                         s.document.scan.xLayout, s.xlo(), s.xhi());
     deletePlot(wb, scanPlot);
     s.view.scanOutOfView = r.empty();
-    if (!r.empty())
-      scanPlot = g.plotXY(x + r.i0, sm + r.i0, r.i1 - r.i0 + 1, look.plotType,
-                          look.scanPointStyle != 0, look.scanColor);
+    if (!r.empty()) scanPlot = plotScanTrace(wb, r.i0, r.i1);
   }
   g.setXRange(s.xlo(), s.xhi());
   g.setYRange(s.ylo(), s.yhi());
@@ -295,7 +312,7 @@ void findPeaksInView(Workbench& wb, RedrawSettings& rs) {
     }
   }
   const Result<PeakSearchOutcome> found =
-      findPeaks(x, processed, search, st.xlo(), st.xhi(), peaks);
+      findPeaks(x, processed, search, st.xlo(), st.xhi(), peaks, st.view.conditioned.generation);
   if (found && found->detected != 0) setDimmed(wb.ui.linesPanel->Linelist, false);
 
   CheckList* plain = wb.ui.linesPanel->PEAKLIST;
@@ -321,7 +338,7 @@ namespace {
 // What keeps the view from showing the job: sticks all under 3 pixels, a scan in less than a
 // fifth of the plot's height because the y range holds -0.5 .. 0.5 whatever the data.
 QString viewHints(Workbench& wb, const RedrawSettings& rs) {
-  const Store& s = wb.store();
+  Store& s = wb.store();
   const double span = s.yhi() - s.ylo();
   if (!(span > 0) || rs.plotHeight <= 0) return {};
   QStringList hints;
@@ -336,9 +353,12 @@ QString viewHints(Workbench& wb, const RedrawSettings& rs) {
         std::span<const double>(s.document.scan.x(),
                                 static_cast<std::size_t>(s.document.scan.pointCount)),
         s.document.scan.xLayout, s.xlo(), s.xhi());
-    if (!r.empty() && static_cast<std::size_t>(r.i1) < y.size()) {
-      const auto [lo, hi] = std::minmax_element(y.begin() + r.i0, y.begin() + r.i1 + 1);
-      if (*hi - *lo < 0.2 * span)
+    const PlottedPyramid& p = plottedPyramid(s);
+    if (!r.empty() && static_cast<std::size_t>(r.i1) < y.size() && p.pyramid) {
+      // The extremes from the pyramid: a few look-ups instead of a pass over the points.
+      const ValueSpan e =
+          p.pyramid->extremes(static_cast<std::size_t>(r.i0), static_cast<std::size_t>(r.i1) + 1);
+      if (!e.empty() && e.hi - e.lo < 0.2 * span)
         hints << QStringLiteral("Scan squeezed by the -0.5 .. 0.5 y range: \"Fit y to data\"");
     }
   }
@@ -429,6 +449,29 @@ std::span<const double> plottedValues(const Store& store) {
   const auto n = static_cast<std::size_t>(scan.pointCount);
   if (const double* v = store.view.conditioned.valuesFor(scan)) return {v, n};
   return {scan.shownY(), n};
+}
+
+const PlottedPyramid& plottedPyramid(Store& store) {
+  PlottedPyramid& p = store.view.plotted;
+  const LoadedScan& scan = store.document.scan;
+  if (!scan.complete() || scan.pointCount < 2) {
+    p = {};
+    return p;
+  }
+  const std::span<const double> y = plottedValues(store);
+  const unsigned long generation =
+      store.view.conditioned.valuesFor(scan) ? store.view.conditioned.generation : 0;
+  if (!p.pyramid || p.values != y.data() || p.points != y.size() || p.version != scan.version ||
+      p.generation != generation) {
+    p.pyramid = std::make_shared<const MinMaxPyramid>(
+        y, std::span<const double>(scan.x(), static_cast<std::size_t>(scan.pointCount)));
+    p.owner = scan.values;
+    p.values = y.data();
+    p.points = y.size();
+    p.version = scan.version;
+    p.generation = generation;
+  }
+  return p;
 }
 
 void markRedraw(Workbench& wb, unsigned marks) {
