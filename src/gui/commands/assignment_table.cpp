@@ -238,8 +238,8 @@ void registerAssignmentTableCommands(Registry& r) {
   r.add("Append_Assignment_Table", appendToLin);
   r.add("Save_Assignment_Table", saveLinAs);
   // An undo or redo that changed the table shows it again.
-  r.addRedisplay([](Workbench& wb, const Document& before) {
-    if (!(before.assignments == wb.store().document.assignments)) showAssignmentTable(wb);
+  r.addRedisplay([](Workbench& wb, const DocumentChanged& changed) {
+    if (changed.assignments) showAssignmentTable(wb);
   });
 }
 
