@@ -189,8 +189,8 @@ Json parseDocument(std::string_view text, std::vector<std::string>* duplicateKey
   // A text that stops inside a string, a number or a literal ("tr") fails at its last byte
   // on a token left unfinished: that is a file cut short too. A whole token there that does
   // not belong ("unexpected '}'" after a comma) is a fault of the form.
-  const bool unfinishedAtEnd = builder.errorByte() >= text.size() &&
-                               what.find("unexpected '") == std::string::npos;
+  const bool unfinishedAtEnd =
+      builder.errorByte() >= text.size() && what.find("unexpected '") == std::string::npos;
   if (what.find("unexpected end of input") != std::string::npos || unfinishedAtEnd)
     throw BadValue{ErrorKind::WrongFormat,
                    "is cut short: the JSON document ends before it is complete"};
