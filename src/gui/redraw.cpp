@@ -363,6 +363,37 @@ QString viewCountsText(Workbench& wb);
 
 namespace {
 
+// The smallest and largest plotted value in view. A redraw asks it after each step (the scan,
+// the catalog lines, their sticks): the values are looked through once per column and range,
+// not once per step (3,000,000 points of a survey).
+std::pair<double, double> visibleExtremes(Workbench& wb, std::span<const double> y, IndexRange r) {
+  Store& s = wb.store();
+  VisibleExtremes& e = s.view.visibleExtremes;
+  const VisibleExtremes::Key key{y.data(),
+                                 y.size(),
+                                 s.document.scan.values.get(),
+                                 s.document.scan.version,
+                                 s.view.conditioned.key,
+                                 r.i0,
+                                 r.i1};
+  if (!e.valid || !(e.key == key)) {
+    // From the pyramid where it is this column's: a few look-ups instead of a pass over the
+    // points (a wheel step over 30,000,000 points asks for a new range every time).
+    const PlottedPyramid& p = plottedPyramid(s);
+    const ValueSpan v = p.pyramid && p.pyramid->values().data() == y.data()
+                            ? p.pyramid->extremes(static_cast<std::size_t>(r.i0),
+                                                  static_cast<std::size_t>(r.i1) + 1)
+                            : ValueSpan{};
+    if (!v.empty()) {
+      e = {true, key, v.lo, v.hi};
+    } else {
+      const auto [lo, hi] = std::minmax_element(y.begin() + r.i0, y.begin() + r.i1 + 1);
+      e = {true, key, *lo, *hi};
+    }
+  }
+  return {e.lo, e.hi};
+}
+
 // What keeps the view from showing the job: sticks all under 3 pixels, a scan in less than a
 // fifth of the plot's height because the y range holds -0.5 .. 0.5 whatever the data.
 QString viewHints(Workbench& wb, const RedrawSettings& rs) {
@@ -381,12 +412,9 @@ QString viewHints(Workbench& wb, const RedrawSettings& rs) {
         std::span<const double>(s.document.scan.x(),
                                 static_cast<std::size_t>(s.document.scan.pointCount)),
         s.document.scan.xLayout, s.xlo(), s.xhi());
-    const PlottedPyramid& p = plottedPyramid(s);
-    if (!r.empty() && static_cast<std::size_t>(r.i1) < y.size() && p.pyramid) {
-      // The extremes from the pyramid: a few look-ups instead of a pass over the points.
-      const ValueSpan e =
-          p.pyramid->extremes(static_cast<std::size_t>(r.i0), static_cast<std::size_t>(r.i1) + 1);
-      if (!e.empty() && e.hi - e.lo < 0.2 * span)
+    if (!r.empty() && static_cast<std::size_t>(r.i1) < y.size()) {
+      const auto [lo, hi] = visibleExtremes(wb, y, r);
+      if (hi - lo < 0.2 * span)
         hints << QStringLiteral("Scan squeezed by the -0.5 .. 0.5 y range: \"Fit y to data\"");
     }
   }
