@@ -5,11 +5,11 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QLineEdit>
-#include <QTimer>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
+#include <QTimer>
 #include <string>
 
 #include "gui/gui_support.h"
