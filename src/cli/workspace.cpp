@@ -42,6 +42,8 @@ struct NewOptions {
   int smooth = 1;
   std::string mode = "none";
   std::string shape = "d2gauss";
+  int derivative = -1;        // the order of gauss, lorentz and voigt; -1: not given (0)
+  double lorentzWidth = 0.5;  // MHz, HWHM of the voigt shape
   double increment = 0.1;
   int peakWidth = 5;
   std::vector<double> threshold;
@@ -185,7 +187,16 @@ void runNew(const NewOptions& o) {
                                       : SimMode::None;
   v.shape = o.shape == "gauss"     ? SimShape::Gaussian
             : o.shape == "lorentz" ? SimShape::Lorentzian
+            : o.shape == "voigt"   ? SimShape::Voigt
                                    : SimShape::SecondDerivative;
+  // As simulate takes them: d2gauss is the second derivative of gauss and has no other order.
+  if (o.shape == "d2gauss" && o.derivative >= 0 && o.derivative != 2)
+    failUsage("--derivative " + std::to_string(o.derivative) +
+              ": d2gauss is the second derivative; use --shape gauss --derivative " +
+              std::to_string(o.derivative));
+  if (!(o.lorentzWidth > 0.0)) failUsage("--lorentz-width must be a positive number of MHz");
+  v.simulationDerivative = o.shape == "d2gauss" ? 0 : std::max(0, o.derivative);
+  v.simulationLorentzWidth = o.lorentzWidth;
   v.spacing = o.increment;
   v.peakWidth = o.peakWidth;
   v.polarity = o.valleys ? PeakPolarity::Valleys : PeakPolarity::Peaks;
@@ -289,6 +300,18 @@ std::string colorHex(int rgb) {
   return buf;
 }
 
+// The order of a Gaussian, Lorentzian or Voigt simulation shape and the Voigt's Lorentzian
+// width, as the show text adds them to the shape's name.
+std::string shapeDetail(const ViewSettings& v) {
+  if (v.shape == SimShape::SecondDerivative) return {};
+  std::string s;
+  if (v.simulationDerivative > 0)
+    s = v.simulationDerivative == 1 ? ", 1st derivative" : ", 2nd derivative";
+  if (v.shape == SimShape::Voigt)
+    s += ", Lorentzian width " + shortest(v.simulationLorentzWidth) + " MHz";
+  return s;
+}
+
 void printText(const std::string& path, const Workspace& w) {
   const ViewSettings& v = w.viewSettings;
   std::printf("workspace: %s\n", path.c_str());
@@ -307,15 +330,15 @@ void printText(const std::string& path, const Workspace& w) {
   }
   std::printf("partition sum: %s\n", shortest(w.partitionSum).c_str());
   static const char* kModes[] = {"sticks only", "full", "cutoff"};
-  static const char* kShapes[] = {"second derivative", "Gaussian", "Lorentzian"};
+  static const char* kShapes[] = {"second derivative", "Gaussian", "Lorentzian", "Voigt"};
   std::printf(
       "view settings: derivative %d, smoothing %d, temperature %s K, harmonics %d %d (%s %%), "
-      "sticks %s, simulation %s%s, shape %s, spacing %s MHz\n",
+      "sticks %s, simulation %s%s, shape %s%s, spacing %s MHz\n",
       v.conditioning.derivative, v.conditioning.smoothing, shortest(v.temperature).c_str(),
       v.measuredHarmonic, v.aliasedHarmonic, shortest(v.harmonicPercent).c_str(),
       v.scaleSticksToView ? "scaled to the view" : "at their intensities",
       kModes[static_cast<int>(v.simulation)], v.scaleSimulationToView ? " scaled to the view" : "",
-      kShapes[static_cast<int>(v.shape)], shortest(v.spacing).c_str());
+      kShapes[static_cast<int>(v.shape)], shapeDetail(v).c_str(), shortest(v.spacing).c_str());
   std::printf("peak finder: width %d, threshold %s%s, %s%s\n", v.peakWidth,
               shortest(v.threshold).c_str(), v.autoThreshold ? " (automatic)" : "",
               v.polarity == PeakPolarity::Valleys ? "valleys" : "peaks",
@@ -448,8 +471,17 @@ void addWorkspaceCommands(CLI::App& app) {
       ->check(CLI::Range(1, 51));
   mk->add_option("--mode", o->mode, "Simulation: none (sticks, default), full or cutoff")
       ->check(CLI::IsMember({"none", "full", "cutoff"}));
-  mk->add_option("--shape", o->shape, "Simulation line shape: gauss, d2gauss (default), lorentz")
-      ->check(CLI::IsMember({"gauss", "d2gauss", "lorentz"}));
+  mk->add_option("--shape", o->shape,
+                 "Simulation line shape: gauss, d2gauss (default), lorentz or voigt")
+      ->check(CLI::IsMember({"gauss", "d2gauss", "lorentz", "voigt"}));
+  mk->add_option("--derivative", o->derivative,
+                 "Derivative of the gauss, lorentz or voigt profile by frequency: 0 (default), "
+                 "1 or 2 (d2gauss is gauss --derivative 2)")
+      ->check(CLI::Range(0, 2));
+  mk->add_option("--lorentz-width", o->lorentzWidth,
+                 "Lorentzian width of the voigt shape, MHz, half-width at half maximum "
+                 "(default 0.5)")
+      ->check(kFiniteNumber);
   mk->add_option("--increment", o->increment, "Simulation grid spacing, MHz (default 0.1)")
       ->check(kFiniteNumber);
   mk->add_option("--peak-width", o->peakWidth, "Points the peak finder fits (default 5)")

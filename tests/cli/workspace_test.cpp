@@ -188,6 +188,61 @@ TEST(CliWorkspace, SubcommandsAgreeWithTheSameOptionsSpelledOut) {
   }
 }
 
+// Every shape the simulation takes is taken by `workspace new`, with its order and the Voigt's
+// Lorentzian width; simulate with the workspace gives what the options spelled out give.
+TEST(CliWorkspace, NewTakesEverySimulationShape) {
+  const std::string dir = freshDir("cli-ws-shapes");
+  const std::string cat = demo("demo.cat");
+  struct Case {
+    const char* options;  // given to workspace new and to simulate alike
+    const char* shape;    // view_settings.shape as written
+    int derivative;
+    double lorentzWidth;
+    const char* shown;  // what show prints of the shape
+  } cases[] = {
+      {"--shape voigt --derivative 1 --lorentz-width 0.3", "voigt", 1, 0.3,
+       "shape Voigt, 1st derivative, Lorentzian width 0.3 MHz"},
+      {"--shape voigt", "voigt", 0, 0.5, "shape Voigt, Lorentzian width 0.5 MHz"},
+      {"--shape lorentz --derivative 2", "lorentzian", 2, 0.5, "shape Lorentzian, 2nd derivative"},
+      {"--shape gauss --derivative 1", "gaussian", 1, 0.5, "shape Gaussian, 1st derivative"},
+      {"--shape d2gauss", "second-derivative", 0, 0.5, "shape second derivative, spacing"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const std::string ws = newWorkspace(
+        dir, "w" + std::to_string(n++) + ".mwb",
+        "--catalog " + cat + " --fine 2 --coarse 3 --line-width 0.7 --range 240040 240260" +
+            " --mode full " + c.options);
+    const nlohmann::json doc = showJson(ws);
+    ASSERT_TRUE(doc.is_object());
+    EXPECT_EQ(doc["view_settings"]["shape"], c.shape);
+    EXPECT_EQ(doc["view_settings"]["shape_derivative"], c.derivative);
+    EXPECT_EQ(doc["view_settings"]["lorentz_width"], c.lorentzWidth);
+    std::string text;
+    ASSERT_EQ(runCli("workspace show " + ws, text), 0) << text;
+    EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+    std::string a, b;
+    ASSERT_EQ(runCliOut("simulate --summary --workspace " + ws, a), 0) << a;
+    ASSERT_EQ(
+        runCliOut("simulate --summary " + cat +
+                      " --range 240040 240260 --scale 2000 --width 0.7 --harm-pct 100 " + c.options,
+                  b),
+        0)
+        << b;
+    EXPECT_EQ(a, b);
+  }
+  // d2gauss has no order but the second, as simulate says.
+  std::string out;
+  EXPECT_EQ(runCli("workspace new --catalog " + cat +
+                       " --range 240040 240260 --shape d2gauss --derivative 1 -o " +
+                       quoted(dir + "/bad.mwb"),
+                   out),
+            2);
+  EXPECT_NE(out.find("d2gauss is the second derivative"), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(dir + "/bad.mwb"));
+}
+
 // The automatic threshold is the program's: the noise rule over the points in view, as the
 // threshold control holds it (3 decimals), not over the whole scan.
 TEST(CliWorkspace, AutomaticThresholdFollowsTheView) {
