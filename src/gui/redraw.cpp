@@ -4,6 +4,7 @@
 #include <cmath>
 #include <span>
 
+#include "core/catalog/slot_colors.h"
 #include "core/lines/line_list.h"
 #include "core/lines/noise_threshold.h"
 #include "core/lines/peak_finder.h"
@@ -227,6 +228,7 @@ void findLines(Workbench& wb, const RedrawSettings& rs) {
   CatalogStore& cs = wb.catalogs();
   Store& st = wb.store();
   ++st.view.redraw.counts.catalogLines;
+  cs.harmonicSetDerived = v.measuredHarmonic != v.aliasedHarmonic;
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     CatalogSlot& s = cs.bySlot[k];
     s.derivedShift = s.shift;
@@ -256,7 +258,8 @@ void drawLines(Workbench& wb, const RedrawSettings& rs) {
     if (s.harmonicInView()) {
       deletePlot(wb, st.view.plots.harmonic(k));
       st.view.plots.harmonic(k) =
-          drawSticks(wb, s.harmonicView, toView * cs.harmonicPercent * s.scale() / 100.0, s.color);
+          drawSticks(wb, s.harmonicView, toView * cs.harmonicPercent * s.scale() / 100.0,
+                     harmonicShade(s.color));
     }
   }
   showViewCounts(wb, rs);  // the sticks' height decides one of its hints
@@ -408,7 +411,9 @@ QString viewCountsText(Workbench& wb) {
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     const CatalogSlot& slot = cs.bySlot[k];
     if (slot.lineCount() == 0) continue;
-    lines += QStringLiteral("  %1: %2").arg(k).arg(slot.plainInView() + slot.harmonicInView());
+    lines += QStringLiteral("  %1: %2").arg(k).arg(slot.plainInView());
+    // With two different harmonics the harmonic set is counted apart, none in view included.
+    if (cs.harmonicSetDerived) lines += QStringLiteral(" + %1 harmonic").arg(slot.harmonicInView());
   }
   if (!lines.isEmpty()) text += QStringLiteral("   Catalog lines in view by slot:") + lines;
   return text;
