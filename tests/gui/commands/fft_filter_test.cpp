@@ -212,7 +212,7 @@ TEST(FftFilter, TheLineUnderTheChoiceFollowsTypingAndTheFocusedButton) {
   struct Seen {
     QString first, typed, onHighPass, onLowPass, backInField;
     QString tips[3];
-    bool acted = false;
+    bool acted = false, active = false;
   } seen;
   QTimer poll;
   poll.setInterval(10);
@@ -226,6 +226,11 @@ TEST(FftFilter, TheLineUnderTheChoiceFollowsTypingAndTheFocusedButton) {
     for (int i = 0; i < 3; ++i)
       seen.tips[i] =
           dialog->findChild<QPushButton*>(QStringLiteral("button%1").arg(i + 1))->toolTip();
+    // Keys go where the focus is, and focus events come only to an active window: wait for
+    // it (a loaded machine activates the dialog late).
+    dialog->activateWindow();
+    seen.active = QTest::qWaitForWindowActive(dialog, 3000);
+    if (!seen.active) return dialog->reject();
     seen.first = line->text();
     edit->setFocus();
     QTest::keyClicks(edit, "20");
@@ -250,6 +255,7 @@ TEST(FftFilter, TheLineUnderTheChoiceFollowsTypingAndTheFocusedButton) {
   watchdog.start(5000);
   ScriptDriver(*wb).press("MATH", "IFFT");
   ASSERT_TRUE(seen.acted);
+  ASSERT_TRUE(seen.active) << "the dialog never became the active window";
   ASSERT_TRUE(watchdog.isActive()) << "the dialog was still open after 5 s";
   const long numFT = 4096;
   auto line = [&](FilterKind k, long h) {
