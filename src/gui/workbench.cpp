@@ -73,6 +73,8 @@ Worker& Workbench::worker() {
 void Workbench::adoptMainWindow(QMainWindow* main, Graph* graph) {
   main_ = main;
   graph_ = graph;
+  // Every message and prompt comes up over the main window, not on its own somewhere.
+  if (dialogs_) dialogs_->setParentWindow(main);
   status_ = std::make_unique<StatusLine>(main->statusBar());
   addPanel("Analy", main);
 }

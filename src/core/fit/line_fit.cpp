@@ -1,9 +1,11 @@
 #include "core/fit/line_fit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "core/fit/held_line_fit.h"
 #include "core/fit/many_line_fit.h"
 
 namespace mw {
@@ -11,6 +13,37 @@ namespace mw {
 namespace {
 
 std::string points(long n) { return std::to_string(n) + (n == 1 ? " point" : " points"); }
+
+// What every line fit reports besides its values: the data less the lines, the residual's
+// mean, deviation and (for a fit that ran no iteration) mean square, all checked finite.
+Result<LineFit> withStatistics(std::span<const double> y, std::span<const double> corrected,
+                               LineFit out, bool noIteration) {
+  const long m = static_cast<long>(corrected.size());
+  out.remaining.resize(static_cast<std::size_t>(m));
+  std::vector<double> residual(static_cast<std::size_t>(m));
+  double ss = 0.0;
+  for (long j = 0; j < m; ++j) {
+    out.remaining[j] = y[j] - out.lines[j];
+    residual[j] = out.lines[j] - corrected[j];
+    ss += residual[j] * residual[j];
+  }
+  if (noIteration) out.mse = ss / static_cast<double>(m);
+  Result<MeanDeviation> md = meanAndDeviation(residual.data(), m);
+  if (!md || !std::isfinite(ss) || !std::isfinite(md->deviation) || !std::isfinite(out.mse))
+    return fail(ErrorKind::NotFinite, "the fitted lines are not finite numbers over the window");
+  for (std::size_t k = 0; k < out.centres.size(); ++k)
+    if (!std::isfinite(out.centres[k]) || !std::isfinite(out.amplitudes[k]))
+      return fail(ErrorKind::NotFinite, "a fitted line is not a finite number");
+  if (!std::isfinite(out.linewidth) || !std::isfinite(out.lorentzWidth))
+    return fail(ErrorKind::NotFinite, "the fitted line width is not a finite number");
+  for (double w : out.gaussianWidths)
+    if (!std::isfinite(w)) return fail(ErrorKind::NotFinite, "a fitted line width is not finite");
+  for (double w : out.lorentzWidths)
+    if (!std::isfinite(w)) return fail(ErrorKind::NotFinite, "a fitted line width is not finite");
+  out.residualMean = md->mean;
+  out.residualDeviation = md->deviation;
+  return out;
+}
 
 }  // namespace
 
@@ -60,17 +93,55 @@ Lobe firstOrderLobe(LineShape shape, const LineShapeParameters& p) {
   return {-(best - shift) * h, profileValue(family, 1, -(best - shift) * h, w)};
 }
 
+std::vector<double> lineStartValues(const LineSearch& search, const LineFitSettings& settings) {
+  const long lines = search.peaks.count();
+  const LineShapeParameters& p = settings.lines;
+  std::vector<double> coef(static_cast<std::size_t>(2 * lines));
+  for (long k = 0; k < lines; ++k) {
+    coef[2 * k] = search.peaks.positions[k];
+    coef[2 * k + 1] = search.peaks.amplitudes[k];
+  }
+  const ShapeWidthUse use = widthUse(settings.shape);
+  const bool usable =
+      (!use.gaussian || p.linewidth > 0.0) && (!use.lorentz || p.lorentzWidth > 0.0);
+  if (lines > 0 && orderOf(settings.shape, p) == 1 && usable && p.spacing != 0.0) {
+    // A peak is the lobe below the centre of a positive line, a valley the one above it.
+    const Lobe lobe = firstOrderLobe(settings.shape, p);
+    const double points = lobe.offset / p.spacing;  // from the centre to the lobe, points
+    for (long k = 0; k < lines; ++k) {
+      coef[2 * k] += search.valleys ? points : -points;
+      coef[2 * k + 1] /= search.valleys ? -lobe.height : lobe.height;
+    }
+  }
+  return coef;
+}
+
 Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
                          const LineFitSettings& settings, const FitProgress& progress,
                          const FitStopRequested& stopRequested) {
-  const long m = static_cast<long>(search.corrected.size());
-  const long lines = search.peaks.count();
-  const LineShapeParameters& p = settings.lines;
   if (y.size() != search.corrected.size())
     return fail(ErrorKind::BadArgument, "the window data and the line search differ in length");
-  if (m == 0) return fail(ErrorKind::BadCount, "the fit window holds no point");
-  if (lines == 0)
+  if (search.corrected.empty()) return fail(ErrorKind::BadCount, "the fit window holds no point");
+  if (search.peaks.count() == 0)
     return fail(ErrorKind::BadCoefCount, "the peak finder found no line in the window to fit");
+  return fitLinesFrom(y, search.corrected, lineStartValues(search, settings), settings, progress,
+                      stopRequested);
+}
+
+Result<LineFit> fitLinesFrom(std::span<const double> y, std::span<const double> corrected,
+                             std::span<const double> start, const LineFitSettings& settings,
+                             const FitProgress& progress, const FitStopRequested& stopRequested) {
+  const long m = static_cast<long>(corrected.size());
+  const long lines = static_cast<long>(start.size() / 2);
+  const LineShapeParameters& p = settings.lines;
+  if (y.size() != corrected.size())
+    return fail(ErrorKind::BadArgument, "the window data and the line search differ in length");
+  if (m == 0) return fail(ErrorKind::BadCount, "the fit window holds no point");
+  if (lines == 0 || start.size() % 2 != 0)
+    return fail(ErrorKind::BadCoefCount, "there is no line in the window to fit");
+  for (double v : start)
+    if (!std::isfinite(v))
+      return fail(ErrorKind::BadArgument, "a line to start from is not finite");
   const ShapeWidthUse use = widthUse(settings.shape);
   if (use.gaussian && (!(p.linewidth > 0.0) || !std::isfinite(p.linewidth)))
     return fail(ErrorKind::BadArgument, "the line width must be a positive number of MHz");
@@ -83,6 +154,11 @@ Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
     return fail(ErrorKind::BadArgument, "the smoothing width must be at least 1 point");
   if (settings.maxIters < 0)
     return fail(ErrorKind::BadArgument, "the iteration limit must not be negative");
+  if (steered(settings)) {
+    Result<LineFit> fit = fitSteeredLines(corrected, start, settings, progress, stopRequested);
+    if (!fit) return fit;
+    return withStatistics(y, corrected, std::move(*fit), settings.maxIters == 0);
+  }
   const bool fitWidth = settings.fitWidth;
   const int widths = fitWidth ? use.count() : 0;
   const long ncoef = 2 * lines + widths;
@@ -94,20 +170,8 @@ Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
                                               : widths == 2 ? " and their two widths"
                                                             : ""));
 
-  std::vector<double> coef(static_cast<std::size_t>(ncoef));
-  for (long k = 0; k < lines; ++k) {
-    coef[2 * k] = search.peaks.positions[k];
-    coef[2 * k + 1] = search.peaks.amplitudes[k];
-  }
-  if (orderOf(settings.shape, p) == 1) {
-    // A peak is the lobe below the centre of a positive line, a valley the one above it.
-    const Lobe lobe = firstOrderLobe(settings.shape, p);
-    const double points = lobe.offset / p.spacing;  // from the centre to the lobe, points
-    for (long k = 0; k < lines; ++k) {
-      coef[2 * k] += search.valleys ? points : -points;
-      coef[2 * k + 1] /= search.valleys ? -lobe.height : lobe.height;
-    }
-  }
+  std::vector<double> coef(start.begin(), start.end());
+  coef.resize(static_cast<std::size_t>(ncoef));
   {
     long at = 2 * lines;
     if (fitWidth && use.gaussian) coef[at++] = p.linewidth;
@@ -149,14 +213,14 @@ Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
     };
     Result<FitRun> run = FitRun{};
     if (ncoef > kManyLineCoefficients) {
-      run = fitWidth ? fitManyLinesAndWidth(search.corrected, shape, p, coef, settings.maxIters,
-                                            progress, stopRequested)
-                     : fitManyLines(search.corrected, shape, p, coef, settings.maxIters, progress,
+      run = fitWidth ? fitManyLinesAndWidth(corrected, shape, p, coef, settings.maxIters, progress,
+                                            stopRequested)
+                     : fitManyLines(corrected, shape, p, coef, settings.maxIters, progress,
                                     stopRequested);
     } else {
       std::vector<double> x(static_cast<std::size_t>(m));
       for (long j = 0; j < m; ++j) x[j] = static_cast<double>(j);
-      run = fitNonLinear(x, search.corrected, model, coef,
+      run = fitNonLinear(x, corrected, model, coef,
                          {.maxIterations = settings.maxIters,
                           .jacobian = jac,
                           .progress = progress,
@@ -184,7 +248,7 @@ Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
   const LineShapeParameters at = withWidths(coef.data(), static_cast<int>(ncoef));
   out.linewidth = at.linewidth;
   out.lorentzWidth = at.lorentzWidth;
-  LineErrorEstimate errors = lineErrorEstimate(search.corrected, shape, at, fitWidth, coef);
+  LineErrorEstimate errors = lineErrorEstimate(corrected, shape, at, fitWidth, coef);
   const std::vector<double>& sigma = errors.sigma;
   out.errorsNote = std::move(errors.note);
   out.centreErrors.resize(static_cast<std::size_t>(lines));
@@ -198,27 +262,8 @@ Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
     out.linewidthError = fitWidth && use.gaussian ? sigma[k++] : 0.0;
     out.lorentzWidthError = fitWidth && use.lorentz ? sigma[k++] : 0.0;
   }
-  out.remaining.resize(static_cast<std::size_t>(m));
-  std::vector<double> residual(static_cast<std::size_t>(m));
-  double ss = 0.0;
-  for (long j = 0; j < m; ++j) {
-    out.remaining[j] = y[j] - out.lines[j];
-    residual[j] = out.lines[j] - search.corrected[j];
-    ss += residual[j] * residual[j];
-  }
-  if (settings.maxIters == 0) mse = ss / static_cast<double>(m);
-  Result<MeanDeviation> md = meanAndDeviation(residual.data(), m);
-  if (!md || !std::isfinite(ss) || !std::isfinite(md->deviation) || !std::isfinite(mse))
-    return fail(ErrorKind::NotFinite, "the fitted lines are not finite numbers over the window");
-  for (long k = 0; k < lines; ++k)
-    if (!std::isfinite(out.centres[k]) || !std::isfinite(out.amplitudes[k]))
-      return fail(ErrorKind::NotFinite, "a fitted line is not a finite number");
-  if (!std::isfinite(out.linewidth) || !std::isfinite(out.lorentzWidth))
-    return fail(ErrorKind::NotFinite, "the fitted line width is not a finite number");
-  out.residualMean = md->mean;
-  out.residualDeviation = md->deviation;
   out.mse = mse;
-  return out;
+  return withStatistics(y, corrected, std::move(out), settings.maxIters == 0);
 }
 
 std::vector<std::string> lineFitProblems(const LineFit& fit, long points, double spacing) {
@@ -243,11 +288,20 @@ std::vector<std::string> lineFitProblems(const LineFit& fit, long points, double
                   what, w, windowMhz);
     problems.push_back(text);
   };
-  if (fit.widthFitted && fit.linewidth > windowMhz) wide("line", fit.linewidth);
-  if (fit.widthFitted && fit.lorentzWidth > windowMhz) wide("Lorentzian", fit.lorentzWidth);
-  bool anyError = false;
-  for (double e : fit.centreErrors) anyError = anyError || std::isfinite(e);
-  for (double e : fit.amplitudeErrors) anyError = anyError || std::isfinite(e);
+  double widest = fit.linewidth, widestLorentz = fit.lorentzWidth;
+  for (double w : fit.gaussianWidths) widest = std::max(widest, w);
+  for (double w : fit.lorentzWidths) widestLorentz = std::max(widestLorentz, w);
+  if (fit.widthFitted && widest > windowMhz) wide("line", widest);
+  if (fit.widthFitted && widestLorentz > windowMhz) wide("Lorentzian", widestLorentz);
+  // Held values have no error to give; a fit that varied nothing has none at all.
+  bool anyError = false, anyFree = fit.held.empty() || fit.widthFitted;
+  for (std::size_t k = 0; k < fit.centres.size(); ++k) {
+    const LineHold h = k < fit.held.size() ? fit.held[k] : LineHold{};
+    if (!h.centre) anyError = anyError || std::isfinite(fit.centreErrors[k]);
+    if (!h.amplitude) anyError = anyError || std::isfinite(fit.amplitudeErrors[k]);
+    anyFree = anyFree || !h.centre || !h.amplitude;
+  }
+  anyError = anyError || !anyFree;
   // A fit of many lines (hundreds fitted to a crowded or noisy window) stays a fit without
   // errors: its errorsNote says why they are missing.
   const bool few = 2 * static_cast<long>(fit.centres.size()) <= kManyLineCoefficients;

@@ -28,13 +28,31 @@ struct LineSearch {
 Result<LineSearch> findLinesToFit(std::span<const double> y, const BaselineCoefficients& baseline,
                                   const PeakSearchSettings& search);
 
+// The values of one line a fit leaves at their start (true: held, not varied). The widths
+// are held per line only with per-line widths; a shared width is free with fitWidth.
+struct LineHold {
+  bool centre = false;
+  bool amplitude = false;
+  bool gaussianWidth = false;
+  bool lorentzWidth = false;
+  bool any() const { return centre || amplitude || gaussianWidth || lorentzWidth; }
+  bool operator==(const LineHold&) const = default;
+};
+
 struct LineFitSettings {
   LineShape shape = LineShape::SecondDerivativeGaussian;
   // lines.linewidth and lines.lorentzWidth: the fixed widths, or the start of fitted ones;
   // lines.derivative: the order of the Gaussian, Lorentzian and Voigt shapes.
   LineShapeParameters lines;
   int maxIters = 100;
-  bool fitWidth = false;  // the shape's shared widths (widthUse) become free coefficients
+  bool fitWidth = false;  // the shape's widths (widthUse) become free coefficients
+  // Each line has widths of its own instead of the shared ones: they start from
+  // gaussianWidths / lorentzWidths (MHz, one per line; empty or a value <= 0: lines.linewidth
+  // and lines.lorentzWidth) and are fitted with fitWidth unless held.
+  bool perLineWidth = false;
+  std::vector<double> gaussianWidths = {}, lorentzWidths = {};
+  // What the user holds at its start value, one per line (empty: nothing held).
+  std::vector<LineHold> hold = {};
 };
 
 struct LineFit {
@@ -57,6 +75,14 @@ struct LineFit {
   double mse = 0.0;                // mean of (f_j - d_j)^2
   // Why standard errors are missing, when some are (see lineErrorEstimate): empty otherwise.
   std::string errorsNote;
+  // A fit with held values or per-line widths: what was held (one per line; a held value has
+  // an error of 0 and is reported as held), and with perLineWidth each line's widths (MHz)
+  // and their errors (0 where held or not fitted). linewidth and lorentzWidth are then those
+  // of the first line.
+  std::vector<LineHold> held;
+  bool perLineWidth = false;
+  std::vector<double> gaussianWidths, gaussianWidthErrors;
+  std::vector<double> lorentzWidths, lorentzWidthErrors;
   bool iterationLimitReached = false;
   // Stopped on request (progress returned false or stopRequested true): the values above
   // are those of the last accepted iterate, not a converged fit.
@@ -91,6 +117,20 @@ Lobe firstOrderLobe(LineShape shape, const LineShapeParameters& p);
 Result<LineFit> fitLines(std::span<const double> y, const LineSearch& search,
                          const LineFitSettings& settings, const FitProgress& progress = {},
                          const FitStopRequested& stopRequested = {});
+
+// The (centre, amplitude) pairs a fit of `search` starts from (window points, processed
+// units): the detected lines, moved from the lobe to the centre for a first-derivative shape.
+std::vector<double> lineStartValues(const LineSearch& search, const LineFitSettings& settings);
+
+// The same fit from the caller's start pairs (the user's guesses, in line terms: centre and
+// amplitude, not moved) over `corrected`, the window data y less the baseline. Errors as
+// fitLines, "no line to fit" for no pair. With held values or per-line widths (steered) the
+// fit varies only the free values, by the dense fitter, up to kSteeredCoefficients of them.
+inline constexpr int kSteeredCoefficients = 400;
+Result<LineFit> fitLinesFrom(std::span<const double> y, std::span<const double> corrected,
+                             std::span<const double> start, const LineFitSettings& settings,
+                             const FitProgress& progress = {},
+                             const FitStopRequested& stopRequested = {});
 
 // What makes a finished fit no fit, each as a sentence for the user: lines whose centres left
 // the window of `points` points, fitted widths wider than the window (points x |spacing| MHz),

@@ -588,11 +588,9 @@ void registerFitCommands(Registry& r) {
   r.add("ShowLineAlone", showLineAlone);
   r.add("ShowNoLineAlone", showNoLineAlone);
   // After an undo: the fit curves and the fitted lines of the document put back.
-  r.addRedisplay([](Workbench& wb, const Document& before) {
-    Store& s = wb.store();
-    const bool curves = !(before.overlays == s.document.overlays);
-    if (curves) drawFitCurves(wb);
-    if (curves || !(before.fit == s.document.fit)) showFittedLines(wb);
+  r.addRedisplay([](Workbench& wb, const DocumentChanged& changed) {
+    if (changed.overlays) drawFitCurves(wb);
+    if (changed.overlays || changed.fit) showFittedLines(wb);
   });
 }
 
