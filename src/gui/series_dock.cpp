@@ -255,6 +255,19 @@ void drawSeriesDock(Workbench& wb) {
   view->setRows(std::move(image), std::move(labels), s.rowHeight);
 }
 
+void showSeriesAssignments(Workbench& wb) {
+  followAssignmentTable(wb);
+  const SeriesShown& s = wb.store().view.series;
+  if (s.defined) {
+    const auto held = std::count_if(s.measured.begin(), s.measured.end(),
+                                    [](const SeriesMeasurement& m) { return m.found; });
+    sayOnDock(wb, QString("%1 of %2 members assigned in the assignment table.")
+                      .arg(held)
+                      .arg(s.members.size()));
+  }
+  drawSeriesDock(wb);
+}
+
 void fitAllSeriesRows(Workbench& wb) {
   SeriesShown& s = wb.store().view.series;
   const std::optional<TraceView> t = traceOf(wb);

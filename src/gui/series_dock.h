@@ -26,6 +26,10 @@ bool defineSeriesFromDock(Workbench& wb);
 // Draws the rows from the member in the first row down, as many as fit.
 void drawSeriesDock(Workbench& wb);
 
+// After an undo or a redo: the rows as the assignment table holds them now, and the dock
+// saying how many members it holds.
+void showSeriesAssignments(Workbench& wb);
+
 // "Fit all rows": every member measured in order (following when "Follow" is on).
 void fitAllSeriesRows(Workbench& wb);
 

@@ -34,6 +34,7 @@ void defineSeries(Workbench& wb, const Event&) {
 
 void fitAllRows(Workbench& wb, const Event&) {
   if (!wb.store().view.series.defined && !defineSeriesFromDock(wb)) return;
+  nameStep(wb, "Fit All Series Rows");
   fitAllSeriesRows(wb);
   drawSeriesDock(wb);
 }
@@ -132,7 +133,7 @@ void registerSeriesCommands(Registry& r) {
   r.add("Series_Redraw", redrawSeries);
   // An undo or redo of an assignment: the rows show the table as it is again.
   r.addRedisplay([](Workbench& wb, const DocumentChanged& changed) {
-    if (changed.assignments && wb.panelVisible("Series")) drawSeriesDock(wb);
+    if (changed.assignments && wb.panelVisible("Series")) showSeriesAssignments(wb);
   });
 }
 

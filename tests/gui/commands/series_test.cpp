@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -69,6 +70,7 @@ TEST(SeriesDock, GivesTheRowsTheCommandLineGivesForTheSameWorkspace) {
   ASSERT_TRUE(s.defined);
   ASSERT_EQ(s.members.size(), 12u);
   b.drive().press("Series", "SERIESFITALL");
+  EXPECT_EQ(b->menuItem("EUNDO")->text(), QString("Undo Fit All Series Rows"));
   std::string out;
   ASSERT_EQ(test::run("'" + test::cliPath() + "' series --json --workspace '" + files().workspace +
                           "' 2>/dev/null",
@@ -305,6 +307,8 @@ TEST(SeriesDock, UndoTakesTheUndoneAssignmentFromItsRow) {
   EXPECT_FALSE(s.measured[0].found);
   EXPECT_FALSE(label().contains("obs ")) << label().toStdString();
   EXPECT_FALSE(label().contains("o−c")) << label().toStdString();
+  EXPECT_EQ(qobject_cast<QLabel*>(b->ctrl("Series", "SERIESREADOUT"))->text(),
+            "0 of 12 members assigned in the assignment table.");
   QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QApplication::processEvents();
   ASSERT_EQ(b.store().document.assignments.rows.size(), 1u);
