@@ -4,8 +4,10 @@
 // as a workspace value.
 #pragma once
 
+#include <QString>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "core/series/series_run.h"
 #include "core/workspace/workspace.h"
@@ -22,6 +24,11 @@ SeriesSettings seriesSettingsFromDock(Workbench& wb);
 // Reads the definition from the fields and finds the members in the slot. A definition that
 // cannot give rows gets a message naming what is wrong and changes nothing.
 bool defineSeriesFromDock(Workbench& wb);
+
+// A series as a list of frequencies (MHz), one row each, in the dock's slot (its sticks and
+// shift); `from` names where the list came from for the dock's readout.
+bool defineSeriesFromFrequencies(Workbench& wb, std::vector<double> frequencies,
+                                 const QString& from);
 
 // Draws the rows from the member in the first row down, as many as fit.
 void drawSeriesDock(Workbench& wb);
