@@ -11,16 +11,19 @@
 
 #include "core/series/frequency_list.h"
 #include "core/series/series_run.h"
+#include "gui/catalog_store.h"
 #include "gui/command_set.h"
 #include "gui/commands/registration.h"
 #include "gui/controls.h"
 #include "gui/messages.h"
 #include "gui/panels.h"
-#include "gui/platform/dialogs.h"
 #include "gui/platform/catalog_table_view.h"
+#include "gui/platform/dialogs.h"
+#include "gui/platform/graph.h"
 #include "gui/platform/series_rows_view.h"
 #include "gui/redraw.h"
 #include "gui/series_dock.h"
+#include "gui/status_line.h"
 #include "gui/undo_history.h"
 #include "gui/workbench.h"
 
@@ -46,6 +49,42 @@ void fitAllRows(Workbench& wb, const Event&) {
 }
 
 void redrawSeries(Workbench& wb, const Event&) { drawSeriesDock(wb); }
+
+// "Pick first member": while it is down, the next plain left click on the main graph picks
+// the line of the dock's slot nearest to it (within a few pixels) as the first member.
+void pickFirstMember(Workbench& wb, const Event&) {
+  wb.graph().setPickMode(wb.ui.seriesPanel->SERIESPICK->isChecked());
+  if (wb.graph().pickMode())
+    wb.statusLine().showNotice("Click a line of catalog slot " +
+                               QString::number(wb.ui.seriesPanel->SERIESSLOT->value()) +
+                               " on the graph: it becomes the series' first member.");
+}
+
+constexpr double kPickPixels = 6.0;  // how far from a stick a click may land
+
+void pickedOnGraph(Workbench& wb, double x) {
+  setCtrlValue(wb.ui.seriesPanel->SERIESPICK, false);
+  const int slot = wb.ui.seriesPanel->SERIESSLOT->value();
+  const CatalogSlot& s = wb.catalogs().bySlot[static_cast<std::size_t>(slot)];
+  Graph& g = wb.graph();
+  const double reach = std::fabs(g.xAxis->pixelToCoord(kPickPixels) - g.xAxis->pixelToCoord(0));
+  int best = -1;
+  double bestDistance = reach;
+  if (s.lineCount() > 0)
+    for (int i = 0; i < s.lineCount(); ++i) {
+      const double d = std::fabs(s.lines().frequency[static_cast<std::size_t>(i)] + s.shift - x);
+      if (d <= bestDistance) {
+        bestDistance = d;
+        best = i;
+      }
+    }
+  if (best < 0) {
+    wb.statusLine().showNotice("No line of catalog slot " + QString::number(slot) +
+                               " there: pick again with \"Pick first member\".");
+    return;
+  }
+  seriesFromCatalogLine(wb, slot, best);
+}
 
 // A list of frequencies as the series, read as `mwbench-cli series --frequencies` reads its file.
 void pasteFrequencies(Workbench& wb, const Event&) {
@@ -111,6 +150,10 @@ constexpr const char* kAssignStep = "Assign from Series Row";
 }  // namespace
 
 void connectSeriesRows(Workbench& wb) {
+  QObject::connect(&wb.graph(), &Graph::picked, &wb.graph(), [&wb](double x, double) {
+    RedrawBatch batch(wb);
+    pickedOnGraph(wb, x);
+  });
   for (CatalogTable* t : {wb.ui.linesPanel->TABLE, wb.ui.harmonicLinesPanel->TABLE}) {
     t->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(t, &QWidget::customContextMenuRequested, t,
@@ -169,6 +212,7 @@ void registerSeriesCommands(Registry& r) {
   r.add("Series_Follow", redrawSeries);
   r.add("Series_Redraw", redrawSeries);
   r.add("Series_PasteFrequencies", pasteFrequencies);
+  r.add("Series_Pick", pickFirstMember);
   r.add("Series_FrequencyFile", frequenciesFromFile);
   // An undo or redo of an assignment: the rows show the table as it is again.
   r.addRedisplay([](Workbench& wb, const DocumentChanged& changed) {

@@ -681,6 +681,11 @@ void Graph::mousePressEvent(QMouseEvent* e) {
     band_->show();
     return;
   }
+  if (e->button() == Qt::LeftButton && pickMode_) {
+    pickMode_ = false;
+    emit picked(xAxis->pixelToCoord(e->position().x()), yAxis->pixelToCoord(e->position().y()));
+    return;
+  }
   if (e->button() == Qt::LeftButton) {
     // The cursor nearest to the click follows the mouse while the button is held.
     dragging_ = nearestCursor(e->position());

@@ -121,6 +121,11 @@ class Graph : public QCustomPlot {
   void setCursorPos(int which, double x, double y);
   QPointF cursorPos(int which) const;
 
+  // Pick mode: a plain left click picks the point under it (picked) instead of moving a
+  // cursor, once; the mode then ends (pickEnded).
+  void setPickMode(bool on) { pickMode_ = on; }
+  bool pickMode() const { return pickMode_; }
+
   // "Hot" mode: the user may move cursors and click; off while a simulation runs.
   void setHot(bool hot) { hot_ = hot; }
   bool hot() const { return hot_; }
@@ -166,6 +171,8 @@ class Graph : public QCustomPlot {
 
  signals:
   void cursorMoved();
+  // A plain left click in pick mode, in axis units (x MHz).
+  void picked(double x, double y);
   void leftDoubleClicked();
   void rightClicked();
   // Ctrl+right click, or the keyboard's menu key: the graph's context menu at globalPos.
@@ -250,6 +257,7 @@ class Graph : public QCustomPlot {
   QPoint bandStart_;
   bool banding_ = false;
   bool hot_ = true;
+  bool pickMode_ = false;
 };
 
 }  // namespace mw

@@ -3,6 +3,7 @@
 // missing from the catalog, and the dock saved in a workspace and restored.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -18,7 +19,9 @@
 #include "core/workspace/workspace.h"
 #include "gui/gui_support.h"
 #include "gui/platform/catalog_table_view.h"
+#include "gui/platform/graph.h"
 #include "gui/platform/series_rows_view.h"
+#include "gui/status_line.h"
 #include "gui/undo_history.h"
 #include "gui/workspace_state.h"
 #include "support/series_fixture.h"
@@ -359,6 +362,53 @@ TEST(SeriesDock, AListOfFrequenciesPastedOrFromAFileIsOneRowEach) {
   openWorkspace(other, saved);
   ASSERT_TRUE(other.store().view.series.defined);
   EXPECT_EQ(other.store().view.series.definition.frequencies, w.series.definition.frequencies);
+}
+
+// "Pick first member", then a plain left click on the main graph near a stick of the dock's
+// slot: that line becomes member m = 0 and no cursor moves; a click far from any line picks
+// nothing and says so. Real clicks on the button and on the graph.
+TEST(SeriesDock, PickFirstMemberTakesTheLineClickedOnTheGraph) {
+  Bench b;
+  openWorkspace(b, files().workspace);
+  QMainWindow* w = b->mainWindow();
+  w->resize(1400, 900);
+  w->show();
+  QApplication::processEvents();
+  const int J = 5;
+  const double at = files().f.predicted(J);
+  b.graph().setCursorPos(1, at - 4.0, b.store().ylo());
+  b.graph().setCursorPos(2, at + 4.0, b.store().yhi());
+  b.drive().menu("ZIP");
+  Graph& g = b.graph();
+  g.replot(QCustomPlot::rpImmediateRefresh);
+  auto* pick = qobject_cast<QAbstractButton*>(b->ctrl("Series", "SERIESPICK"));
+  ASSERT_NE(pick, nullptr);
+  const auto pixel = [&](double x) {
+    return QPoint(static_cast<int>(std::lround(g.xAxis->coordToPixel(x))),
+                  g.axisRect()->center().y());
+  };
+  // Far from every line (more than 6 pixels): nothing picked, the series as it was.
+  QTest::mouseClick(pick, Qt::LeftButton);
+  ASSERT_TRUE(g.pickMode());
+  const QPointF cursor = g.cursorPos(1);
+  QTest::mouseClick(&g, Qt::LeftButton, {}, pixel(at + 2.5));
+  EXPECT_FALSE(g.pickMode());
+  EXPECT_FALSE(pick->isChecked());
+  EXPECT_EQ(g.cursorPos(1), cursor);
+  EXPECT_TRUE(b->statusLine().noticeText().startsWith("No line of catalog slot 0"))
+      << b->statusLine().noticeText().toStdString();
+  EXPECT_EQ(qobject_cast<QLineEdit*>(b->ctrl("Series", "SERIESFIRST"))->text(), "1 : 0");
+  // Three pixels beside the stick: that line.
+  QTest::mouseClick(pick, Qt::LeftButton);
+  QTest::mouseClick(&g, Qt::LeftButton, {}, pixel(at) + QPoint(3, 0));
+  EXPECT_EQ(qobject_cast<QLineEdit*>(b->ctrl("Series", "SERIESFIRST"))->text(), "6 : 5");
+  const SeriesShown& s = b.store().view.series;
+  ASSERT_TRUE(s.defined);
+  EXPECT_DOUBLE_EQ(s.members[0].predicted, at);
+  EXPECT_EQ(g.cursorPos(1), cursor);
+  // Pick mode is over: the next click moves a cursor again.
+  QTest::mouseClick(&g, Qt::LeftButton, {}, pixel(at - 3.0));
+  EXPECT_NE(g.cursorPos(1), cursor);
 }
 
 }  // namespace
