@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fit/line_fit.h"  // LineHold
 #include "core/formats/scan.h"
 #include "core/lines/assignment_table.h"
 #include "core/lines/peak_finder.h"
@@ -147,10 +148,35 @@ struct OverlayCurves {
 // errors (NaN where the data say nothing of a value).
 struct FittedLine {
   double centre, centreError, amplitude, amplitudeError;
+  // A fit with per-line widths: this line's widths (MHz) and their errors; 0 otherwise.
+  double gaussianWidth = 0.0, gaussianWidthError = 0.0;
+  double lorentzWidth = 0.0, lorentzWidthError = 0.0;
   // The same bits: an unknown error (NaN) equals itself, so an unchanged fit is the same fit.
   bool operator==(const FittedLine& o) const {
     return std::memcmp(this, &o, sizeof(FittedLine)) == 0;
   }
+};
+
+// A start value of the next line fit as the user steers it on the graph and in the "Fitted
+// lines" table: the centre (MHz), the amplitude (processed units above the baseline), with
+// per-line widths the line's own widths (MHz; 0: the panel's Linewidth and Lorentzian width)
+// and what the fit holds at its start.
+struct FitGuess {
+  double centre = 0.0;
+  double amplitude = 0.0;
+  double gaussianWidth = 0.0, lorentzWidth = 0.0;
+  LineHold hold;
+  bool operator==(const FitGuess&) const = default;
+};
+
+// The fit panel's guesses. Until the user moves, adds or removes one or holds a value they are
+// the peak finder's lines in the fit window, found again for every window and kept nowhere
+// (steered false); from then on they are these lines, wherever the view goes, until
+// "Guesses from peaks".
+struct FitGuesses {
+  bool steered = false;
+  std::vector<FitGuess> lines;
+  bool operator==(const FitGuesses&) const = default;
 };
 
 // What the fits keep between runs: the fixed parameters of the last line fit and the
@@ -173,6 +199,8 @@ struct FitState {
   double fittedLorentzWidth = 0.0, fittedLorentzWidthError = 0.0;
   bool hasGaussianWidth = true, hasLorentzWidth = false;  // the widths the fitted shape has
   bool widthFitted = false;
+  bool perLineWidth = false;  // the last fit gave each line its own widths (FittedLine)
+  FitGuesses guesses;
   bool operator==(const FitState&) const = default;
 };
 
@@ -248,6 +276,13 @@ struct Document {
   bool operator==(const Document&) const = default;
 };
 
+// The peak finder's lines in the fit window as guesses, and what they were found from.
+struct GuessCache {
+  bool valid = false;
+  std::vector<double> key;
+  std::vector<FitGuess> found;
+};
+
 // How the document is shown on the main graph and the Loomis-Wood canvas.
 struct View {
   ConditionedColumn conditioned;
@@ -263,6 +298,7 @@ struct View {
   Appearance look;
   LoomisWoodShown loomisWood;
   SeriesShown series;
+  GuessCache guessCache;
   RedrawState redraw;
   // The Curves list (curves.h): the items the user hid, by their ids, kept hidden when they
   // are drawn again; and whether the legend is shown.
