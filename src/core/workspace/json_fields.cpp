@@ -186,7 +186,9 @@ Json parseDocument(std::string_view text, std::vector<std::string>* duplicateKey
                    "is not a workspace this program can read: it holds a number too large for "
                    "a double"};
   const std::string& what = builder.error() ? builder.error()->message : std::string();
-  if (what.find("unexpected end of input") != std::string::npos)
+  // Cut inside a string or a literal the parser says something else, but past the last byte.
+  if (what.find("unexpected end of input") != std::string::npos ||
+      builder.errorByte() > text.size())
     throw BadValue{ErrorKind::WrongFormat,
                    "is cut short: the JSON document ends before it is complete"};
   // The byte counts from 1.
