@@ -246,7 +246,18 @@ void applyFit(Workbench& wb, const FitSetup& f, Clamper& set) {
   set.set(p.LorentzWidth, f.lorentzWidth, "fit.lorentz_width");
   set.set(p.MaxIt, f.maxIterations, "fit.max_iterations");
   setCtrlValue(p.FITWIDTH, f.fitWidth);
+  setCtrlValue(p.PERLINEWIDTH, f.perLineWidth);
   wb.store().document.fit.linewidth = p.Linewidth->value();
+  FitGuesses& guesses = wb.store().document.fit.guesses;
+  guesses = FitGuesses{};
+  guesses.steered = f.guessesSteered;
+  for (const FitGuessSetup& g : f.guesses)
+    guesses.lines.push_back(
+        {g.centre,
+         g.amplitude,
+         g.gaussianWidth,
+         g.lorentzWidth,
+         {g.holdCentre, g.holdAmplitude, g.holdGaussianWidth, g.holdLorentzWidth}});
 }
 
 // The last line fit, while it belongs to the scan shown: its lines, widths and curves.
@@ -258,7 +269,9 @@ FitResult captureFitResult(const Store& st) {
   r.scanFile = QFileInfo(QString::fromStdString(f.fittedPath)).fileName().toStdString();
   r.scanNumber = f.fittedScan;
   for (const FittedLine& l : f.lines)
-    r.lines.push_back({l.centre, l.centreError, l.amplitude, l.amplitudeError});
+    r.lines.push_back({l.centre, l.centreError, l.amplitude, l.amplitudeError, l.gaussianWidth,
+                       l.gaussianWidthError, l.lorentzWidth, l.lorentzWidthError});
+  r.perLineWidth = f.perLineWidth;
   r.width = f.fittedWidth;
   r.widthError = f.fittedWidthError;
   r.lorentzWidth = f.fittedLorentzWidth;
@@ -287,7 +300,9 @@ void applyFitResult(Workbench& wb, const FitResult& r) {
   FitState& f = st.document.fit;
   f.lines.clear();
   for (const FitResultLine& l : r.lines)
-    f.lines.push_back({l.centre, l.centreError, l.amplitude, l.amplitudeError});
+    f.lines.push_back({l.centre, l.centreError, l.amplitude, l.amplitudeError, l.gaussianWidth,
+                       l.gaussianWidthError, l.lorentzWidth, l.lorentzWidthError});
+  f.perLineWidth = r.perLineWidth;
   f.fittedWidth = r.width;
   f.fittedWidthError = r.widthError;
   f.fittedLorentzWidth = r.lorentzWidth;
@@ -440,6 +455,11 @@ Workspace captureWorkspace(Workbench& wb) {
   w.fit.lorentzWidth = f.LorentzWidth->value();
   w.fit.maxIterations = f.MaxIt->value();
   w.fit.fitWidth = f.FITWIDTH->isChecked();
+  w.fit.perLineWidth = f.PERLINEWIDTH->isChecked();
+  w.fit.guessesSteered = st.document.fit.guesses.steered;
+  for (const FitGuess& g : st.document.fit.guesses.lines)
+    w.fit.guesses.push_back({g.centre, g.amplitude, g.gaussianWidth, g.lorentzWidth, g.hold.centre,
+                             g.hold.amplitude, g.hold.gaussianWidth, g.hold.lorentzWidth});
 
   const Ui::LM& lm = *ui.loomisWoodPanel;
   LoomisWoodSettings& l = w.loomisWood.settings;

@@ -230,6 +230,8 @@ struct Reader {
     readNumber(*o, "lorentz_width", "fit.lorentz_width", f.lorentzWidth);
     readInt(*o, "max_iterations", "fit.max_iterations", f.maxIterations);
     readBool(*o, "fit_width", "fit.fit_width", f.fitWidth);
+    readBool(*o, "per_line_width", "fit.per_line_width", f.perLineWidth);
+    workspace_fit_result::readGuesses(*o, f);
     clamp(f.baselineTerms, 0, 5, "fit.baseline_terms");
     clamp(f.derivative, 0, 2, "fit.derivative");
   }
