@@ -17,6 +17,7 @@
 #include "gui/catalog_session.h"
 #include "gui/controls.h"
 #include "gui/data_session.h"
+#include "gui/fit_table.h"
 #include "gui/panel_settings.h"
 #include "gui/panels.h"
 #include "gui/platform/graph.h"
@@ -258,6 +259,7 @@ void applyFit(Workbench& wb, const FitSetup& f, Clamper& set) {
          g.gaussianWidth,
          g.lorentzWidth,
          {g.holdCentre, g.holdAmplitude, g.holdGaussianWidth, g.holdLorentzWidth}});
+  showFittedLines(wb);  // the guesses' rows and boxes
 }
 
 // The last line fit, while it belongs to the scan shown: its lines, widths and curves.

@@ -235,7 +235,7 @@ void takeFittedGuesses(Workbench& wb, const LineFit& fit, const std::vector<doub
   if (!origin.guesses.steered || !(g == origin.guesses)) return;
   for (std::size_t k = 0; k < origin.guessOf.size() && k < fit.centres.size(); ++k) {
     FitGuess& to = g.lines[static_cast<std::size_t>(origin.guessOf[k])];
-    to.centre = x.front() + spacing * fit.centres[k];
+    if (!to.hold.centre) to.centre = x.front() + spacing * fit.centres[k];
     to.amplitude = fit.amplitudes[k];
     if (fit.perLineWidth) {
       to.gaussianWidth = fit.gaussianWidths[k];
@@ -299,7 +299,10 @@ void applyLineFit(Workbench& wb, const Result<LineFit>& fit, const std::vector<d
   s.document.fit.lines.clear();
   const double unknown = std::numeric_limits<double>::quiet_NaN();
   for (std::size_t k = 0; k < fit->centres.size(); ++k) {
-    FittedLine l{x.front() + spacing * fit->centres[k],
+    // A held centre is the guess's own (not its round trip through window points).
+    const bool held = k < origin.guessOf.size() && k < fit->held.size() && fit->held[k].centre;
+    FittedLine l{held ? origin.guesses.lines[static_cast<std::size_t>(origin.guessOf[k])].centre
+                      : x.front() + spacing * fit->centres[k],
                  k < fit->centreErrors.size() ? std::abs(spacing) * fit->centreErrors[k] : unknown,
                  fit->amplitudes[k],
                  k < fit->amplitudeErrors.size() ? fit->amplitudeErrors[k] : unknown};

@@ -80,7 +80,10 @@ bool GuessMarkers::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress: {
       auto* e = static_cast<QMouseEvent*>(event);
       if (e->button() != Qt::LeftButton || e->modifiers() != Qt::NoModifier) return false;
-      if (!graph_.axisRect()->rect().contains(e->pos())) return false;
+      // A marker on the plot area's edge (the tallest line at the top) is taken hold of too.
+      const int reach = static_cast<int>(kReach);
+      const QRect plot = graph_.axisRect()->rect();
+      if (!plot.adjusted(-reach, -reach, reach, reach).contains(e->pos())) return false;
       const int k = markerAt(e->position());
       if (k >= 0) {
         selected_ = dragging_ = k;
@@ -93,7 +96,7 @@ bool GuessMarkers::eventFilter(QObject* watched, QEvent* event) {
         selected_ = -1;
         draw();
       }
-      if (!addMode_) return false;
+      if (!addMode_ || !plot.contains(e->pos())) return false;
       emit guessAdded(graph_.xAxis->pixelToCoord(e->position().x()),
                       graph_.yAxis->pixelToCoord(e->position().y()));
       return true;
