@@ -16,7 +16,7 @@
 #include "core/version.h"
 #include "core/workspace/workspace.h"
 #include "gui/assembly.h"
-#include "gui/data_session.h"
+#include "gui/file_session.h"
 #include "gui/platform/qt_dialogs.h"
 #include "gui/platform/unattended_dialogs.h"
 #include "gui/workbench.h"
@@ -150,17 +150,10 @@ int main(int argc, char** argv) {
     // Recent files, last folders and the window layout of earlier runs; a screenshot renders
     // the defaults and leaves them alone.
     if (!screenshot) wb.useSettings(std::make_unique<QSettings>("mwbench", "mwbench"));
-    if (workspace) {
-      // Without a user, a workspace that cannot be opened ends the run (said on stderr).
-      if (!mw::openWorkspaceFile(wb, dataPath, false) && screenshot) rc = 1;
-    } else if (file) {
-      wb.setScanPreload(std::move(preload));
-      // Without a user, a file that cannot be shown ends the run (its message is on stderr).
-      if (!mw::openDataPath(wb, dataPath) && screenshot) rc = 1;
-      // The bench the command line asked for is nothing to lose: changes count from here.
-      mw::takeBaseline(wb);
-    }
+    if (file && !workspace) wb.setScanPreload(std::move(preload));
     if (screenshot) {
+      // Without a user, a file that cannot be shown ends the run (its message is on stderr).
+      if (file && !mw::openStartFile(wb, dataPath)) rc = 1;
       if (rc != 0) {
         // Nothing to show: no picture is written.
       } else if (mw::Result<mw::Written> shot = wb.screenshot(QString::fromLocal8Bit(screenshot));
@@ -169,7 +162,10 @@ int main(int argc, char** argv) {
         rc = 1;
       }
     } else {
-      wb.show();
+      if (file)
+        mw::showAndOpenStartFile(wb, dataPath);
+      else
+        wb.show();
       QApplication::exec();
     }
     wb.shutdown();

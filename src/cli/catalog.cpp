@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/catalog_read.h"
 #include "cli/commands.h"
 #include "cli/fail.h"
 #include "cli/long_job.h"
@@ -56,7 +57,8 @@ void addCommonOptions(CLI::App* cmd, CatalogOptions& o) {
       ->expected(2);
   cmd->add_option("--partition-sum", o.partitionSum,
                   "partition sum Q of Tolvane (.out) catalogs (default 1; 0 is taken as 1)");
-  cmd->add_option("--max-lines,--maxlines", o.maxLines, "lines read per catalog file (default 3000000)");
+  cmd->add_option("--max-lines,--maxlines", o.maxLines,
+                  "lines read per catalog file (default 3000000)");
   addJsonFlag(cmd, o.json);
   addWorkspaceOption(cmd, o.workspace);
 }
@@ -122,8 +124,8 @@ std::vector<Slot> loadSlots(const CatalogOptions& o) {
   for (const WorkspaceCatalog& c : o.slots) {
     const std::string& path = c.path;
     bool fileError = false;
-    Result<CatalogRead> read = readCatalogPath(
-        path, c.format, o.maxLines, o.partitionSum == 0.0 ? 1.0 : o.partitionSum, {}, &fileError);
+    Result<CatalogRead> read =
+        readCatalogAsLongJob(path, c.format, o.maxLines, o.partitionSum, &fileError);
     if (!read && fileError) failInput("catalog: " + read.error().text());
     if (!read) failInput("catalog '" + path + "': " + read.error().message);
     noteCatalogRead(path, *read, o.maxLines);

@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/fail.h"
+#include "cli/long_job.h"
 #include "cli/notes.h"
 #include "cli/output.h"
 #include "cli/plotted_column.h"
@@ -56,7 +57,14 @@ void applyWorkspace(const CLI::App* cmd, DataOptions& o) {
 // The file's bytes; bad input when it cannot be read.
 // A stream (standard input, a pipe) stops at the line limit, said in a note.
 FileBytes loadFile(const std::string& path, int maxlines) {
-  Result<FileBytes> bytes = readFileBytes(path, {std::max(0, maxlines)});
+  LongJob job("reading " + path);
+  job.show("reading " + path + " (Ctrl+C stops)");
+  StreamLimit limit{std::max(0, maxlines)};
+  limit.stop = &job.stopFlag();
+  Result<FileBytes> bytes = readFileBytes(path, limit);
+  job.finish();
+  if (!bytes && bytes.error().kind == ErrorKind::Stopped)
+    failInterrupted("reading " + path + " stopped by Ctrl+C; nothing written");
   if (!bytes) failInput(bytes.error());
   if (bytes->cutAtLineLimit())
     noteLineLimit(path == "-" ? "standard input" : path, maxlines, "--maxlines");
@@ -175,7 +183,7 @@ void runInfo(const DataOptions& o) {
   }
   if (fmt == DataFormat::Scaled) {
     // Every line of a scaled file could head a scan; only the wanted one is shown.
-    const ScanRead r = scanOrFail(loadScan(o.file, o.scan, o.maxlines, fmt));
+    const ScanRead r = scanOrFail(loadScanAsLongJob(o.file, o.scan, o.maxlines, fmt));
     noteByteOrderMark(o.file, r.byteOrderMark);
     report.scan(r.scan);
     if (o.values) report.values(r.scan);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/catalog_read.h"
 #include "cli/commands.h"
 #include "cli/fail.h"
 #include "cli/finite.h"
@@ -207,8 +208,8 @@ std::vector<LoadedCatalog> loadCatalogs(const std::vector<WorkspaceCatalog>& wan
   std::vector<LoadedCatalog> out;
   for (const WorkspaceCatalog& c : wanted) {
     bool fileError = false;
-    Result<CatalogRead> read = readCatalogPath(
-        c.path, c.format, maxlines, partitionSum == 0.0 ? 1.0 : partitionSum, {}, &fileError);
+    Result<CatalogRead> read =
+        readCatalogAsLongJob(c.path, c.format, maxlines, partitionSum, &fileError);
     if (!read && fileError) failInput(read.error());
     if (!read) failInput(c.path + ": " + read.error().message);
     noteCatalogRead(c.path, *read, maxlines);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/catalog_read.h"
 #include "cli/commands.h"
 #include "cli/fail.h"
 #include "cli/finite.h"
@@ -187,9 +188,8 @@ void runSeries(const CLI::App* cmd, SeriesOptions& o) {
   if (!o.catalog.empty()) {
     step("reading " + o.catalog);
     bool fileError = false;
-    Result<CatalogRead> read =
-        readCatalogPath(o.catalog, catalogFormatFromPath(o.catalog), o.maxlines,
-                        o.partitionSum == 0.0 ? 1.0 : o.partitionSum, {}, &fileError);
+    Result<CatalogRead> read = readCatalogAsLongJob(o.catalog, catalogFormatFromPath(o.catalog),
+                                                    o.maxlines, o.partitionSum, &fileError);
     if (!read && fileError) failInput(read.error());
     if (!read) failInput(o.catalog + ": " + read.error().message);
     noteCatalogRead(o.catalog, *read, o.maxlines);

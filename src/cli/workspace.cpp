@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/catalog_read.h"
 #include "cli/commands.h"
 #include "cli/fail.h"
 #include "cli/finite.h"
@@ -254,7 +255,7 @@ void runNew(const NewOptions& o) {
     c.format = catalogFormatFromPath(o.catalogs[k]);
     // The catalog is read as the program will read it: a file that holds no catalog record
     // (a data file named by mistake) is refused now, not found empty when the workspace opens.
-    Result<CatalogRead> read = readCatalogPath(o.catalogs[k], c.format, o.maxlines, 1.0);
+    Result<CatalogRead> read = readCatalogAsLongJob(o.catalogs[k], c.format, o.maxlines, 1.0);
     if (!read) {
       Error e = read.error();
       if (e.path.empty()) e.path = o.catalogs[k];
@@ -398,7 +399,7 @@ void addFound(Json& file, const FileRef& f) {
 }
 
 void runShow(const std::string& path, bool json) {
-  Result<WorkspaceRead> r = readWorkspace(path);
+  Result<WorkspaceRead> r = readWorkspaceAsLongJob(path);
   if (!r) failInput(r.error());
   const Workspace& w = r->workspace;
   for (const std::string& n : r->notes)

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "cli/fail.h"
+#include "cli/long_job.h"
 #include "core/lines/noise_threshold.h"
 #include "core/spectrum/conditioning.h"
 #include "core/workspace/value_ranges.h"
@@ -19,11 +20,21 @@ void addWorkspaceOption(CLI::App* cmd, std::string& path) {
                   "for the options not given");
 }
 
+Result<WorkspaceRead> readWorkspaceAsLongJob(const std::string& path) {
+  LongJob job("reading " + path);
+  job.show("reading " + path + " (Ctrl+C stops)");
+  Result<WorkspaceRead> r = readWorkspace(path, &job.stopFlag());
+  job.finish();
+  if (!r && r.error().kind == ErrorKind::Stopped)
+    failInterrupted("reading " + path + " stopped by Ctrl+C; nothing written");
+  return r;
+}
+
 const Workspace* openWorkspace(const std::string& path) {
   if (path.empty()) return nullptr;
   static std::map<std::string, Workspace> opened;
   if (auto it = opened.find(path); it != opened.end()) return &it->second;
-  Result<WorkspaceRead> r = readWorkspace(path);
+  Result<WorkspaceRead> r = readWorkspaceAsLongJob(path);
   if (!r) failInput(r.error());
   // The values as the program's controls would hold them, with the program's notes.
   clampToControls(r->workspace, r->notes);

@@ -16,6 +16,10 @@ namespace mw::cli {
 // Adds `--workspace W.mwb` to cmd.
 void addWorkspaceOption(CLI::App* cmd, std::string& path);
 
+// readWorkspace of path as a long job: a pipe given as the workspace may deliver for ever, and
+// Ctrl+C stops its read (exit 130, nothing written). Other failures are returned.
+Result<WorkspaceRead> readWorkspaceAsLongJob(const std::string& path);
+
 // The workspace at path, or null for "" (no --workspace). Its notes (files found elsewhere,
 // changed, missing; values clamped) go to stderr as notes; an unreadable workspace fails the
 // command (bad input naming it). Read once per process.

@@ -16,7 +16,6 @@
 #include "gui/workspace_state.h"
 
 namespace mw {
-namespace {
 
 CheckListItems itemsOf(const CheckList* list) {
   CheckListItems items;
@@ -31,6 +30,50 @@ CheckListItems itemsOf(const CheckList* list) {
   }
   return items;
 }
+
+std::vector<double>& documentArray(Document& d, int k) {
+  CalculatorState& c = d.calc.state;
+  switch (k) {
+    case 0:
+      return c.buffer1;
+    case 1:
+      return c.buffer2;
+    case 2:
+      return c.unary1;
+    case 3:
+      return c.unary2;
+    case 4:
+      return c.result;
+    case 5:
+      return c.stored;
+    case 6:
+      return d.calc.forward.re;
+    case 7:
+      return d.calc.forward.im;
+    case 8:
+      return d.calc.filtered.re;
+    case 9:
+      return d.calc.filtered.im;
+    case 10:
+      return d.overlays.fitX;
+    case 11:
+      return d.overlays.fitY;
+    default:
+      return d.overlays.fit2Y;
+  }
+}
+
+const std::vector<double>& documentArray(const Document& d, int k) {
+  return documentArray(const_cast<Document&>(d), k);
+}
+
+Document BenchState::wholeDocument() const {
+  Document d = *document;
+  for (int k = 0; k < kDocumentArrays; ++k) documentArray(d, k) = *arrays[k];
+  return d;
+}
+
+namespace {
 
 void refill(CheckList* list, const CheckListItems& items) {
   list->beginRefill();
@@ -106,14 +149,90 @@ void showColumns(Workbench& wb, int columns, int shown) {
 
 }  // namespace
 
+namespace {
+
+// The live document with its large arrays (and the peak finder's measured lines) taken out
+// while it is compared and copied, and put back when this ends.
+class LargePartsTaken {
+ public:
+  LargePartsTaken(Document& d, bool peaks) : d_(d), peaks_(peaks) {
+    for (int k = 0; k < kDocumentArrays; ++k) arrays_[k].swap(documentArray(d_, k));
+    if (peaks_) std::swap(found_, d_.lineLists.peaks);
+  }
+  ~LargePartsTaken() {
+    for (int k = 0; k < kDocumentArrays; ++k) arrays_[k].swap(documentArray(d_, k));
+    if (peaks_) std::swap(found_, d_.lineLists.peaks);
+  }
+  LargePartsTaken(const LargePartsTaken&) = delete;
+  LargePartsTaken& operator=(const LargePartsTaken&) = delete;
+
+ private:
+  Document& d_;
+  bool peaks_;
+  std::array<std::vector<double>, kDocumentArrays> arrays_;
+  PeakStore found_;
+};
+
+const std::shared_ptr<const std::vector<double>>& noValues() {
+  static const auto empty = std::make_shared<const std::vector<double>>();
+  return empty;
+}
+
+template <class T>
+bool samePart(const std::shared_ptr<const T>& a, const std::shared_ptr<const T>& b) {
+  return a == b || (a && b && *a == *b);
+}
+
+bool sameArrays(const BenchState& a, const BenchState& b) {
+  for (int k = 0; k < kDocumentArrays; ++k)
+    if (!samePart(a.arrays[k], b.arrays[k])) return false;
+  return true;
+}
+
+// The same measured lines and lists: both left to the same kind of search, or both kept and
+// equal. (Lines a search finds follow the view, which is no part of the document.)
+bool sameFoundLists(const BenchState& a, const BenchState& b) {
+  if (a.peaksKept != b.peaksKept) return false;
+  for (int i = 0; i < 2; ++i)
+    if (!samePart(a.lists[i], b.lists[i])) return false;
+  return true;
+}
+
+}  // namespace
+
 std::shared_ptr<const BenchState> captureBenchState(Workbench& wb, const BenchState* previous) {
   auto s = std::make_shared<BenchState>();
   s->workspace = captureWorkspace(wb);
-  const Document& d = wb.store().document;
-  if (previous && previous->document && *previous->document == d)
-    s->document = previous->document;
-  else
-    s->document = std::make_shared<const Document>(d);
+  Document& d = wb.store().document;
+  const std::array<CheckList*, 3> lists = measuredLists(wb);
+  // What the last search found and nobody changed since is not kept: the search is. (An empty
+  // list is kept: it costs nothing, and an empty list is then always the same state.)
+  const FoundPeaks& found = wb.store().view.foundPeaks;
+  const bool peaksFound =
+      found.valid && !d.lineLists.peaks.empty() && d.lineLists.peaks.contentId() == found.peaks;
+  const bool plainFound =
+      found.valid && lists[0]->count() > 0 && lists[0]->revision() == found.plainList;
+  const bool harmonicFound =
+      found.valid && lists[1]->count() > 0 && lists[1]->revision() == found.harmonicList;
+  s->peaksKept = !peaksFound;
+  if (peaksFound || plainFound || harmonicFound) s->found = found;
+  {
+    const LargePartsTaken taken(d, peaksFound);
+    if (previous && previous->document && previous->peaksKept == s->peaksKept &&
+        *previous->document == d)
+      s->document = previous->document;
+    else
+      s->document = std::make_shared<const Document>(d);
+  }
+  for (int k = 0; k < kDocumentArrays; ++k) {
+    const std::vector<double>& live = documentArray(d, k);
+    if (previous && previous->arrays[k] && *previous->arrays[k] == live)
+      s->arrays[k] = previous->arrays[k];
+    else if (live.empty())
+      s->arrays[k] = noValues();
+    else
+      s->arrays[k] = std::make_shared<const std::vector<double>>(live);
+  }
   const CatalogStore& cs = wb.catalogs();
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     const CatalogSlot& c = cs.bySlot[k];
@@ -126,18 +245,21 @@ std::shared_ptr<const BenchState> captureBenchState(Workbench& wb, const BenchSt
   s->columns = ringCount(wb.ui.mainPanel->YCHOICE_2);
   s->thresholdLow = wb.ui.mainPanel->THRESHOLD->minimum();
   s->thresholdHigh = wb.ui.mainPanel->THRESHOLD->maximum();
-  const std::array<CheckList*, 3> lists = measuredLists(wb);
-  std::array<CheckListItems, 3> items{itemsOf(lists[0]), itemsOf(lists[1]), itemsOf(lists[2])};
-  if (previous && previous->lists && *previous->lists == items)
-    s->lists = previous->lists;
-  else
-    s->lists = std::make_shared<const std::array<CheckListItems, 3>>(std::move(items));
+  const std::array<bool, 3> listFound{plainFound, harmonicFound, false};
+  for (int i = 0; i < 3; ++i) {
+    if (listFound[i]) continue;
+    CheckListItems items = itemsOf(lists[i]);
+    if (previous && previous->lists[i] && *previous->lists[i] == items)
+      s->lists[i] = previous->lists[i];
+    else
+      s->lists[i] = std::make_shared<const CheckListItems>(std::move(items));
+  }
   return s;
 }
 
 bool sameDocument(const BenchState& a, const BenchState& b) {
-  if (a.document != b.document && !(*a.document == *b.document)) return false;
-  if (a.lists != b.lists && !(*a.lists == *b.lists)) return false;
+  if (!samePart(a.document, b.document) || !sameArrays(a, b)) return false;
+  if (!sameFoundLists(a, b) || !samePart(a.lists[2], b.lists[2])) return false;
   return a.catalogSlots == b.catalogSlots && a.catalogRing == b.catalogRing &&
          a.dataRing == b.dataRing && a.columns == b.columns &&
          sameSaved(documentPart(a.workspace), documentPart(b.workspace));
@@ -146,14 +268,17 @@ bool sameDocument(const BenchState& a, const BenchState& b) {
 bool sameBesidesFoundPeaks(const BenchState& a, const BenchState& b) {
   const Document& x = *a.document;
   const Document& y = *b.document;
-  const bool sameDoc = a.document == b.document ||
-                       (x.scan == y.scan && x.maxLines == y.maxLines && x.texts == y.texts &&
-                        x.overlays == y.overlays && x.fit == y.fit && x.calc == y.calc &&
-                        x.lineLists.labelFlag == y.lineLists.labelFlag &&
-                        x.lineLists.assignmentRows == y.lineLists.assignmentRows &&
-                        x.lineLists.labels == y.lineLists.labels);
-  return sameDoc && (*a.lists)[2] == (*b.lists)[2] && a.catalogSlots == b.catalogSlots &&
-         a.catalogRing == b.catalogRing && a.dataRing == b.dataRing && a.columns == b.columns &&
+  const bool sameDoc =
+      a.document == b.document ||
+      (x.scan == y.scan && x.maxLines == y.maxLines && x.texts == y.texts &&
+       x.overlays == y.overlays && x.fit == y.fit && x.calc == y.calc &&
+       x.assignments == y.assignments && x.lineLists.labelFlag == y.lineLists.labelFlag &&
+       x.lineLists.assignmentRows == y.lineLists.assignmentRows &&
+       x.lineLists.offeredAssignments == y.lineLists.offeredAssignments &&
+       x.lineLists.labels == y.lineLists.labels);
+  return sameDoc && sameArrays(a, b) && samePart(a.lists[2], b.lists[2]) &&
+         a.catalogSlots == b.catalogSlots && a.catalogRing == b.catalogRing &&
+         a.dataRing == b.dataRing && a.columns == b.columns &&
          sameSaved(documentPart(a.workspace), documentPart(b.workspace));
 }
 
@@ -209,7 +334,11 @@ void restoreBenchState(Workbench& wb, const BenchState& now, const BenchState& t
                        bool withView) {
   RedrawBatch batch(wb);
   Store& st = wb.store();
-  const Document& before = *now.document;
+  // The parts of the document on the bench that the redraw below compares with the target's.
+  const Document& live = st.document;
+  const LoadedScan beforeScan = live.scan;
+  const DescribingTexts beforeTexts = live.texts;
+  const std::vector<LineLabel> beforeLabels = live.lineLists.labels;
   const ViewSettings& va = now.workspace.viewSettings;
   const ViewSettings& vb = target.workspace.viewSettings;
   unsigned marks = 0;
@@ -269,13 +398,33 @@ void restoreBenchState(Workbench& wb, const BenchState& now, const BenchState& t
   if (linesInViewDiffer(va, vb)) marks |= kRedrawCatalogs;
   if (sticksDiffer(va, vb)) marks |= kRedrawSticks;
 
-  // The document, and the data file it shows.
-  const bool scanChanged = !(before.scan == target.document->scan);
-  st.document = *target.document;
+  // The document, and the data file it shows. A large array equal to the target's stays as it
+  // is on the bench; only those that differ are copied.
+  const bool scanChanged = !(beforeScan == target.document->scan);
+  DocumentChanged changed;
+  {
+    Document next = *target.document;
+    std::array<bool, kDocumentArrays> same{};
+    for (int k = 0; k < kDocumentArrays; ++k)
+      same[k] = documentArray(st.document, k) == *target.arrays[k];
+    {
+      const LargePartsTaken taken(st.document, false);
+      changed = documentChanged(st.document, next);  // the parts besides their large arrays
+    }
+    for (int k = 0; k < kDocumentArrays; ++k) {
+      if (same[k]) {
+        documentArray(next, k).swap(documentArray(st.document, k));
+        continue;
+      }
+      documentArray(next, k) = *target.arrays[k];
+      (k < 10 ? changed.calc : changed.overlays) = true;
+    }
+    st.document = std::move(next);
+  }
   if (now.dataRing != target.dataRing) setRingLabel(wb.ui.mainPanel->DATARING, 0, target.dataRing);
   if (now.columns != target.columns || scanChanged)
     showColumns(wb, target.columns, st.document.scan.shownColumn);
-  if (!(before.texts == st.document.texts)) showComment(wb);
+  if (!(beforeTexts == st.document.texts)) showComment(wb);
   if (dataFileLoaded(wb)) {
     if (scanChanged || !(va.conditioning == vb.conditioning)) marks |= kRedrawScan;
     followDataFile(wb);
@@ -284,18 +433,26 @@ void restoreBenchState(Workbench& wb, const BenchState& now, const BenchState& t
     st.view.scanOutOfView = false;
     dataFileClosed(wb);
   }
-  if (!(before.lineLists.labels == st.document.lineLists.labels)) drawLineLabels(wb);
+  if (!(beforeLabels == st.document.lineLists.labels)) drawLineLabels(wb);
   markRedraw(wb, marks);
   flushRedraw(wb);
 
-  // The line lists as they were (a redraw above may have searched the peaks again).
-  st.document.lineLists = target.document->lineLists;
+  // The measured lines and both lists as they were (a redraw above may have searched the
+  // peaks again): what the state left to its search is searched again on the spectrum now
+  // drawn, what it kept is put back.
+  if (target.found.valid && !findPeaksAgain(wb, target.found)) {
+    markRedraw(wb, kRedrawScan);
+    flushRedraw(wb);
+    findPeaksAgain(wb, target.found);
+  }
+  if (target.peaksKept) st.document.lineLists.peaks = target.document->lineLists.peaks;
   const std::array<CheckList*, 3> lists = measuredLists(wb);
   for (int i = 0; i < 3; ++i)
-    if (!(itemsOf(lists[i]) == (*target.lists)[i])) refill(lists[i], (*target.lists)[i]);
+    if (target.lists[i] && !(itemsOf(lists[i]) == *target.lists[i]))
+      refill(lists[i], *target.lists[i]);
 
   // What the command files draw or list from the document (fit curves, the calculator trace).
-  for (const auto& show : wb.registry().redisplays()) show(wb, before);
+  for (const auto& show : wb.registry().redisplays()) show(wb, changed);
 }
 
 }  // namespace mw

@@ -2,8 +2,11 @@
 // the settings that live in the controls (the captured workspace), the document (the store's
 // Document: line lists, fit results, calculator buffers, labels, describing texts) and the
 // catalog slots, with the check marks of both measured-line lists. Values read from files (the
-// scan's, each catalog's) are shared, never copied; a part equal to the previous state's is
-// shared with it, so a step costs what it changed.
+// scan's, each catalog's) are shared, never copied; so are the document's large arrays (the
+// calculator's buffers and transforms, the fit curves), each on its own, and every other part
+// equal to the previous state's, so a step costs what it changed. What the peak finder found
+// and nobody changed since is not kept at all: the state records the search, and restoring it
+// runs the same search again.
 #pragma once
 
 #include <QString>
@@ -15,11 +18,12 @@
 
 #include "core/formats/catalog_lines.h"
 #include "core/workspace/workspace.h"
+#include "gui/store.h"
 
 namespace mw {
 
 class Workbench;
-struct Document;
+class CheckList;
 
 // A measured-line list as shown: its items and their check marks.
 struct CheckListItems {
@@ -28,6 +32,7 @@ struct CheckListItems {
   std::vector<char> checked;
   bool operator==(const CheckListItems&) const = default;
 };
+CheckListItems itemsOf(const CheckList* list);
 
 struct CatalogSlotState {
   std::shared_ptr<const CatalogLines> lines;
@@ -40,16 +45,31 @@ struct CatalogSlotState {
   bool operator==(const CatalogSlotState&) const = default;
 };
 
+// The document's large arrays, kept apart from the rest of it: the calculator's buffers,
+// result, stored result and both transforms, and the fit curves.
+inline constexpr int kDocumentArrays = 13;
+std::vector<double>& documentArray(Document& d, int k);
+const std::vector<double>& documentArray(const Document& d, int k);
+
 struct BenchState {
   Workspace workspace;
+  // The document without its large arrays (they are `arrays`), and without its measured lines
+  // when the peak finder's are not kept (peaksKept false).
   std::shared_ptr<const Document> document;
+  std::array<std::shared_ptr<const std::vector<double>>, kDocumentArrays> arrays;
   std::array<CatalogSlotState, kWorkspaceSlots> catalogSlots;
   QStringList catalogRing;  // the catalog ring's item labels (an open slot names its file)
   QString dataRing;         // the data ring's item 0: the data file, or "Open Data File"
   int columns = 1;          // items of the column ring
   double thresholdLow = 0.0, thresholdHigh = 0.0;  // the threshold slide's range (the view's)
-  // The plain and the harmonic measured-line list, and the assignment panel's rows.
-  std::shared_ptr<const std::array<CheckListItems, 3>> lists;
+  // The plain and the harmonic measured-line list, and the assignment panel's rows; a list
+  // left null is as the search `found` left it.
+  std::array<std::shared_ptr<const CheckListItems>, 3> lists;
+  bool peaksKept = true;  // false: the measured lines are those the search `found` finds
+  FoundPeaks found;       // the search that finds what is not kept (valid when needed)
+
+  // The document as a whole (the measured lines empty when they are not kept).
+  Document wholeDocument() const;
 };
 
 // The bench now; parts equal to those of `previous` (may be null) are shared with it.

@@ -29,7 +29,9 @@ struct CatalogSlot {
   LinesInView harmonicView;    // harmonic lines in view
 
   const CatalogLines& lines() const { return *sharedLines; }
-  void setLines(CatalogLines&& l) { sharedLines = std::make_shared<const CatalogLines>(std::move(l)); }
+  void setLines(CatalogLines&& l) {
+    sharedLines = std::make_shared<const CatalogLines>(std::move(l));
+  }
   int lineCount() const { return sharedLines->lineCount(); }
   int plainInView() const { return view.count; }
   int harmonicInView() const { return harmonicView.count; }
@@ -41,7 +43,10 @@ struct CatalogStore {
   std::array<CatalogSlot, kSlots> bySlot;
   int measuredHarmonic = 1;
   int aliasedHarmonic = 1;
-  double harmonicPercent = 0.0;            // harmonic stick height, percent of the plain sticks
+  double harmonicPercent = 0.0;  // harmonic stick height, percent of the plain sticks
+  // The last derivation of the lines in view had two different harmonics, so it derived a
+  // harmonic set (which may hold no line in view).
+  bool harmonicSetDerived = false;
   SimMode simulationMode = SimMode::None;  // last committed: None (sticks), Full, Cutoff
   double partitionSum = 0.0;               // partition sum of the last Tolvane catalog
   long simGeneration = 0;                  // number of the newest simulation run scheduled

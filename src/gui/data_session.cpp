@@ -183,13 +183,13 @@ bool changeScan(Workbench& wb, bool keepView) {
 bool askForDataFile(Workbench& wb, QString& path) {
   const std::string& current = wb.store().document.texts.dataPath;
   FileRequest req;
-  // The current file's folder, or the folder the last run opened a file from.
-  req.startPath = current.empty() ? wb.session().dataFolder : QString::fromStdString(current);
+  // The current file, or the folder the last data file was chosen from (in this run or before).
+  if (!current.empty()) req.startPath = QString::fromStdString(current);
   req.pattern = "*.hp";
   req.typeList =
       "*.lwa; *.bwo; *.hp; *.dat; All spectra (*.hp *.lwa *.bwo *.dat *.txt *.csv *.xsc)";
   req.title = "Select a Data File to Graph";
-  return wb.dialogs().selectFile(req, path) == Dialogs::kExisting;
+  return chooseFile(wb, FileKind::Data, req, path) == Dialogs::kExisting;
 }
 
 void closeDataFile(Workbench& wb) {

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QTimer>
+#include <QWindow>
 
 #include "gui/catalog_session.h"
 #include "gui/controls.h"
@@ -44,6 +46,18 @@ bool openCatalogsInFreeSlots(Workbench& wb, const QStringList& paths) {
   return true;
 }
 
+// Runs open once the main window is exposed, looking again every 20 ms for at most a second
+// (a window manager may take a moment to map it).
+void whenExposed(Workbench& wb, const QString& path, int triesLeft) {
+  QWindow* w = wb.mainWindow()->windowHandle();
+  if ((w && w->isExposed()) || triesLeft <= 0) {
+    openStartFile(wb, path);
+    return;
+  }
+  QTimer::singleShot(20, wb.mainWindow(),
+                     [&wb, path, triesLeft] { whenExposed(wb, path, triesLeft - 1); });
+}
+
 // A recent file that is gone leaves the list, with a word to the user.
 bool stillThere(Workbench& wb, const QString& path, const QString& title) {
   if (QFileInfo(path).isFile()) return true;
@@ -58,6 +72,18 @@ bool stillThere(Workbench& wb, const QString& path, const QString& title) {
 void showDataFile(Workbench& wb, const QString& path) {
   setRingIndex(wb.ui.mainPanel->DATARING, 0);
   openDataPath(wb, QFileInfo(path).absoluteFilePath());
+}
+
+bool openStartFile(Workbench& wb, const QString& path) {
+  if (isWorkspacePath(path)) return openWorkspaceFile(wb, path, false);
+  const bool opened = openDataPath(wb, path);
+  takeBaseline(wb);
+  return opened;
+}
+
+void showAndOpenStartFile(Workbench& wb, const QString& path) {
+  wb.show();
+  QTimer::singleShot(0, wb.mainWindow(), [&wb, path] { whenExposed(wb, path, 50); });
 }
 
 void openDroppedFiles(Workbench& wb, const QStringList& paths) {

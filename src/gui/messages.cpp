@@ -5,6 +5,7 @@
 
 #include "core/result.h"
 #include "gui/platform/dialogs.h"
+#include "gui/session.h"
 #include "gui/status_line.h"
 #include "gui/workbench.h"
 
@@ -18,15 +19,62 @@ void showError(Workbench& wb, const QString& title, const Error& error) {
   showMessage(wb, title, QString::fromStdString(error.text()));
 }
 
-bool selectAppendFile(Workbench& wb, const std::string& startPath, const QString& pattern,
+namespace {
+
+QString& kindFolder(Session& s, FileKind kind) {
+  switch (kind) {
+    case FileKind::Data:
+      return s.dataFolder;
+    case FileKind::Catalog:
+      return s.catalogFolder;
+    case FileKind::Lines:
+      return s.linesFolder;
+    case FileKind::Export:
+      return s.exportFolder;
+    case FileKind::Workspace:
+      return s.workspaceFolder;
+    case FileKind::Figure:
+      return s.figureFolder;
+  }
+  return s.dataFolder;
+}
+
+}  // namespace
+
+QString dataFileFolder(Workbench& wb) {
+  const std::string& loaded = wb.store().document.texts.dataPath;
+  if (!loaded.empty()) return Session::folderOf(QString::fromStdString(loaded));
+  return wb.session().dataFolder;
+}
+
+QString dialogStart(Workbench& wb, FileKind kind, const QString& last, bool forSaving) {
+  if (!last.isEmpty()) return last;
+  const QString& folder = kindFolder(wb.session(), kind);
+  if (!folder.isEmpty()) return folder;
+  // A first save goes beside the data it is about; an empty start would leave the toolkit at
+  // whatever folder its last dialog showed (often the catalog's).
+  return forSaving ? dataFileFolder(wb) : QString();
+}
+
+int chooseFile(Workbench& wb, FileKind kind, FileRequest req, QString& path) {
+  if (req.startPath.isEmpty()) req.startPath = dialogStart(wb, kind, {}, req.forSaving);
+  const int answer = wb.dialogs().selectFile(req, path);
+  if (answer != Dialogs::kCancelled && !path.isEmpty()) {
+    kindFolder(wb.session(), kind) = Session::folderOf(path);
+    wb.saveSession();
+  }
+  return answer;
+}
+
+bool selectAppendFile(Workbench& wb, FileKind kind, const std::string& last, const QString& pattern,
                       const QString& typeList, QString& chosen) {
   FileRequest req;
-  req.startPath = QString::fromStdString(startPath);
+  req.startPath = dialogStart(wb, kind, QString::fromStdString(last), true);
   req.pattern = pattern;
   req.typeList = typeList;
   req.title = "Select a filename to open for output or to append";
   req.forSaving = true;
-  return wb.dialogs().selectFile(req, chosen) != Dialogs::kCancelled;
+  return chooseFile(wb, kind, req, chosen) != Dialogs::kCancelled;
 }
 
 static QString lineLimitText(const std::string& path, int maxLines) {

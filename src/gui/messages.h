@@ -9,16 +9,29 @@
 namespace mw {
 
 struct Error;
+struct FileRequest;
 class Workbench;
+
+// The kinds of file dialog, each starting in a folder of its own, kept between runs.
+enum class FileKind { Data, Catalog, Lines, Export, Workspace, Figure };
 
 // A message under title.
 void showMessage(Workbench& wb, const QString& title, const QString& text);
 // An error's text (it names the file and what is wrong) under title.
 void showError(Workbench& wb, const QString& title, const Error& error);
+// The folder of the data file: the one loaded, else the last one opened (empty when none).
+QString dataFileFolder(Workbench& wb);
+// Where a dialog of the kind starts: `last` (the file the same dialog last chose in this run)
+// when given, else the folder the kind last used, in this run or an earlier one; a save dialog
+// with neither starts in the data file's folder.
+QString dialogStart(Workbench& wb, FileKind kind, const QString& last, bool forSaving);
+// The file dialog of req, starting where dialogStart says when req names no start; a file
+// chosen makes its folder the kind's (kept for the next run). Answers as Dialogs::selectFile.
+int chooseFile(Workbench& wb, FileKind kind, FileRequest req, QString& path);
 // The save dialog of the commands that append to a file (a new name creates it), starting at
-// startPath and listing pattern (typeList: the types offered, may be empty); false when
-// cancelled.
-bool selectAppendFile(Workbench& wb, const std::string& startPath, const QString& pattern,
+// `last` or as dialogStart says and listing pattern (typeList: the types offered, may be
+// empty); false when cancelled.
+bool selectAppendFile(Workbench& wb, FileKind kind, const std::string& last, const QString& pattern,
                       const QString& typeList, QString& chosen);
 
 // The status line's notice for a data file or catalog of which only the first maxLines lines

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <span>
 
+#include "core/catalog/slot_colors.h"
 #include "core/lines/line_list.h"
 #include "core/lines/noise_threshold.h"
 #include "core/lines/peak_finder.h"
@@ -42,9 +43,9 @@ void condition(Workbench& wb, const Conditioning& how) {
   Store& s = wb.store();
   const long n = s.document.scan.pointCount;
   ConditionedColumn& c = s.view.conditioned;
-  const ConditionedColumn::Key key{s.document.scan.version, s.document.scan.shownColumn,
-                                   how.derivative, how.smoothing, s.document.scan.pointCount,
-                                   s.document.scan.values.get()};
+  const ConditionedColumn::Key key{
+      s.document.scan.version, s.document.scan.shownColumn, how.derivative,
+      how.smoothing,           s.document.scan.pointCount,  s.document.scan.values.get()};
   if (key == c.key && c.values) return;
   if (how.derivative > 0) ensureSize(c.derivative, n);
   if (how.smoothing > 1) ensureSize(c.smoothed, n);
@@ -227,6 +228,7 @@ void findLines(Workbench& wb, const RedrawSettings& rs) {
   CatalogStore& cs = wb.catalogs();
   Store& st = wb.store();
   ++st.view.redraw.counts.catalogLines;
+  cs.harmonicSetDerived = v.measuredHarmonic != v.aliasedHarmonic;
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     CatalogSlot& s = cs.bySlot[k];
     s.derivedShift = s.shift;
@@ -256,7 +258,8 @@ void drawLines(Workbench& wb, const RedrawSettings& rs) {
     if (s.harmonicInView()) {
       deletePlot(wb, st.view.plots.harmonic(k));
       st.view.plots.harmonic(k) =
-          drawSticks(wb, s.harmonicView, toView * cs.harmonicPercent * s.scale() / 100.0, s.color);
+          drawSticks(wb, s.harmonicView, toView * cs.harmonicPercent * s.scale() / 100.0,
+                     harmonicShade(s.color));
     }
   }
   showViewCounts(wb, rs);  // the sticks' height decides one of its hints
@@ -267,35 +270,25 @@ void drawLines(Workbench& wb, const RedrawSettings& rs) {
   }
 }
 
-void findPeaksInView(Workbench& wb, RedrawSettings& rs) {
-  const ViewSettings& v = rs.view;
+// The processed spectrum as last drawn, with its x values; empty before a scan is drawn.
+struct SearchedSpectrum {
+  std::span<const double> x, processed;
+};
+SearchedSpectrum searchedSpectrum(const Store& st) {
+  const LoadedScan& scan = st.document.scan;
+  const auto n = static_cast<std::size_t>(scan.pointCount);
+  const double* values = st.view.conditioned.valuesFor(scan);
+  if (!scan.complete() || !values) return {};
+  return {{scan.x(), n}, {values, n}};
+}
+
+// One search as `how` says, both lists refilled (unchecked), and the record of it kept.
+void searchPeaks(Workbench& wb, const FoundPeaks& how, SearchedSpectrum spectrum) {
   Store& st = wb.store();
   ++st.view.redraw.counts.peaks;
   PeakStore& peaks = st.document.lineLists.peaks;
-  const LoadedScan& scan = st.document.scan;
-  // The processed spectrum as last drawn; nothing to search before a scan is drawn.
-  std::span<const double> x, processed;
-  const auto n = static_cast<std::size_t>(scan.pointCount);
-  const double* values = st.view.conditioned.valuesFor(scan);
-  if (scan.complete() && values) {
-    x = {scan.x(), n};
-    processed = {values, n};
-  }
-  PeakSearchSettings search = v.peakSearch();
-  if (v.autoThreshold && !processed.empty()) {
-    const IndexRange r = visibleIndices(x, scan.xLayout, st.xlo(), st.xhi());
-    if (!r.empty()) {
-      const double noise =
-          noiseThreshold(processed.subspan(static_cast<std::size_t>(r.i0),
-                                           static_cast<std::size_t>(r.i1 - r.i0 + 1)),
-                         v.polarity == PeakPolarity::Valleys);
-      setCtrlValue(wb.ui.mainPanel->THRESHOLD, noise);
-      rs.threshold.setValue(noise);
-      search.threshold = rs.threshold.value;  // as the slide holds it
-    }
-  }
   const Result<PeakSearchOutcome> found =
-      findPeaks(x, processed, search, st.xlo(), st.xhi(), peaks);
+      findPeaks(spectrum.x, spectrum.processed, how.search, how.xlo, how.xhi, peaks);
   if (found && found->detected != 0) setDimmed(wb.ui.linesPanel->Linelist, false);
 
   CheckList* plain = wb.ui.linesPanel->PEAKLIST;
@@ -305,11 +298,45 @@ void findPeaksInView(Workbench& wb, RedrawSettings& rs) {
   for (std::size_t i = 0; i < peaks.size(); ++i) {
     const double f = peaks.frequency(i), a = peaks.amplitude(i);
     plain->append(peakFinderLabel(f, a), f);
-    const double h = harmonicListFrequency(f, v.measuredHarmonic, v.aliasedHarmonic);
+    const double h = harmonicListFrequency(f, how.measuredHarmonic, how.aliasedHarmonic);
     harmonic->append(peakFinderLabel(h, a), h);
   }
   plain->endRefill();
   harmonic->endRefill();
+  FoundPeaks& kept = st.view.foundPeaks;
+  kept = how;
+  kept.valid = true;
+  kept.peaks = peaks.contentId();
+  kept.plainList = plain->revision();
+  kept.harmonicList = harmonic->revision();
+}
+
+void findPeaksInView(Workbench& wb, RedrawSettings& rs) {
+  const ViewSettings& v = rs.view;
+  Store& st = wb.store();
+  const LoadedScan& scan = st.document.scan;
+  const SearchedSpectrum spectrum = searchedSpectrum(st);
+  FoundPeaks how;
+  how.search = v.peakSearch();
+  how.xlo = st.xlo();
+  how.xhi = st.xhi();
+  how.measuredHarmonic = v.measuredHarmonic;
+  how.aliasedHarmonic = v.aliasedHarmonic;
+  how.spectrum = !spectrum.processed.empty();
+  how.column = st.view.conditioned.key;
+  if (v.autoThreshold && how.spectrum) {
+    const IndexRange r = visibleIndices(spectrum.x, scan.xLayout, st.xlo(), st.xhi());
+    if (!r.empty()) {
+      const double noise =
+          noiseThreshold(spectrum.processed.subspan(static_cast<std::size_t>(r.i0),
+                                                    static_cast<std::size_t>(r.i1 - r.i0 + 1)),
+                         v.polarity == PeakPolarity::Valleys);
+      setCtrlValue(wb.ui.mainPanel->THRESHOLD, noise);
+      rs.threshold.setValue(noise);
+      how.search.threshold = rs.threshold.value;  // as the slide holds it
+    }
+  }
+  searchPeaks(wb, how, spectrum);
 }
 
 }  // namespace
@@ -384,7 +411,9 @@ QString viewCountsText(Workbench& wb) {
   for (int k = 0; k < CatalogStore::kSlots; ++k) {
     const CatalogSlot& slot = cs.bySlot[k];
     if (slot.lineCount() == 0) continue;
-    lines += QStringLiteral("  %1: %2").arg(k).arg(slot.plainInView() + slot.harmonicInView());
+    lines += QStringLiteral("  %1: %2").arg(k).arg(slot.plainInView());
+    // With two different harmonics the harmonic set is counted apart, none in view included.
+    if (cs.harmonicSetDerived) lines += QStringLiteral(" + %1 harmonic").arg(slot.harmonicInView());
   }
   if (!lines.isEmpty()) text += QStringLiteral("   Catalog lines in view by slot:") + lines;
   return text;
@@ -414,6 +443,15 @@ void refreshPeakLists(Workbench& wb) {
   RedrawSettings rs = readRedrawSettings(wb);
   keepSettings(wb, rs.view);
   findPeaksInView(wb, rs);
+}
+
+bool findPeaksAgain(Workbench& wb, const FoundPeaks& how) {
+  const Store& st = wb.store();
+  const SearchedSpectrum spectrum = searchedSpectrum(st);
+  if (how.spectrum != !spectrum.processed.empty()) return false;
+  if (how.spectrum && !(st.view.conditioned.key == how.column)) return false;
+  searchPeaks(wb, how, spectrum);
+  return true;
 }
 
 void drawSlotSwatches(Workbench& wb, const CatalogRing& ring) {

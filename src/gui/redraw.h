@@ -12,6 +12,7 @@
 namespace mw {
 
 struct CatalogRing;
+struct FoundPeaks;
 struct RedrawSettings;
 struct Store;
 class Workbench;
@@ -51,6 +52,10 @@ void drawCatalogLines(Workbench& wb);
 // inside the visible window kept in the peak store and listed, unchecked, on the line-list
 // panel (as measured) and on the harmonic panel (times measured / aliased harmonic).
 void refreshPeakLists(Workbench& wb);
+// The search `how` records, run again on the processed spectrum now drawn: the same measured
+// lines and lists it left. False (nothing searched) when the spectrum drawn is not the one it
+// searched.
+bool findPeaksAgain(Workbench& wb, const FoundPeaks& how);
 
 // Every open slot's ring item shows the slot's colour as a swatch; an empty slot shows none.
 void drawSlotSwatches(Workbench& wb, const CatalogRing& ring);

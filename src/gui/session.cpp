@@ -18,6 +18,9 @@ const char* const kRecentWorkspaces = "files/recentWorkspaces";
 const char* const kWorkspaceFolder = "folders/workspace";
 const char* const kDataFolder = "folders/data";
 const char* const kCatalogFolder = "folders/catalog";
+const char* const kLinesFolder = "folders/lines";
+const char* const kExportFolder = "folders/export";
+const char* const kFigureFolder = "folders/figure";
 const char* const kGeometry = "window/geometry";
 const char* const kState = "window/state";
 
@@ -41,19 +44,23 @@ QStringList readList(const QSettings& settings, const char* key) {
 
 }  // namespace
 
+QString Session::folderOf(const QString& path) {
+  return QFileInfo(normalised(path)).absolutePath();
+}
+
 void Session::noteData(const QString& path) {
   pushFront(recentData, path);
-  dataFolder = QFileInfo(normalised(path)).absolutePath();
+  dataFolder = folderOf(path);
 }
 
 void Session::noteCatalog(const QString& path) {
   pushFront(recentCatalogs, path);
-  catalogFolder = QFileInfo(normalised(path)).absolutePath();
+  catalogFolder = folderOf(path);
 }
 
 void Session::noteWorkspace(const QString& path) {
   pushFront(recentWorkspaces, path);
-  workspaceFolder = QFileInfo(normalised(path)).absolutePath();
+  workspaceFolder = folderOf(path);
 }
 
 void Session::forget(const QString& path) {
@@ -70,6 +77,9 @@ void loadSession(const QSettings& settings, Session& session) {
   session.workspaceFolder = settings.value(kWorkspaceFolder).toString();
   session.dataFolder = settings.value(kDataFolder).toString();
   session.catalogFolder = settings.value(kCatalogFolder).toString();
+  session.linesFolder = settings.value(kLinesFolder).toString();
+  session.exportFolder = settings.value(kExportFolder).toString();
+  session.figureFolder = settings.value(kFigureFolder).toString();
 }
 
 void saveSession(QSettings& settings, const Session& session) {
@@ -79,6 +89,9 @@ void saveSession(QSettings& settings, const Session& session) {
   settings.setValue(kWorkspaceFolder, session.workspaceFolder);
   settings.setValue(kDataFolder, session.dataFolder);
   settings.setValue(kCatalogFolder, session.catalogFolder);
+  settings.setValue(kLinesFolder, session.linesFolder);
+  settings.setValue(kExportFolder, session.exportFolder);
+  settings.setValue(kFigureFolder, session.figureFolder);
   settings.sync();
 }
 

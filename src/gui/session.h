@@ -21,11 +21,16 @@ struct Session {
   QString dataFolder;            // folder of the last data file opened
   QString catalogFolder;         // folder of the last catalog opened
   QString workspaceFolder;       // folder of the last workspace opened or saved
+  QString linesFolder;           // folder of the last line list or assignment file chosen
+  QString exportFolder;          // folder of the last spectrum export chosen
+  QString figureFolder;          // folder of the last figure chosen (graph, Loomis-Wood image)
 
   // A file was opened: it moves to the top of its list and its folder becomes the last one.
   void noteData(const QString& path);
   void noteCatalog(const QString& path);
   void noteWorkspace(const QString& path);
+  // The folder of path, as the folder fields hold it.
+  static QString folderOf(const QString& path);
   // A recent file that can no longer be read leaves the lists.
   void forget(const QString& path);
 };

@@ -103,7 +103,8 @@ StatusLine::StatusLine(QStatusBar* bar) {
   pointer_->setToolTip("Position of the mouse pointer over the graph: frequency (MHz) and y");
   counts_->setToolTip(
       "Points of the scan inside the displayed frequency range, and catalog lines in view for "
-      "each open catalog slot");
+      "each open catalog slot (\"0: 51 + 51 harmonic\": plain lines, then lines at their "
+      "harmonic position, while the measured and aliased harmonics differ)");
   // Room for a long frequency, so the bar does not jump as the pointer moves.
   pointer_->setMinimumWidth(
       pointer_->fontMetrics().horizontalAdvance("x = 1234567.8901 MHz   y = -1.23456e-05  "));

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -283,6 +284,31 @@ struct GuessCache {
   std::vector<FitGuess> found;
 };
 
+// The parts of the document an undo, a redo or a finished fit replaced, for what the command
+// files draw or list from them (Registry::addRedisplay).
+struct DocumentChanged {
+  bool overlays = false, fit = false, calc = false, assignments = false;
+};
+inline DocumentChanged documentChanged(const Document& before, const Document& after) {
+  return {!(before.overlays == after.overlays), !(before.fit == after.fit),
+          !(before.calc == after.calc), !(before.assignments == after.assignments)};
+}
+
+// The last peak search: what it searched with and what it left. While the peak store's
+// content id and both lists' revisions are still those, the measured lines and the lists are
+// the finder's own, with no change of the user's, and the same search finds them again (the
+// undo history keeps only this record of them).
+struct FoundPeaks {
+  bool valid = false;
+  PeakSearchSettings search;    // the threshold as searched (the automatic one included)
+  double xlo = 0.0, xhi = 0.0;  // MHz, the range whose lines were kept
+  int measuredHarmonic = 1, aliasedHarmonic = 1;  // the harmonic list's factor
+  bool spectrum = false;          // a processed spectrum was searched (else nothing was)
+  ConditionedColumn::Key column;  // which one
+  std::uint64_t peaks = 0;        // PeakStore::contentId after the search
+  std::uint64_t plainList = 0, harmonicList = 0;  // CheckList::revision after the search
+};
+
 // How the document is shown on the main graph and the Loomis-Wood canvas.
 struct View {
   ConditionedColumn conditioned;
@@ -313,6 +339,7 @@ struct View {
   // when the threshold is back in view.
   std::string thresholdNotice;
   std::string noticeBeforeThreshold;
+  FoundPeaks foundPeaks;
 
   double xlo() const { return zoom.current().xlo; }
   double xhi() const { return zoom.current().xhi; }

@@ -75,6 +75,8 @@ void Workbench::adoptMainWindow(QMainWindow* main, Graph* graph) {
   main_ = main;
   graph_ = graph;
   guessMarkers_ = new GuessMarkers(*graph);  // a child of the graph
+  // Every message and prompt comes up over the main window, not on its own somewhere.
+  if (dialogs_) dialogs_->setParentWindow(main);
   status_ = std::make_unique<StatusLine>(main->statusBar());
   addPanel("Analy", main);
 }

@@ -100,8 +100,8 @@ class Registry {
   }
   // Shows the document again after the undo history put another one in the store: a command
   // file that draws or lists what the document holds (fit curves, the calculator trace) adds
-  // one; `before` is the document that was replaced.
-  using Redisplay = std::function<void(Workbench&, const Document& before)>;
+  // one; `changed` names the parts of the document that were replaced.
+  using Redisplay = std::function<void(Workbench&, const DocumentChanged& changed)>;
   void addRedisplay(Redisplay show) { redisplays_.push_back(std::move(show)); }
   const std::vector<Redisplay>& redisplays() const { return redisplays_; }
 

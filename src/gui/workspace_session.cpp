@@ -218,12 +218,12 @@ void chooseAndOpenWorkspace(Workbench& wb) {
   if (!mayLeaveBench(wb, kOpenTitle)) return;
   FileRequest req;
   const WorkspaceTracking& t = wb.workspace();
-  req.startPath = !t.path.isEmpty() ? t.path : wb.session().workspaceFolder;
+  req.startPath = t.path;
   req.pattern = "*.mwb";
   req.typeList = "*.mwb";
   req.title = "Select a Workspace to Open";
   QString path;
-  if (wb.dialogs().selectFile(req, path) != Dialogs::kExisting) return;
+  if (chooseFile(wb, FileKind::Workspace, req, path) != Dialogs::kExisting) return;
   openWorkspaceFile(wb, path, false);
 }
 
@@ -274,15 +274,13 @@ bool saveWorkspace(Workbench& wb) {
 bool saveWorkspaceAs(Workbench& wb) {
   const WorkspaceTracking& t = wb.workspace();
   FileRequest req;
-  req.startPath = !t.path.isEmpty() ? t.path : wb.session().workspaceFolder;
+  req.startPath = t.path;  // else the workspace folder, or a first one beside the data
   req.pattern = "*.mwb";
   req.typeList = "*.mwb";
   req.title = "Save Workspace As";
-  // A first workspace goes beside the data it is about.
-  if (req.startPath.isEmpty()) req.startPath = wb.session().dataFolder;
   req.forSaving = true;
   QString path;
-  const int answer = wb.dialogs().selectFile(req, path);
+  const int answer = chooseFile(wb, FileKind::Workspace, req, path);
   if (answer == Dialogs::kCancelled || path.isEmpty()) return false;
   if (QFileInfo(path).suffix().isEmpty()) path += ".mwb";
   const QFileInfo target(path);

@@ -325,7 +325,8 @@ void applyFitResult(Workbench& wb, const FitResult& r) {
   c.fit2Y = r.curveResidual;
   c.generation = st.document.scan.generation;
   // Drawn and tabled by the fit's own redisplay, as after an undo.
-  for (const auto& show : wb.registry().redisplays()) show(wb, before);
+  const DocumentChanged changed = documentChanged(before, st.document);
+  for (const auto& show : wb.registry().redisplays()) show(wb, changed);
   // Its statistics as the fit showed them.
   QTableWidget* stats = wb.ui.fitPanel->TABLE;
   stats->setItem(0, 1, new QTableWidgetItem(QString::number(r.sigma, 'g', 6)));

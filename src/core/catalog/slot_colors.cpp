@@ -1,5 +1,7 @@
 #include "core/catalog/slot_colors.h"
 
+#include <initializer_list>
+
 namespace mw {
 
 int slotColor(int slot) {
@@ -10,6 +12,17 @@ int slotColor(int slot) {
                                        0x00A0A0, 0xD0208C, 0x808000, 0x8B4513, 0x606060};
   const int k = ((slot % 10) + 10) % 10;
   return kPalette[k];
+}
+
+int harmonicShade(int color) {
+  // Each channel halfway to 255: the differences between the channels halve together, so the
+  // hue stays and only lightness and saturation change.
+  int out = 0;
+  for (int shift : {16, 8, 0}) {
+    const int c = (color >> shift) & 0xFF;
+    out |= (c + (255 - c + 1) / 2) << shift;
+  }
+  return out;
 }
 
 }  // namespace mw

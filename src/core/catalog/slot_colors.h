@@ -7,4 +7,9 @@ namespace mw {
 // 0xRRGGBB of slot 0..9 (slots beyond wrap round).
 int slotColor(int slot);
 
+// The colour a slot's harmonic sticks are drawn in: the slot's colour taken halfway to white,
+// a lighter shade of the same hue, so the harmonic set reads as the slot's but apart from its
+// plain sticks. White stays white.
+int harmonicShade(int color);
+
 }  // namespace mw

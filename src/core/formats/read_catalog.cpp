@@ -62,7 +62,9 @@ Result<CatalogRead> readCatalogPath(const std::string& path, CatalogFormat forma
       return r;
     }
   }
-  Result<FileBytes> bytes = readFileBytes(path, {std::max(0, maxlines)});
+  StreamLimit limit{std::max(0, maxlines)};
+  limit.stop = policy.stop;
+  Result<FileBytes> bytes = readFileBytes(path, limit);
   if (!bytes) {
     if (fileError) *fileError = true;
     return Failed(std::move(bytes.error()));

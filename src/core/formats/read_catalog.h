@@ -1,6 +1,7 @@
 // The catalog reader for a format, chosen in one place.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ struct CatalogFilePolicy {
   ChunkPolicy chunks;
   std::size_t blockBytes = 0;                // bytes read at once; 0: 64 KB
   std::size_t minBytes = kParallelMinBytes;  // smaller files are read whole
+  // Once set, a stream being read ("-", a pipe, which may deliver for ever) ends with Stopped.
+  const std::atomic<bool>* stop = nullptr;
 };
 
 // readCatalog of the file at path, with the same result. A regular file of at least

@@ -28,7 +28,9 @@ Result<ScanRead> loadScan(const std::string& path, int wanted, int maxlines,
     return readTwoColumnFile(path, maxlines, policy);
   }
   // A stream stops at the line limit (the record formats have no other bound on a stream).
-  Result<FileBytes> bytes = readFileBytes(path, {std::max(0, maxlines)});
+  StreamLimit limit{std::max(0, maxlines)};
+  if (progress) limit.stop = progress->cancel;
+  Result<FileBytes> bytes = readFileBytes(path, limit);
   if (!bytes) return Failed(std::move(bytes.error()));
   Result<ScanRead> r =
       inFile(readScan(f, bytes->view(), wanted, maxlines),

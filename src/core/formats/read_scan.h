@@ -22,7 +22,8 @@ Result<ScanRead> readScan(DataFormat format, std::string_view text, int wanted, 
 // writer, a folder or a device refused at once), the reader chosen by `format` or else by the
 // path (dataFormatFromPath; standard input and /dev/fd/N, which have no extension, read as
 // two-column), at most `maxlines` lines of a two-column file. Every error names the file.
-// A two-column file read in blocks reports to `progress` and stops (Stopped) when it says so.
+// A two-column file read in blocks reports to `progress` and stops (Stopped) when it says so;
+// a stream of any format stops too (progress->cancel, polled between two reads).
 Result<ScanRead> loadScan(const std::string& path, int wanted, int maxlines,
                           std::optional<DataFormat> format = std::nullopt,
                           const ReadProgress* progress = nullptr);

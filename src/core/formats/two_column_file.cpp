@@ -203,8 +203,9 @@ Result<ScanRead> readTwoColumnFile(const std::string& path, int maxlines,
   }
   // A stream is read no further than the line limit (at least its first line, which the
   // reader needs to say that none is read).
-  Result<FileBytes> bytes =
-      readFileBytes(path, {std::max<long>(1, two_column::lineLimit(maxlines))});
+  StreamLimit limit{std::max<long>(1, two_column::lineLimit(maxlines))};
+  if (policy.progress) limit.stop = policy.progress->cancel;
+  Result<FileBytes> bytes = readFileBytes(path, limit);
   if (!bytes) return Failed(std::move(bytes.error()));
   return inFile(readTwoColumn(bytes->view(), maxlines, policy.chunks), name);
 }

@@ -1,6 +1,7 @@
 #include "core/lines/peak_finder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace mw {
@@ -14,11 +15,23 @@ void PeakStore::reserve(std::size_t n) {
   }
 }
 
-PeakStore::PeakStore(const PeakStore& o) { assign(o.frequencies(), o.amplitudes()); }
+PeakStore::PeakStore(const PeakStore& o) {
+  assign(o.frequencies(), o.amplitudes());
+  id_ = o.contentId();
+}
 
 PeakStore& PeakStore::operator=(const PeakStore& o) {
-  if (this != &o) assign(o.frequencies(), o.amplitudes());
+  if (this != &o) {
+    assign(o.frequencies(), o.amplitudes());
+    id_ = o.contentId();
+  }
   return *this;
+}
+
+std::uint64_t PeakStore::contentId() const {
+  static std::atomic<std::uint64_t> next{1};
+  if (id_ == 0) id_ = next.fetch_add(1, std::memory_order_relaxed);
+  return id_;
 }
 
 bool PeakStore::operator==(const PeakStore& o) const {
@@ -32,6 +45,7 @@ void PeakStore::assign(std::span<const double> frequency, std::span<const double
   std::copy_n(frequency.begin(), n, frequency_.begin());
   std::copy_n(amplitude.begin(), n, amplitude_.begin());
   count_ = n;
+  id_ = 0;
 }
 
 namespace {

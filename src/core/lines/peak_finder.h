@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -50,9 +51,17 @@ class PeakStore {
   double amplitude(std::size_t i) const { return amplitude_[i]; }
   // Capacity kept from earlier searches (peaks).
   std::size_t capacity() const { return frequency_.size(); }
+  // A number naming these entries: any change of them gives the store a new one, and a copy
+  // carries its original's, so an equal number means the same entries without comparing them
+  // (the undo history tells by it that a list is still what a search found). Not to be asked
+  // from two threads at once.
+  std::uint64_t contentId() const;
 
   // Empties the store, keeping its capacity.
-  void clear() { count_ = 0; }
+  void clear() {
+    count_ = 0;
+    id_ = 0;
+  }
   // Replaces the content with n entries taken from the two arrays (other producers of
   // measured lines: a peak-list file taken as picks, a line-shape fit).
   void assign(std::span<const double> frequency, std::span<const double> amplitude);
@@ -63,12 +72,14 @@ class PeakStore {
     frequency_[count_] = frequency;
     amplitude_[count_] = amplitude;
     ++count_;
+    id_ = 0;
   }
 
  private:
   std::vector<double> frequency_;
   std::vector<double> amplitude_;
   std::size_t count_ = 0;
+  mutable std::uint64_t id_ = 0;  // 0: changed since it was last named
   // The detector's raw result of the last search, kept so that the next search reuses its
   // buffers (no allocation per redraw once they are large enough).
   Peaks detected_;

@@ -73,7 +73,8 @@ Failed lineTooLong(const StreamLimit& limit, const std::string& path) {
 // buffer reserved one byte past a regular file's size sees the end in its first read), then
 // doubling it whenever it is full (a file that grew, a pipe whose size is unknown). With a
 // counter (a stream), the bytes already in out from `counted` on are counted first, and the
-// read stops where the counter says (*cut tells that it stopped at the line limit).
+// read stops where the counter says (*cut tells that it stopped at the line limit), or where
+// limit->stop is found set (Stopped).
 template <class Buffer>
 Result<void> appendRest(int fd, const std::string& path, Buffer& out,
                         const StreamLimit* limit = nullptr, bool* cut = nullptr) {
@@ -91,6 +92,10 @@ Result<void> appendRest(int fd, const std::string& path, Buffer& out,
   if (out.capacity() == have) out.reserve(std::max<std::size_t>(2 * have, std::size_t{1} << 16));
   out.resize(out.capacity());
   for (;;) {
+    if (limit != nullptr && limit->stop != nullptr && limit->stop->load()) {
+      out.clear();
+      return fail(ErrorKind::Stopped, "the reading was stopped", path);
+    }
     if (have == out.size()) out.resize(out.size() * 2);
     const ssize_t n = ::read(fd, out.data() + have, out.size() - have);
     if (n < 0) {

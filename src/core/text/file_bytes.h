@@ -7,6 +7,7 @@
 // A stream already open (a file slot's, a pipe) is read through the same code.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -29,6 +30,10 @@ inline constexpr std::size_t kLongestStreamLine = std::size_t{16} << 20;
 struct StreamLimit {
   long lines = 0;
   std::size_t longestLine = kLongestStreamLine;
+  // Polled between two reads of a stream (a pipe may deliver for ever): once set, the read
+  // ends with Stopped. A regular file is read whole without looking at it (a file within the
+  // line limits is read in well under a second).
+  const std::atomic<bool>* stop = nullptr;
 };
 
 class FileBytes {
@@ -52,7 +57,8 @@ class FileBytes {
 // file is opened without waiting, and a pipe with no writer and no bytes is refused at once.
 // A stream (standard input that is not a regular file, a pipe) is read as `limit` says: it
 // stops one line past limit.lines (the reader then sees that more followed, as in a file), and
-// a line longer than limit.longestLine fails the read (WrongFormat, naming the stream).
+// a line longer than limit.longestLine fails the read (WrongFormat, naming the stream), and a
+// set limit.stop ends it (Stopped, naming the stream).
 Result<FileBytes> readFileBytes(const std::string& path, const StreamLimit& limit = {});
 
 // Whether path names a regular file, without opening it (so a named pipe cannot block the

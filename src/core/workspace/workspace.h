@@ -18,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -254,8 +255,9 @@ Result<Written> writeWorkspace(const Workspace& w, const std::string& path);
 Result<WorkspaceRead> parseWorkspace(std::string_view text, const std::string& workspacePath);
 
 // Reads the workspace at path and finds its files (locateFiles). Errors as readFileBytes and
-// parseWorkspace.
-Result<WorkspaceRead> readWorkspace(const std::string& path);
+// parseWorkspace; a set *stop ends the read of a pipe (which may never end) with Stopped.
+Result<WorkspaceRead> readWorkspace(const std::string& path,
+                                    const std::atomic<bool>* stop = nullptr);
 
 // Finds every file the workspace names, from the folder of workspacePath: sets resolved,
 // found and changed, with a note for a file found by its relative path, one changed since the

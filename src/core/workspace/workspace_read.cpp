@@ -459,8 +459,10 @@ Result<WorkspaceRead> parseWorkspace(std::string_view text, const std::string& w
   }
 }
 
-Result<WorkspaceRead> readWorkspace(const std::string& path) {
-  Result<FileBytes> bytes = readFileBytes(path);
+Result<WorkspaceRead> readWorkspace(const std::string& path, const std::atomic<bool>* stop) {
+  StreamLimit limit;
+  limit.stop = stop;
+  Result<FileBytes> bytes = readFileBytes(path, limit);
   if (!bytes) return Failed(bytes.error());
   Result<WorkspaceRead> r = parseWorkspace(bytes->view(), path);
   if (r) locateFiles(*r, path);

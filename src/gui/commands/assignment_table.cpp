@@ -145,7 +145,7 @@ void appendToLin(Workbench& wb, const Event&) {
   if (rows == 0) return;
   std::string& lastPath = wb.store().dialogs.assignmentPath;
   QString path;
-  if (!selectAppendFile(wb, lastPath, "*.lin", "*.lin", path)) return;
+  if (!selectAppendFile(wb, FileKind::Lines, lastPath, "*.lin", "*.lin", path)) return;
   lastPath = path.toStdString();
   long before = 0;
   const QFileInfo info(path);
@@ -204,13 +204,13 @@ void saveLinAs(Workbench& wb, const Event&) {
   if (rows == 0) return;
   std::string& lastPath = wb.store().dialogs.assignmentPath;
   FileRequest req;
-  req.startPath = QString::fromStdString(lastPath);
+  req.startPath = dialogStart(wb, FileKind::Lines, QString::fromStdString(lastPath), true);
   req.pattern = "*.lin";
   req.typeList = "*.lin";
   req.title = "Save the assignments as";
   req.forSaving = true;
   QString path;
-  const int chosen = wb.dialogs().selectFile(req, path);
+  const int chosen = chooseFile(wb, FileKind::Lines, req, path);
   if (chosen == Dialogs::kCancelled) return;
   if (chosen == Dialogs::kExisting &&
       wb.dialogs().yesNo(
@@ -238,8 +238,8 @@ void registerAssignmentTableCommands(Registry& r) {
   r.add("Append_Assignment_Table", appendToLin);
   r.add("Save_Assignment_Table", saveLinAs);
   // An undo or redo that changed the table shows it again.
-  r.addRedisplay([](Workbench& wb, const Document& before) {
-    if (!(before.assignments == wb.store().document.assignments)) showAssignmentTable(wb);
+  r.addRedisplay([](Workbench& wb, const DocumentChanged& changed) {
+    if (changed.assignments) showAssignmentTable(wb);
   });
 }
 

@@ -190,8 +190,8 @@ void registerCalculatorCommands(Registry& r) {
   r.add("FV", viewCalculator);
   registerShowHidePair(r, "Show_Math", "Hide_Math", &Ui::Analy::SHOWMATH, "MATH");
   // After an undo: the calculator's trace of the document put back.
-  r.addRedisplay([](Workbench& wb, const Document& before) {
-    if (!(before.calc == wb.store().document.calc)) plotCalculatorChoice(wb);
+  r.addRedisplay([](Workbench& wb, const DocumentChanged& changed) {
+    if (changed.calc) plotCalculatorChoice(wb);
   });
 }
 

@@ -13,6 +13,7 @@
 #include "gui/commands/registration.h"
 #include "gui/controls.h"
 #include "gui/data_session.h"
+#include "gui/messages.h"
 #include "gui/panel_settings.h"
 #include "gui/panels.h"
 #include "gui/platform/dialogs.h"
@@ -41,12 +42,12 @@ void openCatalog(Workbench& wb, const Event&) {
   }
   FileRequest req;
   // The slot's last catalog, or the folder the last catalog of any slot came from.
-  req.startPath = s.path.empty() ? wb.session().catalogFolder : QString::fromStdString(s.path);
+  if (!s.path.empty()) req.startPath = QString::fromStdString(s.path);
   req.pattern = "*.cat";
   req.typeList = "*.cat; *.mrg; *.par; *.out; All catalogs (*.cat *.mrg *.par *.out)";
   req.title = "Select a Catalog File to Graph";
   QString path;
-  if (wb.dialogs().selectFile(req, path) != Dialogs::kExisting) return;
+  if (chooseFile(wb, FileKind::Catalog, req, path) != Dialogs::kExisting) return;
   openCatalogInSlot(wb, slot, path);
 }
 

@@ -26,7 +26,8 @@ namespace {
 std::string chooseExportPath(Workbench& wb) {
   std::string& last = wb.store().dialogs.calculatorExportPath;
   QString chosen;
-  if (!selectAppendFile(wb, last, "*.*", {}, chosen) || chosen.isEmpty()) return {};
+  if (!selectAppendFile(wb, FileKind::Export, last, "*.*", {}, chosen) || chosen.isEmpty())
+    return {};
   last = chosen.toStdString();
   return last;
 }

@@ -3,7 +3,6 @@
 // with the other appearance commands.
 #include <QApplication>
 #include <QClipboard>
-#include <QFileInfo>
 #include <algorithm>
 
 #include "gui/commands/registration.h"
@@ -62,10 +61,8 @@ void exportGraphImage(Workbench& wb, const Event&) {
   req.pattern = "*.png";
   req.typeList = "*.png; *.svg; *.pdf";
   req.forSaving = true;
-  req.startPath =
-      QFileInfo(QString::fromStdString(wb.store().document.texts.dataPath)).absolutePath();
   QString path;
-  if (wb.dialogs().selectFile(req, path) == Dialogs::kCancelled) return;
+  if (chooseFile(wb, FileKind::Figure, req, path) == Dialogs::kCancelled) return;
   if (const QString bad = writeGraphImage(wb.graph(), path, size, figureLeftOut(wb, size));
       !bad.isEmpty()) {
     showMessage(wb, kTitle, path + ": " + bad);

@@ -456,19 +456,19 @@ void registerFitCommands(Registry& r) {
   r.add("CopyFitLines", copyFittedLines);
   r.add("FitLinesToList", fittedLinesToList);
   // After an undo: the fit curves and the fitted lines of the document put back.
-  r.addRedisplay([](Workbench& wb, const Document& before) {
+  r.addRedisplay([](Workbench& wb, const DocumentChanged& changed) {
     Store& s = wb.store();
     const OverlayCurves& c = s.document.overlays;
-    if (!(before.overlays == c)) {
+    if (changed.overlays) {
       replacePlot(wb, s.view.plots.fit(), c.fitX, c.fitY, s.view.look.fitColor);
       const bool residual = !c.fit2Y.empty();
       replacePlot(wb, s.view.plots.fitResidual(), residual ? c.fitX : std::vector<double>{},
-                  c.fit2Y, s.view.look.mathColor);
+                  c.fit2Y, s.view.look.residualColor);
       if (s.view.plots.fit()) wb.graph().nameInLegend(s.view.plots.fit(), "Fitted lines");
       if (s.view.plots.fitResidual())
         wb.graph().nameInLegend(s.view.plots.fitResidual(), "Data less fitted lines");
     }
-    if (!(before.fit == s.document.fit)) showFittedLines(wb);
+    if (changed.fit) showFittedLines(wb);
   });
 }
 

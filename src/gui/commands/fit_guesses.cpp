@@ -115,8 +115,8 @@ void registerFitGuessCommands(Registry& r) {
   r.add("GuessesFromFit", guessesFromFit);
   r.add("Change_PerLineWidth", changePerLineWidth);
   // After an undo: the markers of the guesses put back (the table follows the fit's own).
-  r.addRedisplay([](Workbench& wb, const Document& before) {
-    if (!(before.fit.guesses == wb.store().document.fit.guesses)) drawGuessMarkers(wb);
+  r.addRedisplay([](Workbench& wb, const DocumentChanged& changed) {
+    if (changed.fit) drawGuessMarkers(wb);
   });
 }
 

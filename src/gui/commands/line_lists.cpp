@@ -35,7 +35,8 @@ void takePicksFromData(Workbench& wb, const Event&) {
   const double threshold = wb.ui.mainPanel->THRESHOLD->value();
   PeakStore& peaks = st.document.lineLists.peaks;
   const auto n = static_cast<std::size_t>(scan.complete() ? scan.pointCount : 0);
-  picksFromPoints({scan.x(), n}, {scan.xyValues().data() + n, n}, threshold, st.xlo(), st.xhi(), peaks);
+  picksFromPoints({scan.x(), n}, {scan.xyValues().data() + n, n}, threshold, st.xlo(), st.xhi(),
+                  peaks);
   CheckList* list = wb.ui.linesPanel->PEAKLIST;
   list->beginRefill();
   for (std::size_t i = 0; i < peaks.size(); ++i)
@@ -152,7 +153,7 @@ void markLines(Workbench& wb, const LinePanel& p) {
 void writeLineList(Workbench& wb, const LinePanel& p) {
   std::string& last = wb.store().dialogs.lineListPath;
   QString path;
-  if (!selectAppendFile(wb, last, "*.*", {}, path)) return;
+  if (!selectAppendFile(wb, FileKind::Lines, last, "*.*", {}, path)) return;
   last = path.toStdString();
   std::vector<std::string_view> labels;
   for (int i = 0; i < p.list->count(); ++i)

@@ -44,6 +44,7 @@ class CheckListModel : public QAbstractListModel {
     if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= count_) return false;
     items_[static_cast<std::size_t>(index.row())].checked =
         static_cast<Qt::CheckState>(v.toInt()) == Qt::Checked;
+    ++revision_;
     emit dataChanged(index, index, {Qt::CheckStateRole});
     emit userChanged();
     return true;
@@ -52,22 +53,29 @@ class CheckListModel : public QAbstractListModel {
   void beginRefill() {
     beginResetModel();
     count_ = 0;
+    ++revision_;
   }
-  void endRefill() { endResetModel(); }
+  void endRefill() {
+    ++revision_;
+    endResetModel();
+  }
   void append(std::string_view label, double value, bool checked) {
     if (static_cast<std::size_t>(count_) == items_.size()) items_.emplace_back();
     CheckListItem& it = items_[static_cast<std::size_t>(count_++)];
     it.label.assign(label);  // keeps the string's capacity
     it.value = value;
     it.checked = checked;
+    ++revision_;
   }
   int count() const { return count_; }
+  std::uint64_t revision() const { return revision_; }
   const CheckListItem* item(int i) const {
     return i >= 0 && i < count_ ? &items_[static_cast<std::size_t>(i)] : nullptr;
   }
   bool setChecked(int i, bool on) {
     if (i < 0 || i >= count_) return false;
     items_[static_cast<std::size_t>(i)].checked = on;
+    ++revision_;
     const QModelIndex ix = index(i);
     emit dataChanged(ix, ix, {Qt::CheckStateRole});
     return true;
@@ -79,6 +87,7 @@ class CheckListModel : public QAbstractListModel {
  private:
   std::vector<CheckListItem> items_;  // the first count_ are the list; the rest keep storage
   int count_ = 0;
+  std::uint64_t revision_ = 0;
 };
 
 namespace {
@@ -242,6 +251,7 @@ int CheckList::textLeft() const {
 CheckList::~CheckList() = default;
 
 int CheckList::count() const { return model_->count(); }
+std::uint64_t CheckList::revision() const { return model_->revision(); }
 void CheckList::beginRefill() { model_->beginRefill(); }
 void CheckList::append(std::string_view label, double value, bool checked) {
   model_->append(label, value, checked);

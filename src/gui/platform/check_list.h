@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QListView>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,9 @@ class CheckList : public QListView {
   ~CheckList() override;
 
   int count() const;
+  // Goes up with every change of the items or their check marks (by the program or the
+  // user): an unchanged number means an unchanged list.
+  std::uint64_t revision() const;
   // A whole refill: beginRefill() empties the list, append() adds items, endRefill() shows
   // them. Views see one reset, not one change per item.
   void beginRefill();

@@ -2,6 +2,7 @@
 // (QtDialogs), answers queued by tests (ScriptedDialogs).
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -36,6 +37,10 @@ class Dialogs {
   static constexpr int kCancelled = 0, kExisting = 1, kNewFile = 2;
 
   virtual ~Dialogs() = default;
+  // The window every dialog is shown over and modal to (the main window, once it is built;
+  // null: none).
+  void setParentWindow(QWidget* window) { parent_ = window; }
+  QWidget* parentWindow() const { return parent_; }
   // 0 cancelled, 1 an existing file chosen, 2 a new name given; path receives the choice.
   virtual int selectFile(const FileRequest& req, QString& path) = 0;
   // Prompt with an answer of at most maxLength characters. Returns true on OK; a cancel
@@ -69,6 +74,9 @@ class Dialogs {
   // the accept button (named accept); Escape or closing the window is a no.
   virtual bool confirmText(const QString& title, const QString& message, const QString& text,
                            const QString& accept) = 0;
+
+ private:
+  QPointer<QWidget> parent_;
 };
 
 }  // namespace mw

@@ -347,6 +347,12 @@ int Graph::plotColor(int handle) const {
   return it == plots_.end() ? -1 : it->second.color;
 }
 
+QPen Graph::plotPen(int handle) const {
+  auto it = plots_.find(handle);
+  if (it == plots_.end() || it->second.kind != Kind::Graph) return QPen(Qt::NoPen);
+  return it->second.graph->pen();
+}
+
 std::vector<QPointF> Graph::plotPoints(int handle) const {
   std::vector<QPointF> out;
   auto it = plots_.find(handle);

@@ -78,6 +78,8 @@ class Graph : public QCustomPlot {
   bool hasPlot(int handle) const;
   long plotPointCount(int handle) const;
   int plotColor(int handle) const;
+  // The pen an x-y, waveform or stick plot is drawn with (Qt::NoPen for other handles).
+  QPen plotPen(int handle) const;
   // Data of an x-y/waveform/stick plot, for tests and printing checks.
   std::vector<QPointF> plotPoints(int handle) const;
   // Corners of a rectangle plot (x, y in axis units); empty for other handles.

@@ -7,8 +7,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QFontComboBox>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -25,7 +25,7 @@
 
 namespace mw {
 
-QtDialogs::QtDialogs(QWidget* parent) : parent_(parent) {}
+QtDialogs::QtDialogs(QWidget* parent) { setParentWindow(parent); }
 
 namespace {
 
@@ -57,7 +57,7 @@ QStringList QtDialogs::nameFilters(const FileRequest& req) {
 }
 
 int QtDialogs::selectFile(const FileRequest& req, QString& path) {
-  QFileDialog dialog(parent_, req.title);
+  QFileDialog dialog(parentWindow(), req.title);
   dialog.setAcceptMode(req.forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(req.forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   // The caller learns from the result (1) that the name exists and asks its own question.
@@ -94,7 +94,7 @@ int QtDialogs::selectFile(const FileRequest& req, QString& path) {
 
 bool QtDialogs::prompt(const QString& title, const QString& message, int maxLength,
                        QString& buffer) {
-  QInputDialog dialog(parent_);
+  QInputDialog dialog(parentWindow());
   dialog.setWindowTitle(title);
   dialog.setLabelText(message);
   dialog.setInputMode(QInputDialog::TextInput);
@@ -109,7 +109,7 @@ bool QtDialogs::prompt(const QString& title, const QString& message, int maxLeng
 }
 
 int QtDialogs::yesNo(const QString& title, const QString& message) {
-  return QMessageBox::question(parent_, title, message, QMessageBox::Yes | QMessageBox::No,
+  return QMessageBox::question(parentWindow(), title, message, QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::Yes) == QMessageBox::Yes
              ? 1
              : 0;
@@ -117,7 +117,7 @@ int QtDialogs::yesNo(const QString& title, const QString& message) {
 
 int QtDialogs::unsavedChanges(const QString& title, const QString& message) {
   QMessageBox box(QMessageBox::Warning, title, message,
-                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent_);
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parentWindow());
   box.setDefaultButton(QMessageBox::Save);
   box.setEscapeButton(QMessageBox::Cancel);
   switch (box.exec()) {
@@ -131,12 +131,12 @@ int QtDialogs::unsavedChanges(const QString& title, const QString& message) {
 }
 
 void QtDialogs::message(const QString& title, const QString& text) {
-  QMessageBox::information(parent_, title, text);
+  QMessageBox::information(parentWindow(), title, text);
 }
 
 int QtDialogs::threeButton(const QString& title, const QString& message, const QString& b1,
                            const QString& b2, const QString& b3, int maxLength, QString& text) {
-  QDialog dialog(parent_);
+  QDialog dialog(parentWindow());
   dialog.setWindowTitle(title);
   auto* layout = new QVBoxLayout(&dialog);
   auto* label = new QLabel(message, &dialog);
@@ -169,7 +169,7 @@ int QtDialogs::threeButton(const QString& title, const QString& message, const Q
 }
 
 bool QtDialogs::chooseFont(const QString& title, const QString& sample, FontChoice& font) {
-  QDialog dialog(parent_);
+  QDialog dialog(parentWindow());
   dialog.setWindowTitle(title);
   auto* layout = new QVBoxLayout(&dialog);
   auto* form = new QFormLayout;
@@ -234,7 +234,7 @@ bool QtDialogs::chooseFont(const QString& title, const QString& sample, FontChoi
 }
 
 bool QtDialogs::chooseFigureSize(const QString& title, FigureSize& size) {
-  QDialog dialog(parent_);
+  QDialog dialog(parentWindow());
   dialog.setWindowTitle(title);
   auto* layout = new QVBoxLayout(&dialog);
   auto* form = new QFormLayout;
@@ -286,14 +286,14 @@ bool QtDialogs::chooseFigureSize(const QString& title, FigureSize& size) {
 }
 
 bool QtDialogs::confirmPrint(const QString& title, QPrinter& printer) {
-  QPrintDialog dialog(&printer, parent_);
+  QPrintDialog dialog(&printer, parentWindow());
   dialog.setWindowTitle(title);
   return dialog.exec() == QDialog::Accepted;
 }
 
 bool QtDialogs::confirmText(const QString& title, const QString& message, const QString& text,
                             const QString& accept) {
-  QDialog dialog(parent_);
+  QDialog dialog(parentWindow());
   dialog.setWindowTitle(title);
   auto* layout = new QVBoxLayout(&dialog);
   auto* label = new QLabel(message, &dialog);

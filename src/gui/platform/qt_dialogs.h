@@ -1,8 +1,6 @@
 // The program's real dialogs: modal Qt dialogs over a parent window.
 #pragma once
 
-#include <QPointer>
-
 #include "gui/platform/dialogs.h"
 
 namespace mw {
@@ -45,9 +43,6 @@ class QtDialogs : public Dialogs {
   // The smallest width of a prompt, in average characters of its font: room for a path or
   // a long answer, and for a title bar that shows its title.
   static constexpr int kPromptMinChars = 64;
-
- private:
-  QPointer<QWidget> parent_;
 };
 
 }  // namespace mw

@@ -7,8 +7,11 @@ namespace mw {
 
 namespace {
 // A maximum length of 0 or less puts no limit on the answer.
-ScriptedDialogs::Asked question(const QString& kind, const QString& title, const QString& message) {
+ScriptedDialogs::Asked question(QWidget* parent, const QString& kind, const QString& title,
+                                const QString& message) {
   ScriptedDialogs::Asked asked;
+  asked.parent = parent;
+  asked.parentShown = parent && parent->isVisible();
   asked.kind = kind;
   asked.title = title;
   asked.message = message;
@@ -53,7 +56,7 @@ void ScriptedDialogs::miss(const Asked& asked, const char* why) {
 }
 
 int ScriptedDialogs::selectFile(const FileRequest& req, QString& path) {
-  Asked asked = question("file", req.title, req.pattern);
+  Asked asked = question(parentWindow(), "file", req.title, req.pattern);
   asked.file = req;
   log.push_back(asked);
   if (files_.empty()) {
@@ -72,7 +75,7 @@ int ScriptedDialogs::selectFile(const FileRequest& req, QString& path) {
 
 bool ScriptedDialogs::prompt(const QString& title, const QString& message, int maxLength,
                              QString& buffer) {
-  Asked asked = question("prompt", title, message);
+  Asked asked = question(parentWindow(), "prompt", title, message);
   asked.maxLength = maxLength;
   log.push_back(asked);
   if (prompts_.empty()) {
@@ -86,7 +89,7 @@ bool ScriptedDialogs::prompt(const QString& title, const QString& message, int m
 }
 
 int ScriptedDialogs::yesNo(const QString& title, const QString& message) {
-  Asked asked = question("yesNo", title, message);
+  Asked asked = question(parentWindow(), "yesNo", title, message);
   log.push_back(asked);
   if (yesNos_.empty()) {
     miss(asked, "no answer queued");
@@ -102,7 +105,7 @@ int ScriptedDialogs::yesNo(const QString& title, const QString& message) {
 }
 
 int ScriptedDialogs::unsavedChanges(const QString& title, const QString& message) {
-  Asked asked = question("unsaved", title, message);
+  Asked asked = question(parentWindow(), "unsaved", title, message);
   log.push_back(asked);
   if (unsaved_.empty()) {
     miss(asked, "no answer queued");
@@ -118,14 +121,14 @@ int ScriptedDialogs::unsavedChanges(const QString& title, const QString& message
 }
 
 void ScriptedDialogs::message(const QString& title, const QString& text) {
-  log.push_back(question("message", title, text));
+  log.push_back(question(parentWindow(), "message", title, text));
   messages.push_back({title, text});
 }
 
 int ScriptedDialogs::threeButton(const QString& title, const QString& message, const QString& b1,
                                  const QString& b2, const QString& b3, int maxLength,
                                  QString& text) {
-  Asked asked = question("threeButton", title, message);
+  Asked asked = question(parentWindow(), "threeButton", title, message);
   asked.maxLength = maxLength;
   asked.buttons = {b1, b2, b3};
   log.push_back(asked);
@@ -144,7 +147,7 @@ int ScriptedDialogs::threeButton(const QString& title, const QString& message, c
 }
 
 bool ScriptedDialogs::chooseFont(const QString& title, const QString& sample, FontChoice& font) {
-  Asked asked = question("font", title, QString());
+  Asked asked = question(parentWindow(), "font", title, QString());
   asked.sample = sample;
   log.push_back(asked);
   if (fonts_.empty()) {
@@ -158,7 +161,7 @@ bool ScriptedDialogs::chooseFont(const QString& title, const QString& sample, Fo
 }
 
 bool ScriptedDialogs::chooseFigureSize(const QString& title, FigureSize& size) {
-  Asked asked = question("figureSize", title, QString());
+  Asked asked = question(parentWindow(), "figureSize", title, QString());
   asked.figure = size;
   log.push_back(asked);
   if (figures_.empty()) {
@@ -172,7 +175,7 @@ bool ScriptedDialogs::chooseFigureSize(const QString& title, FigureSize& size) {
 }
 
 bool ScriptedDialogs::confirmPrint(const QString& title, QPrinter& printer) {
-  Asked asked = question("print", title, QString());
+  Asked asked = question(parentWindow(), "print", title, QString());
   log.push_back(asked);
   if (prints_.empty()) {
     miss(asked, "no answer queued");
@@ -186,9 +189,9 @@ bool ScriptedDialogs::confirmPrint(const QString& title, QPrinter& printer) {
   return true;
 }
 
-bool ScriptedDialogs::confirmText(const QString& title, const QString& message,
-                                  const QString& text, const QString& accept) {
-  Asked asked = question("confirmText", title, message);
+bool ScriptedDialogs::confirmText(const QString& title, const QString& message, const QString& text,
+                                  const QString& accept) {
+  Asked asked = question(parentWindow(), "confirmText", title, message);
   asked.text = text;
   asked.buttons = {accept};
   log.push_back(asked);

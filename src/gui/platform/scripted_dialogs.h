@@ -23,6 +23,9 @@ class ScriptedDialogs : public Dialogs {
     QString sample;       // kind "font"
     FigureSize figure;    // kind "figureSize": the presets offered
     QString text;         // kind "confirmText": the text shown below the message
+    // The window the question would be shown over, and whether it was on the screen then.
+    QWidget* parent = nullptr;
+    bool parentShown = false;
   };
   struct Message {
     QString title, text;

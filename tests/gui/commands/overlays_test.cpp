@@ -21,6 +21,7 @@
 #include "gui/gui_support.h"
 #include "gui/platform/check_list.h"
 #include "gui/platform/worker.h"
+#include "gui/undo_steps.h"
 #include "test_support.h"
 
 namespace mw {
@@ -151,6 +152,24 @@ bool drawnAndVisible(Bench& b, const std::string& id) {
   for (int h : hs)
     if (!h || !b.graph().plotVisible(h)) return false;
   return true;
+}
+
+// The residual drawn again by an undo and a redo keeps its own colour (it took the
+// calculator's).
+TEST(Overlays, AResidualPutBackByRedoKeepsItsOwnColour) {
+  Bench b;
+  test::openFile(b, writeLines("overlays_redo.dat"));
+  fitAndExit(b);
+  if (HasFatalFailure()) return;
+  PlotHandles& p = b.store().view.plots;
+  const int own = b.graph().plotColor(p.fitResidual());
+  EXPECT_EQ(own, b.store().view.look.residualColor);
+  while (b.store().view.plots.fitResidual() != 0 && b->history().canUndo()) b->invoke("EUNDO");
+  ASSERT_EQ(p.fitResidual(), 0);
+  while (p.fitResidual() == 0 && b->history().canRedo()) b->invoke("EREDO");
+  ASSERT_NE(p.fitResidual(), 0);
+  EXPECT_EQ(b.graph().plotColor(p.fitResidual()), own);
+  EXPECT_NE(b.graph().plotColor(p.fitResidual()), b.store().view.look.mathColor);
 }
 
 TEST(Overlays, AfterAFitItsExitAndACalculatorResultTheLegendNamesWhatIsDrawn) {

@@ -63,12 +63,24 @@ void press(Bench& b, Key k) {
 
 QString menuText(Bench& b, const char* callback) { return b->menuItem(callback)->text(); }
 
-// What the bench holds: the captured workspace (its saved form) and the document beside it.
+// What the bench holds: the captured workspace (its saved form), the document beside it, and
+// the measured lines and all three lists item by item with their check marks (the undo
+// history itself keeps only the search for what the peak finder found).
 struct Snapshot {
   Workspace workspace;
   std::shared_ptr<const BenchState> state;
+  PeakStore peaks;
+  std::array<CheckListItems, 3> lists;
 };
-Snapshot snap(Bench& b) { return {captureWorkspace(*b), captureBenchState(*b, nullptr)}; }
+Snapshot snap(Bench& b) {
+  auto list = [&](const char* panel, const char* name) {
+    return itemsOf(qobject_cast<CheckList*>(b->ctrl(panel, name)));
+  };
+  return {captureWorkspace(*b),
+          captureBenchState(*b, nullptr),
+          b.store().document.lineLists.peaks,
+          {list("Lines", "PEAKLIST"), list("HLines", "PEAKLIST"), list("ASSIGN", "ASSIGNMENTS")}};
+}
 
 ::testing::AssertionResult sameBench(Bench& b, const Snapshot& want) {
   const Snapshot now = snap(b);
@@ -83,6 +95,16 @@ Snapshot snap(Bench& b) { return {captureWorkspace(*b), captureBenchState(*b, nu
                 << wanted.value(i).toStdString();
     return failure;
   }
+  if (!(now.peaks == want.peaks))
+    return ::testing::AssertionFailure()
+           << "the measured lines differ: " << now.peaks.size() << " wanted " << want.peaks.size();
+  for (int i = 0; i < 3; ++i)
+    if (!(now.lists[i] == want.lists[i]))
+      return ::testing::AssertionFailure()
+             << "list " << i << " differs: " << now.lists[i].labels.size() << " items, "
+             << std::count(now.lists[i].checked.begin(), now.lists[i].checked.end(), 1)
+             << " checked; wanted " << want.lists[i].labels.size() << ", "
+             << std::count(want.lists[i].checked.begin(), want.lists[i].checked.end(), 1);
   if (!sameDocument(*now.state, *want.state)) {
     const BenchState& x = *now.state;
     const BenchState& y = *want.state;
@@ -91,10 +113,11 @@ Snapshot snap(Bench& b) { return {captureWorkspace(*b), captureBenchState(*b, nu
            << (x.document->texts == y.document->texts) << ", fit "
            << (x.document->fit == y.document->fit) << (x.document->overlays == y.document->overlays)
            << ", calc " << (x.document->calc == y.document->calc) << ", line lists "
-           << (x.document->lineLists == y.document->lineLists) << ", lists "
-           << (*x.lists == *y.lists) << ", slots " << (x.catalogSlots == y.catalogSlots)
-           << ", rings " << (x.catalogRing == y.catalogRing) << (x.dataRing == y.dataRing)
-           << (x.columns == y.columns) << " (1: the same)";
+           << (x.document->lineLists == y.document->lineLists) << ", slots "
+           << (x.catalogSlots == y.catalogSlots) << ", rings " << (x.catalogRing == y.catalogRing)
+           << (x.dataRing == y.dataRing) << (x.columns == y.columns) << ", measured lines kept "
+           << x.peaksKept << y.peaksKept << ", lists kept " << bool(x.lists[0]) << bool(y.lists[0])
+           << bool(x.lists[1]) << bool(y.lists[1]) << " (1: the same)";
   }
   return ::testing::AssertionSuccess();
 }
@@ -191,6 +214,62 @@ TEST(Undo, ViewChangesAreNoStepsAndUndoKeepsTheView) {
   b->invoke("EUNDO");
   EXPECT_DOUBLE_EQ(b.drive().val("CONVO", "Temperature"), 300.0);
   EXPECT_EQ(b.store().view.zoom.current(), zoomed);
+}
+
+// What the peak finder found is kept as the search, not as the lines (a noisy scan finds
+// hundreds of thousands); a list with a check mark of the user's is kept as it is. Undo and redo
+// still put back the same lines and the same check marks.
+TEST(Undo, FoundLinesAreKeptAsTheirSearchAndCheckedListsAsTheyAre) {
+  Bench b;
+  test::openFile(b, demo("demo.lwa"));
+  auto* plain = qobject_cast<CheckList*>(b->ctrl("Lines", "PEAKLIST"));
+  const double lo = b.store().ylo(), hi = b.store().yhi();
+  b.drive().commit("Analy", "THRESHOLD", lo + 0.3 * (hi - lo));
+  ASSERT_GT(plain->count(), 2);
+  const Snapshot found = snap(b);
+  const BenchState& foundStep = *b->history().steps().back().after;
+  EXPECT_FALSE(foundStep.peaksKept);
+  EXPECT_EQ(foundStep.lists[0], nullptr);
+  EXPECT_EQ(foundStep.lists[1], nullptr);
+  EXPECT_TRUE(foundStep.document->lineLists.peaks.empty());
+
+  plain->setChecked(1, true);
+  b->invoke("Plot_picks", Event{"Lines", "PEAKLIST"});
+  const Snapshot checked = snap(b);
+  const BenchState& checkedStep = *b->history().steps().back().after;
+  ASSERT_NE(checkedStep.lists[0], nullptr);
+  EXPECT_EQ(checkedStep.lists[0]->checked[1], 1);
+  EXPECT_EQ(checkedStep.lists[1], nullptr);  // the harmonic list is still the finder's
+
+  b.drive().commit("Analy", "THRESHOLD", lo + 0.6 * (hi - lo));
+  const Snapshot higher = snap(b);
+  ASSERT_FALSE(higher.peaks == checked.peaks);
+  b->invoke("EUNDO");
+  EXPECT_TRUE(sameBench(b, checked));
+  EXPECT_TRUE(plain->isChecked(1));
+  b->invoke("EUNDO");
+  EXPECT_TRUE(sameBench(b, found));
+  b->invoke("EREDO");
+  EXPECT_TRUE(sameBench(b, checked));
+  b->invoke("EREDO");
+  EXPECT_TRUE(sameBench(b, higher));
+}
+
+// A step that changes one setting shares the calculator's buffers and the rest of the document
+// with the step before, instead of copying them.
+TEST(Undo, AStepSharesTheDocumentsArraysItDidNotChange) {
+  Bench b;
+  test::openFile(b, demo("demo.lwa"));
+  b.drive().commit("MATH", "SCALAR", 3.5);
+  ASSERT_FALSE(b.store().document.calc.state.result.empty());
+  const int n = static_cast<int>(b->history().steps().size());
+  b.drive().commit("CONVO", "Temperature", 150);
+  ASSERT_EQ(static_cast<int>(b->history().steps().size()), n + 1);
+  const BenchState& was = *b->history().steps()[n - 1].after;
+  const BenchState& now = *b->history().steps()[n].after;
+  EXPECT_EQ(now.document, was.document);
+  for (int k = 0; k < kDocumentArrays; ++k) EXPECT_EQ(now.arrays[k], was.arrays[k]) << k;
+  EXPECT_FALSE(now.arrays[4]->empty());  // the result
 }
 
 TEST(Undo, TheHistoryKeeps200StepsAndANewStepEndsTheRedo) {
