@@ -249,6 +249,11 @@ void applyFit(Workbench& wb, const FitSetup& f, Clamper& set) {
   setCtrlValue(p.FITWIDTH, f.fitWidth);
   setCtrlValue(p.PERLINEWIDTH, f.perLineWidth);
   wb.store().document.fit.linewidth = p.Linewidth->value();
+}
+
+// The guesses a workspace file keeps, into the document (a file opened; an undo puts the
+// document back itself, so the undo's workspace settings leave them alone).
+void applyFitGuesses(Workbench& wb, const FitSetup& f) {
   FitGuesses& guesses = wb.store().document.fit.guesses;
   guesses = FitGuesses{};
   guesses.steered = f.guessesSteered;
@@ -552,6 +557,7 @@ void applyWorkspace(Workbench& wb, const Workspace& w, std::vector<std::string>&
   applyThreshold(wb, w.viewSettings.threshold,
                  w.appearance.flag("view/thresholdSet").value_or(true), notes);
   applyFit(wb, w.fit, set);
+  applyFitGuesses(wb, w.fit);
   applyLoomisWood(wb, w.loomisWood, set);
   applyCalculator(wb, w.calculator, set);
   applyLines(wb, w.lines, set);
