@@ -89,5 +89,46 @@ TEST(LoadProgress, ASmallFileShowsNoBar) {
   EXPECT_EQ(b->statusLine().progressShown(), -1);
 }
 
+// A catalog of n lines in the catalog format, 0.001 MHz apart from 240000 MHz.
+std::string writeBigCatalog(const std::string& name, int n) {
+  const std::string path = test::tempDir() + "/" + name;
+  std::ofstream f(path, std::ios::binary);
+  char line[96];
+  for (int i = 0; i < n; ++i) {
+    const int len = std::snprintf(line, sizeof line,
+                                  "%13.4f  0.0100 -4.2973 3  152.7000 37 999001140417 51318    16 "
+                                  "51217    \n",
+                                  240000.0 + 0.001 * i);
+    f.write(line, len);
+  }
+  return path;
+}
+
+TEST(LoadProgress, ABigCatalogShowsItsPercentageInTheStatusBarUntilItIsRead) {
+  ShowAtOnce atOnce;
+  Bench b;
+  auto* bar = b->mainWindow()->findChild<QProgressBar*>("statusProgress");
+  ASSERT_NE(bar, nullptr);
+  Seen seen;
+  QObject::connect(bar, &QProgressBar::valueChanged, [&seen, bar](int v) {
+    if (bar->isHidden()) return;
+    seen.values.push_back(v);
+    seen.texts.push_back(bar->text());
+  });
+  const int n = 1500000;
+  const std::string path = writeBigCatalog("big_catalog.cat", n);
+  b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(path));
+  b.drive().commit("Analy", "CATRING", 0);
+  ASSERT_EQ(b->catalogs().bySlot[0].lineCount(), n);
+  ASSERT_FALSE(seen.values.empty()) << "no progress was shown while 1.5 million lines were read";
+  for (std::size_t i = 0; i < seen.values.size(); ++i) {
+    if (i > 0) EXPECT_GE(seen.values[i], seen.values[i - 1]);
+    EXPECT_TRUE(seen.texts[i].startsWith("Reading big_catalog.cat "))
+        << seen.texts[i].toStdString();
+  }
+  EXPECT_EQ(b->statusLine().progressShown(), -1) << "the bar stayed after the read";
+  std::remove(path.c_str());
+}
+
 }  // namespace
 }  // namespace mw
