@@ -131,6 +131,7 @@ void showFittedLines(Workbench& wb) {
   const QSignalBlocker quiet(t);  // the boxes set here are no user's ticks
   const std::vector<FitGuess> rows = tableGuesses(wb);
   const bool steered = fit.guesses.steered;
+  const std::vector<int>& alone = wb.store().document.overlays.linesAlone;
   const bool perLine = wb.ui.fitPanel->PERLINEWIDTH->isChecked();
   t->setRowCount(static_cast<int>(rows.size()));
   const double unknown = std::nan("");
@@ -174,6 +175,13 @@ void showFittedLines(Workbench& wb) {
           fit.fittedWidthError, g.hold.gaussianWidth, kGaussianWidthColumn);
     width(fit.hasLorentzWidth, g.lorentzWidth, sharedLorentz, l ? l->lorentzWidthError : 0.0,
           fit.fittedLorentzWidthError, g.hold.lorentzWidth, kLorentzWidthColumn);
+    // A line drawn alone has its centre in bold.
+    if (l &&
+        std::binary_search(alone.begin(), alone.end(), static_cast<int>(l - fit.lines.data()))) {
+      QFont bold = t->font();
+      bold.setBold(true);
+      t->item(r, kCentreColumn)->setFont(bold);
+    }
   }
   wholeColumns(wb);
 }

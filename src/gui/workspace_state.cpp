@@ -17,6 +17,7 @@
 #include "gui/catalog_session.h"
 #include "gui/controls.h"
 #include "gui/data_session.h"
+#include "gui/fit_curves.h"
 #include "gui/fit_table.h"
 #include "gui/panel_settings.h"
 #include "gui/panels.h"
@@ -249,6 +250,7 @@ void applyFit(Workbench& wb, const FitSetup& f, Clamper& set) {
   setCtrlValue(p.FITWIDTH, f.fitWidth);
   setCtrlValue(p.PERLINEWIDTH, f.perLineWidth);
   wb.store().document.fit.linewidth = p.Linewidth->value();
+  showResidualPane(wb, f.residualPane);
 }
 
 // The guesses a workspace file keeps, into the document (a file opened; an undo puts the
@@ -290,10 +292,15 @@ FitResult captureFitResult(const Store& st) {
   r.sigma = f.sigma;
   r.mse = f.mse;
   r.smoothWidth = f.smoothWidth;
+  r.lineShape = f.fittedShape;
+  r.derivative = f.fittedDerivative;
   if (c.generation == st.document.scan.generation && c.fitY.size() == c.fitX.size()) {
     r.curveX = c.fitX;
     r.curveLines = c.fitY;
     if (c.fit2Y.size() == c.fitX.size()) r.curveResidual = c.fit2Y;
+    if (c.fitBaseline.size() == c.fitX.size()) r.curveBaseline = c.fitBaseline;
+    for (int k : c.linesAlone)
+      if (k < static_cast<int>(f.lines.size())) r.linesAlone.push_back(k);
   }
   return r;
 }
@@ -321,6 +328,8 @@ void applyFitResult(Workbench& wb, const FitResult& r) {
   f.sigma = r.sigma;
   f.mse = r.mse;
   f.smoothWidth = r.smoothWidth;
+  f.fittedShape = r.lineShape;
+  f.fittedDerivative = r.derivative;
   f.generation = st.document.scan.generation;
   f.fittedPath = st.document.scan.sourcePath;
   f.fittedScan = r.scanNumber;
@@ -328,6 +337,9 @@ void applyFitResult(Workbench& wb, const FitResult& r) {
   c.fitX = r.curveX;
   c.fitY = r.curveLines;
   c.fit2Y = r.curveResidual;
+  c.fitBaseline = r.curveBaseline;
+  c.paneY = lessModel(c);
+  c.linesAlone = r.linesAlone;
   c.generation = st.document.scan.generation;
   // Drawn and tabled by the fit's own redisplay, as after an undo.
   const DocumentChanged changed = documentChanged(before, st.document);
@@ -468,6 +480,7 @@ Workspace captureWorkspace(Workbench& wb) {
   for (const FitGuess& g : st.document.fit.guesses.lines)
     w.fit.guesses.push_back({g.centre, g.amplitude, g.gaussianWidth, g.lorentzWidth, g.hold.centre,
                              g.hold.amplitude, g.hold.gaussianWidth, g.hold.lorentzWidth});
+  w.fit.residualPane = st.view.residualPane;
 
   const Ui::LM& lm = *ui.loomisWoodPanel;
   LoomisWoodSettings& l = w.loomisWood.settings;

@@ -142,6 +142,7 @@ struct FitSetup {
   // finder's lines in the window, kept nowhere).
   bool guessesSteered = false;
   std::vector<FitGuessSetup> guesses;
+  bool residualPane = false;  // the residual pane under the graph is shown
   bool operator==(const FitSetup&) const = default;
 };
 
@@ -163,7 +164,14 @@ struct FitResult {
   bool perLineWidth = false;  // the lines have widths of their own
   double mean = 0.0, sigma = 0.0, mse = 0.0;
   std::vector<double> curveX, curveLines, curveResidual;
+  // The baseline the fit subtracted, at curveX (empty when not kept): the fitted model is it
+  // plus curveLines, the residual pane shows curveResidual less it.
+  std::vector<double> curveBaseline;
   int smoothWidth = 1;  // points, the moving average the fit modelled
+  // The shape fitted and its order, so a line can be drawn alone.
+  LineShape lineShape = LineShape::SecondDerivativeGaussian;
+  int derivative = 0;
+  std::vector<int> linesAlone;  // indices into lines of the lines drawn alone, ascending
   // The same values: an unknown error (NaN) equals itself.
   bool operator==(const FitResult& o) const;
 };

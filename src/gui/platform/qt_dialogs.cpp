@@ -152,7 +152,11 @@ class ChoiceLine : public QObject {
     buttons_[which - 1] = button;
     button->installEventFilter(this);
   }
-  void refresh() { line_->setText(describe_(hovered_ ? hovered_ : focused_, edit_->text())); }
+  void refresh() {
+    line_->setText(describe_(hovered_ ? hovered_ : focused_, edit_->text()));
+    // A longer text than the dialog has room for grows it, so no line is cut.
+    if (line_->heightForWidth(line_->width()) > line_->height()) line_->window()->adjustSize();
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
@@ -203,6 +207,10 @@ int QtDialogs::threeButton(const QString& title, const QString& message, const Q
     line->setObjectName(QStringLiteral("choiceNote"));
     line->setTextFormat(Qt::PlainText);
     line->setWordWrap(true);
+    // Room for a description of a few lines from the start, so the dialog does not jump.
+    line->setMinimumWidth(line->fontMetrics().averageCharWidth() * 72);
+    line->setMinimumHeight(line->fontMetrics().lineSpacing() * 4);
+    line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     choice = new ChoiceLine(line, edit, notes);
     QObject::connect(edit, &QLineEdit::textChanged, choice, [choice] { choice->refresh(); });
   }

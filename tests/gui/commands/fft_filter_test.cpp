@@ -212,7 +212,7 @@ TEST(FftFilter, TheLineUnderTheChoiceFollowsTypingAndTheFocusedButton) {
   struct Seen {
     QString first, typed, onHighPass, onLowPass, backInField;
     QString tips[3];
-    bool acted = false, active = false;
+    bool acted = false, active = false, whole = false;
   } seen;
   QTimer poll;
   poll.setInterval(10);
@@ -239,6 +239,7 @@ TEST(FftFilter, TheLineUnderTheChoiceFollowsTypingAndTheFocusedButton) {
     seen.onLowPass = line->text();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // to "High Pass"
     seen.onHighPass = line->text();
+    seen.whole = line->heightForWidth(line->width()) <= line->height();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);  // back in the text field
     seen.backInField = line->text();
@@ -266,6 +267,7 @@ TEST(FftFilter, TheLineUnderTheChoiceFollowsTypingAndTheFocusedButton) {
   EXPECT_EQ(seen.typed, line(FilterKind::LowPass, 20));
   EXPECT_EQ(seen.onLowPass, line(FilterKind::LowPass, 20));
   EXPECT_EQ(seen.onHighPass, line(FilterKind::HighPass, 20));
+  EXPECT_TRUE(seen.whole) << "the line under the choice is cut";
   EXPECT_EQ(seen.backInField, line(FilterKind::LowPass, 20));  // Enter there is "Low Pass"
   EXPECT_EQ(seen.tips[0].toStdString(), filterTip(FilterKind::LowPass));
   EXPECT_EQ(seen.tips[1].toStdString(), filterTip(FilterKind::HighPass));
