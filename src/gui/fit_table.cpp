@@ -97,9 +97,10 @@ bool setHold(FitGuess& g, int column, bool held) {
 void wholeColumns(Workbench& wb) {
   QTableWidget* t = wb.ui.fitPanel->LINETABLE;
   t->resizeColumnsToContents();
-  // A centre in MHz with nine decimals, an amplitude, errors and widths in "g" form.
-  static const char* const typical[] = {"240000.000000", "0.000123", "-12345.6", "0.000123",
-                                        "0.123456",      "0.000123", "0.123456", "0.000123"};
+  // A centre in MHz with six decimals, an amplitude and widths in "g" form, errors to two
+  // digits.
+  static const char* const typical[] = {"240000.000000", "0.00012", "-12345.6", "0.00012",
+                                        "0.123456",      "0.00012", "0.123456", "0.00012"};
   const int pad = t->fontMetrics().horizontalAdvance(" ");
   // The frame, the vertical scroll bar and a pixel each side so the last column is not cut.
   int width = 2 * t->frameWidth() + t->verticalScrollBar()->sizeHint().width() + 2;
@@ -140,7 +141,7 @@ void showFittedLines(Workbench& wb) {
     // The fit's errors while the row is the fitted line (a moved guess has none yet).
     const FittedLine* l = steered ? fittedLineOf(fit, g) : &fit.lines[static_cast<std::size_t>(r)];
     const auto error = [&](bool held, double e, int c) {
-      t->setItem(r, c, held ? new QTableWidgetItem("fixed") : tableValue(l ? e : unknown, 3));
+      t->setItem(r, c, held ? new QTableWidgetItem("fixed") : tableValue(l ? e : unknown, 2));
     };
     t->setItem(
         r, kCentreColumn,
@@ -166,7 +167,7 @@ void showFittedLines(Workbench& wb) {
                        : tableValue(!l       ? unknown
                                     : useOwn ? ownError
                                              : sharedError,
-                                    3));
+                                    2));
     };
     const double sharedGauss = l || !steered ? fit.fittedWidth : fit.linewidth;
     const double sharedLorentz =
