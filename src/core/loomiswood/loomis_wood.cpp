@@ -32,6 +32,16 @@ Failed refuse(std::string why) { return fail(ErrorKind::BadArgument, std::move(w
 
 }  // namespace
 
+bool enlargeSmallCells(const LoomisWoodSettings& s, LoomisWoodLayout& l) {
+  const LoomisWoodSettings defaults;
+  if (s.maxColumns != defaults.maxColumns || s.maxRows != defaults.maxRows) return false;
+  if (l.canvasHeight() >= kSmallDiagramHeight) return false;
+  if (l.pixelWidth >= kReadableCellSide && l.pixelHeight >= kReadableCellSide) return false;
+  l.pixelWidth = std::max(l.pixelWidth, kReadableCellSide);
+  l.pixelHeight = std::max(l.pixelHeight, kReadableCellSide);
+  return true;
+}
+
 Result<LoomisWoodLayout> planLoomisWood(long points, double dx, const LoomisWoodSettings& s) {
   if (points < 2)
     return refuse("The Loomis-Wood diagram needs a scan of at least two points; " +

@@ -61,6 +61,15 @@ inline constexpr long kMaxLoomisWoodPixels = 1L << 26;
 Result<LoomisWoodLayout> planLoomisWood(long points, double spacingMHz,
                                         const LoomisWoodSettings& s);
 
+// A diagram under kSmallDiagramHeight pixels high at the default canvas size (maxColumns and
+// maxRows at their defaults) is too small to read: its cells are drawn at least
+// kReadableCellSide pixels on a side. The cut of the scan into cells stays as the settings
+// give it; a canvas size of the user's own is taken as it is. True when the cells were
+// enlarged.
+inline constexpr long kSmallDiagramHeight = 100;  // pixels
+inline constexpr long kReadableCellSide = 2;      // pixels
+bool enlargeSmallCells(const LoomisWoodSettings& s, LoomisWoodLayout& l);
+
 // The pixel of a cell mean: red for v > 0, blue for v < 0 (v = 256 * mean / a, cut toward
 // zero and clamped to 255), black for zero or a value that is not a number.
 std::uint32_t loomisWoodColor(double cellMean, double scale);

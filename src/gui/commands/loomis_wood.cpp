@@ -5,6 +5,7 @@
 #include "core/loomiswood/loomis_wood.h"
 
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QImage>
 #include <QScrollArea>
 #include <algorithm>
@@ -12,12 +13,15 @@
 #include <cstdint>
 #include <span>
 
+#include "core/formats/png_file.h"
 #include "gui/commands/registration.h"
 #include "gui/controls.h"
 #include "gui/messages.h"
 #include "gui/panels.h"
 #include "gui/platform/canvas.h"
+#include "gui/platform/dialogs.h"
 #include "gui/redraw.h"
+#include "gui/status_line.h"
 #include "gui/workbench.h"
 #include "gui/zoom_control.h"
 
@@ -58,13 +62,15 @@ void drawLoomisWoodOnCanvas(Workbench& wb) {
   const LoadedScan& scan = store.document.scan;
   const long points = scan.complete() ? scan.pointCount : 0;
   const double dx = points >= 2 ? scan.x()[1] - scan.x()[0] : 0.0;
-  const Result<LoomisWoodLayout> plan =
-      planLoomisWood(points, dx, settingsFromPanel(*wb.ui.loomisWoodPanel));
+  const LoomisWoodSettings settings = settingsFromPanel(*wb.ui.loomisWoodPanel);
+  Result<LoomisWoodLayout> plan = planLoomisWood(points, dx, settings);
   if (!plan) {
     showMessage(wb, "Loomis Wood", QString::fromStdString(plan.error().message));
     return;
   }
-  const LoomisWoodLayout& l = *plan;
+  LoomisWoodLayout& l = *plan;
+  // A short scan at the default canvas size would give a picture a few dozen pixels high.
+  const bool enlarged = enlargeSmallCells(settings, l);
   QImage image(static_cast<int>(l.canvasWidth()), static_cast<int>(l.canvasHeight()),
                QImage::Format_RGB32);
   if (image.isNull()) {
@@ -94,7 +100,49 @@ void drawLoomisWoodOnCanvas(Workbench& wb) {
   shown.step = dx;
   shown.points = points;
   shown.scanVersion = scan.version;
-  wb.ui.loomisWoodPanel->cellReadout->setText("Click a cell to read its frequencies.");
+  setDimmed(wb.ui.loomisWoodPanel->SAVEIMAGE, false);
+  wb.ui.loomisWoodPanel->cellReadout->setText(
+      enlarged ? QString("Cells drawn %1 x %2 pixels: the diagram is under %3 pixels high. Click a "
+                         "cell to read its frequencies.")
+                     .arg(l.pixelWidth)
+                     .arg(l.pixelHeight)
+                     .arg(kSmallDiagramHeight)
+               : QString("Click a cell to read its frequencies."));
+}
+
+// "Save Image…": the diagram as the canvas shows it, as a PNG file, through the one writer;
+// an existing file is replaced only when the user agrees.
+void saveLoomisWoodImage(Workbench& wb, const Event&) {
+  const QString title = "Save Loomis-Wood Image";
+  const QImage& image = wb.ui.loomisWoodPanel->CANVAS->image();
+  if (!wb.store().view.loomisWood.drawn || image.isNull()) {
+    showMessage(wb, title, "No diagram is drawn yet: Replot draws it.");
+    return;
+  }
+  FileRequest req;
+  req.title = title;
+  req.pattern = "*.png";
+  req.typeList = "*.png";
+  req.forSaving = true;
+  QString path;
+  const int chosen = chooseFile(wb, FileKind::Figure, req, path);
+  if (chosen == Dialogs::kCancelled || path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += ".png";
+  if (QFileInfo(path).exists() &&
+      wb.dialogs().yesNo(title, QFileInfo(path).absoluteFilePath() + " exists. Replace it?") != 1)
+    return;
+  // Format_RGB32 rows are 0xFFRRGGBB words, bytesPerLine apart.
+  const Result<Written> written =
+      writePngFile(path.toStdString(), reinterpret_cast<const std::uint32_t*>(image.constBits()),
+                   image.width(), image.height(), image.bytesPerLine() / 4);
+  if (!written) {
+    showError(wb, title, written.error());
+    return;
+  }
+  wb.statusLine().showNotice(QString("Loomis\u2013Wood image written to %1 (%2 \u00d7 %3 pixels)")
+                                 .arg(writtenName(path.toStdString()))
+                                 .arg(image.width())
+                                 .arg(image.height()));
 }
 
 // The frequencies behind the cell under canvas pixel (x, y).
@@ -179,6 +227,7 @@ void registerLoomisWoodCommands(Registry& r) {
   r.add("Hide_LM", hideLoomisWoodPanel);
   r.setHideCommand("LM", "Hide_LM");
   r.add("change_LMStep", changeLoomisWoodArrowStep);
+  r.add("Save_LM_Image", saveLoomisWoodImage);
 }
 
 }  // namespace mw

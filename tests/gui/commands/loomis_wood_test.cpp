@@ -216,8 +216,11 @@ TEST(LoomisWoodPanel, ClickingACellCentresTheGraphOnItAsOneZoomLevel) {
   b.drive().commit("SCALING", "FITYDATA", 1);
   setCtrlValue(number(b, "LMWidth"), 1000.0);
   setCtrlValue(number(b, "LMSkip"), 0.0);
-  button(b, "REPLOT")->click();  // 13 points a cell, 307 columns: rows 997.75 MHz wide
-  clickCanvas(b, 1, 0);          // points 13 .. 25: 1003.25 .. 1006.25 MHz
+  // 13 points a cell, 307 columns: rows 997.75 MHz wide. The 14 rows would be 28 pixels high:
+  // the cells are drawn 2 x 2 pixels.
+  button(b, "REPLOT")->click();
+  ASSERT_EQ(canvas(b).canvasWidth(), 614);
+  clickCanvas(b, 3, 0);  // column 1: points 13 .. 25: 1003.25 .. 1006.25 MHz
   EXPECT_NEAR(b.store().xlo(), 1004.75 - 997.75 / 2, 1e-9);
   EXPECT_NEAR(b.store().xhi(), 1004.75 + 997.75 / 2, 1e-9);
   // The values 0 .. 6 with the fitted range's 5 % margin on each side.
@@ -273,14 +276,20 @@ TEST(LoomisWoodPanel, CommandLinePngEqualsThePanelPicture) {
     button(b, "REPLOT")->click();
     const QImage panel = canvas(b).image();
     ASSERT_GT(panel.width(), 0) << c.what;
+    // The command line draws the pixel sizes it is given; the panel draws the cells of a
+    // diagram under 100 pixels high at the default canvas size 2 x 2 pixels (the demo at the
+    // defaults: 40 rows).
+    const long drawnWidth = b.store().view.loomisWood.layout.pixelWidth;
+    const long drawnHeight = b.store().view.loomisWood.layout.pixelHeight;
+    EXPECT_EQ(drawnWidth, c.maxWidth == 300 ? 2 : c.pixelWidth) << c.what;
 
     const std::string png = test::tempDir() + "/lm_" + std::to_string(&c - cases) + ".png";
     std::remove(png.c_str());
     char args[400];
     std::snprintf(args, sizeof args,
                   " loomis-wood '%s' --width %g --skip %g --offset %g --amplitude %g "
-                  "--pixel-width %d --pixel-height %d --max-width %d --max-height %d -o '%s'",
-                  demo.c_str(), c.width, c.skip, c.offset, c.amplitude, c.pixelWidth, c.pixelHeight,
+                  "--pixel-width %ld --pixel-height %ld --max-width %d --max-height %d -o '%s'",
+                  demo.c_str(), c.width, c.skip, c.offset, c.amplitude, drawnWidth, drawnHeight,
                   c.maxWidth, c.maxHeight, png.c_str());
     std::string out;
     ASSERT_EQ(test::run(test::cliPath() + args, out), 0) << c.what << out;
@@ -297,6 +306,53 @@ TEST(LoomisWoodPanel, CommandLinePngEqualsThePanelPicture) {
     EXPECT_EQ(differing, 0) << c.what;
     EXPECT_GT(coloured, panel.width() * panel.height() / 4)
         << c.what << ": a picture worth comparing";
+  }
+}
+
+// A short scan at the default canvas size would give a diagram a few dozen pixels high: its
+// cells are drawn at least 2 x 2 pixels, the cut into cells unchanged. A canvas size of the
+// user's own, or a diagram of 100 pixels or more, is drawn as the settings say.
+TEST(LoomisWoodPanel, ASmallDiagramAtTheDefaultCanvasSizeGetsCellsOfTwoByTwoPixels) {
+  struct Case {
+    const char* what;
+    int points, pixelWidth, pixelHeight, maxHeight;
+    int width, height;  // the canvas drawn
+    bool enlarged;
+  } cases[] = {
+      // 1000 points, 40 a row: 25 rows, 40 x 50 as specified.
+      {"short scan, defaults", 1000, 1, 2, 300, 80, 50, true},
+      {"short scan, flat cells", 1000, 3, 1, 300, 120, 50, true},
+      {"short scan, own canvas height", 1000, 1, 2, 299, 40, 50, false},
+      // 4000 points: 100 rows, 200 pixels high.
+      {"long scan, defaults", 4000, 1, 2, 300, 40, 200, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bench b;
+    openLoadedScan(b, writeScan(std::string("lm_small_") + std::to_string(&c - cases) + ".dat",
+                                c.points, 1000.0, 0.25, [](int i) { return (i % 40) * 25.0; }));
+    integer(b, "PixelWidth")->setValue(c.pixelWidth);
+    integer(b, "PixelHeight")->setValue(c.pixelHeight);
+    integer(b, "MaxHeight")->setValue(c.maxHeight);
+    button(b, "REPLOT")->click();
+    EXPECT_EQ(canvas(b).canvasWidth(), c.width);
+    EXPECT_EQ(canvas(b).canvasHeight(), c.height);
+    const QString readout = lmCtrl<QLabel>(b, "cellReadout")->text();
+    EXPECT_EQ(readout.contains("Cells drawn"), c.enlarged) << readout.toStdString();
+    if (!c.enlarged) continue;
+    const int cellWidth = c.width / 40, cellHeight = c.height / 25;
+    EXPECT_GE(cellWidth, 2);
+    EXPECT_GE(cellHeight, 2);
+    // Column 10 (25 x 10 = 250: red 64) fills its whole cell; column 11 is the next colour.
+    for (int dx = 0; dx < cellWidth; ++dx)
+      for (int dy = 0; dy < cellHeight; ++dy)
+        EXPECT_EQ(canvas(b).pixel(10 * cellWidth + dx, cellHeight + dy), qRgb(64, 0, 0));
+    EXPECT_EQ(canvas(b).pixel(11 * cellWidth, cellHeight), qRgb(70, 0, 0));
+    // A click reads the cell under the pointer on the enlarged picture (no row step: every row
+    // shows the first 10 MHz).
+    clickCanvas(b, 10 * cellWidth + cellWidth - 1, cellHeight + cellHeight - 1);
+    EXPECT_EQ(lmCtrl<QLabel>(b, "cellReadout")->text(),
+              "Row 1, column 10: 1002.5000 MHz (point 10)");
   }
 }
 

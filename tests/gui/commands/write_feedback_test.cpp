@@ -2,12 +2,15 @@
 // what went in, "written to" a new file or "appended to" one that held something, and the file.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QString>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "core/lines/assignment_table.h"
 #include "gui/gui_support.h"
+#include "gui/platform/canvas.h"
 #include "gui/platform/check_list.h"
 #include "gui/platform/graph_export.h"
 #include "gui/platform/worker.h"
@@ -121,6 +124,79 @@ TEST(WriteFeedback, WorkspaceAndFigureNameTheirFile) {
   writeThrough(b, "FEGI", fresh("figure.png"));
   EXPECT_EQ(notice(b), "Graph written to figure.png");
   EXPECT_TRUE(b.dialogs->messages.empty());
+}
+
+// The assignment dock's .lin writes: a new file, an append that gives the line counts before
+// and after, and a save that replaces the whole file.
+TEST(WriteFeedback, LinWritesCountTheRowsAndNameTheFile) {
+  Bench b;
+  openDemoBench(b);
+  b.drive().press("Analy", "ShowLines");
+  b.drive().press("Lines", "Assignments");
+  b.drive().press("ASSIGN", "COMMANDBUTTON");
+  const int rows = rowsToWrite(b.store().document.assignments);
+  ASSERT_GE(rows, 2);
+  const QString n = QString::number(rows);
+  const std::string lin = fresh("feedback.lin");
+  b.dialogs->queueFile(Dialogs::kNewFile, QString::fromStdString(lin));
+  b.drive().press("ASSIGNTABLE", "APPEND_LIN");
+  EXPECT_EQ(notice(b), n + " rows written to feedback.lin (a new file)");
+  b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(lin));
+  b.dialogs->queueConfirmText(true);
+  b.drive().press("ASSIGNTABLE", "APPEND_LIN");
+  EXPECT_EQ(
+      notice(b),
+      QString("%1 rows appended to feedback.lin (%1 \u2192 %2 lines)").arg(rows).arg(2 * rows));
+  b.dialogs->queueFile(Dialogs::kNewFile, QString::fromStdString(fresh("saved.lin")));
+  b.drive().press("ASSIGNTABLE", "SAVE_LIN");
+  EXPECT_EQ(notice(b), n + " rows saved as saved.lin");
+  EXPECT_TRUE(b.dialogs->messages.empty());
+  EXPECT_EQ(b.dialogs->unexpectedCount(), 0);
+}
+
+// "Save Image…" on the Loomis-Wood panel: dimmed until a diagram is drawn, then the picture as
+// drawn in a PNG file, its name and size on the status line; a file there is replaced only
+// when the user agrees.
+TEST(WriteFeedback, TheLoomisWoodImageNamesItsFileAndSize) {
+  Bench b;
+  EXPECT_FALSE(b->ctrl("LM", "SAVEIMAGE")->isEnabled());
+  openDemoBench(b);
+  b.drive().press("Analy", "LM");
+  ASSERT_TRUE(b->panelVisible("LM"));
+  ASSERT_TRUE(b->ctrl("LM", "SAVEIMAGE")->isEnabled());
+  const QImage drawn = qobject_cast<Canvas*>(b->ctrl("LM", "CANVAS"))->image();
+  ASSERT_FALSE(drawn.isNull());
+  const QString size = QString("%1 \u00d7 %2 pixels").arg(drawn.width()).arg(drawn.height());
+
+  const std::string png = fresh("lw.png");
+  b.dialogs->queueFile(Dialogs::kNewFile, QString::fromStdString(png));
+  b.drive().press("LM", "SAVEIMAGE");
+  EXPECT_EQ(notice(b), "Loomis\u2013Wood image written to lw.png (" + size + ")");
+  QImage written(QString::fromStdString(png));
+  ASSERT_FALSE(written.isNull());
+  EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), drawn);
+
+  // A name without extension gets ".png"; an existing file is kept when the user says no.
+  const std::string bare = fresh("lw2");
+  b.dialogs->queueFile(Dialogs::kNewFile, QString::fromStdString(bare));
+  b.drive().press("LM", "SAVEIMAGE");
+  EXPECT_TRUE(std::filesystem::exists(bare + ".png"));
+  EXPECT_EQ(notice(b), "Loomis\u2013Wood image written to lw2.png (" + size + ")");
+  b->statusLine().clearNotice();
+  const std::string kept = test::writeTemp("kept.png", "not a picture");
+  b.dialogs->queueFile(Dialogs::kExisting, QString::fromStdString(kept));
+  b.dialogs->queueYesNo(0);
+  b.drive().press("LM", "SAVEIMAGE");
+  EXPECT_EQ(test::slurp(kept), "not a picture");
+  EXPECT_TRUE(notice(b).isEmpty()) << notice(b).toStdString();
+  // A folder that is not there: a message naming the file, no success claimed.
+  b.dialogs->queueFile(Dialogs::kNewFile,
+                       QString::fromStdString(test::tempDir() + "/no/such/folder/lw.png"));
+  b.drive().press("LM", "SAVEIMAGE");
+  ASSERT_EQ(b.dialogs->messages.size(), 1u);
+  EXPECT_TRUE(b.dialogs->messages[0].text.contains("lw.png"));
+  EXPECT_TRUE(notice(b).isEmpty()) << notice(b).toStdString();
+  EXPECT_EQ(b.dialogs->unexpectedCount(), 0);
 }
 
 // A write that fails says so in a message and claims nothing on the status line.
