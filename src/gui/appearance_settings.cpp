@@ -1,6 +1,7 @@
 #include "gui/appearance_settings.h"
 
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <variant>
 
@@ -56,6 +57,11 @@ SettingsMap captureAppearance(Workbench& wb) {
 }
 
 void applyAppearance(Workbench& wb, const SettingsMap& m, std::vector<std::string>& notes) {
+  // A map of only the workspace's view entries (the undo history applies only the entries that
+  // differ) sets nothing on the panels, and the comment stays as written.
+  const bool viewOnly = std::ranges::all_of(
+      m.entries(), [](const auto& entry) { return entry.first.rfind("view/", 0) == 0; });
+  if (viewOnly) return;
   RememberedSettings r;
   for (const auto& [name, value] : m.entries())
     r.insert(QString::fromStdString(name), variantOf(value));

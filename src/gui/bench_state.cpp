@@ -198,6 +198,16 @@ bool sameFoundLists(const BenchState& a, const BenchState& b) {
   return true;
 }
 
+// The selected slot's settings on the panels where they differ from those shown (`was`).
+void showChangedSlotSettings(Workbench& wb, const CatalogSlotState& was, const CatalogSlot& s) {
+  const Ui::CONVO& c = *wb.ui.catalogPanel;
+  if (was.fineIntensity != s.fineIntensity) setCtrlValue(c.FINEINT, s.fineIntensity);
+  if (was.coarseExponent != s.coarseExponent) setCtrlValue(c.COARSEINT, s.coarseExponent);
+  if (was.lineWidth != s.lineWidth) setCtrlValue(c.LINEWIDTH, s.lineWidth);
+  if (was.shift != s.shift) setCtrlValue(wb.ui.mainPanel->SHIFTER, s.shift);
+  if (was.color != s.color) showSlotColor(wb, s.color);
+}
+
 }  // namespace
 
 std::shared_ptr<const BenchState> captureBenchState(Workbench& wb, const BenchState* previous) {
@@ -349,7 +359,7 @@ void restoreBenchState(Workbench& wb, const BenchState& now, const BenchState& t
   if (target.workspace.appearance.find("view/thresholdSet"))
     w.appearance.set("view/thresholdSet",
                      target.workspace.appearance.flag("view/thresholdSet").value_or(true));
-  applyWorkspaceSettings(wb, w, withView);
+  applyWorkspaceSettings(wb, w, withView, &now.workspace);
   if (withView) {
     marks |= kRedrawView;
     // The slide spans the restored view's range, then takes the threshold again.
@@ -393,8 +403,13 @@ void restoreBenchState(Workbench& wb, const BenchState& now, const BenchState& t
   // The slot the ring had selected, and its settings on the panels.
   const int selected = static_cast<int>(
       target.workspace.appearance.number("view/selectedCatalogSlot").value_or(selectedSlot(wb)));
-  setRingIndex(ring, itemOfSlot(wb, std::clamp(selected, 0, CatalogStore::kSlots - 1)));
-  restoreSlotSettings(wb, cs.bySlot[selectedSlot(wb)]);
+  const int slot = std::clamp(selected, 0, CatalogStore::kSlots - 1);
+  if (ringIndex(ring) != itemOfSlot(wb, slot)) {
+    setRingIndex(ring, itemOfSlot(wb, slot));
+    restoreSlotSettings(wb, cs.bySlot[slot]);
+  } else {
+    showChangedSlotSettings(wb, now.catalogSlots[slot], cs.bySlot[slot]);
+  }
   if (linesInViewDiffer(va, vb)) marks |= kRedrawCatalogs;
   if (sticksDiffer(va, vb)) marks |= kRedrawSticks;
 

@@ -345,6 +345,26 @@ QString viewCountsText(Workbench& wb);
 
 namespace {
 
+// The smallest and largest plotted value in view. A redraw asks it after each step (the scan,
+// the catalog lines, their sticks): the values are looked through once per column and range,
+// not once per step (3,000,000 points of a survey).
+std::pair<double, double> visibleExtremes(Workbench& wb, std::span<const double> y, IndexRange r) {
+  Store& s = wb.store();
+  VisibleExtremes& e = s.view.visibleExtremes;
+  const VisibleExtremes::Key key{y.data(),
+                                 y.size(),
+                                 s.document.scan.values.get(),
+                                 s.document.scan.version,
+                                 s.view.conditioned.key,
+                                 r.i0,
+                                 r.i1};
+  if (!e.valid || !(e.key == key)) {
+    const auto [lo, hi] = std::minmax_element(y.begin() + r.i0, y.begin() + r.i1 + 1);
+    e = {true, key, *lo, *hi};
+  }
+  return {e.lo, e.hi};
+}
+
 // What keeps the view from showing the job: sticks all under 3 pixels, a scan in less than a
 // fifth of the plot's height because the y range holds -0.5 .. 0.5 whatever the data.
 QString viewHints(Workbench& wb, const RedrawSettings& rs) {
@@ -364,8 +384,8 @@ QString viewHints(Workbench& wb, const RedrawSettings& rs) {
                                 static_cast<std::size_t>(s.document.scan.pointCount)),
         s.document.scan.xLayout, s.xlo(), s.xhi());
     if (!r.empty() && static_cast<std::size_t>(r.i1) < y.size()) {
-      const auto [lo, hi] = std::minmax_element(y.begin() + r.i0, y.begin() + r.i1 + 1);
-      if (*hi - *lo < 0.2 * span)
+      const auto [lo, hi] = visibleExtremes(wb, y, r);
+      if (hi - lo < 0.2 * span)
         hints << QStringLiteral("Scan squeezed by the -0.5 .. 0.5 y range: \"Fit y to data\"");
     }
   }

@@ -274,6 +274,22 @@ struct FoundPeaks {
   std::uint64_t plainList = 0, harmonicList = 0;  // CheckList::revision after the search
 };
 
+// The smallest and largest plotted value in view, and the column and range they are of.
+struct VisibleExtremes {
+  struct Key {
+    const double* values = nullptr;
+    std::size_t points = 0;
+    const void* scanValues = nullptr;
+    long scanVersion = -1;
+    ConditionedColumn::Key conditioned;
+    long i0 = 0, i1 = -1;
+    bool operator==(const Key&) const = default;
+  };
+  bool valid = false;
+  Key key;
+  double lo = 0.0, hi = 0.0;
+};
+
 // How the document is shown on the main graph and the Loomis-Wood canvas.
 struct View {
   ConditionedColumn conditioned;
@@ -304,6 +320,7 @@ struct View {
   std::string thresholdNotice;
   std::string noticeBeforeThreshold;
   FoundPeaks foundPeaks;
+  VisibleExtremes visibleExtremes;  // the view hints' (redraw.cpp)
 
   double xlo() const { return zoom.current().xlo; }
   double xhi() const { return zoom.current().xhi; }

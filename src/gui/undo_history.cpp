@@ -54,7 +54,9 @@ void goToStep(Workbench& wb, int to) {
   const int from = h.position();
   if (to == from || to < 0 || to > static_cast<int>(steps.size())) return;
   const std::shared_ptr<const BenchState> now = captureBenchState(wb, nullptr);
-  const BenchState& target = to == 0 ? *steps.front().before : *steps[to - 1].after;
+  const std::shared_ptr<const BenchState> targetState =
+      to == 0 ? steps.front().before : steps[to - 1].after;
+  const BenchState& target = *targetState;
   // The view goes back with a step only when the step itself moved it (an opened scan).
   bool viewMoved = false;
   for (int k = std::min(from, to); k < std::max(from, to); ++k)
@@ -65,9 +67,11 @@ void goToStep(Workbench& wb, int to) {
   else
     for (int k = from; k < to; ++k) appendAgainAll(wb, steps[k]);
   h.position_ = to;
-  // Inside the Undo command's own scope: it records no step of its own.
+  // Inside the Undo command's own scope: it records no step of its own, and takes the bench as
+  // it is when the scope ends (after the command's redraw), sharing what it can with the
+  // target. Outside any scope the bench is taken now.
   h.moved_ = true;
-  h.current_ = captureBenchState(wb, &target);
+  h.current_ = h.depth_ > 0 ? targetState : captureBenchState(wb, &target);
   showHistoryInMenu(wb);
   const QString name = to < from ? steps[to].name : steps[to - 1].name;
   wb.statusLine().showNotice((to < from ? "Undone: " : "Redone: ") + name);

@@ -479,7 +479,8 @@ Workspace captureWorkspace(Workbench& wb) {
   return w;
 }
 
-void applyWorkspaceSettings(Workbench& wb, const Workspace& w, bool withView) {
+void applyWorkspaceSettings(Workbench& wb, const Workspace& w, bool withView,
+                            const Workspace* shown) {
   std::vector<std::string> notes;  // the values were the bench's own: nothing to clamp
   Clamper set(notes);
   Store& st = wb.store();
@@ -487,7 +488,9 @@ void applyWorkspaceSettings(Workbench& wb, const Workspace& w, bool withView) {
   st.document.maxLines = std::max(1, w.data.lineLimit);
   if (w.data.scan >= 1) setCtrlValue(wb.ui.mainPanel->SCANNUMBER, w.data.scan);
   wb.catalogs().partitionSum = w.partitionSum;
-  applyViewSettings(wb, w.viewSettings, set);
+  // A part the panels show as it is already is not set again.
+  if (!shown || !(shown->viewSettings == w.viewSettings))
+    applyViewSettings(wb, w.viewSettings, set);
   applyAppearance(wb, w.appearance, notes);
   if (withView) {
     setCtrlValue(autoScale, false);
@@ -498,9 +501,9 @@ void applyWorkspaceSettings(Workbench& wb, const Workspace& w, bool withView) {
   const bool thresholdSet = w.appearance.flag("view/thresholdSet").value_or(true);
   if (!thresholdSet) st.view.wantedThreshold = std::numeric_limits<double>::quiet_NaN();
   applyThreshold(wb, w.viewSettings.threshold, thresholdSet, notes);
-  applyFit(wb, w.fit, set);
-  applyLoomisWood(wb, w.loomisWood, set);
-  applyCalculator(wb, w.calculator, set);
+  if (!shown || !(shown->fit == w.fit)) applyFit(wb, w.fit, set);
+  if (!shown || !(shown->loomisWood == w.loomisWood)) applyLoomisWood(wb, w.loomisWood, set);
+  if (!shown || !(shown->calculator == w.calculator)) applyCalculator(wb, w.calculator, set);
   applyLines(wb, w.lines, set);
 }
 

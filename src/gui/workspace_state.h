@@ -26,7 +26,10 @@ void applyWorkspace(Workbench& wb, const Workspace& w, std::vector<std::string>&
 // undo history's restore): the view settings, the appearance entries it holds (a map of only
 // the entries that differ sets only those), the threshold, the fit, Loomis-Wood, calculator and
 // line-list settings; the zoom levels, the range, the cursors and the scaling mode only with
-// withView. The catalog slots and the data are the caller's; nothing is redrawn here.
-void applyWorkspaceSettings(Workbench& wb, const Workspace& w, bool withView);
+// withView. The catalog slots and the data are the caller's; nothing is redrawn here. With
+// `shown` (the workspace the panels show now), the view settings, fit, Loomis-Wood and
+// calculator settings equal to its are left as they are.
+void applyWorkspaceSettings(Workbench& wb, const Workspace& w, bool withView,
+                            const Workspace* shown = nullptr);
 
 }  // namespace mw
