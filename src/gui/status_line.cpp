@@ -1,5 +1,6 @@
 #include "gui/status_line.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QResizeEvent>
@@ -93,7 +94,7 @@ QLabel* addLabel(QStatusBar* bar, const char* name, bool permanent, int stretch)
 
 }  // namespace
 
-StatusLine::StatusLine(QStatusBar* bar) {
+StatusLine::StatusLine(QStatusBar* bar) : bar_(bar) {
   notice_ = new NoticeLabel(bar);
   notice_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   notice_->setObjectName("statusNotice");
@@ -118,8 +119,8 @@ StatusLine::StatusLine(QStatusBar* bar) {
 
 void StatusLine::showProgress(const QString& what, int percent) {
   progress_->setFormat(what + " %p%");
-  progress_->setValue(percent);
   progress_->show();
+  progress_->setValue(percent);
 }
 
 void StatusLine::clearProgress() {
@@ -128,6 +129,11 @@ void StatusLine::clearProgress() {
 }
 
 int StatusLine::progressShown() const { return progress_->isHidden() ? -1 : progress_->value(); }
+
+void StatusLine::paintNow() {
+  QCoreApplication::sendPostedEvents(bar_, QEvent::LayoutRequest);
+  bar_->repaint();
+}
 
 void StatusLine::showPointer(double x, double y) {
   pointer_->setText(QStringLiteral("x = %1 MHz   y = %2")
