@@ -148,6 +148,7 @@ void appendToLin(Workbench& wb, const Event&) {
   QString path;
   if (!selectAppendFile(wb, FileKind::Lines, lastPath, "*.lin", "*.lin", path)) return;
   lastPath = path.toStdString();
+  if (refuseWriteOverOpenFile(wb, "Append to .lin", lastPath)) return;
   long before = 0;
   const QFileInfo info(path);
   const bool existing = info.exists();
@@ -226,6 +227,7 @@ void saveLinAs(Workbench& wb, const Event&) {
   QString path;
   const int chosen = chooseFile(wb, FileKind::Lines, req, path);
   if (chosen == Dialogs::kCancelled) return;
+  if (refuseWriteOverOpenFile(wb, "Save .lin As", path.toStdString())) return;
   if (chosen == Dialogs::kExisting &&
       wb.dialogs().yesNo(
           "Save .lin As",

@@ -128,6 +128,7 @@ void saveLoomisWoodImage(Workbench& wb, const Event&) {
   const int chosen = chooseFile(wb, FileKind::Figure, req, path);
   if (chosen == Dialogs::kCancelled || path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += ".png";
+  if (refuseWriteOverOpenFile(wb, title, path.toStdString())) return;
   if (QFileInfo(path).exists() &&
       wb.dialogs().yesNo(title, QFileInfo(path).absoluteFilePath() + " exists. Replace it?") != 1)
     return;
