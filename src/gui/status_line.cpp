@@ -112,13 +112,16 @@ StatusLine::StatusLine(QStatusBar* bar) : bar_(bar) {
   progress_ = new QProgressBar(bar);
   progress_->setObjectName("statusProgress");
   progress_->setRange(0, 100);
-  progress_->setMaximumWidth(progress_->fontMetrics().horizontalAdvance("Simulation 100%") * 2);
+  // Wide enough for "Reading <a file name> 100%"; a longer name is cut in the middle.
+  progress_->setFixedWidth(progress_->fontMetrics().horizontalAdvance("Simulation 100%") * 2);
   progress_->hide();
   bar->addPermanentWidget(progress_, 0);
 }
 
 void StatusLine::showProgress(const QString& what, int percent) {
-  progress_->setFormat(what + " %p%");
+  const QFontMetrics fm = progress_->fontMetrics();
+  const int room = progress_->width() - fm.horizontalAdvance(" 100%") - 2 * fm.averageCharWidth();
+  progress_->setFormat(fm.elidedText(what, Qt::ElideMiddle, std::max(room, 0)) + " %p%");
   progress_->show();
   progress_->setValue(percent);
 }
