@@ -163,8 +163,9 @@ TEST_F(CliCatalog, BadInputFailsWithAMessage) {
 // Ctrl+C during a long simulation: the run stops with status 130 and a message, writes no
 // output file, and shows no progress line when standard error is not a terminal.
 TEST_F(CliCatalog, InterruptedSimulationStopsAndWritesNothing) {
-  // 20,000 lines, each summed over all 2,000,000 points of the grid (Lorentzian, Full mode):
-  // many seconds of work even on eight threads.
+  // 20,000 lines over the 2,000,000 points of the grid (Lorentzian, Full mode): over a second
+  // of work even on eight threads, now that the far wings are added by one convolution; the
+  // signal comes well before the end.
   std::string cat;
   char row[128];
   for (int k = 0; k < 20000; ++k) {
@@ -181,7 +182,7 @@ TEST_F(CliCatalog, InterruptedSimulationStopsAndWritesNothing) {
   ASSERT_EQ(test::run("sh -c '" + cli() + " simulate " + path +
                           " --range 240000 240200 --increment 0.0001 --shape lorentz -o " + output +
                           " 2>" + err +
-                          " & pid=$!; sleep 1.5; kill -INT $pid; wait $pid; echo status=$?'",
+                          " & pid=$!; sleep 0.4; kill -INT $pid; wait $pid; echo status=$?'",
                       out),
             0);
   EXPECT_EQ(out, "status=130\n");
