@@ -132,8 +132,9 @@ BENCHMARK(BM_Simulate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // (0 Gaussian, 1 Voigt with a Lorentzian width of 0.3 MHz, 2 Lorentzian, 3 Voigt of order 2),
 // arg 1 the mode (0 Cutoff over the whole 300 GHz at 0.05 MHz: all 100,000 lines on
 // 6,000,000 points; 1 Full over 3 GHz, ~1,000 lines whose wings reach every point).
-// Read side by side: Voigt / Gaussian is the ratio the simulation's Voigt costs (in Full mode
-// the Voigt's wings, like the Lorentzian's, reach the whole grid: compare it with that).
+// Read side by side: Voigt / Gaussian is the ratio the simulation's Voigt costs. In Full mode
+// the Voigt's and the Lorentzian's wings reach the whole grid; each line adds its near part
+// itself and the far wings of all lines come from one FFT convolution (far_wings.h).
 void BM_SimulateShape(benchmark::State& state) {
   const bool full = state.range(1) == 1;
   SimulationCase c = simulationCase(100000.0, full ? 103000.0 : 400000.0, full);

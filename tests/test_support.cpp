@@ -42,13 +42,34 @@ std::string slurp(const std::string& path) {
   return ss.str();
 }
 
+namespace {
+
+// The temporary folder of this test process and the process that made it: ctest runs every
+// test in a process of its own, and folders left behind by each run (some with files of
+// hundreds of MB from the large-write cases) filled the disk. A child forked by a test that
+// leaves through exit() must not take its parent's folder with it.
+std::string madeTempDir;
+pid_t tempDirOwner = 0;
+
+void removeTempDir() {
+  if (madeTempDir.empty() || getpid() != tempDirOwner) return;
+  std::error_code ec;
+  std::filesystem::remove_all(madeTempDir, ec);
+}
+
+}  // namespace
+
 std::string tempDir() {
   static std::string dir = [] {
     // No '.' before the random part: the data format is chosen by tags such as ".hp" or
     // ".lwa" found anywhere in a path, and "mwtest.hpTxJm" made a two-column file multi-scan.
     std::string tmpl = std::filesystem::temp_directory_path().string() + "/mwtest-XXXXXX";
     char* d = mkdtemp(tmpl.data());
-    return std::string(d ? d : "/tmp");
+    if (!d) return std::string("/tmp");
+    madeTempDir = d;
+    tempDirOwner = getpid();
+    std::atexit(removeTempDir);
+    return madeTempDir;
   }();
   return dir;
 }

@@ -1,6 +1,9 @@
 #include "gui/catalog_session.h"
 
+#include <QFileInfo>
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 #include "core/catalog/slot_colors.h"
 #include "core/catalog/slot_label.h"
@@ -16,6 +19,7 @@
 #include "gui/panels.h"
 #include "gui/platform/dialogs.h"
 #include "gui/platform/graph.h"
+#include "gui/read_progress.h"
 #include "gui/redraw.h"
 #include "gui/status_line.h"
 #include "gui/workbench.h"
@@ -66,9 +70,16 @@ bool loadCatalog(Workbench& wb, int slot, const QString& path, std::optional<dou
   Store& st = wb.store();
   std::optional<FileBytes> bytes = readWholeFile(wb, p, "Open Catalog");
   if (!bytes) return false;
+  // A big catalog is parsed on a thread of its own, its percentage in the status bar.
+  const std::string_view text = bytes->view();
+  const int maxLines = st.document.maxLines;
+  const double Q = fmt == CatalogFormat::Tolvane ? cs.partitionSum : 1.0;
   Result<CatalogRead> read =
-      inFile(readCatalog(bytes->view(), fmt, st.document.maxLines,
-                         fmt == CatalogFormat::Tolvane ? cs.partitionSum : 1.0),
+      inFile(readWithProgress<Result<CatalogRead>>(
+                 wb, "Reading " + QFileInfo(path).fileName(),
+                 [text, fmt, maxLines, Q](const std::function<void(int)>& onPercent) {
+                   return readCatalog(text, fmt, maxLines, Q, {}, onPercent);
+                 }),
              p);
   if (!read) {
     showMessage(wb, "Open Catalog", QString::fromStdString(read.error().text()));

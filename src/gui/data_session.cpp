@@ -14,6 +14,7 @@
 #include "gui/platform/dialogs.h"
 #include "gui/platform/file_watch.h"
 #include "gui/platform/graph.h"
+#include "gui/read_progress.h"
 #include "gui/redraw.h"
 #include "gui/scan_overlays.h"
 #include "gui/status_line.h"
@@ -73,15 +74,25 @@ void redrawAfterRead(Workbench& wb, bool setIncrement, bool keepView) {
   if (setIncrement) setCtrlValue(wb.ui.catalogPanel->INCREMENT, wb.store().document.scan.step);
 }
 
+// A two-column file read in blocks (a big one) shows its progress in the status bar.
+Result<ScanRead> readScanWithProgress(Workbench& wb, const std::string& path, int maxLines) {
+  const QString what = "Reading " + QFileInfo(QString::fromStdString(path)).fileName();
+  return readWithProgress<Result<ScanRead>>(
+      wb, what, [path, maxLines](const std::function<void(int)>& onPercent) {
+        ReadProgress progress;
+        progress.onPercent = onPercent;
+        return loadScan(path, 1, maxLines, DataFormat::TwoColumn, &progress);
+      });
+}
+
 bool readTwoColumnFile(Workbench& wb, bool keepView) {
   Store& s = wb.store();
   DescribingTexts& t = s.document.texts;
   setRingLabel(wb.ui.mainPanel->DATARING, 0, QString::fromStdString(t.dataPath));
   // The file named on the command line may have been read while the window was built.
   std::optional<ScanRead> early = wb.takePreloadedScan(t.dataPath, s.document.maxLines);
-  Result<ScanRead> read = early
-                              ? Result<ScanRead>(std::move(*early))
-                              : loadScan(t.dataPath, 1, s.document.maxLines, DataFormat::TwoColumn);
+  Result<ScanRead> read = early ? Result<ScanRead>(std::move(*early))
+                                : readScanWithProgress(wb, t.dataPath, s.document.maxLines);
   if (!read) {
     showError(wb, "Open Data", read.error());
     return false;

@@ -1,5 +1,6 @@
 #include "gui/status_line.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QResizeEvent>
@@ -93,7 +94,7 @@ QLabel* addLabel(QStatusBar* bar, const char* name, bool permanent, int stretch)
 
 }  // namespace
 
-StatusLine::StatusLine(QStatusBar* bar) {
+StatusLine::StatusLine(QStatusBar* bar) : bar_(bar) {
   notice_ = new NoticeLabel(bar);
   notice_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   notice_->setObjectName("statusNotice");
@@ -111,15 +112,18 @@ StatusLine::StatusLine(QStatusBar* bar) {
   progress_ = new QProgressBar(bar);
   progress_->setObjectName("statusProgress");
   progress_->setRange(0, 100);
-  progress_->setMaximumWidth(progress_->fontMetrics().horizontalAdvance("Simulation 100%") * 2);
+  // Wide enough for "Reading <a file name> 100%"; a longer name is cut in the middle.
+  progress_->setFixedWidth(progress_->fontMetrics().horizontalAdvance("Simulation 100%") * 2);
   progress_->hide();
   bar->addPermanentWidget(progress_, 0);
 }
 
 void StatusLine::showProgress(const QString& what, int percent) {
-  progress_->setFormat(what + " %p%");
-  progress_->setValue(percent);
+  const QFontMetrics fm = progress_->fontMetrics();
+  const int room = progress_->width() - fm.horizontalAdvance(" 100%") - 2 * fm.averageCharWidth();
+  progress_->setFormat(fm.elidedText(what, Qt::ElideMiddle, std::max(room, 0)) + " %p%");
   progress_->show();
+  progress_->setValue(percent);
 }
 
 void StatusLine::clearProgress() {
@@ -128,6 +132,11 @@ void StatusLine::clearProgress() {
 }
 
 int StatusLine::progressShown() const { return progress_->isHidden() ? -1 : progress_->value(); }
+
+void StatusLine::paintNow() {
+  QCoreApplication::sendPostedEvents(bar_, QEvent::LayoutRequest);
+  bar_->repaint();
+}
 
 void StatusLine::showPointer(double x, double y) {
   pointer_->setText(QStringLiteral("x = %1 MHz   y = %2")

@@ -34,6 +34,9 @@ class StatusLine {
   void clearProgress();
   // -1 when no progress is shown.
   int progressShown() const;
+  // Lays out and paints the bar at once, for a job that keeps the event loop waiting (a long
+  // read): no other event is handled, so no command can run in the middle of it.
+  void paintNow();
 
   QString pointerText() const;
   QString countsText() const;
@@ -46,6 +49,7 @@ class StatusLine {
   QLabel* pointer_;
   QLabel* counts_;
   QProgressBar* progress_;
+  QStatusBar* bar_;
 };
 
 }  // namespace mw

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
+#include <QTimer>
 #include <string>
 
 #include "gui/gui_support.h"
 #include "gui/platform/graph.h"
+#include "gui/platform/qt_dialogs.h"
 #include "gui/platform/worker.h"
 #include "gui/x_session.h"
 #include "test_support.h"
@@ -84,6 +88,57 @@ TEST(Focus, KeysReachTheFieldAndTheGraphAfterAQuickSimulation) {
     ASSERT_TRUE(b->worker().waitIdle(20000));
     QTest::qWait(200);
   }
+}
+
+// Ctrl+V with the keyboard in a text field pastes there, in a panel of the main window and in
+// a dialog over it; elsewhere it stays Tools > "View Calculator". Real keys through the X
+// server and a window manager, where the field's claim on the key meets the menu's shortcut.
+TEST(Focus, CtrlVPastesIntoAFieldAndADialogsFieldAndShowsTheCalculatorElsewhere) {
+  if (!test::underX()) {
+    const test::XRun r = test::runUnderX(
+        "Focus.CtrlVPastesIntoAFieldAndADialogsFieldAndShowsTheCalculatorElsewhere");
+    if (r.skipped) GTEST_SKIP() << r.reason;
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return;
+  }
+  Bench b;
+  openDemoBench(b);
+  auto* temperature = qobject_cast<QDoubleSpinBox*>(b->ctrl("CONVO", "Temperature"));
+  ASSERT_NE(temperature, nullptr);
+  QApplication::clipboard()->setText("123");
+  ASSERT_TRUE(clickOn(temperature));
+  ASSERT_TRUE(test::xdotool({"key", "ctrl+a"}));
+  ASSERT_TRUE(test::xdotool({"key", "ctrl+v"}));
+  ASSERT_TRUE(test::xdotool({"key", "Return"}));
+  EXPECT_DOUBLE_EQ(temperature->value(), 123.0);
+  EXPECT_FALSE(b->panelVisible("MATH")) << "Ctrl+V in the field showed the calculator";
+  ASSERT_TRUE(b->worker().waitIdle(20000));
+
+  // A prompt of the program's own dialogs over the main window.
+  QtDialogs dialogs(b->mainWindow());
+  QApplication::clipboard()->setText("pasted text");
+  bool typed = false;
+  QTimer::singleShot(300, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    QLineEdit* field = dialog ? dialog->findChild<QLineEdit*>() : nullptr;
+    if (!field || !clickOn(field)) {
+      if (dialog) dialog->close();
+      return;
+    }
+    typed = test::xdotool({"key", "ctrl+a"}) && test::xdotool({"key", "ctrl+v"}) &&
+            test::xdotool({"key", "Return"});
+  });
+  QString answer = "typed before";
+  EXPECT_TRUE(dialogs.prompt("Paste", "A field to paste into", 0, answer));
+  EXPECT_TRUE(typed);
+  EXPECT_EQ(answer.toStdString(), "pasted text");
+  EXPECT_FALSE(b->panelVisible("MATH"));
+
+  // On the graph Ctrl+V is the menu's shortcut.
+  ASSERT_TRUE(clickOn(&b.graph()));
+  ASSERT_TRUE(test::xdotool({"key", "ctrl+v"}));
+  QTest::qWait(200);
+  EXPECT_TRUE(b->panelVisible("MATH"));
 }
 
 }  // namespace

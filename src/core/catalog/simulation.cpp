@@ -6,7 +6,10 @@
 // recurrence, agree to ~1e-14 relative. In Full mode a Gaussian line skips the 16-point blocks
 // of the grid more than 28 widths from its centre: there exp(-x^2) (x^2 > 745.2) is exactly 0
 // in double, so each term it would add is 0 and the sum is the same bit for bit. Lorentzian
-// tails never vanish and are summed over the whole grid. Contributions are added per grid
+// and Voigt tails never vanish: each line is summed over the whole grid, or, where that would
+// cost several times more and over ~5 ms, adds only its near part itself and the far wings of
+// all lines of a width are added by one convolution (far_wings.h, within ~2e-8 of the
+// spectrum's largest value, see simulation_wings_test). Contributions are added per grid
 // point in set and line order; the parts of a large grid run on threads of their own, which
 // changes nothing in the result.
 #include "core/catalog/simulation.h"
@@ -19,7 +22,9 @@
 #include <cstdio>
 #include <thread>
 
+#include "core/catalog/far_wings.h"
 #include "core/catalog/profile_table.h"
+#include "core/catalog/simulation_grid.h"
 #include "core/fit/line_shapes.h"
 #include "core/spectrum/conditioning.h"
 #include "core/text/memory.h"
@@ -28,59 +33,11 @@ namespace mw {
 
 namespace {
 
+using namespace simgrid;
+
 // Beyond this many widths exp(-x^2) is exactly 0 in double (x^2 > 745.2 underflows to zero:
 // 28^2 = 784), so the Gaussian shapes contribute nothing there even in Full mode.
 constexpr double kGaussZeroWidths = 28.0;
-constexpr double kCutoffWidths = 10.0;
-
-inline double gridX(double x1, double inc, long i) { return x1 + static_cast<double>(i) * inc; }
-
-struct LineJob {
-  double position;  // MHz
-  double height;    // scale x intensity: the profile's value at the centre
-  double width;     // MHz
-};
-
-struct Grid {
-  double start, inc;  // MHz
-  long n;
-  SimShape shape;
-  SimMode mode;
-  bool skipZeroTails;    // see SimParams
-  int order = 0;         // derivative order of the Gaussian, Lorentzian and Voigt shapes
-  double lorentz = 0.0;  // MHz, the Voigt's Lorentzian width
-  const std::vector<ProfileTable>* tables = nullptr;  // Voigt: one per set width
-};
-
-// The original three shapes take the paths below; the others (a Gaussian of order 1, a
-// Lorentzian of order 1 or 2, every Voigt) are evaluated through profileValue.
-int orderOf(SimShape shape, int derivative) {
-  if (shape == SimShape::SecondDerivative) return 2;
-  return derivative == 1 || derivative == 2 ? derivative : 0;
-}
-
-bool original(const Grid& g) {
-  return g.shape == SimShape::SecondDerivative ||
-         (g.shape == SimShape::Gaussian && (g.order == 0 || g.order == 2)) ||
-         (g.shape == SimShape::Lorentzian && g.order == 0);
-}
-
-bool gaussianFamily(SimShape s) {
-  return s == SimShape::Gaussian || s == SimShape::SecondDerivative;
-}
-
-ProfileFamily familyOf(SimShape s) {
-  return s == SimShape::Lorentzian ? ProfileFamily::Lorentzian
-         : s == SimShape::Voigt    ? ProfileFamily::Voigt
-                                   : ProfileFamily::Gaussian;
-}
-
-// The width the ten-width cutoff is counted in: the set's, or for a Voigt the larger of its
-// two widths.
-double cutoffWidth(const Grid& g, double w) {
-  return g.shape == SimShape::Voigt ? std::max(w, g.lorentz) : w;
-}
-
 // Grid points are taken in blocks of 16 for the Gaussian recurrence: block k holds the points
 // 16k .. 16k + 15 of the whole grid, whatever part of it a thread sums.
 constexpr long kBlockMask = 15;
@@ -181,6 +138,7 @@ void addGaussian(const Grid& g, const LineJob& L, long lo, long hi, double* y) {
 // Adds one line to y over points [lo, hi] of the grid (already restricted to the thread's part).
 void addLine(const Grid& g, const LineJob& L, long lo, long hi, double* y) {
   const double x1 = g.start, inc = g.inc, p = L.position, w = L.width, SI = L.height;
+  if (L.wing >= 0) return addNearPart(g, L, (*g.wings)[L.wing].split, lo, hi, y);
   const bool cutoff = g.mode == SimMode::Cutoff;
   const double R = kCutoffWidths * cutoffWidth(g, w);
   if (g.tables) {
@@ -224,23 +182,26 @@ void addLine(const Grid& g, const LineJob& L, long lo, long hi, double* y) {
   }
 }
 
-double radius(const Grid& g, double w) {
+double radius(const Grid& g, const LineJob& L) {
+  const double w = L.width;
+  if (L.wing >= 0) return (*g.wings)[L.wing].split.outer;
   if (g.mode == SimMode::Cutoff) return kCutoffWidths * cutoffWidth(g, w);
   if (!gaussianFamily(g.shape) || !g.skipZeroTails) return INFINITY;
   return kGaussZeroWidths * w;
 }
 
-// Sums all jobs over points [part0, part1) of the grid. Returns false when cancelled.
-bool sumPart(const Grid& g, const std::vector<LineJob>& jobs, long part0, long part1, double* y,
-             const SimProgress* progress) {
+// Sums all jobs over points [part0, part1) of the grid. Returns the number of jobs summed, all
+// of them unless cancelled.
+std::size_t sumPart(const Grid& g, const std::vector<LineJob>& jobs, long part0, long part1,
+                    double* y, const SimProgress* progress) {
   const std::atomic<bool>* cancel = progress ? progress->cancel : nullptr;
   const std::size_t total = jobs.size();
   int nextPct = 5;
   for (std::size_t k = 0; k < total; ++k) {
-    if (cancel && cancel->load(std::memory_order_relaxed)) return false;
+    if (cancel && cancel->load(std::memory_order_relaxed)) return k;
     const LineJob& L = jobs[k];
     long lo, hi;
-    window(g, L.position, radius(g, L.width), lo, hi);
+    window(g, L.position, radius(g, L), lo, hi);
     lo = std::max(lo, part0);
     hi = std::min(hi, part1 - 1);
     if (g.mode == SimMode::Full && gaussianFamily(g.shape) && lo <= hi) {
@@ -258,7 +219,7 @@ bool sumPart(const Grid& g, const std::vector<LineJob>& jobs, long part0, long p
       }
     }
   }
-  return true;
+  return total;
 }
 
 // v = n zeros. A fresh block of a large grid (16 MB for 2,000,000 points) is first touched
@@ -321,9 +282,7 @@ bool simulateInto(const SimParams& params, std::span<const SimLineSet> sets, Val
                       (params.lorentzWidth >= 0.0 && std::isfinite(params.lorentzWidth));
   std::vector<LineJob> jobs;
   bool ok = true;
-  // Without a derivative or smoothing to follow, each part is made finite by its own thread.
   const bool diff = params.deriv > 0, avg = params.smooth > 1;
-  const bool finiteInParts = !diff && !avg;
   bool finite = false;  // every value already made finite
   if (params.mode != SimMode::None && usable && std::isfinite(g.start) && std::isfinite(g.inc)) {
     std::size_t count = 0;
@@ -340,7 +299,13 @@ bool simulateInto(const SimParams& params, std::span<const SimLineSet> sets, Val
       }
     }
 
-    // A Voigt is tabulated once per set width (see profile_table.h).
+    std::vector<WingGroup> wings;
+    const WingGrid wingGrid = planWings(g, params.farWings, jobs, wings);
+    if (!wings.empty()) g.wings = &wings;
+
+    // A Voigt is tabulated once per set width (see profile_table.h): to ten widths, or over the
+    // near part of lines whose wings are convolved; in Full mode without them, on to where the
+    // series takes over.
     std::vector<ProfileTable> tables;
     if (g.shape == SimShape::Voigt && g.inc > 0.0) {
       for (const SimLineSet& s : sets) {
@@ -348,17 +313,24 @@ bool simulateInto(const SimParams& params, std::span<const SimLineSet> sets, Val
         const bool known = std::any_of(tables.begin(), tables.end(), [&](const ProfileTable& t) {
           return t.widths().gaussian == s.width;
         });
-        if (!known)
-          tables.emplace_back(ProfileFamily::Voigt, g.order, ProfileWidths{s.width, g.lorentz},
-                              g.inc, kCutoffWidths * cutoffWidth(g, s.width));
+        if (known) continue;
+        const auto group = std::find_if(wings.begin(), wings.end(),
+                                        [&](const WingGroup& w) { return w.width == s.width; });
+        const double reach =
+            group != wings.end() ? group->split.outer : kCutoffWidths * cutoffWidth(g, s.width);
+        tables.emplace_back(ProfileFamily::Voigt, g.order, ProfileWidths{s.width, g.lorentz}, g.inc,
+                            reach, g.mode == SimMode::Full && group == wings.end());
       }
       g.tables = &tables;
     }
 
+    // Without a derivative, smoothing or far wings to follow, each part is made finite by its
+    // own thread.
+    const bool finiteInParts = !diff && !avg && wings.empty();
     // Rough work estimate (points evaluated) decides whether a second thread pays off.
     double work = 0.0;
     for (const LineJob& L : jobs) {
-      const double R = radius(g, L.width);
+      const double R = radius(g, L);
       const double span = std::isfinite(R) && g.inc > 0.0 ? 2.0 * R / g.inc + 1.0 : double(n);
       work += std::min(span, static_cast<double>(n));
     }
@@ -367,12 +339,13 @@ bool simulateInto(const SimParams& params, std::span<const SimLineSet> sets, Val
     const long byWork = static_cast<long>(std::min(16.0, std::floor(work / 4.0e5)));
     const long cores = std::max(1L, static_cast<long>(std::thread::hardware_concurrency()));
     const long parts = std::max(1L, std::min({byWork, cores, n / 128}));
+    std::size_t summed = 0;  // jobs summed on every part
     if (parts > 1) {
       std::vector<long> edge(static_cast<std::size_t>(parts) + 1);
       for (long k = 0; k <= parts; ++k)
         edge[static_cast<std::size_t>(k)] = k == parts ? n : (n / parts * k) & ~kBlockMask;
       // The first part reports the progress; the others only watch for a stop.
-      std::vector<char> done(static_cast<std::size_t>(parts), 1);
+      std::vector<std::size_t> done(static_cast<std::size_t>(parts), jobs.size());
       SimProgress quiet;
       quiet.cancel = progress.cancel;
       std::vector<std::thread> others;
@@ -389,11 +362,13 @@ bool simulateInto(const SimParams& params, std::span<const SimLineSet> sets, Val
       if (finiteInParts) keepFinite(y + edge[0], y + edge[1]);
       for (std::thread& t : others) t.join();
       finite = finiteInParts;
-      ok = std::all_of(done.begin(), done.end(), [](char d) { return d != 0; });
+      summed = *std::min_element(done.begin(), done.end());
     } else {
       clear(0, n);
-      ok = sumPart(g, jobs, 0, n, y, &progress);
+      summed = sumPart(g, jobs, 0, n, y, &progress);
     }
+    ok = summed == jobs.size();
+    if (!wings.empty()) addWings(g, wingGrid, wings, jobs, summed, y);
     if (progress.cancel && progress.cancel->load()) ok = false;
   } else {
     clear(0, n);

@@ -19,6 +19,11 @@ namespace mw {
 // order 2.
 enum class SimShape { SecondDerivative = 0, Gaussian = 1, Lorentzian = 2, Voigt = 3 };
 enum class SimMode { None = 0, Full = 1, Cutoff = 2 };
+// How Full mode sums the wings of Lorentzian and Voigt lines far from their centres (see
+// far_wings.h): Auto convolves them when adding every line at every point would cost several
+// times more and more than ~5 ms; Direct always adds every line at every point (the exact sum,
+// to rounding); Convolved always convolves them where it can.
+enum class SimFarWings { Auto, Direct, Convolved };
 
 // Grid points for a displayed width (MHz) and a spacing: trunc(trunc(width) / increment),
 // at least 128.
@@ -55,6 +60,7 @@ struct SimParams {
   // double (beyond 28 widths, exp(-x^2) underflows). The sum is the same bit for bit; false
   // sums every point, which only shows that.
   bool skipZeroTails = true;
+  SimFarWings farWings = SimFarWings::Auto;
 };
 
 // Profile value of one line at offset d (MHz) from its centre, height S*I at d = 0.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 #include "core/text/chunks.h"
@@ -20,6 +21,9 @@ struct CatalogInput {
   // Set when the file changed between or during the two passes (the read then fails and is
   // to be made again); may be null for a text.
   bool* changed = nullptr;
+  // Told the share read so far, 0 to 100, as the pieces are counted and parsed (from any
+  // thread, never less than before); may be empty.
+  std::function<void(int percent)> onPercent;
 };
 
 }  // namespace mw

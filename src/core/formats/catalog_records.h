@@ -4,8 +4,10 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,6 +93,32 @@ long countPiece(const CatalogInput& in, const Span& s, std::size_t cap, ByteBuff
 std::optional<bool> moreAfter(const CatalogInput& in, std::size_t at, ByteBuffer* buffer);
 // The bytes read at once from a file.
 std::size_t blockBytes(const CatalogInput& in);
+
+// The share of the two passes (count, then parse) done, told as each piece ends one of them.
+class PieceProgress {
+ public:
+  PieceProgress(const std::function<void(int)>& onPercent, const std::vector<Span>& pieces)
+      : onPercent_(onPercent) {
+    for (const Span& s : pieces) total_ += 2 * (s.to - s.from);
+    total_ = std::max<std::size_t>(total_, 1);
+  }
+  void done(const Span& s) {
+    if (!onPercent_) return;
+    const std::size_t sofar =
+        done_.fetch_add(s.to - s.from, std::memory_order_relaxed) + (s.to - s.from);
+    const int percent = static_cast<int>(std::min<std::size_t>(100, sofar * 100 / total_));
+    int was = told_.load(std::memory_order_relaxed);
+    while (percent > was && !told_.compare_exchange_weak(was, percent)) {
+    }
+    if (percent > was) onPercent_(percent);
+  }
+
+ private:
+  const std::function<void(int)>& onPercent_;
+  std::size_t total_ = 0;
+  std::atomic<std::size_t> done_{0};
+  std::atomic<int> told_{-1};
+};
 
 // The lines of one piece given as runs of whole lines, up to `take` of them, through a record
 // reader.
@@ -195,9 +223,11 @@ Result<CatalogRead> readCatalogRecords(const CatalogInput& in, CatalogFormat for
   // Lines of each piece (each at most the cap), and where its lines start in the file.
   std::vector<long> counted(pieces.size());
   std::vector<int> errors(pieces.size(), 0);  // errno of a failed read
+  cr::PieceProgress progress(in.onPercent, pieces);
   runChunksOnWorkers(pieces.size(), threads, [&](std::size_t i, std::size_t w) {
     counted[i] = cr::countPiece(in, pieces[i], cap, in.file ? &buffers[w] : nullptr);
     if (counted[i] < 0) errors[i] = errno;
+    progress.done(pieces[i]);
   });
   const auto failedRead = [&]() -> std::optional<Failed> {
     for (int e : errors)
@@ -237,6 +267,7 @@ Result<CatalogRead> readCatalogRecords(const CatalogInput& in, CatalogFormat for
       t.next = s.from + p.feed(in.text.substr(s.from, s.to - s.from));
     }
     t.records = p.w.at - first[i];
+    progress.done(pieces[i]);
   });
   if (auto e = failedRead()) return std::move(*e);
   const auto changed = [&]() -> Failed {

@@ -30,12 +30,14 @@ Result<CatalogRead> readFrom(const CatalogInput& in, CatalogFormat format, int m
 }  // namespace
 
 Result<CatalogRead> readCatalog(std::string_view text, CatalogFormat format, int maxlines, double Q,
-                                const ChunkPolicy& policy) {
+                                const ChunkPolicy& policy,
+                                const std::function<void(int percent)>& onPercent) {
   Result<TextBody> body = textBody(text);
   if (!body) return Failed(std::move(body.error()));
   CatalogInput in;
   in.text = body->text;
   in.chunks = policy;
+  in.onPercent = onPercent;
   Result<CatalogRead> r = readFrom(in, format, maxlines, Q);
   if (r) r->byteOrderMark = body->byteOrderMark;
   return r;

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,10 @@ namespace mw {
 // Tolvane format (0 is taken as 1). Fails with NoRecords when no line is a record. A large
 // text is read on several cores as the policy says (tests force small pieces); the result
 // does not depend on it.
+// onPercent (may be empty) is told the share read, 0 to 100, from any thread.
 Result<CatalogRead> readCatalog(std::string_view text, CatalogFormat format, int maxlines,
-                                double Q = 1.0, const ChunkPolicy& policy = {});
+                                double Q = 1.0, const ChunkPolicy& policy = {},
+                                const std::function<void(int percent)>& onPercent = {});
 
 // How a catalog file is read (tests force small pieces and blocks).
 struct CatalogFilePolicy {

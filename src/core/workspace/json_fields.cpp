@@ -186,7 +186,12 @@ Json parseDocument(std::string_view text, std::vector<std::string>* duplicateKey
                    "is not a workspace this program can read: it holds a number too large for "
                    "a double"};
   const std::string& what = builder.error() ? builder.error()->message : std::string();
-  if (what.find("unexpected end of input") != std::string::npos)
+  // A text that stops inside a string, a number or a literal ("tr") fails at its last byte
+  // on a token left unfinished: that is a file cut short too. A whole token there that does
+  // not belong ("unexpected '}'" after a comma) is a fault of the form.
+  const bool unfinishedAtEnd =
+      builder.errorByte() >= text.size() && what.find("unexpected '") == std::string::npos;
+  if (what.find("unexpected end of input") != std::string::npos || unfinishedAtEnd)
     throw BadValue{ErrorKind::WrongFormat,
                    "is cut short: the JSON document ends before it is complete"};
   // The byte counts from 1.

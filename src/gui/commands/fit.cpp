@@ -471,8 +471,10 @@ void fitLinesCommand(Workbench& wb, const Event&) {
   QPointer<QLabel> progress = f.FitProgress;
   const QString what = QString("Fitting %1 lines: iteration ").arg(lines);
   Worker* worker = &wb.worker();
+  Workbench* wbp = &wb;
+  const int maxIters = std::max(settings.maxIters, 1);
   wb.worker().schedule(
-      [job, progress, what, worker](const std::atomic<bool>& cancel) {
+      [job, progress, what, worker, wbp, maxIters](const std::atomic<bool>& cancel) {
         // The flag is polled inside each iteration too: one iteration of hundreds of lines
         // can take long enough that waiting for its end would make Stop Fit feel dead.
         const FitStopRequested stopRequested = [&cancel] { return cancel.load(); };
@@ -481,8 +483,10 @@ void fitLinesCommand(Workbench& wb, const Event&) {
             [&](int done) {
               job->iterations = done;
               // The label is only touched on the GUI thread, where it may have gone.
-              worker->post([progress, what, done] {
+              worker->post([progress, what, done, wbp, maxIters] {
                 if (progress) progress->setText(what + QString::number(done));
+                // The share of the iteration limit used: a fit that converges ends sooner.
+                wbp->statusLine().showProgress("Fit", std::min(100, done * 100 / maxIters));
               });
               return !cancel.load();
             },
@@ -491,8 +495,10 @@ void fitLinesCommand(Workbench& wb, const Event&) {
       [&wb, progress, what] {
         progress->setText(what + "0");
         setLineFitRunning(*wb.ui.fitPanel, true);
+        wb.statusLine().showProgress("Fit", 0);
       },
       [&wb, job] {
+        wb.statusLine().clearProgress();
         // Ends outside any command: its results are a step of their own.
         EditScope edit(wb, "Fit Lines");
         RedrawBatch batch(wb);

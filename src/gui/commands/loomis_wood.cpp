@@ -127,7 +127,15 @@ void saveLoomisWoodImage(Workbench& wb, const Event&) {
   QString path;
   const int chosen = chooseFile(wb, FileKind::Figure, req, path);
   if (chosen == Dialogs::kCancelled || path.isEmpty()) return;
-  if (QFileInfo(path).suffix().isEmpty()) path += ".png";
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix.isEmpty()) {
+    path += ".png";
+  } else if (suffix != "png") {
+    // The picture is PNG whatever the name says: a .jpg or .svg holding it would mislead.
+    showMessage(wb, title,
+                path + ": the diagram is written as a PNG file; give the name the extension .png.");
+    return;
+  }
   if (QFileInfo(path).exists() &&
       wb.dialogs().yesNo(title, QFileInfo(path).absoluteFilePath() + " exists. Replace it?") != 1)
     return;

@@ -4,8 +4,10 @@
 // cuts at every awkward place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -202,6 +204,31 @@ TEST(ChunkedCatalog, LargeCatalogByDefaultEqualsOnePass) {
     EXPECT_GT(one->zeroFieldRecords, 0);
     expectSameRead(one, readCatalog(text, CatalogFormat::Catalog, m, 1.0, ChunkPolicy{0, 4}),
                    "default pieces, maxlines " + std::to_string(m));
+  }
+}
+
+// A read in pieces tells its progress: each share once, from several threads, up to
+// 100, and the same lines as a read that tells nothing.
+TEST(ChunkedCatalog, ProgressRisesToAHundredAndChangesNothing) {
+  const std::string text = mixedCatalog(400, "\n", 21);
+  const ChunkPolicy pieces{257, 4};
+  std::mutex m;
+  std::vector<int> told;
+  const Result<CatalogRead> withProgress =
+      readCatalog(text, CatalogFormat::Catalog, 0, 1.0, pieces, [&](int p) {
+        const std::lock_guard<std::mutex> lock(m);
+        told.push_back(p);
+      });
+  expectSameRead(readCatalog(text, CatalogFormat::Catalog, 0, 1.0, kOnePass), withProgress,
+                 "with progress");
+  ASSERT_GE(told.size(), 3u);
+  EXPECT_EQ(*std::max_element(told.begin(), told.end()), 100);
+  std::vector<int> sorted = told;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a share told twice";
+  for (int p : told) {
+    EXPECT_GE(p, 0);
+    EXPECT_LE(p, 100);
   }
 }
 

@@ -215,6 +215,24 @@ TEST(Workspace, FilesAreFoundByTheirRelativePathWhenMoved) {
   EXPECT_TRUE(hand->notes.empty()) << ::testing::PrintToString(hand->notes);
 }
 
+// A workspace stopped at any byte (a full disk, a copy broken off) is named as cut short,
+// wherever the cut falls: inside a key, a string, a number or a literal as well as between
+// values. Half of all cuts fell inside a string and were called "not valid JSON" at the
+// last line.
+TEST(Workspace, AFileCutAtAnyByteIsCutShort) {
+  const std::string dir = freshDir("ws-cut");
+  const std::string good = workspaceJson(everythingSet(dir), dir + "/x.mwb");
+  const std::string path = dir + "/cut.mwb";
+  const std::size_t whole = good.find_last_not_of(" \n") + 1;
+  for (std::size_t n = 1; n < whole; ++n) {
+    writeFile(path, good.substr(0, n));
+    Result<WorkspaceRead> r = readWorkspace(path);
+    ASSERT_EQ(failureOf(r), ErrorKind::WrongFormat) << n;
+    ASSERT_NE(messageOf(r).find("is cut short"), std::string::npos)
+        << "cut after " << n << " bytes: " << messageOf(r);
+  }
+}
+
 // Each bad file gets a message naming the file and what is wrong.
 TEST(Workspace, BadFilesAreRefusedWithWhatIsWrong) {
   const std::string dir = freshDir("ws-bad");

@@ -10,6 +10,8 @@
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -22,6 +24,7 @@
 #include "gui/gui_support.h"
 #include "gui/platform/check_list.h"
 #include "gui/platform/worker.h"
+#include "gui/status_line.h"
 #include "test_support.h"
 
 namespace mw {
@@ -234,8 +237,15 @@ TEST(FitLinesPanel, WideFitRunsOnTheWorkerAndStopFitKeepsWhatItReached) {
   auto* progress = qobject_cast<QLabel*>(b->ctrl("FitLines", "FitProgress"));
   waitUntil([&] { return progress->text().endsWith("iteration 3"); });
   EXPECT_TRUE(progress->text().startsWith("Fitting ")) << progress->text().toStdString();
+  // The status bar shows the run too, as a share of the iteration limit, until it ends.
+  auto* bar = b->mainWindow()->findChild<QProgressBar*>("statusProgress");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_GE(b->statusLine().progressShown(), 0);
+  EXPECT_TRUE(bar->text().startsWith("Fit ")) << bar->text().toStdString();
+  EXPECT_TRUE(bar->text().endsWith("%")) << bar->text().toStdString();
   b.drive().press("FitLines", "StopFit");
   ASSERT_TRUE(b->worker().waitIdle(20000));
+  EXPECT_EQ(b->statusLine().progressShown(), -1);
 
   // Idle again, and the values reached so far are kept: drawn, tabled and listed, marked as
   // stopped after the iterations done.
@@ -259,6 +269,7 @@ TEST(FitLinesPanel, WideFitRunsOnTheWorkerAndStopFitKeepsWhatItReached) {
   b.drive().set("FitLines", "MaxIt", 20);
   b.drive().press("FitLines", "Fit2");
   ASSERT_TRUE(b->worker().waitIdle(60000));
+  EXPECT_EQ(b->statusLine().progressShown(), -1);
   ASSERT_EQ(b.dialogs->messages.size(), 1u) << progress->text().toStdString();
   EXPECT_EQ(b.dialogs->messages[0].text, "Maximum number of iterations reached");
   // Hundreds of lines fitted to noise: their errors are missing, and the panel says why.

@@ -189,6 +189,15 @@ TEST(WriteFeedback, TheLoomisWoodImageNamesItsFileAndSize) {
   b.drive().press("LM", "SAVEIMAGE");
   EXPECT_EQ(test::slurp(kept), "not a picture");
   EXPECT_TRUE(notice(b).isEmpty()) << notice(b).toStdString();
+  // Another extension would mislabel the PNG: refused with a word, nothing written.
+  const std::string jpg = fresh("lw.jpg");
+  b.dialogs->queueFile(Dialogs::kNewFile, QString::fromStdString(jpg));
+  b.drive().press("LM", "SAVEIMAGE");
+  EXPECT_FALSE(std::filesystem::exists(jpg));
+  ASSERT_EQ(b.dialogs->messages.size(), 1u);
+  EXPECT_TRUE(b.dialogs->messages[0].text.contains(".png"));
+  EXPECT_TRUE(notice(b).isEmpty()) << notice(b).toStdString();
+  b.dialogs->messages.clear();
   // A folder that is not there: a message naming the file, no success claimed.
   b.dialogs->queueFile(Dialogs::kNewFile,
                        QString::fromStdString(test::tempDir() + "/no/such/folder/lw.png"));
