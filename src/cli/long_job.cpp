@@ -23,8 +23,10 @@ extern "C" void onInterrupt(int) {
 
 }  // namespace
 
+// The flag is never cleared: a Ctrl+C that came while an earlier step ran (the read of a
+// catalog that ended before it looked at the flag) still stops the steps after it. A
+// command is one run of the process, so nothing is to be resumed after a stop.
 StopOnInterrupt::StopOnInterrupt() {
-  gStop.store(false);
   previous_ = std::signal(SIGINT, onInterrupt);
   if (previous_ == SIG_ERR) previous_ = SIG_DFL;
 }

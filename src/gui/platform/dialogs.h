@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <deque>
+#include <functional>
 #include <string>
 #include <variant>
 
@@ -29,6 +30,14 @@ struct FontChoice {
   int size = 11;
   bool bold = false;
   int color = 0;  // 0xRRGGBB
+};
+
+// What a three-button dialog says of its choices beyond their captions: a tooltip for each
+// button, and a line under the buttons that follows the choice (the button Enter would press
+// or the pointer is on, 1 or 2) and the text typed.
+struct ChoiceNotes {
+  QStringList tips;  // one per button, in order; missing or empty: none
+  std::function<QString(int button, const QString& text)> describe;  // empty: no line
 };
 
 class Dialogs {
@@ -58,7 +67,8 @@ class Dialogs {
   // Three buttons and a text field; returns 1..3 (3 also for Escape). text holds the typed
   // text on return (it is left as it was when the answer is 3).
   virtual int threeButton(const QString& title, const QString& message, const QString& b1,
-                          const QString& b2, const QString& b3, int maxLength, QString& text) = 0;
+                          const QString& b2, const QString& b3, int maxLength, QString& text,
+                          const ChoiceNotes& notes = {}) = 0;
   // Font choice; returns true when the user accepted. font holds the presets and receives
   // the choice.
   virtual bool chooseFont(const QString& title, const QString& sample, FontChoice& font) = 0;

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontComboBox>
@@ -22,6 +23,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
+#include <iterator>
 
 namespace mw {
 
@@ -134,8 +137,57 @@ void QtDialogs::message(const QString& title, const QString& text) {
   QMessageBox::information(parentWindow(), title, text);
 }
 
+namespace {
+
+// Keeps the line under a three-button dialog's choices on the choice: the button under the
+// pointer, else the one Enter would press (the focused one, else button 1), and the text.
+class ChoiceLine : public QObject {
+ public:
+  ChoiceLine(QLabel* line, QLineEdit* edit, const ChoiceNotes& notes)
+      : QObject(line), line_(line), edit_(edit), describe_(notes.describe) {
+    edit->installEventFilter(this);
+  }
+  QLabel* line() const { return line_; }
+  void watch(QPushButton* button, int which) {
+    buttons_[which - 1] = button;
+    button->installEventFilter(this);
+  }
+  void refresh() {
+    line_->setText(describe_(hovered_ ? hovered_ : focused_, edit_->text()));
+    // A longer text than the dialog has room for grows it, so no line is cut.
+    if (line_->heightForWidth(line_->width()) > line_->height()) line_->window()->adjustSize();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    const int which =
+        static_cast<int>(std::find(std::begin(buttons_), std::end(buttons_), watched) -
+                         std::begin(buttons_)) +
+        1;
+    if (which == 1 || which == 2) {
+      if (e->type() == QEvent::Enter) hovered_ = which;
+      if (e->type() == QEvent::FocusIn) focused_ = which;
+    }
+    if (watched == edit_ && e->type() == QEvent::FocusIn) focused_ = 1;  // Enter: button 1
+    if (e->type() == QEvent::Leave) hovered_ = 0;
+    if (e->type() == QEvent::Enter || e->type() == QEvent::Leave || e->type() == QEvent::FocusIn)
+      refresh();
+    return false;
+  }
+
+ private:
+  QLabel* line_;
+  QLineEdit* edit_;
+  std::function<QString(int, const QString&)> describe_;
+  QObject* buttons_[3] = {nullptr, nullptr, nullptr};
+  int hovered_ = 0, focused_ = 1;
+};
+
+}  // namespace
+
 int QtDialogs::threeButton(const QString& title, const QString& message, const QString& b1,
-                           const QString& b2, const QString& b3, int maxLength, QString& text) {
+                           const QString& b2, const QString& b3, int maxLength, QString& text,
+                           const ChoiceNotes& notes) {
   QDialog dialog(parentWindow());
   dialog.setWindowTitle(title);
   auto* layout = new QVBoxLayout(&dialog);
@@ -149,16 +201,36 @@ int QtDialogs::threeButton(const QString& title, const QString& message, const Q
   layout->addWidget(edit);
   auto* row = new QHBoxLayout;
   row->addStretch();
+  ChoiceLine* choice = nullptr;
+  if (notes.describe) {
+    auto* line = new QLabel(&dialog);
+    line->setObjectName(QStringLiteral("choiceNote"));
+    line->setTextFormat(Qt::PlainText);
+    line->setWordWrap(true);
+    // Room for a description of a few lines from the start, so the dialog does not jump.
+    line->setMinimumWidth(line->fontMetrics().averageCharWidth() * 72);
+    line->setMinimumHeight(line->fontMetrics().lineSpacing() * 4);
+    line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    choice = new ChoiceLine(line, edit, notes);
+    QObject::connect(edit, &QLineEdit::textChanged, choice, [choice] { choice->refresh(); });
+  }
   const QString captions[3] = {b1, b2, b3};
   for (int i = 0; i < 3; ++i) {
     auto* button = new QPushButton(captions[i], &dialog);
     button->setObjectName(QStringLiteral("button%1").arg(i + 1));
-    button->setAutoDefault(i == 0);
+    // Enter presses the focused button; from the text field, button 1.
+    button->setAutoDefault(true);
     button->setDefault(i == 0);
+    if (i < notes.tips.size() && !notes.tips[i].isEmpty()) button->setToolTip(notes.tips[i]);
+    if (choice) choice->watch(button, i + 1);
     QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, i] { dialog.done(i + 1); });
     row->addWidget(button);
   }
   layout->addLayout(row);
+  if (choice) {
+    layout->addWidget(choice->line());
+    choice->refresh();
+  }
   giveRoom(dialog, edit);
 
   // Escape and closing the window reject the dialog, which reports 0: that is button 3.

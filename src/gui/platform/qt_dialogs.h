@@ -23,7 +23,8 @@ class QtDialogs : public Dialogs {
   void message(const QString& title, const QString& text) override;
   // Button 1 is the default; Escape or closing the window answers 3.
   int threeButton(const QString& title, const QString& message, const QString& b1,
-                  const QString& b2, const QString& b3, int maxLength, QString& text) override;
+                  const QString& b2, const QString& b3, int maxLength, QString& text,
+                  const ChoiceNotes& notes = {}) override;
   // Family, size (4..60 points), bold and colour in one dialog, with sample shown in the
   // current choice.
   bool chooseFont(const QString& title, const QString& sample, FontChoice& font) override;

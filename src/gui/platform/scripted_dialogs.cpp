@@ -126,22 +126,28 @@ void ScriptedDialogs::message(const QString& title, const QString& text) {
 }
 
 int ScriptedDialogs::threeButton(const QString& title, const QString& message, const QString& b1,
-                                 const QString& b2, const QString& b3, int maxLength,
-                                 QString& text) {
+                                 const QString& b2, const QString& b3, int maxLength, QString& text,
+                                 const ChoiceNotes& notes) {
   Asked asked = question(parentWindow(), "threeButton", title, message);
   asked.maxLength = maxLength;
   asked.buttons = {b1, b2, b3};
-  log.push_back(asked);
+  asked.tips = notes.tips;
   if (buttons_.empty()) {
+    log.push_back(asked);
     miss(asked, "no answer queued");
     return 3;
   }
   const ButtonAnswer a = buttons_.front();
   buttons_.pop_front();
   if (a.button < 1 || a.button > 3) {
+    log.push_back(asked);
     miss(asked, "queued button is not 1, 2 or 3");
     return 3;
   }
+  // The line under the choice as it stood when the button was pressed.
+  if (a.button != 3 && notes.describe)
+    asked.note = notes.describe(a.button, limited(a.text, maxLength));
+  log.push_back(asked);
   if (a.button != 3) text = limited(a.text, maxLength);
   return a.button;
 }

@@ -20,6 +20,8 @@ class ScriptedDialogs : public Dialogs {
     FileRequest file;     // kind "file": the whole request (title also in `title`)
     int maxLength = 0;    // kinds "prompt" and "threeButton"
     QStringList buttons;  // kind "threeButton"
+    QStringList tips;     // kind "threeButton": the buttons' tooltips
+    QString note;         // kind "threeButton": the line under the choice for the answer given
     QString sample;       // kind "font"
     FigureSize figure;    // kind "figureSize": the presets offered
     QString text;         // kind "confirmText": the text shown below the message
@@ -58,7 +60,8 @@ class ScriptedDialogs : public Dialogs {
   int unsavedChanges(const QString& title, const QString& message) override;
   void message(const QString& title, const QString& text) override;
   int threeButton(const QString& title, const QString& message, const QString& b1,
-                  const QString& b2, const QString& b3, int maxLength, QString& text) override;
+                  const QString& b2, const QString& b3, int maxLength, QString& text,
+                  const ChoiceNotes& notes = {}) override;
   bool chooseFont(const QString& title, const QString& sample, FontChoice& font) override;
   bool chooseFigureSize(const QString& title, FigureSize& size) override;
   bool confirmPrint(const QString& title, QPrinter& printer) override;

@@ -23,7 +23,7 @@ void UnattendedDialogs::message(const QString& title, const QString& text) {
 }
 
 int UnattendedDialogs::threeButton(const QString&, const QString&, const QString&, const QString&,
-                                   const QString&, int, QString&) {
+                                   const QString&, int, QString&, const ChoiceNotes&) {
   return 3;
 }
 

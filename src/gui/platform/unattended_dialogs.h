@@ -17,7 +17,8 @@ class UnattendedDialogs : public Dialogs {
   int unsavedChanges(const QString& title, const QString& message) override;
   void message(const QString& title, const QString& text) override;
   int threeButton(const QString& title, const QString& message, const QString& b1,
-                  const QString& b2, const QString& b3, int maxLength, QString& text) override;
+                  const QString& b2, const QString& b3, int maxLength, QString& text,
+                  const ChoiceNotes& notes = {}) override;
   bool chooseFont(const QString& title, const QString& sample, FontChoice& font) override;
   bool chooseFigureSize(const QString& title, FigureSize& size) override;
   bool confirmPrint(const QString& title, QPrinter& printer) override;
