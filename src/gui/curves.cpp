@@ -68,8 +68,47 @@ const std::vector<CurveKind>& kinds() {
     scan.afterRemove = [](Workbench& wb) { wb.store().view.scanOutOfView = false; };
     add(std::move(scan));
     add(plot("simulation", "Simulated spectrum", &PlotHandles::simulation));
-    add(plot("fit", "Fitted lines", &PlotHandles::fit));
+    // A baseline fit draws its baseline where a line fit draws its lines.
+    const auto baselineFit = [](Workbench& wb) {
+      return wb.store().document.overlays.fit2Y.empty();
+    };
+    add(plot(
+        "fit",
+        [baselineFit](Workbench& wb) {
+          return baselineFit(wb) ? QStringLiteral("Fitted baseline")
+                                 : QStringLiteral("Fitted lines");
+        },
+        &PlotHandles::fit));
+    add(plot("fitModel", "Fitted model", &PlotHandles::fitModel));
     add(plot("fitResidual", "Data less fitted lines", &PlotHandles::fitResidual));
+    add(plot(
+        "paneResidual",
+        [baselineFit](Workbench& wb) {
+          return baselineFit(wb) ? QStringLiteral("Residual: data less fitted baseline")
+                                 : QStringLiteral("Residual: data less fitted model");
+        },
+        &PlotHandles::paneResidual));
+    CurveKind alone;
+    alone.id = "linesAlone";
+    alone.name = [](Workbench& wb) {
+      const Store& s = wb.store();
+      const std::vector<int>& lines = s.document.overlays.linesAlone;
+      if (lines.size() == 1 && lines[0] < static_cast<int>(s.document.fit.lines.size()))
+        return QStringLiteral("Line at %1 MHz alone")
+            .arg(s.document.fit.lines[static_cast<std::size_t>(lines[0])].centre, 0, 'f', 4);
+      return QStringLiteral("%1 lines shown alone").arg(lines.size());
+    };
+    alone.handles = [](Workbench& wb) {
+      std::vector<int*> out;
+      for (int& h : wb.store().view.plots.linesAlone()) out.push_back(&h);
+      return out;
+    };
+    // Removed, they are no longer chosen: what the program draws again leaves them off.
+    alone.afterRemove = [](Workbench& wb) {
+      wb.store().view.plots.linesAlone().clear();
+      wb.store().document.overlays.linesAlone.clear();
+    };
+    add(std::move(alone));
     add(plot("calculator", "Calculator result", &PlotHandles::calculator));
     for (int k = 0; k < PlotHandles::kCatalogSlots; ++k) {
       const auto slotName = [k](Workbench& wb, const char* what) {

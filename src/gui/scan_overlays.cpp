@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QTableWidget>
 
+#include "gui/fit_curves.h"
 #include "gui/panels.h"
 #include "gui/platform/graph.h"
 #include "gui/workbench.h"
@@ -33,8 +34,7 @@ void drawLineLabels(Workbench& wb) {
 
 void forgetResultsOfOtherScan(Workbench& wb) {
   Store& s = wb.store();
-  deletePlot(wb, s.view.plots.fit());
-  deletePlot(wb, s.view.plots.fitResidual());
+  eraseFitCurves(wb);
   deletePlot(wb, s.view.plots.calculator());
   s.document.overlays = OverlayCurves{};
   removeLineLabels(wb);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fit/line_models.h"
 #include "core/formats/scan.h"
 #include "core/lines/assignment_table.h"
 #include "core/lines/peak_finder.h"
@@ -108,12 +109,17 @@ struct PlotHandles {
   int& simulation() { return simulation_; }
   int& calculator() { return calculator_; }
   int& fit() { return fit_; }
-  int& fitResidual() { return fitResidual_; }  // the data less the fitted lines
+  int& fitResidual() { return fitResidual_; }             // the data less the fitted lines
+  int& fitModel() { return fitModel_; }                   // the baseline plus the fitted lines
+  int& paneResidual() { return paneResidual_; }           // the data less the model, in the pane
+  std::vector<int>& linesAlone() { return linesAlone_; }  // one per line shown alone
   int& catalog(int slot) { return catalogSticks_[static_cast<std::size_t>(slot)]; }
   int& harmonic(int slot) { return harmonicSticks_[static_cast<std::size_t>(slot)]; }
 
  private:
-  int scan_ = 0, simulation_ = 0, calculator_ = 0, fit_ = 0, fitResidual_ = 0;
+  int scan_ = 0, simulation_ = 0, calculator_ = 0, fit_ = 0, fitResidual_ = 0, fitModel_ = 0,
+      paneResidual_ = 0;
+  std::vector<int> linesAlone_;
   std::array<int, kCatalogSlots> catalogSticks_{}, harmonicSticks_{};
 };
 
@@ -140,7 +146,13 @@ struct Appearance {
 struct OverlayCurves {
   std::vector<double> fitX, fitY;
   std::vector<double> fit2Y;  // the second fit plot (data less the fitted lines), at fitX
-  long generation = -1;       // the scan they were fitted on (LoadedScan::generation)
+  // The baseline the line fit subtracted (or the fitted baseline itself), at fitX; empty when
+  // not known. The fitted model is it plus fitY; the residual pane shows the data less it.
+  std::vector<double> fitBaseline;
+  std::vector<double> paneY;  // the data less the fitted model, at fitX (the residual pane)
+  // The fitted lines (indices into FitState::lines, ascending) drawn alone over the baseline.
+  std::vector<int> linesAlone;
+  long generation = -1;  // the scan they were fitted on (LoadedScan::generation)
   bool operator==(const OverlayCurves&) const = default;
 };
 
@@ -174,6 +186,9 @@ struct FitState {
   double fittedLorentzWidth = 0.0, fittedLorentzWidthError = 0.0;
   bool hasGaussianWidth = true, hasLorentzWidth = false;  // the widths the fitted shape has
   bool widthFitted = false;
+  // The shape of the last line fit and its order, for a line drawn alone.
+  LineShape fittedShape = LineShape::SecondDerivativeGaussian;
+  int fittedDerivative = 0;
   bool operator==(const FitState&) const = default;
 };
 
@@ -310,6 +325,9 @@ struct View {
   // are drawn again; and whether the legend is shown.
   std::set<std::string> hiddenCurves;
   bool legendShown = true;
+  // The residual pane under the graph is shown: the fitted model over the data, the data less
+  // it in the pane.
+  bool residualPane = false;
   std::vector<std::string> listedCurves;  // the ids of the dock's rows, in their order
   // The peak threshold the user set (NaN until then): a view whose y range holds it shows it
   // again, one that does not says so on the status line.

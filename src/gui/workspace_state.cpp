@@ -17,6 +17,7 @@
 #include "gui/catalog_session.h"
 #include "gui/controls.h"
 #include "gui/data_session.h"
+#include "gui/fit_curves.h"
 #include "gui/panel_settings.h"
 #include "gui/panels.h"
 #include "gui/platform/graph.h"
@@ -247,6 +248,7 @@ void applyFit(Workbench& wb, const FitSetup& f, Clamper& set) {
   set.set(p.MaxIt, f.maxIterations, "fit.max_iterations");
   setCtrlValue(p.FITWIDTH, f.fitWidth);
   wb.store().document.fit.linewidth = p.Linewidth->value();
+  showResidualPane(wb, f.residualPane);
 }
 
 // The last line fit, while it belongs to the scan shown: its lines, widths and curves.
@@ -270,10 +272,15 @@ FitResult captureFitResult(const Store& st) {
   r.sigma = f.sigma;
   r.mse = f.mse;
   r.smoothWidth = f.smoothWidth;
+  r.lineShape = f.fittedShape;
+  r.derivative = f.fittedDerivative;
   if (c.generation == st.document.scan.generation && c.fitY.size() == c.fitX.size()) {
     r.curveX = c.fitX;
     r.curveLines = c.fitY;
     if (c.fit2Y.size() == c.fitX.size()) r.curveResidual = c.fit2Y;
+    if (c.fitBaseline.size() == c.fitX.size()) r.curveBaseline = c.fitBaseline;
+    for (int k : c.linesAlone)
+      if (k < static_cast<int>(f.lines.size())) r.linesAlone.push_back(k);
   }
   return r;
 }
@@ -299,6 +306,8 @@ void applyFitResult(Workbench& wb, const FitResult& r) {
   f.sigma = r.sigma;
   f.mse = r.mse;
   f.smoothWidth = r.smoothWidth;
+  f.fittedShape = r.lineShape;
+  f.fittedDerivative = r.derivative;
   f.generation = st.document.scan.generation;
   f.fittedPath = st.document.scan.sourcePath;
   f.fittedScan = r.scanNumber;
@@ -306,6 +315,9 @@ void applyFitResult(Workbench& wb, const FitResult& r) {
   c.fitX = r.curveX;
   c.fitY = r.curveLines;
   c.fit2Y = r.curveResidual;
+  c.fitBaseline = r.curveBaseline;
+  c.paneY = lessModel(c);
+  c.linesAlone = r.linesAlone;
   c.generation = st.document.scan.generation;
   // Drawn and tabled by the fit's own redisplay, as after an undo.
   const DocumentChanged changed = documentChanged(before, st.document);
@@ -441,6 +453,7 @@ Workspace captureWorkspace(Workbench& wb) {
   w.fit.lorentzWidth = f.LorentzWidth->value();
   w.fit.maxIterations = f.MaxIt->value();
   w.fit.fitWidth = f.FITWIDTH->isChecked();
+  w.fit.residualPane = st.view.residualPane;
 
   const Ui::LM& lm = *ui.loomisWoodPanel;
   LoomisWoodSettings& l = w.loomisWood.settings;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "core/workspace/workspace_names.h"
+
 namespace mw {
 
 namespace {
@@ -31,7 +33,9 @@ bool FitResult::operator==(const FitResult& o) const {
          hasLorentzWidth == o.hasLorentzWidth && widthFitted == o.widthFitted &&
          same(mean, o.mean) && same(sigma, o.sigma) && same(mse, o.mse) &&
          smoothWidth == o.smoothWidth && sameAll(curveX, o.curveX) &&
-         sameAll(curveLines, o.curveLines) && sameAll(curveResidual, o.curveResidual);
+         sameAll(curveLines, o.curveLines) && sameAll(curveResidual, o.curveResidual) &&
+         sameAll(curveBaseline, o.curveBaseline) && lineShape == o.lineShape &&
+         derivative == o.derivative && linesAlone == o.linesAlone;
 }
 
 namespace workspace_fit_result {
@@ -101,11 +105,18 @@ Json toJson(const FitResult& r) {
   o["curve_x"] = numberList(r.curveX);
   o["curve_lines"] = numberList(r.curveLines);
   o["curve_residual"] = numberList(r.curveResidual);
+  if (!r.curveBaseline.empty()) o["curve_baseline"] = numberList(r.curveBaseline);
+  o["line_shape"] = nameOf(workspace_names::kLineShapes, r.lineShape);
+  o["derivative"] = r.derivative;
+  o["lines_alone"] = r.linesAlone;
   return o;
 }
 
-void read(const Json& fit, FitResult& r) {
+void read(const Json& fit, const FitSetup& setup, FitResult& r) {
   r = FitResult{};
+  // A result written before it named its shape was fitted with the panel's.
+  r.lineShape = setup.lineShape;
+  r.derivative = setup.derivative;
   if (member(fit, "result") == nullptr) return;  // absent or null: no fit kept
   const std::string where = "fit.result";
   const Json* o = readObject(fit, "result", where);
@@ -139,10 +150,31 @@ void read(const Json& fit, FitResult& r) {
   readList(*o, "curve_x", where, r.curveX);
   readList(*o, "curve_lines", where, r.curveLines);
   readList(*o, "curve_residual", where, r.curveResidual);
+  readList(*o, "curve_baseline", where, r.curveBaseline);
+  readEnum(*o, "line_shape", at(where, "line_shape"), workspace_names::kLineShapes, r.lineShape);
+  readInt(*o, "derivative", at(where, "derivative"), r.derivative);
+  if (r.derivative < 0 || r.derivative > 2)
+    throw BadValue{
+        ErrorKind::WrongFormat,
+        "`fit.result.derivative` is " + std::to_string(r.derivative) + ", which is not 0, 1 or 2"};
+  if (const Json* alone = readArray(*o, "lines_alone", at(where, "lines_alone")))
+    for (std::size_t i = 0; i < alone->size(); ++i) {
+      const Json& v = (*alone)[i];
+      const std::string place = at(at(where, "lines_alone"), i);
+      if (!v.is_number_integer()) wrongType(place, v, "a whole number");
+      const long long k = v.get<long long>();
+      if (k < 0 || k >= static_cast<long long>(r.lines.size()) ||
+          (!r.linesAlone.empty() && k <= r.linesAlone.back()))
+        throw BadValue{ErrorKind::WrongFormat,
+                       "`" + place + "` is " + std::to_string(k) +
+                           ", which is not a line of `fit.result.lines` after the one before"};
+      r.linesAlone.push_back(static_cast<int>(k));
+    }
   // The curves are drawn point by point against curve_x: a curve of another length is no
   // curve of this fit.
   if (r.curveLines.size() != r.curveX.size() ||
-      (!r.curveResidual.empty() && r.curveResidual.size() != r.curveX.size()))
+      (!r.curveResidual.empty() && r.curveResidual.size() != r.curveX.size()) ||
+      (!r.curveBaseline.empty() && r.curveBaseline.size() != r.curveX.size()))
     throw BadValue{ErrorKind::WrongFormat,
                    "`fit.result` curves differ in length from `fit.result.curve_x`"};
 }

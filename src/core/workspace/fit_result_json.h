@@ -11,7 +11,8 @@ namespace mw::workspace_fit_result {
 json_fields::Json toJson(const FitResult& r);
 
 // The result under fit's `result` (absent or null: no lines). A value of the wrong type, or
-// curves of unequal length, throw BadValue naming the key.
-void read(const json_fields::Json& fit, FitResult& r);
+// curves of unequal length, throw BadValue naming the key. setup: the panel's values read from
+// the same `fit`, whose shape stands in for a result that does not name its own.
+void read(const json_fields::Json& fit, const FitSetup& setup, FitResult& r);
 
 }  // namespace mw::workspace_fit_result

@@ -128,6 +128,7 @@ struct FitSetup {
   double lorentzWidth = 0.4;  // MHz, Lorentzian half-width at half maximum
   int maxIterations = 100;
   bool fitWidth = false;
+  bool residualPane = false;  // the residual pane under the graph is shown
   bool operator==(const FitSetup&) const = default;
 };
 
@@ -146,7 +147,14 @@ struct FitResult {
   bool hasGaussianWidth = true, hasLorentzWidth = false, widthFitted = false;
   double mean = 0.0, sigma = 0.0, mse = 0.0;
   std::vector<double> curveX, curveLines, curveResidual;
+  // The baseline the fit subtracted, at curveX (empty when not kept): the fitted model is it
+  // plus curveLines, the residual pane shows curveResidual less it.
+  std::vector<double> curveBaseline;
   int smoothWidth = 1;  // points, the moving average the fit modelled
+  // The shape fitted and its order, so a line can be drawn alone.
+  LineShape lineShape = LineShape::SecondDerivativeGaussian;
+  int derivative = 0;
+  std::vector<int> linesAlone;  // indices into lines of the lines drawn alone, ascending
   // The same values: an unknown error (NaN) equals itself.
   bool operator==(const FitResult& o) const;
 };

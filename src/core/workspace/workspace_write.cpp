@@ -155,6 +155,7 @@ Json workspaceDocument(const Workspace& w, const std::string& workspacePath) {
   fit["lorentz_width"] = number(w.fit.lorentzWidth);
   fit["max_iterations"] = w.fit.maxIterations;
   fit["fit_width"] = w.fit.fitWidth;
+  fit["residual_pane"] = w.fit.residualPane;
   if (!w.fitResult.lines.empty()) fit["result"] = workspace_fit_result::toJson(w.fitResult);
   doc["fit"] = std::move(fit);
 

@@ -10,6 +10,7 @@
 #include "gui/commands/registration.h"
 #include "gui/controls.h"
 #include "gui/data_session.h"
+#include "gui/fit_curves.h"
 #include "gui/messages.h"
 #include "gui/panels.h"
 #include "gui/platform/dialogs.h"
@@ -105,17 +106,10 @@ void changeCalculatorColor(Workbench& wb, const Event&) {
                                  s.view.look.mathColor);
 }
 
-// The fit curve in the new colour, with its own points.
+// The fit curves in the new colour, with their own points.
 void changeFitColor(Workbench& wb, const Event&) {
-  Store& s = wb.store();
-  s.view.look.fitColor = wb.ui.appearancePanel->DATA1_5->color();
-  int& plot = s.view.plots.fit();
-  if (plot) plot = wb.graph().deletePlot(plot);
-  const OverlayCurves& c = s.document.overlays;
-  const long n = static_cast<long>(std::min(c.fitX.size(), c.fitY.size()));
-  if (n == 0) return;  // no fit yet: nothing to draw
-  plot = wb.graph().plotXY(c.fitX.data(), c.fitY.data(), n, s.view.look.plotType, false,
-                           s.view.look.fitColor);
+  wb.store().view.look.fitColor = wb.ui.appearancePanel->DATA1_5->color();
+  drawFitCurves(wb);
 }
 
 void printGraph(Workbench& wb, const Event&) {

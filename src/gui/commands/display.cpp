@@ -1,6 +1,7 @@
 // The graph's own events (cursors, double and right clicks, keys), refresh, erase and the
 // plot-style menu items. The scan's drawing itself is the first step of the redraw chain.
 #include "gui/commands/registration.h"
+#include "gui/fit_curves.h"
 #include "gui/panels.h"
 #include "gui/platform/graph.h"
 #include "gui/redraw.h"
@@ -44,9 +45,8 @@ void eraseGraphs(Workbench& wb, const Event&) {
   const auto erase = [&wb](int& handle) {
     if (handle) handle = wb.graph().deletePlot(handle);
   };
-  for (int* handle : {&plots.scan(), &plots.simulation(), &plots.calculator(), &plots.fit(),
-                      &plots.fitResidual()})
-    erase(*handle);
+  for (int* handle : {&plots.scan(), &plots.simulation(), &plots.calculator()}) erase(*handle);
+  eraseFitCurves(wb);
   for (int slot = 0; slot < 8; ++slot) erase(plots.catalog(slot));
   removeLineLabels(wb);
   wb.store().view.scanOutOfView = false;

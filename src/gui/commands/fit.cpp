@@ -4,6 +4,7 @@
 // iteration count on the panel and "Stop Fit" to cancel it; a short one runs here under the
 // wait cursor. Either way the plots and the table change only on the GUI thread, after the
 // fit has finished, so a cancelled or failed fit changes nothing.
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <span>
@@ -26,6 +28,7 @@
 #include "core/fit/line_fit.h"
 #include "gui/commands/registration.h"
 #include "gui/controls.h"
+#include "gui/fit_curves.h"
 #include "gui/messages.h"
 #include "gui/panel_settings.h"
 #include "gui/panels.h"
@@ -80,15 +83,6 @@ void writeBaselineToPanel(Ui::FitLines& f, const BaselineCoefficients& b) {
   setCtrlValue(f.Quadbase, b[2]);
   setCtrlValue(f.Shiftbase, b[4]);
   setCtrlValue(f.Cubase, b[3]);
-}
-
-// Replaces a fit plot (handle) by y against the window's x.
-void replacePlot(Workbench& wb, int& handle, const std::vector<double>& x,
-                 const std::vector<double>& y, int color) {
-  if (handle) handle = wb.graph().deletePlot(handle);
-  if (x.empty()) return;
-  handle = wb.graph().plotXY(x.data(), y.data(), static_cast<long>(x.size()),
-                             wb.store().view.look.plotType, false, color);
 }
 
 bool noWindow(Workbench& wb, const WindowData& d) {
@@ -193,17 +187,17 @@ void fitBaselineCommand(Workbench& wb, const Event&) {
   Store& s = wb.store();
   s.document.fit.mse = fit->mse;
   noteFittedScan(wb);
-  // The baseline itself over the data (the data less it is what the statistics describe).
-  s.document.overlays.fitX.assign(d.x, d.x + d.window.count);
-  s.document.overlays.fitY.resize(d.y.size());
-  for (std::size_t j = 0; j < d.y.size(); ++j)
-    s.document.overlays.fitY[j] = d.y[j] - fit->corrected[j];
-  s.document.overlays.fit2Y.clear();
-  replacePlot(wb, s.view.plots.fit(), s.document.overlays.fitX, s.document.overlays.fitY,
-              s.view.look.fitColor);
-  if (s.view.plots.fitResidual())
-    s.view.plots.fitResidual() = wb.graph().deletePlot(s.view.plots.fitResidual());
-  wb.graph().nameInLegend(s.view.plots.fit(), "Fitted baseline");
+  // The baseline itself over the data (the data less it is what the statistics describe, and
+  // what the residual pane shows).
+  OverlayCurves& c = s.document.overlays;
+  c.fitX.assign(d.x, d.x + d.window.count);
+  c.fitY.resize(d.y.size());
+  for (std::size_t j = 0; j < d.y.size(); ++j) c.fitY[j] = d.y[j] - fit->corrected[j];
+  c.fit2Y.clear();
+  c.fitBaseline = c.fitY;
+  c.paneY = fit->corrected;
+  c.linesAlone.clear();
+  drawFitCurves(wb);
   // Std. Dev. and MSE of the window less the baseline.
   double sum = 0.0, squares = 0.0;
   for (double v : fit->corrected) {
@@ -297,6 +291,7 @@ void wholeColumns(Workbench& wb) {
 void showFittedLines(Workbench& wb) {
   const FitState& fit = wb.store().document.fit;
   QTableWidget* t = wb.ui.fitPanel->LINETABLE;
+  const std::vector<int>& alone = wb.store().document.overlays.linesAlone;
   t->setRowCount(static_cast<int>(fit.lines.size()));
   auto width = [&](bool has, double w, double error, int r, int c) {
     t->setItem(r, c, has ? tableValue(w, 6) : new QTableWidgetItem("-"));
@@ -313,6 +308,12 @@ void showFittedLines(Workbench& wb) {
     t->setItem(r, 3, tableValue(l.amplitudeError, 3));
     width(fit.hasGaussianWidth, fit.fittedWidth, fit.fittedWidthError, r, 4);
     width(fit.hasLorentzWidth, fit.fittedLorentzWidth, fit.fittedLorentzWidthError, r, 6);
+    // A line drawn alone has its centre in bold.
+    if (std::binary_search(alone.begin(), alone.end(), r)) {
+      QFont bold = t->font();
+      bold.setBold(true);
+      t->item(r, 0)->setFont(bold);
+    }
   }
   wholeColumns(wb);
 }
@@ -336,9 +337,12 @@ void fittedLinesToList(Workbench& wb, const Event&) {
   if (!wb.store().document.fit.lines.empty()) listFittedLines(wb, wb.store().document.fit.lines);
 }
 
-// Draws a finished line fit, fills the table and keeps its statistics.
+// Draws a finished line fit, fills the table and keeps its statistics. baseline: what the fit
+// subtracted, at x.
 void applyLineFit(Workbench& wb, const Result<LineFit>& fit, const std::vector<double>& x,
-                  double spacing, long generation, int iterations) {
+                  const std::vector<double>& baseline, const LineFitSettings& settings,
+                  long generation, int iterations) {
+  const double spacing = settings.lines.spacing;
   Ui::FitLines& f = *wb.ui.fitPanel;
   if (generation != wb.store().document.scan.generation) {
     // Another scan was opened while the fit ran: its curves would lie over the wrong data.
@@ -381,13 +385,15 @@ void applyLineFit(Workbench& wb, const Result<LineFit>& fit, const std::vector<d
   s.document.fit.mse = fit->mse;
   f.TABLE->setItem(0, 1, new QTableWidgetItem(QString::number(fit->residualDeviation, 'g', 6)));
   f.TABLE->setItem(1, 1, new QTableWidgetItem(QString::number(fit->mse, 'g', 6)));
-  s.document.overlays.fitX = x;
-  s.document.overlays.fitY = fit->lines;
-  s.document.overlays.fit2Y = fit->remaining;
-  replacePlot(wb, s.view.plots.fit(), s.document.overlays.fitX, s.document.overlays.fitY,
-              s.view.look.fitColor);
-  replacePlot(wb, s.view.plots.fitResidual(), s.document.overlays.fitX, s.document.overlays.fit2Y,
-              s.view.look.residualColor);
+  OverlayCurves& c = s.document.overlays;
+  c.fitX = x;
+  c.fitY = fit->lines;
+  c.fit2Y = fit->remaining;
+  c.fitBaseline = baseline;
+  c.paneY = lessModel(c);
+  c.linesAlone.clear();
+  s.document.fit.fittedShape = settings.shape;
+  s.document.fit.fittedDerivative = settings.lines.derivative;
   // Centres from window points to MHz; their errors scale with the spacing.
   s.document.fit.lines.clear();
   const double unknown = std::numeric_limits<double>::quiet_NaN();
@@ -401,6 +407,7 @@ void applyLineFit(Workbench& wb, const Result<LineFit>& fit, const std::vector<d
   s.document.fit.fittedLorentzWidth = fit->lorentzWidth;
   s.document.fit.fittedLorentzWidthError = fit->lorentzWidthError;
   s.document.fit.widthFitted = fit->widthFitted;
+  drawFitCurves(wb);
   showFittedLines(wb);
   listFittedLines(wb, s.document.fit.lines);
 }
@@ -443,12 +450,14 @@ void fitLinesCommand(Workbench& wb, const Event&) {
   settings.maxIters = f.MaxIt->value();
   settings.fitWidth = f.FITWIDTH->isChecked();
   std::vector<double> x(d.x, d.x + d.window.count);
+  std::vector<double> baseline(x.size());
+  evaluateBaseline(baselineFromPanel(f), baseline);
 
   if (static_cast<double>(d.window.count) * static_cast<double>(lines) < kBackgroundWork) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const Result<LineFit> fit = fitLines(d.y, *found, settings);
     QApplication::restoreOverrideCursor();
-    applyLineFit(wb, fit, x, d.spacing, s.document.scan.generation, 0);
+    applyLineFit(wb, fit, x, baseline, settings, s.document.scan.generation, 0);
     return;
   }
 
@@ -458,7 +467,8 @@ void fitLinesCommand(Workbench& wb, const Event&) {
     LineSearch search;
     LineFitSettings settings;
     std::vector<double> x;
-    long generation;  // the scan fitted
+    std::vector<double> baseline;  // subtracted, at x
+    long generation;               // the scan fitted
     Result<LineFit> result = LineFit{};
     std::atomic<int> iterations{0};  // accepted so far, for "stopped after N iterations"
   };
@@ -467,6 +477,7 @@ void fitLinesCommand(Workbench& wb, const Event&) {
   job->search = std::move(*found);
   job->settings = settings;
   job->x = std::move(x);
+  job->baseline = std::move(baseline);
   job->generation = s.document.scan.generation;
   QPointer<QLabel> progress = f.FitProgress;
   const QString what = QString("Fitting %1 lines: iteration ").arg(lines);
@@ -503,12 +514,65 @@ void fitLinesCommand(Workbench& wb, const Event&) {
         EditScope edit(wb, "Fit Lines");
         RedrawBatch batch(wb);
         setLineFitRunning(*wb.ui.fitPanel, false);
-        applyLineFit(wb, job->result, job->x, job->settings.lines.spacing, job->generation,
+        applyLineFit(wb, job->result, job->x, job->baseline, job->settings, job->generation,
                      job->iterations.load());
       });
 }
 
 void stopFit(Workbench& wb, const Event&) { wb.worker().cancel(); }
+
+// The "Residual pane" check box and View > "Residual Pane": the pane as each says.
+void residualPaneFromPanel(Workbench& wb, const Event&) {
+  showResidualPane(wb, wb.ui.fitPanel->RESIDUALPANE->isChecked());
+}
+
+void residualPaneFromMenu(Workbench& wb, const Event&) {
+  const QAction* item = wb.menuItem("VRP");
+  showResidualPane(wb, item ? item->isChecked() : !wb.store().view.residualPane);
+}
+
+// The selected rows of the "Fitted lines" table, ascending.
+std::vector<int> selectedLines(Workbench& wb) {
+  std::vector<int> rows;
+  const QTableWidget* t = wb.ui.fitPanel->LINETABLE;
+  const int count = static_cast<int>(wb.store().document.fit.lines.size());
+  for (const QModelIndex& i : t->selectionModel()->selectedIndexes())
+    if (i.row() < count) rows.push_back(i.row());
+  if (rows.empty() && t->currentRow() >= 0 && t->currentRow() < count)
+    rows.push_back(t->currentRow());
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+// "Show line alone": the selected lines drawn alone over the baseline, or taken off when
+// every one of them is drawn alone already.
+void showLineAlone(Workbench& wb, const Event&) {
+  const std::vector<int> rows = selectedLines(wb);
+  if (rows.empty()) {
+    wb.ui.fitPanel->FitProgress->setText("Select a fitted line in the table to show it alone.");
+    return;
+  }
+  std::vector<int>& alone = wb.store().document.overlays.linesAlone;
+  const bool allShown = std::all_of(rows.begin(), rows.end(), [&](int r) {
+    return std::binary_search(alone.begin(), alone.end(), r);
+  });
+  std::vector<int> next;
+  if (allShown)
+    std::set_difference(alone.begin(), alone.end(), rows.begin(), rows.end(),
+                        std::back_inserter(next));
+  else
+    std::set_union(alone.begin(), alone.end(), rows.begin(), rows.end(), std::back_inserter(next));
+  alone = std::move(next);
+  drawFitCurves(wb);
+  showFittedLines(wb);
+}
+
+void showNoLineAlone(Workbench& wb, const Event&) {
+  wb.store().document.overlays.linesAlone.clear();
+  drawFitCurves(wb);
+  showFittedLines(wb);
+}
 
 }  // namespace
 
@@ -525,20 +589,14 @@ void registerFitCommands(Registry& r) {
   r.add("stopfit", stopFit);
   r.add("CopyFitLines", copyFittedLines);
   r.add("FitLinesToList", fittedLinesToList);
+  r.add("ResidualPane", residualPaneFromPanel);
+  r.add("VRP", residualPaneFromMenu);
+  r.add("ShowLineAlone", showLineAlone);
+  r.add("ShowNoLineAlone", showNoLineAlone);
   // After an undo: the fit curves and the fitted lines of the document put back.
   r.addRedisplay([](Workbench& wb, const DocumentChanged& changed) {
-    Store& s = wb.store();
-    const OverlayCurves& c = s.document.overlays;
-    if (changed.overlays) {
-      replacePlot(wb, s.view.plots.fit(), c.fitX, c.fitY, s.view.look.fitColor);
-      const bool residual = !c.fit2Y.empty();
-      replacePlot(wb, s.view.plots.fitResidual(), residual ? c.fitX : std::vector<double>{},
-                  c.fit2Y, s.view.look.residualColor);
-      if (s.view.plots.fit()) wb.graph().nameInLegend(s.view.plots.fit(), "Fitted lines");
-      if (s.view.plots.fitResidual())
-        wb.graph().nameInLegend(s.view.plots.fitResidual(), "Data less fitted lines");
-    }
-    if (changed.fit) showFittedLines(wb);
+    if (changed.overlays) drawFitCurves(wb);
+    if (changed.overlays || changed.fit) showFittedLines(wb);
   });
 }
 

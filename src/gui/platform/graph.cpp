@@ -11,6 +11,7 @@
 
 #include "core/spectrum/line_envelope.h"
 #include "core/text/memory.h"
+#include "gui/platform/graph_pane.h"
 
 namespace mw {
 namespace {
@@ -45,7 +46,7 @@ Graph::Graph(QWidget* parent) : QCustomPlot(parent) {
   setMouseTracking(true);  // the pointer's position is shown as it moves
   setNoAntialiasingOnDrag(true);
   setPlottingHint(QCP::phCacheLabels, true);
-  xAxis->setLabel("Frequency (MHz)");
+  xAxis->setLabel(xName_);
   xAxis->grid()->setVisible(false);
   yAxis->grid()->setVisible(false);
   // QCustomPlot's pale dotted grid is hardly seen on the white plot area: solid mid grey.
@@ -83,9 +84,64 @@ Graph::Graph(QWidget* parent) : QCustomPlot(parent) {
     cursors_[i]->position->setCoords(25 + 50 * i, 25 + 50 * i);
     cursors_[i]->setLayer("overlay");
   }
+  pane_ = std::make_unique<GraphPane>(this, axisRect());
+  for (QCPAxis* axis : {pane_->xAxis(), pane_->yAxis()})
+    connect(axis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+            [axis](const QCPRange& r) { fitTickPrecision(axis, r); });
+  placeXAxisTexts();
 }
 
-QCPGraph* Graph::takeGraph() {
+Graph::~Graph() = default;
+
+void Graph::setPaneShown(bool shown) {
+  if (shown == pane_->shown()) return;
+  pane_->setShown(shown);
+  for (auto& [handle, p] : plots_)
+    if (p.pane) p.graph->setVisible(shown && p.wanted);
+  pane_->fitY();
+  placeXAxisTexts();
+  requestReplot();
+}
+
+bool Graph::paneShown() const { return pane_->shown(); }
+
+bool Graph::inPane(int handle) const {
+  auto it = plots_.find(handle);
+  return it != plots_.end() && it->second.pane;
+}
+
+void Graph::paneXRange(double& lo, double& hi) const {
+  lo = pane_->xAxis()->range().lower;
+  hi = pane_->xAxis()->range().upper;
+}
+
+void Graph::paneYRange(double& lo, double& hi) const {
+  lo = pane_->yAxis()->range().lower;
+  hi = pane_->yAxis()->range().upper;
+}
+
+int Graph::plotXYInPane(const double* x, const double* y, long n, int plotType, int color) {
+  QCPGraph* g = takeGraph(true);
+  styleGraph(g, plotType, false, color);
+  fillGraph(g, n, x, 0, 0, y, false);
+  g->setVisible(pane_->shown());
+  Plot p{Kind::Graph, g, nullptr, color};
+  p.pane = true;
+  const int h = store(p);
+  pane_->fitY();
+  return h;
+}
+
+void Graph::placeXAxisTexts() {
+  QCPAxis* lowest = pane_->shown() ? pane_->xAxis() : xAxis;
+  QCPAxis* other = pane_->shown() ? xAxis : pane_->xAxis();
+  lowest->setLabel(xName_);
+  lowest->setTickLabels(xTickLabels_);
+  other->setLabel(QString());
+  other->setTickLabels(false);
+}
+
+QCPGraph* Graph::takeGraph(bool inPane) {
   QCPGraph* g;
   if (!spareGraphs_.empty()) {
     g = spareGraphs_.back();
@@ -94,6 +150,11 @@ QCPGraph* Graph::takeGraph() {
   } else {
     g = addGraph();
   }
+  // A spare graph may come from the other axis rect.
+  QCPAxis* key = inPane ? pane_->xAxis() : xAxis;
+  QCPAxis* value = inPane ? pane_->yAxis() : yAxis;
+  if (g->keyAxis() != key) g->setKeyAxis(key);
+  if (g->valueAxis() != value) g->setValueAxis(value);
   return g;
 }
 
@@ -266,6 +327,7 @@ int Graph::deletePlot(int handle) {
     if (p.graph->removeFromLegend()) legend->setVisible(legend->itemCount() > 0);
     std::erase_if(legendEntries_, [handle](const auto& e) { return e.first == handle; });
     spareGraphs_.push_back(p.graph);
+    if (p.pane) pane_->fitY();
   } else {
     removeItem(p.item);
   }
@@ -304,10 +366,15 @@ void Graph::setPlotVisible(int handle, bool visible) {
   if (it == plots_.end()) return;
   const Plot& p = it->second;
   const bool was = plotVisible(handle);
-  if (p.kind == Kind::Graph)
+  if (p.pane) {
+    it->second.wanted = visible;
+    p.graph->setVisible(visible && pane_->shown());
+    pane_->fitY();
+  } else if (p.kind == Kind::Graph) {
     p.graph->setVisible(visible);
-  else
+  } else {
     p.item->setVisible(visible);
+  }
   if (was != visible) requestReplot();
 }
 
@@ -315,6 +382,7 @@ bool Graph::plotVisible(int handle) const {
   auto it = plots_.find(handle);
   if (it == plots_.end()) return false;
   const Plot& p = it->second;
+  if (p.pane) return p.wanted;
   return p.kind == Kind::Graph ? p.graph->visible() : p.item->visible();
 }
 
@@ -409,19 +477,31 @@ void Graph::setTitleVisible(bool v) {
 bool Graph::titleVisible() const { return titleShown_; }
 
 void Graph::setAxisName(bool x, const QString& name) {
-  (x ? xAxis : yAxis)->setLabel(name);
+  if (x) {
+    xName_ = name;
+    placeXAxisTexts();
+  } else {
+    yAxis->setLabel(name);
+  }
   requestReplot();
 }
-QString Graph::axisName(bool x) const { return (x ? xAxis : yAxis)->label(); }
+QString Graph::axisName(bool x) const { return x ? xName_ : yAxis->label(); }
 
 void Graph::setTickLabelsVisible(bool x, bool visible) {
-  (x ? xAxis : yAxis)->setTickLabels(visible);
+  if (x) {
+    xTickLabels_ = visible;
+    placeXAxisTexts();
+  } else {
+    yAxis->setTickLabels(visible);
+    pane_->yAxis()->setTickLabels(visible);
+  }
   requestReplot();
 }
-bool Graph::tickLabelsVisible(bool x) const { return (x ? xAxis : yAxis)->tickLabels(); }
+bool Graph::tickLabelsVisible(bool x) const { return x ? xTickLabels_ : yAxis->tickLabels(); }
 
 void Graph::setGridVisible(bool x, bool visible) {
   (x ? xAxis : yAxis)->grid()->setVisible(visible);
+  (x ? pane_->xAxis() : pane_->yAxis())->grid()->setVisible(visible);
   requestReplot();
 }
 bool Graph::gridVisible(bool x) const { return (x ? xAxis : yAxis)->grid()->visible(); }
@@ -442,7 +522,7 @@ void Graph::setTextFonts(const QString& family, int titleSize, int axisNameSize,
   textFont_ = font(tickSize);
   for (auto& [handle, p] : plots_)
     if (p.kind == Kind::Text) static_cast<QCPItemText*>(p.item)->setFont(textFont_);
-  for (QCPAxis* a : {xAxis, yAxis}) {
+  for (QCPAxis* a : {xAxis, yAxis, pane_->xAxis(), pane_->yAxis()}) {
     a->setLabelFont(font(axisNameSize));
     a->setTickLabelFont(font(tickSize));
     a->setLabelColor(rgb(color));
@@ -455,7 +535,7 @@ void Graph::setTextFonts(const QString& family, int titleSize, int axisNameSize,
 void Graph::resetTextFonts() {
   title_->setFont(startTitleFont_);
   title_->setTextColor(Qt::black);
-  for (QCPAxis* a : {xAxis, yAxis}) {
+  for (QCPAxis* a : {xAxis, yAxis, pane_->xAxis(), pane_->yAxis()}) {
     a->setLabelFont(startAxisNameFont_);
     a->setTickLabelFont(startTickFont_);
     a->setLabelColor(Qt::black);

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,8 @@ class QPrinter;
 class QRubberBand;
 
 namespace mw {
+
+class GraphPane;
 
 // What a drawing of the graph on white leaves out of the graph as the screen shows it.
 struct GraphLeftOut {
@@ -35,6 +38,7 @@ class Graph : public QCustomPlot {
   static constexpr int kThinLine = 1, kPoints = 2, kSpikes = 3, kThickLine = 5;
 
   explicit Graph(QWidget* parent = nullptr);
+  ~Graph() override;
 
   // A line of more than kEnvelopeAbove points, with rising x and without markers, is held as
   // its envelope over kEnvelopeSteps equal steps of x (lineEnvelope): what the plot reports
@@ -48,6 +52,16 @@ class Graph : public QCustomPlot {
   // y values at x0 + i*dx.
   int plotWaveform(const double* y, long n, double x0, double dx, int plotType, bool markers,
                    int color);
+  // The pane under the plot area (graph_pane.h), for the residual of a fit: same x range as
+  // the plot area, its own y range fitted to what it shows. Its plots are drawn only while it
+  // is shown; the x axis's name and tick labels go to the lowest of the two.
+  void setPaneShown(bool shown);
+  bool paneShown() const;
+  // An x-y line (x ascending) in the pane; a plot like the others for every call below.
+  int plotXYInPane(const double* x, const double* y, long n, int plotType, int color);
+  bool inPane(int handle) const;
+  void paneXRange(double& lo, double& hi) const;
+  void paneYRange(double& lo, double& hi) const;
   // Vertical sticks from 0 to height[i] at pos[i].
   int plotSticks(const double* pos, const double* height, long n, int plotType, int color);
   // Rectangle with an outline colour; fill < 0 means transparent.
@@ -177,9 +191,13 @@ class Graph : public QCustomPlot {
     QCPGraph* graph = nullptr;
     QCPAbstractItem* item = nullptr;
     int color = 0;
+    bool pane = false;   // drawn in the pane, on its axes
+    bool wanted = true;  // a pane plot's visibility while the pane is shown
   };
 
-  QCPGraph* takeGraph();
+  QCPGraph* takeGraph(bool inPane = false);
+  // The x axis's name and tick labels on the lowest x axis, none on the other.
+  void placeXAxisTexts();
   void styleGraph(QCPGraph* g, int plotType, bool markers, int color);
   int store(Plot p);
   void fillGraph(QCPGraph* g, long n, const double* x, double x0, double dx, const double* y,
@@ -190,6 +208,9 @@ class Graph : public QCustomPlot {
   void moveCursorTo(int which, const QPointF& pixel);
 
   std::map<int, Plot> plots_;
+  std::unique_ptr<GraphPane> pane_;
+  QString xName_ = "Frequency (MHz)";
+  bool xTickLabels_ = true;
   std::vector<std::pair<int, QString>> legendEntries_;  // as setLegend last made it
   std::vector<QCPGraph*> spareGraphs_;  // removed plots kept for reuse (no allocation per redraw)
   std::vector<long> envelope_;          // indices kept of a long line (kept for its capacity)
