@@ -363,8 +363,11 @@ void restoreBenchState(Workbench& wb, const BenchState& now, const BenchState& t
   if (withView) {
     marks |= kRedrawView;
     // The slide spans the restored view's range, then takes the threshold again.
-    setCtrlRange(wb.ui.mainPanel->THRESHOLD, target.thresholdLow, target.thresholdHigh);
-    if (std::isfinite(vb.threshold)) setCtrlValue(wb.ui.mainPanel->THRESHOLD, vb.threshold);
+    RealSlide* threshold = wb.ui.mainPanel->THRESHOLD;
+    threshold->setDecimals(
+        decimalsForRange(target.thresholdLow, target.thresholdHigh, threshold->decimals()));
+    setCtrlRange(threshold, target.thresholdLow, target.thresholdHigh);
+    if (std::isfinite(vb.threshold)) setCtrlValue(threshold, vb.threshold);
   }
 
   // The catalog catalogSlots: their lines as read, their settings and their ring items.

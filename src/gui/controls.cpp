@@ -88,6 +88,13 @@ void setCtrlRange(QWidget* w, double lo, double hi) {
   if (auto* s = qobject_cast<QSlider*>(w)) return s->setRange(int(lo), int(hi));
 }
 
+int decimalsForRange(double lo, double hi, int least) {
+  const double width = std::fabs(hi - lo);
+  if (!std::isfinite(width) || !(width > 0)) return least;
+  const double digits = 3.0 - std::floor(std::log10(width));
+  return static_cast<int>(std::clamp(digits, static_cast<double>(least), 15.0));
+}
+
 void setCtrlStep(QWidget* w, double step) {
   QSignalBlocker block(w);
   if (auto* s = qobject_cast<QDoubleSpinBox*>(w)) return s->setSingleStep(step);

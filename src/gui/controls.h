@@ -36,6 +36,10 @@ void setAnyCtrlValue(QWidget* w, double v);
 
 // Numeric range and arrow step.
 void setCtrlRange(QWidget* w, double lo, double hi);
+// The decimals a number field needs to show values across lo .. hi to four significant digits
+// of the range's width: at least `least`, at most 15 (a range that is empty or not finite
+// gives `least`). A threshold over a scan of values below 0.001 needs more than three.
+int decimalsForRange(double lo, double hi, int least);
 void setCtrlStep(QWidget* w, double step);
 double ctrlStep(const QWidget* w);
 void setDimmed(QWidget* w, bool dimmed);

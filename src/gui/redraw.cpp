@@ -110,9 +110,17 @@ void keepSettings(Workbench& wb, const ViewSettings& v) {
 // The threshold slide's range follows the view's y range; the threshold the user set comes
 // back when the range holds it, and the status line says when it does not. rs keeps the
 // slide and the notice as they are set.
+// The threshold field's decimals on a view of a few hundred units (the panel's own).
+constexpr int kThresholdDecimals = 3;
+
 void followThreshold(Workbench& wb, RedrawSettings& rs) {
   Store& s = wb.store();
   RealSlide* slide = wb.ui.mainPanel->THRESHOLD;
+  // Enough decimals for the view's y range (three at least, as the panel has them), so a scan
+  // of small values can be given a threshold between its values.
+  const int decimals = decimalsForRange(s.ylo(), s.yhi(), kThresholdDecimals);
+  if (slide->decimals() != decimals) slide->setDecimals(decimals);
+  rs.threshold.decimals = decimals;
   setCtrlRange(slide, s.ylo(), s.yhi());
   rs.threshold.setRange(s.ylo(), s.yhi());
   const double wanted = s.view.wantedThreshold;

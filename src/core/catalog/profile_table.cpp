@@ -73,8 +73,10 @@ ProfileTable::ProfileTable(ProfileFamily family, int order, const ProfileWidths&
   steps_ = std::max(1L, static_cast<long>(std::ceil(increment / hMax)));
   h_ = increment / static_cast<double>(steps_);
   seriesFrom_ = kTableGaussWidths * w.gaussian;
-  reach_ = std::max(reach, 10.0 * wider);
-  if (seriesBeyond) reach_ = std::max(reach_, seriesFrom_);
+  // Two grid steps more, so that every point within `reach` takes the table (the
+  // interpolation needs a point's neighbours on either side, see addWeighted).
+  reach_ = std::max(reach, 10.0 * wider) + 2.0 * increment;
+  if (seriesBeyond) reach_ = std::max(reach_, seriesFrom_ + 2.0 * increment);
   half_ = static_cast<long>(std::ceil(reach_ / h_)) + 2;
   if (family == ProfileFamily::Voigt) scale_ = voigtOrderScale(order, w);
   // The asymptotic series: w^(n)(z) ~ (i / sqrt(pi)) sum_k c_k (-1)^n m (m+1) ... (m+n-1)

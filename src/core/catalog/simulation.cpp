@@ -138,7 +138,6 @@ void addGaussian(const Grid& g, const LineJob& L, long lo, long hi, double* y) {
 // Adds one line to y over points [lo, hi] of the grid (already restricted to the thread's part).
 void addLine(const Grid& g, const LineJob& L, long lo, long hi, double* y) {
   const double x1 = g.start, inc = g.inc, p = L.position, w = L.width, SI = L.height;
-  if (L.wing >= 0) return addNearPart(g, L, (*g.wings)[L.wing].split, lo, hi, y);
   const bool cutoff = g.mode == SimMode::Cutoff;
   const double R = kCutoffWidths * cutoffWidth(g, w);
   if (g.tables) {
@@ -210,7 +209,12 @@ std::size_t sumPart(const Grid& g, const std::vector<LineJob>& jobs, long part0,
       lo &= ~kBlockMask;
       hi = std::min(hi | kBlockMask, part1 - 1);
     }
-    if (lo <= hi) addLine(g, L, lo, hi, y);
+    if (lo > hi) {
+    } else if (L.wing >= 0) {
+      addNearPart(g, L, (*g.wings)[L.wing].split, lo, hi, y);
+    } else {
+      addLine(g, L, lo, hi, y);
+    }
     if (progress && progress->onPercent) {
       const int pct = static_cast<int>((k + 1) * 100 / total);
       if (pct >= nextPct && pct < 100) {
