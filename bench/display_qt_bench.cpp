@@ -21,18 +21,18 @@ namespace {
 
 constexpr long kPoints = 3000000;
 
-std::unique_ptr<Workbench> benchWithScan() {
+std::unique_ptr<Workbench> benchWithScan(long points = kPoints) {
   auto wb = assembleWorkbench(std::make_unique<ScriptedDialogs>());
   Store& s = wb->store();
-  s.document.scan.pointCount = kPoints;
+  s.document.scan.pointCount = points;
   s.document.scan.columnCount = 1;
   s.document.scan.shownColumn = 0;
   s.document.scan.start = 100000.0;
-  s.document.scan.step = 0.01;
-  ValueArray xy(2 * kPoints, 0.0);
-  for (long i = 0; i < kPoints; ++i) {
+  s.document.scan.step = 3.0e4 / static_cast<double>(points);  // 30 GHz, MHz per point
+  ValueArray xy(2 * points, 0.0);
+  for (long i = 0; i < points; ++i) {
     xy[i] = s.document.scan.start + i * s.document.scan.step;
-    xy[kPoints + i] = std::sin(i * 1e-3) + 0.1 * ((i * 7919) % 101) / 101.0;
+    xy[points + i] = std::sin(i * 1e-3) + 0.1 * ((i * 7919) % 101) / 101.0;
   }
   s.document.scan.setValues(std::move(xy));
   ++s.document.scan.version;
@@ -57,13 +57,14 @@ void BM_RedrawScanKeepRange(benchmark::State& state) {
 }
 BENCHMARK(BM_RedrawScanKeepRange)->Unit(benchmark::kMillisecond);
 
-// One notch of the mouse wheel over the whole 3,000,000-point scan, as the user turns it: the
-// event through the graph, the new level, the whole redraw chain (visible points handed to
-// the graph, catalogs, peak finder) and the graph painted. Notches alternate in and out about
-// the middle, so every step shows 80 .. 100 % of the scan: the worst case for the copy into
-// the graph. Compare with BM_Accumulate/3000000; the goal is at most 20 times that.
+// One notch of the mouse wheel over a whole scan of 3,000,000 or 30,000,000 points, as the
+// user turns it: the event through the graph, the new level, the whole redraw chain (the scan
+// handed to the graph, catalogs, peak finder) and the graph painted. Notches alternate in and
+// out about the middle, so every step shows 80 .. 100 % of the scan. The scan is drawn from
+// its envelope per pixel column, so the cost follows the plot's width, not the points: the
+// goal over 30,000,000 points is 20 ms. Compare with BM_Accumulate/3000000.
 void BM_WheelStepWholeRedraw(benchmark::State& state) {
-  auto wb = benchWithScan();
+  auto wb = benchWithScan(state.range(0));
   wb->mainWindow()->resize(1366, 768);
   wb->show();
   QApplication::processEvents();
@@ -82,7 +83,11 @@ void BM_WheelStepWholeRedraw(benchmark::State& state) {
   state.counters["points_in_view"] =
       static_cast<double>(g.plotPointCount(wb->store().view.plots.scan()));
 }
-BENCHMARK(BM_WheelStepWholeRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WheelStepWholeRedraw)
+    ->Arg(3000000)
+    ->Arg(30000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
 
 // Ten slots of 100,000 lines each over 100 GHz, a 1 GHz view.
 void BM_FindAndDrawCatalogLines(benchmark::State& state) {

@@ -55,6 +55,7 @@ void condition(Workbench& wb, const Conditioning& how) {
                              std::span<double>(c.smoothed.data(), c.smoothed.size()))
                  .data();
   c.key = key;
+  ++c.generation;
 }
 
 // The title bar follows what a command or a gesture changed (bound by the assembly).
@@ -168,6 +169,24 @@ void drawCursorRectangle(Workbench& wb, QPointF c1, QPointF c2) {
   rect = g.plotRectangle(c1.x(), c1.y(), c2.x(), c2.y(), 0x000000, -1);
 }
 
+// The scan on the graph: a line or spikes from the envelope of the whole column (the graph
+// picks the points each pixel column shows, at any range), points i0 ... i1 one by one where
+// every point is a marker or the x values are in no order.
+int plotScanTrace(Workbench& wb, long i0, long i1) {
+  Store& s = wb.store();
+  const LoadedScan& scan = s.document.scan;
+  const Appearance& look = s.view.look;
+  const double* x = scan.x();
+  const double* y = s.view.conditioned.values;
+  const PlottedPyramid& p = plottedPyramid(s);
+  if (look.scanPointStyle == 0 && scan.xLayout != XLayout::Unordered && p.pyramid)
+    return wb.graph().plotEnvelope(
+        std::span<const double>(x, static_cast<std::size_t>(scan.pointCount)), p.pyramid, p.owner,
+        look.plotType, look.scanColor);
+  return wb.graph().plotXY(x + i0, y + i0, i1 - i0 + 1, look.plotType, look.scanPointStyle != 0,
+                           look.scanColor);
+}
+
 void drawScan(Workbench& wb, RedrawSettings& rs, bool rescale) {
   const ViewSettings& v = rs.view;
   Store& s = wb.store();
@@ -196,7 +215,7 @@ void drawScan(Workbench& wb, RedrawSettings& rs, bool rescale) {
                        std::min(yr.ymin, yr.ymax), std::max(yr.ymin, yr.ymax)});
     deletePlot(wb, scanPlot);
     s.view.scanOutOfView = false;
-    scanPlot = g.plotXY(x, sm, n, look.plotType, look.scanPointStyle != 0, look.scanColor);
+    scanPlot = plotScanTrace(wb, 0, n - 1);
     // Cursors left outside the new data would be invisible: bring them into view.
     const ViewRange& v = s.view.zoom.current();
     bool moved = false;
@@ -219,9 +238,7 @@ void drawScan(Workbench& wb, RedrawSettings& rs, bool rescale) {
                                         s.document.scan.xLayout, s.xlo(), s.xhi());
     deletePlot(wb, scanPlot);
     s.view.scanOutOfView = r.empty();
-    if (!r.empty())
-      scanPlot = g.plotXY(x + r.i0, sm + r.i0, r.i1 - r.i0 + 1, look.plotType,
-                          look.scanPointStyle != 0, look.scanColor);
+    if (!r.empty()) scanPlot = plotScanTrace(wb, r.i0, r.i1);
   }
   g.setXRange(s.xlo(), s.xhi());
   g.setYRange(s.ylo(), s.yhi());
@@ -297,7 +314,8 @@ void searchPeaks(Workbench& wb, const FoundPeaks& how, SearchedSpectrum spectrum
   ++st.view.redraw.counts.peaks;
   PeakStore& peaks = st.document.lineLists.peaks;
   const Result<PeakSearchOutcome> found =
-      findPeaks(spectrum.x, spectrum.processed, how.search, how.xlo, how.xhi, peaks);
+      findPeaks(spectrum.x, spectrum.processed, how.search, how.xlo, how.xhi, peaks,
+                st.view.conditioned.generation);
   if (found && found->detected != 0) setDimmed(wb.ui.linesPanel->Linelist, false);
 
   CheckList* plain = wb.ui.linesPanel->PEAKLIST;
@@ -368,8 +386,19 @@ std::pair<double, double> visibleExtremes(Workbench& wb, std::span<const double>
                                  r.i0,
                                  r.i1};
   if (!e.valid || !(e.key == key)) {
-    const auto [lo, hi] = std::minmax_element(y.begin() + r.i0, y.begin() + r.i1 + 1);
-    e = {true, key, *lo, *hi};
+    // From the pyramid where it is this column's: a few look-ups instead of a pass over the
+    // points (a wheel step over 30,000,000 points asks for a new range every time).
+    const PlottedPyramid& p = plottedPyramid(s);
+    const ValueSpan v = p.pyramid && p.pyramid->values().data() == y.data()
+                            ? p.pyramid->extremes(static_cast<std::size_t>(r.i0),
+                                                  static_cast<std::size_t>(r.i1) + 1)
+                            : ValueSpan{};
+    if (!v.empty()) {
+      e = {true, key, v.lo, v.hi};
+    } else {
+      const auto [lo, hi] = std::minmax_element(y.begin() + r.i0, y.begin() + r.i1 + 1);
+      e = {true, key, *lo, *hi};
+    }
   }
   return {e.lo, e.hi};
 }
@@ -377,7 +406,7 @@ std::pair<double, double> visibleExtremes(Workbench& wb, std::span<const double>
 // What keeps the view from showing the job: sticks all under 3 pixels, a scan in less than a
 // fifth of the plot's height because the y range holds -0.5 .. 0.5 whatever the data.
 QString viewHints(Workbench& wb, const RedrawSettings& rs) {
-  const Store& s = wb.store();
+  Store& s = wb.store();
   const double span = s.yhi() - s.ylo();
   if (!(span > 0) || rs.plotHeight <= 0) return {};
   QStringList hints;
@@ -496,6 +525,29 @@ std::span<const double> plottedValues(const Store& store) {
   const auto n = static_cast<std::size_t>(scan.pointCount);
   if (const double* v = store.view.conditioned.valuesFor(scan)) return {v, n};
   return {scan.shownY(), n};
+}
+
+const PlottedPyramid& plottedPyramid(Store& store) {
+  PlottedPyramid& p = store.view.plotted;
+  const LoadedScan& scan = store.document.scan;
+  if (!scan.complete() || scan.pointCount < 2) {
+    p = {};
+    return p;
+  }
+  const std::span<const double> y = plottedValues(store);
+  const unsigned long generation =
+      store.view.conditioned.valuesFor(scan) ? store.view.conditioned.generation : 0;
+  if (!p.pyramid || p.values != y.data() || p.points != y.size() || p.version != scan.version ||
+      p.generation != generation) {
+    p.pyramid = std::make_shared<const MinMaxPyramid>(
+        y, std::span<const double>(scan.x(), static_cast<std::size_t>(scan.pointCount)));
+    p.owner = scan.values;
+    p.values = y.data();
+    p.points = y.size();
+    p.version = scan.version;
+    p.generation = generation;
+  }
+  return p;
 }
 
 void markRedraw(Workbench& wb, unsigned marks) {

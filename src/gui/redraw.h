@@ -15,6 +15,7 @@ struct CatalogRing;
 struct FoundPeaks;
 struct RedrawSettings;
 struct Store;
+struct PlottedPyramid;
 class Workbench;
 
 // Marks steps to run. Inside a batch they wait for its end; outside one they run at once.
@@ -44,6 +45,9 @@ void redrawScan(Workbench& wb, bool rescale);
 // the conditioned column when it belongs to the loaded scan, else the shown column as read;
 // one per point.
 std::span<const double> plottedValues(const Store& store);
+// The min/max pyramid of plottedValues, built again only for another column (null without a
+// complete scan of two points or more).
+const PlottedPyramid& plottedPyramid(Store& store);
 // The catalog lines in view of every slot at the current range and temperature.
 void findCatalogLinesInView(Workbench& wb);
 // Redraws the sticks and starts (or clears) the simulated spectrum.

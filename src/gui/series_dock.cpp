@@ -59,16 +59,9 @@ std::optional<TraceView> traceOf(Workbench& wb) {
   if (!scan.complete() || scan.pointCount < 2) return std::nullopt;
   const std::span<const double> y = plottedValues(st);
   const std::span<const double> x(scan.x(), static_cast<std::size_t>(scan.pointCount));
-  SeriesShown& s = st.view.series;
-  if (!s.pyramid || s.pyramidValues != y.data() || s.pyramidPoints != y.size() ||
-      s.pyramidVersion != scan.version) {
-    s.pyramid = std::make_shared<const MinMaxPyramid>(y, x);
-    s.pyramidValues = y.data();
-    s.pyramidPoints = y.size();
-    s.pyramidVersion = scan.version;
-  }
+  const PlottedPyramid& p = plottedPyramid(st);
   const ViewSettings v = readViewSettings(wb);
-  return TraceView{{x, y, v.conditioning.smoothing}, s.pyramid.get()};
+  return TraceView{{x, y, v.conditioning.smoothing}, p.pyramid.get()};
 }
 
 QString number(double v, int decimals) { return QString::number(v, 'f', decimals); }

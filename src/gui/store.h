@@ -78,6 +78,9 @@ struct ConditionedColumn {
   // The conditioned values: `smoothed`, or the scan's own column when neither changes it (a
   // 3,000,000-point column is not copied). Valid while the key matches the scan.
   const double* values = nullptr;
+  // Bumped whenever the values are computed again (the buffers are reused, so their address
+  // does not tell one computation from the next); 0 before the first.
+  unsigned long generation = 0;
   struct Key {
     long version = -1;
     int column = -1, derivative = -1, smoothing = -1, points = -1;
@@ -204,8 +207,7 @@ struct LoomisWoodShown {
 };
 
 // What the "Series" dock shows: its series, the members found in the catalog slot, their
-// measurements, the member in the first row and the row selected, and the envelope pyramid
-// of the conditioned column it draws from (built once per column).
+// measurements, the member in the first row and the row selected.
 struct SeriesShown {
   bool defined = false;  // members found: the rows can be drawn
   SeriesDefinition definition;
@@ -215,12 +217,6 @@ struct SeriesShown {
   int selected = 0;                         // the row Enter assigns in (0 = the first row)
   int rowsShown = 0;                        // rows in the last picture
   int rowHeight = 40;                       // pixels
-  // The pyramid of the column it was built from: the values' address, their count and the
-  // scan's version say whether it is still that column.
-  std::shared_ptr<const MinMaxPyramid> pyramid;
-  const double* pyramidValues = nullptr;
-  std::size_t pyramidPoints = 0;
-  long pyramidVersion = -1;
   std::vector<EnvelopeColumn> scratch;
 };
 
@@ -262,6 +258,19 @@ struct Document {
   LineListState lineLists;
   AssignmentTable assignments;  // the assignment table: what .lin files are written from
   bool operator==(const Document&) const = default;
+};
+
+// The min/max pyramid of the plotted values (plottedValues), which the main graph and the
+// "Series" dock draw their envelopes from: built once per column. The values' address, their
+// count and the scan's version say whether it is still that column; `owner` keeps the scan's
+// values (x, and the values unless conditioned) alive for the plots drawn from it.
+struct PlottedPyramid {
+  std::shared_ptr<const MinMaxPyramid> pyramid;
+  std::shared_ptr<const void> owner;
+  const double* values = nullptr;
+  std::size_t points = 0;
+  long version = -1;
+  unsigned long generation = 0;  // ConditionedColumn::generation of conditioned values
 };
 
 // The parts of the document an undo, a redo or a finished fit replaced, for what the command
@@ -308,6 +317,7 @@ struct VisibleExtremes {
 // How the document is shown on the main graph and the Loomis-Wood canvas.
 struct View {
   ConditionedColumn conditioned;
+  PlottedPyramid plotted;
   ZoomHistory zoom;
   PlotHandles plots;
   std::vector<int> labelPlots;  // the graph's text plots of the checked lines' labels

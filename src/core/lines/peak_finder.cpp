@@ -77,21 +77,40 @@ double interpolatedX(std::span<const double> x, double p) {
 
 Result<PeakSearchOutcome> findPeaks(std::span<const double> x, std::span<const double> processed,
                                     const PeakSearchSettings& settings, double rangeLow,
-                                    double rangeHigh, PeakStore& store) {
+                                    double rangeHigh, PeakStore& store,
+                                    unsigned long spectrumVersion) {
   store.clear();
-  store.detected_.clear();
-  if (x.size() != processed.size()) {
-    return fail(ErrorKind::BadArgument, "the x values and the spectrum differ in length");
-  }
   PeakSearchOutcome out;
-  if (processed.empty() || !mayPassThreshold(processed, settings)) return out;
-
-  const int polarity = settings.valleys ? kPeakPolarityValleys : kPeakPolarityPeaks;
   Peaks& found = store.detected_;
-  const Status called = detectPeaks(processed.data(), static_cast<long>(processed.size()),
-                                    settings.threshold, settings.width, polarity, found);
-  out.detectorCalled = true;
-  if (!called) return out;  // the detector's failures count as nothing found
+  const bool same = spectrumVersion != 0 && store.detectedVersion_ == spectrumVersion &&
+                    store.detectedFrom_ == processed.data() &&
+                    store.detectedPoints_ == processed.size() && x.size() == processed.size() &&
+                    store.detectedWith_.width == settings.width &&
+                    store.detectedWith_.threshold == settings.threshold &&
+                    store.detectedWith_.valleys == settings.valleys;
+  if (same) {
+    out.detectorCalled = store.detectorCalled_;
+    if (!store.detectorFound_) return out;
+  } else {
+    store.detected_.clear();
+    store.detectedVersion_ = 0;
+    if (x.size() != processed.size()) {
+      return fail(ErrorKind::BadArgument, "the x values and the spectrum differ in length");
+    }
+    store.detectedVersion_ = spectrumVersion;
+    store.detectedFrom_ = processed.data();
+    store.detectedPoints_ = processed.size();
+    store.detectedWith_ = settings;
+    store.detectorCalled_ = store.detectorFound_ = false;
+    if (processed.empty() || !mayPassThreshold(processed, settings)) return out;
+
+    const int polarity = settings.valleys ? kPeakPolarityValleys : kPeakPolarityPeaks;
+    const Status called = detectPeaks(processed.data(), static_cast<long>(processed.size()),
+                                      settings.threshold, settings.width, polarity, found);
+    out.detectorCalled = store.detectorCalled_ = true;
+    if (!called) return out;  // the detector's failures count as nothing found
+    store.detectorFound_ = true;
+  }
   out.detected = found.count();
 
   const double lo = std::min(rangeLow, rangeHigh);

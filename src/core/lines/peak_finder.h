@@ -81,11 +81,18 @@ class PeakStore {
   std::size_t count_ = 0;
   mutable std::uint64_t id_ = 0;  // 0: changed since it was last named
   // The detector's raw result of the last search, kept so that the next search reuses its
-  // buffers (no allocation per redraw once they are large enough).
+  // buffers (no allocation per redraw once they are large enough), and what it was found in:
+  // the spectrum's version (0: none), its values and points, the settings and the outcome.
   Peaks detected_;
+  unsigned long detectedVersion_ = 0;
+  const double* detectedFrom_ = nullptr;
+  std::size_t detectedPoints_ = 0;
+  PeakSearchSettings detectedWith_;
+  bool detectorCalled_ = false, detectorFound_ = false;
 
   friend Result<PeakSearchOutcome> findPeaks(std::span<const double>, std::span<const double>,
-                                             const PeakSearchSettings&, double, double, PeakStore&);
+                                             const PeakSearchSettings&, double, double, PeakStore&,
+                                             unsigned long);
 };
 
 // Runs the peak search over the processed spectrum `processed` (the conditioned column as
@@ -100,9 +107,14 @@ class PeakStore {
 // The two limits may come in either order (a scan with a negative step): the lower one is
 // taken as the lower limit. The store is always rewritten (empty when nothing is kept).
 // Fails (BadArgument) when x and processed differ in length; the store is then empty.
+// spectrumVersion, when not 0, names the processed values as they are: a search of the same
+// version, values and settings as the store's last one (a zoom or a scroll) takes the
+// extrema that search found instead of running the pre-check and the detector again. The
+// caller gives another version whenever the values change.
 Result<PeakSearchOutcome> findPeaks(std::span<const double> x, std::span<const double> processed,
                                     const PeakSearchSettings& settings, double rangeLow,
-                                    double rangeHigh, PeakStore& store);
+                                    double rangeHigh, PeakStore& store,
+                                    unsigned long spectrumVersion = 0);
 
 // The harmonic panel's frequency of a measured line at x (MHz): x * measured / aliased, the
 // multiplication first (3 and 2 turn 100.0 into 150.0). `aliased` must not be 0.

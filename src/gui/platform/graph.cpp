@@ -11,6 +11,7 @@
 
 #include "core/spectrum/line_envelope.h"
 #include "core/text/memory.h"
+#include "gui/platform/envelope_trace.h"
 #include "gui/platform/graph_pane.h"
 
 namespace mw {
@@ -60,6 +61,8 @@ Graph::Graph(QWidget* parent) : QCustomPlot(parent) {
   // On screen the layers are drawn after the layout is worked out (afterLayout); a page or a
   // figure is drawn through draw().
   connect(this, &QCustomPlot::afterLayout, this, &Graph::keepTextsInside);
+  // The envelope plots follow the plot area's width (a resized window, a figure's layout).
+  connect(this, &QCustomPlot::afterLayout, this, &Graph::fillEnvelopes);
   // The panel's own colour around the plot area, so the graph sits in the window like the
   // other controls (a transparent background grabs as black offscreen).
   setBackground(palette().window());
@@ -125,7 +128,7 @@ int Graph::plotXYInPane(const double* x, const double* y, long n, int plotType, 
   styleGraph(g, plotType, false, color);
   fillGraph(g, n, x, 0, 0, y, false);
   g->setVisible(pane_->shown());
-  Plot p{Kind::Graph, g, nullptr, color};
+  Plot p{Kind::Graph, g, nullptr, color, {}};
   p.pane = true;
   const int h = store(p);
   pane_->fitY();
@@ -249,7 +252,7 @@ int Graph::plotXY(const double* x, const double* y, long n, int plotType, bool m
   QCPGraph* g = takeGraph();
   styleGraph(g, plotType, markers, color);
   fillGraph(g, n, x, 0, 0, y, false);
-  return store({Kind::Graph, g, nullptr, color});
+  return store({Kind::Graph, g, nullptr, color, {}});
 }
 
 int Graph::plotWaveform(const double* y, long n, double x0, double dx, int plotType, bool markers,
@@ -257,7 +260,7 @@ int Graph::plotWaveform(const double* y, long n, double x0, double dx, int plotT
   QCPGraph* g = takeGraph();
   styleGraph(g, plotType, markers, color);
   fillGraph(g, n, nullptr, x0, dx, y, false);
-  return store({Kind::Graph, g, nullptr, color});
+  return store({Kind::Graph, g, nullptr, color, {}});
 }
 
 int Graph::plotSticks(const double* pos, const double* height, long n, int plotType, int color) {
@@ -266,7 +269,35 @@ int Graph::plotSticks(const double* pos, const double* height, long n, int plotT
   g->setLineStyle(QCPGraph::lsImpulse);
   g->setAdaptiveSampling(false);  // every stick must show, however dense
   fillGraph(g, n, pos, 0, 0, height, true);
-  return store({Kind::Graph, g, nullptr, color});
+  return store({Kind::Graph, g, nullptr, color, {}});
+}
+
+int Graph::plotEnvelope(std::span<const double> x, std::shared_ptr<const MinMaxPyramid> pyramid,
+                        std::shared_ptr<const void> keep, int plotType, int color) {
+  QCPGraph* g = takeGraph();
+  styleGraph(g, plotType == kSpikes || plotType == kThickLine ? plotType : kThinLine, false, color);
+  // The points handed over are already those the pixels show: QCustomPlot's own sampling
+  // would only cost time.
+  g->setAdaptiveSampling(false);
+  auto trace = std::make_shared<EnvelopeTrace>();
+  trace->x = x;
+  trace->pyramid = std::move(pyramid);
+  trace->keep = std::move(keep);
+  const int h = store({Kind::Graph, g, nullptr, color, trace});
+  fillEnvelopes();
+  return h;
+}
+
+void Graph::fillEnvelopes() {
+  // Pixel columns of the plot area on the device (a high-resolution screen has more); before
+  // the first layout, the widget's width.
+  const int logical = axisRect()->width() > 0 ? axisRect()->width() : width();
+  const double scale = drawingScale_ > 0.0 ? drawingScale_ : devicePixelRatioF();
+  const int columns = std::max(1, static_cast<int>(std::lround(logical * scale)));
+  const QCPRange r = xAxis->range();
+  for (auto& [handle, p] : plots_)
+    if (p.trace)
+      fillEnvelopeTrace(*p.graph, *p.trace, r.lower, r.upper, columns, columns_, envelopeBuffer_);
 }
 
 int Graph::plotRectangle(double x1, double y1, double x2, double y2, int outline, int fill) {
@@ -275,7 +306,7 @@ int Graph::plotRectangle(double x1, double y1, double x2, double y2, int outline
   r->bottomRight->setCoords(std::max(x1, x2), std::min(y1, y2));
   r->setPen(QPen(rgb(outline)));
   r->setBrush(fill < 0 ? QBrush(Qt::NoBrush) : QBrush(rgb(fill)));
-  return store({Kind::Rect, nullptr, r, outline});
+  return store({Kind::Rect, nullptr, r, outline, {}});
 }
 
 int Graph::plotText(double x, double y, const QString& text, int color) {
@@ -284,7 +315,7 @@ int Graph::plotText(double x, double y, const QString& text, int color) {
   t->setText(text);
   t->setColor(rgb(color));
   t->setFont(textFont_);
-  return store({Kind::Text, nullptr, t, color});
+  return store({Kind::Text, nullptr, t, color, {}});
 }
 
 QString Graph::textOf(int handle) const {
@@ -438,6 +469,7 @@ QRectF Graph::rectangleOf(int handle) const {
 
 void Graph::setXRange(double lo, double hi) {
   xAxis->setRange(lo, hi);
+  fillEnvelopes();
   requestReplot();
 }
 void Graph::setYRange(double lo, double hi) {
@@ -578,7 +610,10 @@ void Graph::paintWhite(QCPPainter& painter, int width, int height, const LeftOut
       hidden.emplace_back(h, plotVisible(h));
       setPlotVisible(h, false);
     }
+  // A figure at a higher resolution than the screen gets the envelope of its own pixels.
+  drawingScale_ = std::max(1.0, std::abs(painter.worldTransform().m11()));
   toPainter(&painter, width, height);
+  drawingScale_ = 0.0;
   for (const auto& [h, shown] : hidden) setPlotVisible(h, shown);
   for (QCPItemTracer* c : cursors_) c->setVisible(cursorsShown);
   setBackground(screenBackground);

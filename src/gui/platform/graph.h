@@ -13,8 +13,11 @@
 #include <QStringList>
 #include <map>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
+
+#include "core/series/envelope.h"
 
 class QPaintDevice;
 class QPrinter;
@@ -22,6 +25,7 @@ class QRubberBand;
 
 namespace mw {
 
+struct EnvelopeTrace;
 class GraphPane;
 
 // What a drawing of the graph on white leaves out of the graph as the screen shows it.
@@ -52,6 +56,14 @@ class Graph : public QCustomPlot {
   // y values at x0 + i*dx.
   int plotWaveform(const double* y, long n, double x0, double dx, int plotType, bool markers,
                    int color);
+  // A long trace (x rising or falling, the values those the pyramid was built over) drawn from
+  // its exact envelope: at every drawing, and at every change of the x range, the graph hands
+  // QCustomPlot the points in view when there are no more than two per pixel column of the plot
+  // area, otherwise each column's least and greatest value (envelope_trace.h). `keep` holds
+  // what x and the values live in for as long as the plot is drawn. A line or spikes, without
+  // markers.
+  int plotEnvelope(std::span<const double> x, std::shared_ptr<const MinMaxPyramid> pyramid,
+                   std::shared_ptr<const void> keep, int plotType, int color);
   // The pane under the plot area (graph_pane.h), for the residual of a fit: same x range as
   // the plot area, its own y range fitted to what it shows. Its plots are drawn only while it
   // is shown; the x axis's name and tick labels go to the lowest of the two.
@@ -191,8 +203,9 @@ class Graph : public QCustomPlot {
     QCPGraph* graph = nullptr;
     QCPAbstractItem* item = nullptr;
     int color = 0;
-    bool pane = false;   // drawn in the pane, on its axes
-    bool wanted = true;  // a pane plot's visibility while the pane is shown
+    std::shared_ptr<EnvelopeTrace> trace;  // of an envelope plot
+    bool pane = false;                     // drawn in the pane, on its axes
+    bool wanted = true;                    // a pane plot's visibility while the pane is shown
   };
 
   QCPGraph* takeGraph(bool inPane = false);
@@ -204,6 +217,8 @@ class Graph : public QCustomPlot {
                  bool sticks);
   // Texts that would reach past the plot area are put on the inner side of their point.
   void keepTextsInside();
+  // The envelope plots filled again for the x range and the plot area's width in pixels.
+  void fillEnvelopes();
   int nearestCursor(const QPointF& pixel) const;
   void moveCursorTo(int which, const QPointF& pixel);
 
@@ -212,8 +227,11 @@ class Graph : public QCustomPlot {
   QString xName_ = "Frequency (MHz)";
   bool xTickLabels_ = true;
   std::vector<std::pair<int, QString>> legendEntries_;  // as setLegend last made it
-  std::vector<QCPGraph*> spareGraphs_;  // removed plots kept for reuse (no allocation per redraw)
-  std::vector<long> envelope_;          // indices kept of a long line (kept for its capacity)
+  std::vector<QCPGraph*> spareGraphs_;   // removed plots kept for reuse (no allocation per redraw)
+  std::vector<long> envelope_;           // indices kept of a long line (kept for its capacity)
+  std::vector<EnvelopeColumn> columns_;  // of an envelope plot's fill (kept for its capacity)
+  QVector<QCPGraphData> envelopeBuffer_;
+  double drawingScale_ = 0.0;  // device pixels per point of a figure being drawn (0: the screen)
   int nextHandle_ = 1;
   QCPItemTracer* cursors_[2];
   QCPTextElement* title_;

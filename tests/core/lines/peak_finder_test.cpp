@@ -136,6 +136,45 @@ TEST(FindPeaks, StoreIsRewrittenAndKeepsItsCapacity) {
   EXPECT_NEAR(store.frequency(0), 20.0, 1e-6);
 }
 
+// A zoom searches the same spectrum again with another window: with a version the detection
+// is taken from the last search, and the kept peaks are those a fresh search keeps. Another
+// version, other settings or another length search again.
+TEST(FindPeaks, AVersionedSearchReusesTheDetectionOnlyForTheSameSpectrumAndSettings) {
+  Spectrum s = gaussians(0.0, 0.05, 4000, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100});
+  PeakStore zoomed;
+  struct Window {
+    double lo, hi;
+  } windows[] = {{-1.0, 1000.0}, {15.0, 35.0}, {55.0, 95.0}, {200.0, 300.0}};
+  for (const Window& w : windows) {
+    PeakStore fresh;
+    ASSERT_TRUE(findPeaks(s.x, s.y, {5, 1.0, false}, w.lo, w.hi, fresh));
+    const auto r = findPeaks(s.x, s.y, {5, 1.0, false}, w.lo, w.hi, zoomed, 7);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->detected, 10);
+    EXPECT_EQ(zoomed, fresh) << w.lo << " .. " << w.hi;
+  }
+  // The values changed in place under the same version are not looked at: the caller's
+  // version is what tells (the program bumps it with every conditioning).
+  const Spectrum moved = gaussians(0.0, 0.05, 4000, {12, 22});
+  s.y = moved.y;
+  ASSERT_TRUE(findPeaks(s.x, s.y, {5, 1.0, false}, -1.0, 1000.0, zoomed, 7));
+  EXPECT_EQ(zoomed.size(), 10u);
+  // A new version, or the same one with another threshold or polarity, searches again.
+  ASSERT_TRUE(findPeaks(s.x, s.y, {5, 1.0, false}, -1.0, 1000.0, zoomed, 8));
+  ASSERT_EQ(zoomed.size(), 2u);
+  EXPECT_NEAR(zoomed.frequency(0), 12.0, 1e-6);
+  s.y = gaussians(0.0, 0.05, 4000, {33}).y;
+  ASSERT_TRUE(findPeaks(s.x, s.y, {5, 2.0, false}, -1.0, 1000.0, zoomed, 8));
+  ASSERT_EQ(zoomed.size(), 1u);
+  EXPECT_NEAR(zoomed.frequency(0), 33.0, 1e-6);
+  ASSERT_TRUE(findPeaks(s.x, s.y, {5, -2.0, true}, -1.0, 1000.0, zoomed, 8));  // no valleys
+  EXPECT_TRUE(zoomed.empty());
+  // A copy (the undo history's) carries the peaks, not the detection: it searches afresh.
+  PeakStore copy = zoomed;
+  ASSERT_TRUE(findPeaks(s.x, s.y, {5, 2.0, false}, -1.0, 1000.0, copy, 8));
+  EXPECT_EQ(copy.size(), 1u);
+}
+
 TEST(FindPeaks, MismatchedLengthsFail) {
   const std::vector<double> x{1, 2, 3};
   const std::vector<double> y{1, 2};
