@@ -100,6 +100,47 @@ AssignmentEdit assignMembers(Workbench& wb, std::size_t first, std::size_t last)
   return addAssignmentRows(wb, rows);
 }
 
+// The members' measurements as the assignment table holds them (the measurements are the
+// view's, the table is the document's): a measurement stands while the table has a row of the
+// dock's slot for its member's transition at that observed frequency; one the table no longer
+// holds (undone, deleted) goes with its obs - calc; a row the table holds for a member without
+// that measurement (redone, edited, read with a workspace) is shown as the table gives it.
+void followAssignmentTable(Workbench& wb) {
+  SeriesShown& s = wb.store().view.series;
+  const CatalogLines* lines = slotLines(wb, s.definition.slot);
+  if (!s.defined || lines == nullptr || !s.definition.frequencies.empty()) return;
+  const std::vector<AssignmentRow>& rows = wb.store().document.assignments.rows;
+  const auto sameTransition = [&](const AssignmentRow& r, const SeriesMember& m) {
+    const auto q = static_cast<std::size_t>(r.quantumCount);
+    if (r.slot != s.definition.slot || q != m.quantum.upper.size() || q != m.quantum.lower.size() ||
+        r.catalogFrequency != lines->frequency[static_cast<std::size_t>(m.line)])
+      return false;
+    for (std::size_t k = 0; k < q; ++k)
+      if (r.upper[k] != m.quantum.upper[k] || r.lower[k] != m.quantum.lower[k]) return false;
+    return true;
+  };
+  s.measured.resize(s.members.size());
+  for (std::size_t i = 0; i < s.members.size(); ++i) {
+    const SeriesMember& m = s.members[i];
+    SeriesMeasurement& r = s.measured[i];
+    const AssignmentRow* held = nullptr;
+    if (m.present())
+      for (const AssignmentRow& row : rows)
+        if (sameTransition(row, m)) {
+          held = &row;
+          if (r.found && row.observed == r.observed) break;  // the measurement's own row
+        }
+    if (held == nullptr) {
+      r = {};
+    } else if (!r.found || held->observed != r.observed) {
+      r = {};
+      r.found = true;
+      r.observed = held->observed;
+      r.error = held->uncertainty;
+    }
+  }
+}
+
 }  // namespace
 
 SeriesSettings seriesSettingsFromDock(Workbench& wb) {
@@ -169,6 +210,7 @@ void drawSeriesDock(Workbench& wb) {
   SeriesShown& s = wb.store().view.series;
   SeriesRowsView* view = wb.ui.seriesPanel->SERIESROWS;
   const std::optional<TraceView> t = traceOf(wb);
+  followAssignmentTable(wb);
   if (!s.defined || !t) {
     view->setRows({}, {}, s.rowHeight);
     s.rowsShown = 0;
@@ -240,6 +282,7 @@ void measureSeriesRow(Workbench& wb, int row, std::optional<std::pair<double, do
     sayOnDock(wb, QString("m = %1 is not in the catalog: nothing to assign.").arg(m.m));
     return;
   }
+  followAssignmentTable(wb);
   SeriesSettings settings = seriesSettingsFromDock(wb);
   if (!fit && !range) settings.fitShape.reset();
   const FollowPolynomial follow = followOf(s.members, s.measured, settings);
@@ -283,6 +326,40 @@ void centreGraphOnSeriesRow(Workbench& wb, int row, double fraction) {
   r.xhi = at + settings.widthMHz / 2;
   fitYToVisibleData(wb, r);
   showView(wb, r, true);
+}
+
+bool seriesFromCatalogLine(Workbench& wb, int slot, int line) {
+  const CatalogLines* lines = slotLines(wb, slot);
+  if (lines == nullptr || line < 0 || line >= lines->lineCount()) return false;
+  const std::optional<QuantumPair> q =
+      catalogQuantumPair(lines->quantumText[static_cast<std::size_t>(line)], lines->quantumCount);
+  if (!q || q->upper.empty()) {
+    showMessage(wb, "Series",
+                "This line's quantum numbers do not read as numbers: no series can follow it.");
+    return false;
+  }
+  Ui::Series& p = *wb.ui.seriesPanel;
+  setCtrlValue(p.SERIESSLOT, slot);
+  p.SERIESFIRST->setText(QString::fromStdString(quantumPairText(*q)));
+  // The dock's step where it fits these numbers; else the first number of each state up by one.
+  const Result<QuantumPair> step = parseQuantumPair(p.SERIESSTEP->text().toStdString());
+  if (!step || step->upper.size() != q->upper.size()) {
+    QuantumPair by;
+    by.upper.assign(q->upper.size(), 0);
+    by.lower.assign(q->lower.size(), 0);
+    by.upper[0] = by.lower[0] = 1;
+    p.SERIESSTEP->setText(QString::fromStdString(quantumPairText(by)));
+  }
+  // The line is member m = 0, in the first row.
+  setCtrlValue(p.SERIESMMIN, 0);
+  if (p.SERIESMMAX->value() < 0) setCtrlValue(p.SERIESMMAX, 19);
+  wb.showPanel("Series", true);
+  if (!defineSeriesFromDock(wb)) return false;
+  SeriesShown& s = wb.store().view.series;
+  s.top = 0;
+  s.selected = 0;
+  drawSeriesDock(wb);
+  return true;
 }
 
 SeriesSetup captureSeriesSetup(Workbench& wb) {

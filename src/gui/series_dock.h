@@ -43,6 +43,11 @@ void scaleSeriesRows(Workbench& wb, double factor);
 // one new zoom level as wide as the row.
 void centreGraphOnSeriesRow(Workbench& wb, int row, double fraction);
 
+// "Series from this line": the dock shown with line `line` of slot `slot` as member m = 0 in
+// the first row (the dock's step kept where it fits the line's quantum numbers, else the first
+// number of each state up by one). False, with a message, where its numbers do not read.
+bool seriesFromCatalogLine(Workbench& wb, int slot, int line);
+
 // The dock as the workspace keeps it, and back (the series found again in its slot).
 SeriesSetup captureSeriesSetup(Workbench& wb);
 void applySeriesSetup(Workbench& wb, const SeriesSetup& s);

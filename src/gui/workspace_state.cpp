@@ -124,7 +124,9 @@ void openData(Workbench& wb, const DataSetup& d, std::vector<std::string>& notes
     return;
   }
   Store& s = wb.store();
-  if (s.document.scan.sourceScan != d.scan && d.scan >= 1)
+  // A two-column file is one scan: scan 1 (what a workspace naming no scan asks for) is it.
+  const bool onlyScan = s.document.scan.sourceScan == 0 && d.scan == 1;
+  if (s.document.scan.sourceScan != d.scan && d.scan >= 1 && !onlyScan)
     notes.push_back("data.scan " + std::to_string(d.scan) + " was not read; scan " +
                     std::to_string(s.document.scan.sourceScan) + " is shown");
   if (s.document.scan.shownColumn + 1 != column)

@@ -10,9 +10,14 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QTest>
+#include <cstdio>
 #include <string>
 
+#include "core/fit/line_models.h"
 #include "gui/gui_support.h"
 #include "gui/platform/graph.h"
 #include "gui/x_session.h"
@@ -125,6 +130,79 @@ void placementBody() {
     b->showPanel(name, false);
     settle();
   }
+}
+
+// The scrolling frame a panel's content sits in.
+QScrollArea* frameOf(QWidget* panel) {
+  for (QWidget* w = panel->parentWidget(); w; w = w->parentWidget())
+    if (auto* a = qobject_cast<QScrollArea*>(w)) return a;
+  return nullptr;
+}
+
+// On a 1600 px wide screen the fit panel docks beside the graph with every column of its
+// lines table in view, and the main panel keeps its whole width: no sideways scroll in
+// either.
+void fitPanelBody() {
+  // 600 points from 240000 MHz, 0.05 MHz apart: three Voigt lines over 2, with noise of a
+  // laboratory scan (0.05 peak to peak), so the centres show as many decimals as real ones.
+  LineShapeParameters p{0.3, 1, 0.05};
+  p.lorentzWidth = 0.2;
+  const double lines[] = {100.37, 40.0, 230.81, 25.0, 355.5, 60.0};
+  std::string text = "fit panel placement scan\n";
+  char line[80];
+  for (int j = 0; j < 600; ++j) {
+    std::snprintf(line, sizeof line, "%.2f %.12f\n", 240000.0 + 0.05 * j,
+                  2.0 + lineModel(LineShape::Voigt, j, lines, 6, p) +
+                      0.05 * (((j * 7919) % 101) / 100.0 - 0.5));
+    text += line;
+  }
+  Bench b;
+  test::openFile(b, test::writeTemp("placement-voigt.dat", text));
+  b.drive().set("Analy", "THRESHOLD", 10.0);
+  QMainWindow* main = b->mainWindow();
+  b->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main, 10000));
+  settle();
+  b->invoke("SHOWFIT");
+  settle();
+  QDockWidget* d = b->panelDock("FitLines");
+  ASSERT_FALSE(d->isFloating());
+  b.drive().set("FitLines", "SWITCH", 0);
+  b.drive().set("FitLines", "ConstBase", 2.0);
+  b.drive().commit("FitLines", "LineChoice", 3);  // Voigt: both widths in the table
+  b.drive().set("FitLines", "FITWIDTH", 1);
+  b.drive().press("FitLines", "Fit2");
+  auto* table = qobject_cast<QTableWidget*>(b->ctrl("FitLines", "LINETABLE"));
+  settle();
+  expectOnScreen(main, "main window");
+  auto* mainFrame = qobject_cast<QScrollArea*>(main->centralWidget());
+  ASSERT_NE(mainFrame, nullptr);
+  EXPECT_EQ(mainFrame->horizontalScrollBar()->maximum(), 0)
+      << "the main panel scrolls sideways: " << mainFrame->viewport()->width() << " px shown of "
+      << mainFrame->widget()->minimumSizeHint().width() << "; the fit panel's dock is "
+      << d->width() << " px";
+  QScrollArea* fitFrame = frameOf(b->panel("FitLines"));
+  ASSERT_NE(fitFrame, nullptr);
+  EXPECT_EQ(fitFrame->horizontalScrollBar()->maximum(), 0) << "the fit panel scrolls sideways";
+  ASSERT_GT(table->rowCount(), 0);
+  EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << "the lines table scrolls sideways";
+  for (int c = 0; c < table->columnCount(); ++c)
+    for (int r = 0; r < table->rowCount(); ++r)
+      if (table->item(r, c))
+        EXPECT_GE(table->columnWidth(c),
+                  table->fontMetrics().horizontalAdvance(table->item(r, c)->text()))
+            << r << ' ' << c;
+}
+
+TEST(Windows, FitPanelDocksOnA1600PixelScreen) {
+  if (!test::underX()) {
+    const test::XRun r =
+        test::runUnderX("Windows.FitPanelDocksOnA1600PixelScreen", QSize(1600, 1000));
+    if (r.skipped) GTEST_SKIP() << r.reason;
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return;
+  }
+  fitPanelBody();
 }
 
 TEST(Windows, StayOnASmallScreen) {

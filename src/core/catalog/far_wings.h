@@ -11,11 +11,13 @@
 // through one real FFT of a power-of-two length. Each point then holds exactly the cubic
 // interpolation of every line's far part at that point from its values at the grid offsets.
 //
-// Error of that interpolation, per line and relative to its height: h^4 max|f''''| 9 / 384
-// with f the far part and h the grid step; with the split below it stays under 1e-9 for a grid
-// step of a tenth of the width and under ~2e-7 for the coarsest grids (a step above the
-// width), where the far part starts at 32 steps. The FFT adds rounding of ~1e-16 of the sum of
-// the heights.
+// Error of that interpolation, per line: at most h^4 max|f''''| 9 / 384 with f the far part
+// (times the height) and h the grid step, so it falls with the fourth power of the grid step
+// over the split's distances below. Measured against the sum of every line at every point
+// (simulation_wings_test): ~1e-9 of the spectrum's largest value on a grid of a tenth of the
+// width, at most 2e-8 on a grid coarser than the width (where the far part starts at 32
+// steps), for Lorentzians and Voigts of orders 0 to 2. The FFT adds rounding of ~1e-16 of the
+// largest height times the number of lines.
 #pragma once
 
 #include <functional>

@@ -260,9 +260,10 @@ QTableWidgetItem* centreValue(double centre, double error) {
 void wholeColumns(Workbench& wb) {
   QTableWidget* t = wb.ui.fitPanel->LINETABLE;
   t->resizeColumnsToContents();
-  // A centre in MHz with nine decimals, an amplitude, errors and widths in "g" form.
-  static const char* const typical[] = {"240000.000000", "0.000123", "-12345.6", "0.000123",
-                                        "0.123456",      "0.000123", "0.123456", "0.000123"};
+  // A centre in MHz with six decimals, an amplitude and widths in "g" form, errors to two
+  // digits.
+  static const char* const typical[] = {"240000.000000", "0.00012", "-12345.6", "0.00012",
+                                        "0.123456",      "0.00012", "0.123456", "0.00012"};
   const int pad = t->fontMetrics().horizontalAdvance(" ");
   // The frame, the vertical scroll bar and a pixel each side so the last column is not cut.
   int width = 2 * t->frameWidth() + t->verticalScrollBar()->sizeHint().width() + 2;
@@ -297,15 +298,15 @@ void showFittedLines(Workbench& wb) {
     t->setItem(r, c, has ? tableValue(w, 6) : new QTableWidgetItem("-"));
     t->setItem(r, c + 1,
                !has              ? new QTableWidgetItem("-")
-               : fit.widthFitted ? tableValue(error, 3)
+               : fit.widthFitted ? tableValue(error, 2)
                                  : new QTableWidgetItem("fixed"));
   };
   for (int r = 0; r < static_cast<int>(fit.lines.size()); ++r) {
     const FittedLine& l = fit.lines[static_cast<std::size_t>(r)];
     t->setItem(r, 0, centreValue(l.centre, l.centreError));
-    t->setItem(r, 1, tableValue(l.centreError, 3));
+    t->setItem(r, 1, tableValue(l.centreError, 2));
     t->setItem(r, 2, tableValue(l.amplitude, 6));
-    t->setItem(r, 3, tableValue(l.amplitudeError, 3));
+    t->setItem(r, 3, tableValue(l.amplitudeError, 2));
     width(fit.hasGaussianWidth, fit.fittedWidth, fit.fittedWidthError, r, 4);
     width(fit.hasLorentzWidth, fit.fittedLorentzWidth, fit.fittedLorentzWidthError, r, 6);
     // A line drawn alone has its centre in bold.

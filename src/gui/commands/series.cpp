@@ -2,6 +2,7 @@
 // Series), and the gestures on its rows: a click centres the main graph there, a drag fits
 // and assigns the line under it, Enter assigns the strongest peak near the prediction, Up and
 // Down move the series by one member, + and - and the wheel widen or narrow every row.
+#include <QMenu>
 #include <QObject>
 #include <cmath>
 
@@ -10,6 +11,7 @@
 #include "gui/commands/registration.h"
 #include "gui/controls.h"
 #include "gui/panels.h"
+#include "gui/platform/catalog_table_view.h"
 #include "gui/platform/series_rows_view.h"
 #include "gui/redraw.h"
 #include "gui/series_dock.h"
@@ -38,12 +40,44 @@ void fitAllRows(Workbench& wb, const Event&) {
 
 void redrawSeries(Workbench& wb, const Event&) { drawSeriesDock(wb); }
 
+// The catalog table's context menu: "Series from this line" opens the dock with the line
+// under the pointer as the first member, in the first row; dimmed off a listed line.
+void showCatalogTableMenu(Workbench& wb, CatalogTable* table, QPoint at) {
+  for (QMenu* old : table->findChildren<QMenu*>("SERIESMENU", Qt::FindDirectChildrenOnly)) {
+    old->setObjectName(QString());
+    old->close();
+    old->deleteLater();
+  }
+  const QModelIndex index = table->indexAt(at);
+  const std::vector<CatalogTableRow>& rows = table->rows();
+  const bool listed = index.isValid() && index.row() < static_cast<int>(rows.size());
+  auto* menu = new QMenu(table);
+  menu->setObjectName("SERIESMENU");
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  QAction* fromLine = menu->addAction("Series from this line");
+  fromLine->setObjectName("series_from_line");
+  fromLine->setEnabled(listed);
+  if (listed) {
+    const CatalogTableRow& r = rows[static_cast<std::size_t>(index.row())];
+    QObject::connect(fromLine, &QAction::triggered, menu, [&wb, slot = r.slot, line = r.line] {
+      RedrawBatch batch(wb);
+      seriesFromCatalogLine(wb, slot, line);
+    });
+  }
+  menu->popup(table->viewport()->mapToGlobal(at));
+}
+
 constexpr double kWidthStep = 1.25;  // +/- and each wheel step
 constexpr const char* kAssignStep = "Assign from Series Row";
 
 }  // namespace
 
 void connectSeriesRows(Workbench& wb) {
+  for (CatalogTable* t : {wb.ui.linesPanel->TABLE, wb.ui.harmonicLinesPanel->TABLE}) {
+    t->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(t, &QWidget::customContextMenuRequested, t,
+                     [&wb, t](QPoint at) { showCatalogTableMenu(wb, t, at); });
+  }
   SeriesRowsView* v = wb.ui.seriesPanel->SERIESROWS;
   QObject::connect(v, &SeriesRowsView::rowClicked, v, [&wb](int row, double fraction) {
     RedrawBatch batch(wb);
@@ -96,6 +130,10 @@ void registerSeriesCommands(Registry& r) {
   r.add("Series_FitAll", fitAllRows);
   r.add("Series_Follow", redrawSeries);
   r.add("Series_Redraw", redrawSeries);
+  // An undo or redo of an assignment: the rows show the table as it is again.
+  r.addRedisplay([](Workbench& wb, const DocumentChanged& changed) {
+    if (changed.assignments && wb.panelVisible("Series")) drawSeriesDock(wb);
+  });
 }
 
 }  // namespace mw

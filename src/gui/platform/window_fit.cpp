@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
 
@@ -28,7 +29,11 @@ class ScrollingFrame : public QScrollArea {
   QSize sizeHint() const override {
     QSize s = widget() ? widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) : kSmallest;
     s += QSize(2 * frameWidth(), 2 * frameWidth());
-    return s.boundedTo(availableArea(this).size() * 9 / 10);
+    const QSize most = availableArea(this).size() * 9 / 10;
+    // Taller than it can be, it scrolls up and down: its scroll bar takes from the width the
+    // content needs, so it is asked for too (else the content would scroll sideways as well).
+    if (s.height() > most.height()) s.rwidth() += verticalScrollBar()->sizeHint().width();
+    return s.boundedTo(most);
   }
   QSize minimumSizeHint() const override { return kSmallest; }
 

@@ -5,12 +5,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
 #include <QTest>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "core/workspace/workspace.h"
 #include "gui/gui_support.h"
+#include "gui/platform/catalog_table_view.h"
 #include "gui/platform/series_rows_view.h"
 #include "gui/undo_history.h"
 #include "gui/workspace_state.h"
@@ -214,6 +219,98 @@ TEST(SeriesDock, AnAssignmentFromARowIsOneUndoableStep) {
   EXPECT_EQ(table.rows, first.rows);
   edit("EREDO");
   EXPECT_EQ(table.rows, both.rows);
+}
+
+// A workspace naming no scan of a two-column file reads it without a note, and the catalog
+// table's context menu, opened with a right click on a row, starts a series there: "Series
+// from this line" opens the dock with that line as member m = 0 of its slot, in the first row.
+TEST(SeriesDock, TheCatalogTablesMenuStartsASeriesFromTheLineUnderThePointer) {
+  Bench b;
+  openWorkspace(b, files().workspace);
+  for (const auto& m : b.dialogs->messages)
+    EXPECT_FALSE(m.text.contains("data.scan")) << m.text.toStdString();
+  b.drive().press("Series", "SERIESCLOSE");
+  ASSERT_FALSE(b->panelVisible("Series"));
+  b.drive().press("Analy", "ShowLines");
+  ASSERT_TRUE(b->panelVisible("Lines"));
+  const int J = 3;
+  const double at = files().f.predicted(J);
+  b.graph().setCursorPos(1, at - 3.0, b.store().ylo());
+  b.graph().setCursorPos(2, at + 3.0, b.store().yhi());
+  b.drive().menu("ZIP");
+  auto* table = qobject_cast<CatalogTable*>(b->ctrl("Lines", "TABLE"));
+  ASSERT_NE(table, nullptr);
+  int row = -1;
+  for (std::size_t r = 0; r < table->rows().size(); ++r)
+    if (std::fabs(table->rows()[r].frequency - at) < 1e-6) row = static_cast<int>(r);
+  ASSERT_GE(row, 0) << "the member's line is listed";
+  b->mainWindow()->show();
+  QApplication::processEvents();
+  const auto rightClick = [&](QPoint p) {
+    QContextMenuEvent e(QContextMenuEvent::Mouse, p, table->viewport()->mapToGlobal(p));
+    QApplication::sendEvent(table->viewport(), &e);
+    QApplication::processEvents();
+    return table->findChild<QMenu*>("SERIESMENU");
+  };
+  // Below the listed rows the item is dimmed.
+  QMenu* menu = rightClick(QPoint(5, table->viewport()->height() - 3));
+  ASSERT_NE(menu, nullptr);
+  QAction* item = menu->findChild<QAction*>("series_from_line");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), QString("Series from this line"));
+  EXPECT_FALSE(item->isEnabled());
+  menu->close();
+  QApplication::processEvents();
+  menu = rightClick(table->visualRect(table->model()->index(row, 2)).center());
+  ASSERT_NE(menu, nullptr);
+  item = menu->findChild<QAction*>("series_from_line");
+  ASSERT_TRUE(item && item->isEnabled());
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+  QApplication::processEvents();
+  ASSERT_TRUE(b->panelVisible("Series"));
+  EXPECT_EQ(qobject_cast<QLineEdit*>(b->ctrl("Series", "SERIESFIRST"))->text(), "4 : 3");
+  EXPECT_EQ(b.drive().ival("Series", "SERIESSLOT"), 0);
+  const SeriesShown& s = b.store().view.series;
+  ASSERT_TRUE(s.defined);
+  EXPECT_EQ(s.top, 0);
+  ASSERT_FALSE(s.members.empty());
+  EXPECT_EQ(s.members[0].quantum.upper, std::vector<int>{J + 1});
+  EXPECT_DOUBLE_EQ(s.members[0].predicted, at);
+  ASSERT_FALSE(rowsOf(b)->labels().isEmpty());
+  EXPECT_TRUE(rowsOf(b)->labels()[0].contains("4 : 3")) << rowsOf(b)->labels()[0].toStdString();
+}
+
+// The rows follow the assignment table: a real Ctrl+Z on an assignment made with Enter takes
+// its obs - calc and its label from the row, Ctrl+Shift+Z brings both back.
+TEST(SeriesDock, UndoTakesTheUndoneAssignmentFromItsRow) {
+  Bench b;
+  openWorkspace(b, files().workspace);
+  QMainWindow* w = b->mainWindow();
+  w->show();
+  QApplication::setActiveWindow(w);
+  QApplication::processEvents();
+  SeriesRowsView* view = rowsOf(b);
+  ASSERT_NE(view, nullptr);
+  const SeriesShown& s = b.store().view.series;
+  ASSERT_TRUE(s.defined);
+  const auto label = [&] { return rowsOf(b)->labels().value(0); };
+  ASSERT_FALSE(label().contains("obs ")) << label().toStdString();
+  QTest::keyClick(view, Qt::Key_Return);  // m = 0, the selected first row
+  ASSERT_TRUE(s.measured[0].found);
+  ASSERT_EQ(b.store().document.assignments.rows.size(), 1u);
+  EXPECT_TRUE(label().contains("obs ")) << label().toStdString();
+  QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(b.store().document.assignments.rows.empty());
+  EXPECT_FALSE(s.measured[0].found);
+  EXPECT_FALSE(label().contains("obs ")) << label().toStdString();
+  EXPECT_FALSE(label().contains("o−c")) << label().toStdString();
+  QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QApplication::processEvents();
+  ASSERT_EQ(b.store().document.assignments.rows.size(), 1u);
+  EXPECT_TRUE(s.measured[0].found);
+  EXPECT_EQ(s.measured[0].observed, b.store().document.assignments.rows[0].observed);
+  EXPECT_TRUE(label().contains("obs ")) << label().toStdString();
 }
 
 }  // namespace
