@@ -202,8 +202,10 @@ std::string assignmentHeading(int q, LineScale scale, std::string_view firstRow)
   std::string h;
   for (const char* state : {"'", "\""})
     for (int t = 1; t <= q; ++t) {
-      std::string label = "Q" + std::to_string(t) + state;
-      label.resize(3, ' ');  // a number's field: a blank and two characters
+      // A number's field is a blank and two characters: the label is the number's place
+      // in its state with a prime for the upper state, two for the lower.
+      std::string label = " " + std::to_string(t) + state;
+      label.resize(3, ' ');
       h += label;
     }
   const std::size_t frequencyAt = scale == LineScale::Plain

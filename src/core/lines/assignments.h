@@ -118,7 +118,7 @@ std::string plainAssignmentRow(const CatalogCandidate& c, double measured, doubl
 std::string harmonicAssignmentRow(const CatalogCandidate& c, double listValue, double error);
 
 // The heading over assignment rows of q quantum numbers per state, in their layout (for a
-// fixed-width font): Q1' .. over the upper state's numbers, Q1" .. over the lower's, then
+// fixed-width font): 1' 2' .. over the upper state's numbers, 1" 2" .. over the lower's, then
 // "Frequency", "Error", "Intensity", "Tag" and "Offset" each where that field of `firstRow`
 // begins (a row as plainAssignmentRow or harmonicAssignmentRow writes it; without one, where
 // a row of a frequency of 10 characters and a tag of 5 would put them). Frequency, error and

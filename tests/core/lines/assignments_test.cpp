@@ -193,8 +193,8 @@ TEST(AssignmentRows, SixQuantumNumbersFill36Characters) {
   EXPECT_EQ(harm, field + std::string(17, ' ') + "150.0000    0.1000 0.0010 // 32003  s  0.000\n");
 }
 
-// The heading sits over the rows' fields: Q1' .. over the upper state's numbers, Q1" .. over
-// the lower's, and each name where its field of the first row begins, for both layouts and a
+// The heading sits over the rows' fields: 1' 2' .. over the upper state's numbers, 1" 2" ..
+// over the lower's, and each name where its field of the first row begins, for both layouts and a
 // frequency and tag wider than usual.
 TEST(AssignmentRows, TheHeadingNamesEachFieldWhereTheFirstRowHasIt) {
   struct Case {
@@ -214,7 +214,7 @@ TEST(AssignmentRows, TheHeadingNamesEachFieldWhereTheFirstRowHasIt) {
                                 ? plainAssignmentRow(c, k.frequency, 0.1)
                                 : harmonicAssignmentRow(c, k.frequency, 0.1);
     const std::string h = assignmentHeading(3, k.scale, row);
-    EXPECT_EQ(h.substr(0, 18), "Q1'Q2'Q3'Q1\"Q2\"Q3\"");
+    EXPECT_EQ(h.substr(0, 18), " 1' 2' 3' 1\" 2\" 3\"");
     const std::size_t at = k.scale == LineScale::Plain ? 46 : 18 + 17;
     EXPECT_EQ(h.find("Frequency"), at);
     EXPECT_EQ(row.substr(at, 4), std::to_string(k.frequency).substr(0, 4));

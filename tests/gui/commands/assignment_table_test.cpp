@@ -116,7 +116,7 @@ TEST(AssignmentTable, OkAddsTheCheckedRowsOnceAndARowUncheckedStaysUnchecked) {
   // The rows' fields are headed, each name over its field of the first row.
   const std::string heading = rows->headers().toStdString();
   const std::string first(rows->label(0));
-  EXPECT_EQ(heading.rfind("Q1'", 0), 0u) << heading;
+  EXPECT_EQ(heading.rfind(" 1' 2'", 0), 0u) << heading;
   EXPECT_NE(heading.find("Frequency"), std::string::npos) << heading;
   EXPECT_EQ(first.find_first_not_of(' ', heading.find("Frequency")), heading.find("Frequency"))
       << first;
