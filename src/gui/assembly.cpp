@@ -367,6 +367,7 @@ std::unique_ptr<Workbench> assembleWorkbench(std::unique_ptr<Dialogs> dialogs) {
   connectGraphGestures(wb);
   connectCurvesMenu(wb);
   connectSeriesRows(wb);
+  connectGuessMarkers(wb);
   connectLoomisWoodPanel(wb);
   connectGridCheck(wb);
   // Redo answers both of the usual keys.

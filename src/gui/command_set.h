@@ -17,6 +17,8 @@ void connectCurvesMenu(Workbench& wb);
 void connectSeriesRows(Workbench& wb);
 // The Loomis-Wood panel draws its diagram when it comes up, however it is opened.
 void connectLoomisWoodPanel(Workbench& wb);
+// The line fit's guess markers (drag, add, remove) and the hold boxes of its table.
+void connectGuessMarkers(Workbench& wb);
 // Settings > Grid's check mark kept in step with the grid.
 void connectGridCheck(Workbench& wb);
 

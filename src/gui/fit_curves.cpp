@@ -49,8 +49,9 @@ std::vector<double> lineAlone(const FitState& f, const OverlayCurves& c, int lin
   const FittedLine& l = f.lines[static_cast<std::size_t>(line)];
   const double spacing = c.fitX[1] - c.fitX[0];  // MHz per point
   LineShapeParameters p;
-  p.linewidth = f.fittedWidth;
-  p.lorentzWidth = f.fittedLorentzWidth;
+  // The line's own widths after a fit of per-line widths, else the shared ones.
+  p.linewidth = f.perLineWidth ? l.gaussianWidth : f.fittedWidth;
+  p.lorentzWidth = f.perLineWidth ? l.lorentzWidth : f.fittedLorentzWidth;
   p.smoothWidth = f.smoothWidth;
   p.spacing = spacing;
   p.derivative = f.fittedDerivative;

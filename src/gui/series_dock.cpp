@@ -206,6 +206,32 @@ bool defineSeriesFromDock(Workbench& wb) {
   return true;
 }
 
+bool defineSeriesFromFrequencies(Workbench& wb, std::vector<double> frequencies,
+                                 const QString& from) {
+  SeriesDefinition d;
+  d.slot = wb.ui.seriesPanel->SERIESSLOT->value();
+  d.mMin = 0;
+  d.mMax = static_cast<int>(frequencies.size()) - 1;
+  d.frequencies = std::move(frequencies);
+  Result<std::vector<SeriesMember>> members = findSeriesMembers(d, slotLines(wb, d.slot));
+  if (!members) {
+    showMessage(wb, "Series", QString::fromStdString(members.error().message));
+    return false;
+  }
+  SeriesShown& s = wb.store().view.series;
+  const bool same = s.defined && s.definition == d;
+  s.definition = std::move(d);
+  s.members = std::move(*members);
+  if (!same) {
+    s.measured.assign(s.members.size(), {});
+    s.top = 0;
+    s.selected = 0;
+  }
+  s.defined = true;
+  sayOnDock(wb, QString("%1 frequencies from %2, one row each.").arg(s.members.size()).arg(from));
+  return true;
+}
+
 void drawSeriesDock(Workbench& wb) {
   SeriesShown& s = wb.store().view.series;
   SeriesRowsView* view = wb.ui.seriesPanel->SERIESROWS;
@@ -253,6 +279,19 @@ void drawSeriesDock(Workbench& wb) {
                                                        measured[static_cast<std::size_t>(r)],
                                                        pictures[r].centre);
   view->setRows(std::move(image), std::move(labels), s.rowHeight);
+}
+
+void showSeriesAssignments(Workbench& wb) {
+  followAssignmentTable(wb);
+  const SeriesShown& s = wb.store().view.series;
+  if (s.defined) {
+    const auto held = std::count_if(s.measured.begin(), s.measured.end(),
+                                    [](const SeriesMeasurement& m) { return m.found; });
+    sayOnDock(wb, QString("%1 of %2 members assigned in the assignment table.")
+                      .arg(held)
+                      .arg(s.members.size()));
+  }
+  drawSeriesDock(wb);
 }
 
 void fitAllSeriesRows(Workbench& wb) {
@@ -371,6 +410,8 @@ SeriesSetup captureSeriesSetup(Workbench& wb) {
   if (auto q = parseQuantumPair(p.SERIESSTEP->text().toStdString())) out.definition.step = *q;
   out.definition.mMin = p.SERIESMMIN->value();
   out.definition.mMax = p.SERIESMMAX->value();
+  if (s.defined && !s.definition.frequencies.empty())
+    out.definition.frequencies = s.definition.frequencies;
   out.width = p.SERIESWIDTH->value();
   out.fitShape = memberShapeName(dockShape(wb));
   out.defaultError = p.SERIESERROR->value();
@@ -400,8 +441,11 @@ void applySeriesSetup(Workbench& wb, const SeriesSetup& s) {
   SeriesShown& shown = wb.store().view.series;
   shown.defined = false;
   wb.showPanel("Series", s.shown);
-  if (!d.first.upper.empty() && !d.step.upper.empty() && slotLines(wb, d.slot) != nullptr &&
-      defineSeriesFromDock(wb)) {
+  const bool defined = d.frequencies.empty()
+                           ? !d.first.upper.empty() && !d.step.upper.empty() &&
+                                 slotLines(wb, d.slot) != nullptr && defineSeriesFromDock(wb)
+                           : defineSeriesFromFrequencies(wb, d.frequencies, "the workspace");
+  if (defined) {
     shown.top = s.top;
     if (s.shown) drawSeriesDock(wb);
   }

@@ -4,8 +4,10 @@
 // as a workspace value.
 #pragma once
 
+#include <QString>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "core/series/series_run.h"
 #include "core/workspace/workspace.h"
@@ -23,8 +25,17 @@ SeriesSettings seriesSettingsFromDock(Workbench& wb);
 // cannot give rows gets a message naming what is wrong and changes nothing.
 bool defineSeriesFromDock(Workbench& wb);
 
+// A series as a list of frequencies (MHz), one row each, in the dock's slot (its sticks and
+// shift); `from` names where the list came from for the dock's readout.
+bool defineSeriesFromFrequencies(Workbench& wb, std::vector<double> frequencies,
+                                 const QString& from);
+
 // Draws the rows from the member in the first row down, as many as fit.
 void drawSeriesDock(Workbench& wb);
+
+// After an undo or a redo: the rows as the assignment table holds them now, and the dock
+// saying how many members it holds.
+void showSeriesAssignments(Workbench& wb);
 
 // "Fit all rows": every member measured in order (following when "Follow" is on).
 void fitAllSeriesRows(Workbench& wb);

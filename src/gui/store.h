@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fit/line_fit.h"  // LineHold
 #include "core/fit/line_models.h"
 #include "core/formats/scan.h"
 #include "core/lines/assignment_table.h"
@@ -163,10 +164,35 @@ struct OverlayCurves {
 // errors (NaN where the data say nothing of a value).
 struct FittedLine {
   double centre, centreError, amplitude, amplitudeError;
+  // A fit with per-line widths: this line's widths (MHz) and their errors; 0 otherwise.
+  double gaussianWidth = 0.0, gaussianWidthError = 0.0;
+  double lorentzWidth = 0.0, lorentzWidthError = 0.0;
   // The same bits: an unknown error (NaN) equals itself, so an unchanged fit is the same fit.
   bool operator==(const FittedLine& o) const {
     return std::memcmp(this, &o, sizeof(FittedLine)) == 0;
   }
+};
+
+// A start value of the next line fit as the user steers it on the graph and in the "Fitted
+// lines" table: the centre (MHz), the amplitude (processed units above the baseline), with
+// per-line widths the line's own widths (MHz; 0: the panel's Linewidth and Lorentzian width)
+// and what the fit holds at its start.
+struct FitGuess {
+  double centre = 0.0;
+  double amplitude = 0.0;
+  double gaussianWidth = 0.0, lorentzWidth = 0.0;
+  LineHold hold;
+  bool operator==(const FitGuess&) const = default;
+};
+
+// The fit panel's guesses. Until the user moves, adds or removes one or holds a value they are
+// the peak finder's lines in the fit window, found again for every window and kept nowhere
+// (steered false); from then on they are these lines, wherever the view goes, until
+// "Guesses from peaks".
+struct FitGuesses {
+  bool steered = false;
+  std::vector<FitGuess> lines;
+  bool operator==(const FitGuesses&) const = default;
 };
 
 // What the fits keep between runs: the fixed parameters of the last line fit and the
@@ -189,6 +215,8 @@ struct FitState {
   double fittedLorentzWidth = 0.0, fittedLorentzWidthError = 0.0;
   bool hasGaussianWidth = true, hasLorentzWidth = false;  // the widths the fitted shape has
   bool widthFitted = false;
+  bool perLineWidth = false;  // the last fit gave each line its own widths (FittedLine)
+  FitGuesses guesses;
   // The shape of the last line fit and its order, for a line drawn alone.
   LineShape fittedShape = LineShape::SecondDerivativeGaussian;
   int fittedDerivative = 0;
@@ -258,6 +286,13 @@ struct Document {
   LineListState lineLists;
   AssignmentTable assignments;  // the assignment table: what .lin files are written from
   bool operator==(const Document&) const = default;
+};
+
+// The peak finder's lines in the fit window as guesses, and what they were found from.
+struct GuessCache {
+  bool valid = false;
+  std::vector<double> key;
+  std::vector<FitGuess> found;
 };
 
 // The min/max pyramid of the plotted values (plottedValues), which the main graph and the
@@ -330,6 +365,7 @@ struct View {
   Appearance look;
   LoomisWoodShown loomisWood;
   SeriesShown series;
+  GuessCache guessCache;
   RedrawState redraw;
   // The Curves list (curves.h): the items the user hid, by their ids, kept hidden when they
   // are drawn again; and whether the legend is shown.

@@ -14,6 +14,7 @@
 #include "gui/platform/dialogs.h"
 #include "gui/platform/file_watch.h"
 #include "gui/platform/graph.h"
+#include "gui/platform/guess_markers.h"
 #include "gui/platform/window_fit.h"
 #include "gui/platform/worker.h"
 #include "gui/status_line.h"
@@ -75,6 +76,7 @@ void Workbench::adoptMainWindow(std::unique_ptr<QMainWindow> window, Graph* grap
   main_ = std::move(window);
   QMainWindow* main = main_.get();
   graph_ = graph;
+  guessMarkers_ = new GuessMarkers(*graph);  // a child of the graph
   // Every message and prompt comes up over the main window, not on its own somewhere.
   if (dialogs_) dialogs_->setParentWindow(main);
   status_ = std::make_unique<StatusLine>(main->statusBar());

@@ -53,6 +53,7 @@ namespace mw {
 class Dialogs;
 class FileWatch;
 class Graph;
+class GuessMarkers;
 class StatusLine;
 class Worker;
 class UndoHistory;
@@ -176,6 +177,8 @@ class Workbench {
   Dialogs& dialogs() { return *dialogs_; }
   Worker& worker();
   Graph& graph() { return *graph_; }
+  // The line fit's start values on the graph (made with the graph, owned by it).
+  GuessMarkers& guessMarkers() { return *guessMarkers_; }
   QMainWindow* mainWindow() { return main_.get(); }
   // Recent files and last folders; kept between runs once settings are in use.
   Session& session() { return session_; }
@@ -265,6 +268,7 @@ class Workbench {
   std::unique_ptr<FileWatch> fileWatch_;
   std::unique_ptr<StatusLine> status_;
   Graph* graph_ = nullptr;
+  GuessMarkers* guessMarkers_ = nullptr;
   std::map<QString, QPointer<QWidget>> panels_;
   std::map<QString, QPointer<QDockWidget>> docks_;
   int dockedShown_ = 0;    // docked (not floating) panels on show

@@ -18,6 +18,7 @@
 #include "gui/controls.h"
 #include "gui/data_session.h"
 #include "gui/fit_curves.h"
+#include "gui/fit_table.h"
 #include "gui/panel_settings.h"
 #include "gui/panels.h"
 #include "gui/platform/graph.h"
@@ -249,8 +250,25 @@ void applyFit(Workbench& wb, const FitSetup& f, Clamper& set) {
   set.set(p.LorentzWidth, f.lorentzWidth, "fit.lorentz_width");
   set.set(p.MaxIt, f.maxIterations, "fit.max_iterations");
   setCtrlValue(p.FITWIDTH, f.fitWidth);
+  setCtrlValue(p.PERLINEWIDTH, f.perLineWidth);
   wb.store().document.fit.linewidth = p.Linewidth->value();
   showResidualPane(wb, f.residualPane);
+}
+
+// The guesses a workspace file keeps, into the document (a file opened; an undo puts the
+// document back itself, so the undo's workspace settings leave them alone).
+void applyFitGuesses(Workbench& wb, const FitSetup& f) {
+  FitGuesses& guesses = wb.store().document.fit.guesses;
+  guesses = FitGuesses{};
+  guesses.steered = f.guessesSteered;
+  for (const FitGuessSetup& g : f.guesses)
+    guesses.lines.push_back(
+        {g.centre,
+         g.amplitude,
+         g.gaussianWidth,
+         g.lorentzWidth,
+         {g.holdCentre, g.holdAmplitude, g.holdGaussianWidth, g.holdLorentzWidth}});
+  showFittedLines(wb);  // the guesses' rows and boxes
 }
 
 // The last line fit, while it belongs to the scan shown: its lines, widths and curves.
@@ -262,7 +280,9 @@ FitResult captureFitResult(const Store& st) {
   r.scanFile = QFileInfo(QString::fromStdString(f.fittedPath)).fileName().toStdString();
   r.scanNumber = f.fittedScan;
   for (const FittedLine& l : f.lines)
-    r.lines.push_back({l.centre, l.centreError, l.amplitude, l.amplitudeError});
+    r.lines.push_back({l.centre, l.centreError, l.amplitude, l.amplitudeError, l.gaussianWidth,
+                       l.gaussianWidthError, l.lorentzWidth, l.lorentzWidthError});
+  r.perLineWidth = f.perLineWidth;
   r.width = f.fittedWidth;
   r.widthError = f.fittedWidthError;
   r.lorentzWidth = f.fittedLorentzWidth;
@@ -296,7 +316,9 @@ void applyFitResult(Workbench& wb, const FitResult& r) {
   FitState& f = st.document.fit;
   f.lines.clear();
   for (const FitResultLine& l : r.lines)
-    f.lines.push_back({l.centre, l.centreError, l.amplitude, l.amplitudeError});
+    f.lines.push_back({l.centre, l.centreError, l.amplitude, l.amplitudeError, l.gaussianWidth,
+                       l.gaussianWidthError, l.lorentzWidth, l.lorentzWidthError});
+  f.perLineWidth = r.perLineWidth;
   f.fittedWidth = r.width;
   f.fittedWidthError = r.widthError;
   f.fittedLorentzWidth = r.lorentzWidth;
@@ -455,6 +477,11 @@ Workspace captureWorkspace(Workbench& wb) {
   w.fit.lorentzWidth = f.LorentzWidth->value();
   w.fit.maxIterations = f.MaxIt->value();
   w.fit.fitWidth = f.FITWIDTH->isChecked();
+  w.fit.perLineWidth = f.PERLINEWIDTH->isChecked();
+  w.fit.guessesSteered = st.document.fit.guesses.steered;
+  for (const FitGuess& g : st.document.fit.guesses.lines)
+    w.fit.guesses.push_back({g.centre, g.amplitude, g.gaussianWidth, g.lorentzWidth, g.hold.centre,
+                             g.hold.amplitude, g.hold.gaussianWidth, g.hold.lorentzWidth});
   w.fit.residualPane = st.view.residualPane;
 
   const Ui::LM& lm = *ui.loomisWoodPanel;
@@ -545,6 +572,7 @@ void applyWorkspace(Workbench& wb, const Workspace& w, std::vector<std::string>&
   applyThreshold(wb, w.viewSettings.threshold,
                  w.appearance.flag("view/thresholdSet").value_or(true), notes);
   applyFit(wb, w.fit, set);
+  applyFitGuesses(wb, w.fit);
   applyLoomisWood(wb, w.loomisWood, set);
   applyCalculator(wb, w.calculator, set);
   applyLines(wb, w.lines, set);

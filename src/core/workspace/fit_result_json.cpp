@@ -18,7 +18,10 @@ bool FitResult::operator==(const FitResult& o) const {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const FitResultLine &a = lines[i], &b = o.lines[i];
     if (!same(a.centre, b.centre) || !same(a.centreError, b.centreError) ||
-        !same(a.amplitude, b.amplitude) || !same(a.amplitudeError, b.amplitudeError))
+        !same(a.amplitude, b.amplitude) || !same(a.amplitudeError, b.amplitudeError) ||
+        !same(a.gaussianWidth, b.gaussianWidth) ||
+        !same(a.gaussianWidthError, b.gaussianWidthError) ||
+        !same(a.lorentzWidth, b.lorentzWidth) || !same(a.lorentzWidthError, b.lorentzWidthError))
       return false;
   }
   auto sameAll = [](const std::vector<double>& a, const std::vector<double>& b) {
@@ -31,8 +34,8 @@ bool FitResult::operator==(const FitResult& o) const {
          same(widthError, o.widthError) && same(lorentzWidth, o.lorentzWidth) &&
          same(lorentzWidthError, o.lorentzWidthError) && hasGaussianWidth == o.hasGaussianWidth &&
          hasLorentzWidth == o.hasLorentzWidth && widthFitted == o.widthFitted &&
-         same(mean, o.mean) && same(sigma, o.sigma) && same(mse, o.mse) &&
-         smoothWidth == o.smoothWidth && sameAll(curveX, o.curveX) &&
+         perLineWidth == o.perLineWidth && same(mean, o.mean) && same(sigma, o.sigma) &&
+         same(mse, o.mse) && smoothWidth == o.smoothWidth && sameAll(curveX, o.curveX) &&
          sameAll(curveLines, o.curveLines) && sameAll(curveResidual, o.curveResidual) &&
          sameAll(curveBaseline, o.curveBaseline) && lineShape == o.lineShape &&
          derivative == o.derivative && linesAlone == o.linesAlone;
@@ -85,12 +88,21 @@ Json toJson(const FitResult& r) {
   o["scan_file"] = r.scanFile;
   o["scan_number"] = r.scanNumber;
   Json lines = Json::array();
-  for (const FitResultLine& l : r.lines)
-    lines.push_back({{"centre", number(l.centre)},
-                     {"centre_error", number(l.centreError)},
-                     {"amplitude", number(l.amplitude)},
-                     {"amplitude_error", number(l.amplitudeError)}});
+  for (const FitResultLine& l : r.lines) {
+    Json line = {{"centre", number(l.centre)},
+                 {"centre_error", number(l.centreError)},
+                 {"amplitude", number(l.amplitude)},
+                 {"amplitude_error", number(l.amplitudeError)}};
+    if (r.perLineWidth) {
+      line["gaussian_width"] = number(l.gaussianWidth);
+      line["gaussian_width_error"] = number(l.gaussianWidthError);
+      line["lorentz_width"] = number(l.lorentzWidth);
+      line["lorentz_width_error"] = number(l.lorentzWidthError);
+    }
+    lines.push_back(std::move(line));
+  }
   o["lines"] = std::move(lines);
+  o["per_line_width"] = r.perLineWidth;
   o["width"] = number(r.width);
   o["width_error"] = number(r.widthError);
   o["lorentz_width"] = number(r.lorentzWidth);
@@ -134,6 +146,10 @@ void read(const Json& fit, const FitSetup& setup, FitResult& r) {
       readValue(j, "centre_error", place, l.centreError);
       readValue(j, "amplitude", place, l.amplitude);
       readValue(j, "amplitude_error", place, l.amplitudeError);
+      readValue(j, "gaussian_width", place, l.gaussianWidth);
+      readValue(j, "gaussian_width_error", place, l.gaussianWidthError);
+      readValue(j, "lorentz_width", place, l.lorentzWidth);
+      readValue(j, "lorentz_width_error", place, l.lorentzWidthError);
       r.lines.push_back(l);
     }
   readValue(*o, "width", where, r.width);
@@ -143,6 +159,7 @@ void read(const Json& fit, const FitSetup& setup, FitResult& r) {
   readBool(*o, "has_gaussian_width", at(where, "has_gaussian_width"), r.hasGaussianWidth);
   readBool(*o, "has_lorentz_width", at(where, "has_lorentz_width"), r.hasLorentzWidth);
   readBool(*o, "width_fitted", at(where, "width_fitted"), r.widthFitted);
+  readBool(*o, "per_line_width", at(where, "per_line_width"), r.perLineWidth);
   readValue(*o, "mean", where, r.mean);
   readValue(*o, "sigma", where, r.sigma);
   readValue(*o, "mse", where, r.mse);
@@ -177,6 +194,46 @@ void read(const Json& fit, const FitSetup& setup, FitResult& r) {
       (!r.curveBaseline.empty() && r.curveBaseline.size() != r.curveX.size()))
     throw BadValue{ErrorKind::WrongFormat,
                    "`fit.result` curves differ in length from `fit.result.curve_x`"};
+}
+
+Json guessesToJson(const FitSetup& f) {
+  if (!f.guessesSteered) return Json(nullptr);
+  Json a = Json::array();
+  for (const FitGuessSetup& g : f.guesses)
+    a.push_back({{"centre", number(g.centre)},
+                 {"amplitude", number(g.amplitude)},
+                 {"gaussian_width", number(g.gaussianWidth)},
+                 {"lorentz_width", number(g.lorentzWidth)},
+                 {"hold_centre", g.holdCentre},
+                 {"hold_amplitude", g.holdAmplitude},
+                 {"hold_gaussian_width", g.holdGaussianWidth},
+                 {"hold_lorentz_width", g.holdLorentzWidth}});
+  return a;
+}
+
+void readGuesses(const Json& fit, FitSetup& f) {
+  f.guessesSteered = false;
+  f.guesses.clear();
+  if (member(fit, "guesses") == nullptr) return;  // absent or null: the peak finder's
+  const std::string where = "fit.guesses";
+  const Json* a = readArray(fit, "guesses", where);
+  if (a == nullptr) return;
+  f.guessesSteered = true;
+  for (std::size_t i = 0; i < a->size(); ++i) {
+    const std::string place = at(where, i);
+    const Json& j = (*a)[i];
+    if (!j.is_object()) wrongType(place, j, "an object");
+    FitGuessSetup g;
+    readNumber(j, "centre", at(place, "centre"), g.centre);
+    readNumber(j, "amplitude", at(place, "amplitude"), g.amplitude);
+    readNumber(j, "gaussian_width", at(place, "gaussian_width"), g.gaussianWidth);
+    readNumber(j, "lorentz_width", at(place, "lorentz_width"), g.lorentzWidth);
+    readBool(j, "hold_centre", at(place, "hold_centre"), g.holdCentre);
+    readBool(j, "hold_amplitude", at(place, "hold_amplitude"), g.holdAmplitude);
+    readBool(j, "hold_gaussian_width", at(place, "hold_gaussian_width"), g.holdGaussianWidth);
+    readBool(j, "hold_lorentz_width", at(place, "hold_lorentz_width"), g.holdLorentzWidth);
+    f.guesses.push_back(g);
+  }
 }
 
 }  // namespace workspace_fit_result

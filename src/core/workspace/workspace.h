@@ -118,6 +118,15 @@ struct ViewState {
   bool operator==(const ViewState&) const = default;
 };
 
+// A start value of the next line fit as the user steered it: the centre (MHz), the amplitude
+// (above the baseline), the line's own widths (MHz; 0: the panel's) and what the fit holds.
+struct FitGuessSetup {
+  double centre = 0.0, amplitude = 0.0, gaussianWidth = 0.0, lorentzWidth = 0.0;
+  bool holdCentre = false, holdAmplitude = false, holdGaussianWidth = false,
+       holdLorentzWidth = false;
+  bool operator==(const FitGuessSetup&) const = default;
+};
+
 // The fit panel's values.
 struct FitSetup {
   std::array<double, 5> baseline{};  // constant, linear, quadratic, cubic, shift (MHz)
@@ -128,6 +137,11 @@ struct FitSetup {
   double lorentzWidth = 0.4;  // MHz, Lorentzian half-width at half maximum
   int maxIterations = 100;
   bool fitWidth = false;
+  bool perLineWidth = false;  // each line has its own widths
+  // The guesses the next fit starts from, once the user steered them (otherwise the peak
+  // finder's lines in the window, kept nowhere).
+  bool guessesSteered = false;
+  std::vector<FitGuessSetup> guesses;
   bool residualPane = false;  // the residual pane under the graph is shown
   bool operator==(const FitSetup&) const = default;
 };
@@ -137,6 +151,8 @@ struct FitSetup {
 // shared widths (MHz), the statistics and the two fit curves at the fit window's x (MHz).
 struct FitResultLine {
   double centre = 0.0, centreError = 0.0, amplitude = 0.0, amplitudeError = 0.0;
+  // A fit of per-line widths: the line's widths (MHz) and their errors.
+  double gaussianWidth = 0.0, gaussianWidthError = 0.0, lorentzWidth = 0.0, lorentzWidthError = 0.0;
 };
 struct FitResult {
   std::string scanFile;  // the file name of the scan it was fitted on, for its label
@@ -145,6 +161,7 @@ struct FitResult {
   double width = 0.0, widthError = 0.0;                // Gaussian, half-width at 1/e
   double lorentzWidth = 0.0, lorentzWidthError = 0.0;  // half-width at half maximum
   bool hasGaussianWidth = true, hasLorentzWidth = false, widthFitted = false;
+  bool perLineWidth = false;  // the lines have widths of their own
   double mean = 0.0, sigma = 0.0, mse = 0.0;
   std::vector<double> curveX, curveLines, curveResidual;
   // The baseline the fit subtracted, at curveX (empty when not kept): the fitted model is it

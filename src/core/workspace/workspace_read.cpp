@@ -230,6 +230,8 @@ struct Reader {
     readNumber(*o, "lorentz_width", "fit.lorentz_width", f.lorentzWidth);
     readInt(*o, "max_iterations", "fit.max_iterations", f.maxIterations);
     readBool(*o, "fit_width", "fit.fit_width", f.fitWidth);
+    readBool(*o, "per_line_width", "fit.per_line_width", f.perLineWidth);
+    workspace_fit_result::readGuesses(*o, f);
     readBool(*o, "residual_pane", "fit.residual_pane", f.residualPane);
     clamp(f.baselineTerms, 0, 5, "fit.baseline_terms");
     clamp(f.derivative, 0, 2, "fit.derivative");
@@ -446,7 +448,8 @@ Result<WorkspaceRead> parseWorkspace(std::string_view text, const std::string& w
     if (const Json* a = readObject(doc, "appearance", "appearance"))
       w.appearance = settings_json::fromJson(*a, "appearance");
     rd.fit(doc, w.fit);
-    if (const Json* f = readObject(doc, "fit", "fit")) workspace_fit_result::read(*f, w.fit, w.fitResult);
+    if (const Json* f = readObject(doc, "fit", "fit"))
+      workspace_fit_result::read(*f, w.fit, w.fitResult);
     rd.loomisWood(doc, w.loomisWood);
     rd.series(doc, w.series);
     rd.calculator(doc, w.calculator);

@@ -155,6 +155,8 @@ Json workspaceDocument(const Workspace& w, const std::string& workspacePath) {
   fit["lorentz_width"] = number(w.fit.lorentzWidth);
   fit["max_iterations"] = w.fit.maxIterations;
   fit["fit_width"] = w.fit.fitWidth;
+  fit["per_line_width"] = w.fit.perLineWidth;
+  fit["guesses"] = workspace_fit_result::guessesToJson(w.fit);
   fit["residual_pane"] = w.fit.residualPane;
   if (!w.fitResult.lines.empty()) fit["result"] = workspace_fit_result::toJson(w.fitResult);
   doc["fit"] = std::move(fit);

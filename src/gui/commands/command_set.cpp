@@ -28,6 +28,7 @@ void registerAllCommands(Registry& r) {
   registerAssignmentCommands(r);
   registerAssignmentTableCommands(r);
   registerFitCommands(r);
+  registerFitGuessCommands(r);
   registerRememberedSettingsCommands(r);
   registerEditCommands(r);
   registerCurvesCommands(r);

@@ -29,6 +29,8 @@
 #include "gui/commands/registration.h"
 #include "gui/controls.h"
 #include "gui/fit_curves.h"
+#include "gui/fit_guesses.h"
+#include "gui/fit_table.h"
 #include "gui/messages.h"
 #include "gui/panel_settings.h"
 #include "gui/panels.h"
@@ -50,33 +52,6 @@ const QString kTitle = QStringLiteral("FIT");
 // fitting on one core).
 constexpr double kBackgroundWork = 1.0e5;
 
-// The visible window of the displayed scan; count 0 when nothing is loaded.
-struct WindowData {
-  FitWindow window;
-  std::span<const double> y;  // processed values of the window
-  const double* x = nullptr;  // x of the window's first point; the others follow
-  double spacing = 0.0;       // MHz per point, from the first two points
-};
-
-WindowData visibleWindow(Workbench& wb) {
-  Store& s = wb.store();
-  WindowData d;
-  if (!s.document.scan.complete() || s.document.scan.pointCount < 2) return d;
-  const double* x = s.document.scan.x();
-  d.spacing = x[1] - x[0];
-  d.window = fitWindow(s.xlo(), s.xhi(), x[0], d.spacing, s.document.scan.pointCount);
-  d.y = plottedValues(s).subspan(static_cast<std::size_t>(d.window.start),
-                                 static_cast<std::size_t>(d.window.count));
-  d.x = x + d.window.start;
-  return d;
-}
-
-// The panel's five baseline controls in model order: b0, b1, b2, b3, s.
-BaselineCoefficients baselineFromPanel(const Ui::FitLines& f) {
-  return {f.ConstBase->value(), f.Linear_Base->value(), f.Quadbase->value(), f.Cubase->value(),
-          f.Shiftbase->value()};
-}
-
 void writeBaselineToPanel(Ui::FitLines& f, const BaselineCoefficients& b) {
   setCtrlValue(f.ConstBase, b[0]);
   setCtrlValue(f.Linear_Base, b[1]);
@@ -85,7 +60,7 @@ void writeBaselineToPanel(Ui::FitLines& f, const BaselineCoefficients& b) {
   setCtrlValue(f.Cubase, b[3]);
 }
 
-bool noWindow(Workbench& wb, const WindowData& d) {
+bool noWindow(Workbench& wb, const FitWindowData& d) {
   if (d.window.count > 0) return false;
   showMessage(wb, kTitle,
               wb.store().document.scan.complete()
@@ -105,15 +80,6 @@ void noteFittedScan(Workbench& wb) {
 }
 
 void changeLineShape(Workbench& wb, const Event&);
-void wholeColumns(Workbench& wb);
-
-// The lines table tall enough for ten rows, whatever its layout would give it.
-void tenRows(QTableWidget* t) {
-  const int rows = 10 * t->verticalHeader()->defaultSectionSize();
-  const int height = rows + t->horizontalHeader()->sizeHint().height() + 2 * t->frameWidth() +
-                     t->horizontalScrollBar()->sizeHint().height();
-  t->setMinimumHeight(height);
-}
 
 void showFit(Workbench& wb, const Event&) {
   wholeColumns(wb);
@@ -131,15 +97,6 @@ void zeroParms(Workbench& wb, const Event&) {
 }
 
 void changeLinewidth(Workbench& wb, const Event&);
-
-// The panel's line shape: the ring's value, with the order of the Derivative ring.
-LineShape shapeFromPanel(const Ui::FitLines& f) {
-  const int v = ringValue(f.LineChoice);
-  return v == 0   ? LineShape::Gaussian
-         : v == 2 ? LineShape::Lorentzian
-         : v == 3 ? LineShape::Voigt
-                  : LineShape::SecondDerivativeGaussian;
-}
 
 // Dims what the chosen shape does not use: the order for 2nd Der Gauss (always the second),
 // the Lorentzian width for the Gaussian shapes, the Gaussian width for a Lorentzian.
@@ -175,7 +132,7 @@ void changeLinewidth(Workbench& wb, const Event&) {
 
 void fitBaselineCommand(Workbench& wb, const Event&) {
   Ui::FitLines& f = *wb.ui.fitPanel;
-  const WindowData d = visibleWindow(wb);
+  const FitWindowData d = visibleFitWindow(wb);
   if (noWindow(wb, d)) return;
   Result<BaselineFit> fit =
       fitBaseline(d.y, baselineFromPanel(f), ringValue(f.NUMPARMS), f.MaxIt->value());
@@ -239,86 +196,6 @@ void listFittedLines(Workbench& wb, const std::vector<FittedLine>& lines) {
   list->endRefill();
 }
 
-// A value of the lines table; a standard error the data do not determine shows as "-".
-QTableWidgetItem* tableValue(double v, int digits) {
-  return new QTableWidgetItem(std::isfinite(v) ? QString::number(v, 'g', digits) : "-");
-}
-
-// A centre in MHz to two significant digits of its standard error (at least the list's four
-// decimals, at most nine); Copy Lines gives every digit.
-QTableWidgetItem* centreValue(double centre, double error) {
-  int decimals = 4;
-  if (std::isfinite(error) && error > 0.0)
-    decimals = std::clamp(1 - static_cast<int>(std::floor(std::log10(error))), 4, 9);
-  return new QTableWidgetItem(QString::number(centre, 'f', decimals));
-}
-
-// Every column whole, and the table as wide as its columns: the window widens to show them
-// (as far as the screen allows, kept on it) rather than cutting the centres and hiding the
-// widths. Before any fit the columns hold room for typical values, so the panel opens wide
-// enough. Closing the panel gives the width back.
-void wholeColumns(Workbench& wb) {
-  QTableWidget* t = wb.ui.fitPanel->LINETABLE;
-  t->resizeColumnsToContents();
-  // A centre in MHz with six decimals, an amplitude and widths in "g" form, errors to two
-  // digits.
-  static const char* const typical[] = {"240000.000000", "0.00012", "-12345.6", "0.00012",
-                                        "0.123456",      "0.00012", "0.123456", "0.00012"};
-  const int pad = t->fontMetrics().horizontalAdvance(" ");
-  // The frame, the vertical scroll bar and a pixel each side so the last column is not cut.
-  int width = 2 * t->frameWidth() + t->verticalScrollBar()->sizeHint().width() + 2;
-  for (int c = 0; c < t->columnCount(); ++c) {
-    if (c < static_cast<int>(std::size(typical)))
-      t->setColumnWidth(
-          c, std::max(t->columnWidth(c), t->fontMetrics().horizontalAdvance(typical[c]) + pad));
-    width += t->columnWidth(c);
-  }
-  QMainWindow* mw = wb.mainWindow();
-  const QScreen* screen = mw->screen();
-  if (screen && mw->isVisible()) {
-    const QRect room = screen->availableGeometry();
-    const QRect frame = mw->frameGeometry();
-    width = std::min(width, std::max(t->width(), room.width() - (frame.width() - t->width())));
-    // The window grows to the right: moved left first by what would pass the screen's edge.
-    const int over = frame.right() + (width - t->width()) - room.right();
-    if (width > t->width() && over > 0) mw->move(std::max(room.left(), mw->x() - over), mw->y());
-  }
-  t->setMinimumWidth(width);
-  tenRows(t);
-}
-
-// The fitted lines with their standard errors, one row each; the shared widths on each row,
-// their errors "fixed" when they were not fitted, "-" for a width the shape does not have.
-void showFittedLines(Workbench& wb) {
-  const FitState& fit = wb.store().document.fit;
-  QTableWidget* t = wb.ui.fitPanel->LINETABLE;
-  const std::vector<int>& alone = wb.store().document.overlays.linesAlone;
-  t->setRowCount(static_cast<int>(fit.lines.size()));
-  auto width = [&](bool has, double w, double error, int r, int c) {
-    t->setItem(r, c, has ? tableValue(w, 6) : new QTableWidgetItem("-"));
-    t->setItem(r, c + 1,
-               !has              ? new QTableWidgetItem("-")
-               : fit.widthFitted ? tableValue(error, 2)
-                                 : new QTableWidgetItem("fixed"));
-  };
-  for (int r = 0; r < static_cast<int>(fit.lines.size()); ++r) {
-    const FittedLine& l = fit.lines[static_cast<std::size_t>(r)];
-    t->setItem(r, 0, centreValue(l.centre, l.centreError));
-    t->setItem(r, 1, tableValue(l.centreError, 2));
-    t->setItem(r, 2, tableValue(l.amplitude, 6));
-    t->setItem(r, 3, tableValue(l.amplitudeError, 2));
-    width(fit.hasGaussianWidth, fit.fittedWidth, fit.fittedWidthError, r, 4);
-    width(fit.hasLorentzWidth, fit.fittedLorentzWidth, fit.fittedLorentzWidthError, r, 6);
-    // A line drawn alone has its centre in bold.
-    if (std::binary_search(alone.begin(), alone.end(), r)) {
-      QFont bold = t->font();
-      bold.setBold(true);
-      t->item(r, 0)->setFont(bold);
-    }
-  }
-  wholeColumns(wb);
-}
-
 // The table as tab-separated text, a header line first.
 void copyFittedLines(Workbench& wb, const Event&) {
   const FitState& fit = wb.store().document.fit;
@@ -338,11 +215,33 @@ void fittedLinesToList(Workbench& wb, const Event&) {
   if (!wb.store().document.fit.lines.empty()) listFittedLines(wb, wb.store().document.fit.lines);
 }
 
+// The guesses a fit started from, when the user steered them: the fitted lines go back into
+// them (the next fit starts where this one ended) while they are still those guesses.
+struct FitOrigin {
+  FitGuesses guesses;
+  std::vector<int> guessOf;  // per fitted line
+};
+
+void takeFittedGuesses(Workbench& wb, const LineFit& fit, const std::vector<double>& x,
+                       double spacing, const FitOrigin& origin) {
+  FitGuesses& g = wb.store().document.fit.guesses;
+  if (!origin.guesses.steered || !(g == origin.guesses)) return;
+  for (std::size_t k = 0; k < origin.guessOf.size() && k < fit.centres.size(); ++k) {
+    FitGuess& to = g.lines[static_cast<std::size_t>(origin.guessOf[k])];
+    if (!to.hold.centre) to.centre = x.front() + spacing * fit.centres[k];
+    to.amplitude = fit.amplitudes[k];
+    if (fit.perLineWidth) {
+      to.gaussianWidth = fit.gaussianWidths[k];
+      to.lorentzWidth = fit.lorentzWidths[k];
+    }
+  }
+}
+
 // Draws a finished line fit, fills the table and keeps its statistics. baseline: what the fit
 // subtracted, at x.
 void applyLineFit(Workbench& wb, const Result<LineFit>& fit, const std::vector<double>& x,
                   const std::vector<double>& baseline, const LineFitSettings& settings,
-                  long generation, int iterations) {
+                  long generation, int iterations, const FitOrigin& origin) {
   const double spacing = settings.lines.spacing;
   Ui::FitLines& f = *wb.ui.fitPanel;
   if (generation != wb.store().document.scan.generation) {
@@ -398,11 +297,24 @@ void applyLineFit(Workbench& wb, const Result<LineFit>& fit, const std::vector<d
   // Centres from window points to MHz; their errors scale with the spacing.
   s.document.fit.lines.clear();
   const double unknown = std::numeric_limits<double>::quiet_NaN();
-  for (std::size_t k = 0; k < fit->centres.size(); ++k)
-    s.document.fit.lines.push_back(
-        {x.front() + spacing * fit->centres[k],
-         k < fit->centreErrors.size() ? std::abs(spacing) * fit->centreErrors[k] : unknown,
-         fit->amplitudes[k], k < fit->amplitudeErrors.size() ? fit->amplitudeErrors[k] : unknown});
+  for (std::size_t k = 0; k < fit->centres.size(); ++k) {
+    // A held centre is the guess's own (not its round trip through window points).
+    const bool held = k < origin.guessOf.size() && k < fit->held.size() && fit->held[k].centre;
+    FittedLine l{held ? origin.guesses.lines[static_cast<std::size_t>(origin.guessOf[k])].centre
+                      : x.front() + spacing * fit->centres[k],
+                 k < fit->centreErrors.size() ? std::abs(spacing) * fit->centreErrors[k] : unknown,
+                 fit->amplitudes[k],
+                 k < fit->amplitudeErrors.size() ? fit->amplitudeErrors[k] : unknown};
+    if (fit->perLineWidth) {
+      l.gaussianWidth = fit->gaussianWidths[k];
+      l.gaussianWidthError = fit->gaussianWidthErrors[k];
+      l.lorentzWidth = fit->lorentzWidths[k];
+      l.lorentzWidthError = fit->lorentzWidthErrors[k];
+    }
+    s.document.fit.lines.push_back(l);
+  }
+  s.document.fit.perLineWidth = fit->perLineWidth;
+  takeFittedGuesses(wb, *fit, x, spacing, origin);
   s.document.fit.fittedWidth = fit->linewidth;
   s.document.fit.fittedWidthError = fit->linewidthError;
   s.document.fit.fittedLorentzWidth = fit->lorentzWidth;
@@ -410,6 +322,7 @@ void applyLineFit(Workbench& wb, const Result<LineFit>& fit, const std::vector<d
   s.document.fit.widthFitted = fit->widthFitted;
   drawFitCurves(wb);
   showFittedLines(wb);
+  drawGuessMarkers(wb);
   listFittedLines(wb, s.document.fit.lines);
 }
 
@@ -419,7 +332,7 @@ void fitLinesCommand(Workbench& wb, const Event&) {
     showMessage(wb, kTitle, "A computation is still running: fit again when it has finished.");
     return;
   }
-  const WindowData d = visibleWindow(wb);
+  const FitWindowData d = visibleFitWindow(wb);
   if (noWindow(wb, d)) return;
   Result<LineSearch> found =
       findLinesToFit(d.y, baselineFromPanel(f), readViewSettings(wb).peakSearch());
@@ -428,7 +341,26 @@ void fitLinesCommand(Workbench& wb, const Event&) {
                 "The peak search failed: " + QString::fromStdString(found.error().message) + ".");
     return;
   }
-  const long lines = found->peaks.count();
+  Store& s = wb.store();
+  LineFitSettings settings = lineFitSettingsFromPanel(wb, d.spacing);
+  // The user's guesses inside the window, or the peak finder's lines there.
+  FitOrigin origin;
+  std::vector<double> start;
+  if (s.document.fit.guesses.steered) {
+    origin.guesses = s.document.fit.guesses;
+    GuessStart g = guessStart(d, origin.guesses.lines, settings);
+    start = std::move(g.pairs);
+    origin.guessOf = std::move(g.guessOf);
+    if (start.empty()) {
+      showMessage(wb, kTitle,
+                  "None of the guesses lies in the visible window: nothing was changed. "
+                  "\"Guesses from peaks\" starts from the peak finder's lines again.");
+      return;
+    }
+  } else {
+    start = lineStartValues(*found, settings);
+  }
+  const long lines = static_cast<long>(start.size() / 2);
   if (lines == 0) {
     showMessage(wb, kTitle, "The peak-picker found no peaks to fit: nothing was changed.");
     return;
@@ -438,35 +370,29 @@ void fitLinesCommand(Workbench& wb, const Event&) {
           kTitle, QString("The peak-picker found %1 peaks to fit, continue?").arg(lines)) != 1)
     return;
 
-  Store& s = wb.store();
-  s.document.fit.smoothWidth = wb.ui.dataSettingsPanel->SMOOTH->value();
-  s.document.fit.linewidth = f.Linewidth->value();
-  LineFitSettings settings;
-  settings.shape = shapeFromPanel(f);
-  settings.lines = {s.document.fit.linewidth, s.document.fit.smoothWidth, d.spacing};
-  settings.lines.lorentzWidth = f.LorentzWidth->value();
-  settings.lines.derivative = ringValue(f.LineDerivative);
+  s.document.fit.smoothWidth = settings.lines.smoothWidth;
+  s.document.fit.linewidth = settings.lines.linewidth;
   s.document.fit.hasGaussianWidth = widthUse(settings.shape).gaussian;
   s.document.fit.hasLorentzWidth = widthUse(settings.shape).lorentz;
-  settings.maxIters = f.MaxIt->value();
-  settings.fitWidth = f.FITWIDTH->isChecked();
   std::vector<double> x(d.x, d.x + d.window.count);
   std::vector<double> baseline(x.size());
   evaluateBaseline(baselineFromPanel(f), baseline);
 
   if (static_cast<double>(d.window.count) * static_cast<double>(lines) < kBackgroundWork) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Result<LineFit> fit = fitLines(d.y, *found, settings);
+    const Result<LineFit> fit = fitLinesFrom(d.y, found->corrected, start, settings);
     QApplication::restoreOverrideCursor();
-    applyLineFit(wb, fit, x, baseline, settings, s.document.scan.generation, 0);
+    applyLineFit(wb, fit, x, baseline, settings, s.document.scan.generation, 0, origin);
     return;
   }
 
   // The job owns copies of everything it reads; the result comes back through onEnd.
   struct Job {
     std::vector<double> y;
-    LineSearch search;
+    std::vector<double> corrected;  // y less the baseline
+    std::vector<double> start;      // (centre, amplitude) pairs, window points
     LineFitSettings settings;
+    FitOrigin origin;
     std::vector<double> x;
     std::vector<double> baseline;  // subtracted, at x
     long generation;               // the scan fitted
@@ -475,7 +401,9 @@ void fitLinesCommand(Workbench& wb, const Event&) {
   };
   auto job = std::make_shared<Job>();
   job->y.assign(d.y.begin(), d.y.end());
-  job->search = std::move(*found);
+  job->corrected = std::move(found->corrected);
+  job->start = std::move(start);
+  job->origin = std::move(origin);
   job->settings = settings;
   job->x = std::move(x);
   job->baseline = std::move(baseline);
@@ -490,8 +418,8 @@ void fitLinesCommand(Workbench& wb, const Event&) {
         // The flag is polled inside each iteration too: one iteration of hundreds of lines
         // can take long enough that waiting for its end would make Stop Fit feel dead.
         const FitStopRequested stopRequested = [&cancel] { return cancel.load(); };
-        job->result = fitLines(
-            job->y, job->search, job->settings,
+        job->result = fitLinesFrom(
+            job->y, job->corrected, job->start, job->settings,
             [&](int done) {
               job->iterations = done;
               // The label is only touched on the GUI thread, where it may have gone.
@@ -516,7 +444,7 @@ void fitLinesCommand(Workbench& wb, const Event&) {
         RedrawBatch batch(wb);
         setLineFitRunning(*wb.ui.fitPanel, false);
         applyLineFit(wb, job->result, job->x, job->baseline, job->settings, job->generation,
-                     job->iterations.load());
+                     job->iterations.load(), job->origin);
       });
 }
 

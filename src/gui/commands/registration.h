@@ -28,6 +28,7 @@ void registerLineListCommands(Registry& r);
 void registerAssignmentCommands(Registry& r);
 void registerAssignmentTableCommands(Registry& r);
 void registerFitCommands(Registry& r);
+void registerFitGuessCommands(Registry& r);
 void registerRememberedSettingsCommands(Registry& r);
 void registerEditCommands(Registry& r);
 void registerCurvesCommands(Registry& r);

@@ -2,15 +2,21 @@
 // Series), and the gestures on its rows: a click centres the main graph there, a drag fits
 // and assigns the line under it, Enter assigns the strongest peak near the prediction, Up and
 // Down move the series by one member, + and - and the wheel widen or narrow every row.
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
 #include <QMenu>
 #include <QObject>
 #include <cmath>
 
+#include "core/series/frequency_list.h"
 #include "core/series/series_run.h"
 #include "gui/command_set.h"
 #include "gui/commands/registration.h"
 #include "gui/controls.h"
+#include "gui/messages.h"
 #include "gui/panels.h"
+#include "gui/platform/dialogs.h"
 #include "gui/platform/catalog_table_view.h"
 #include "gui/platform/series_rows_view.h"
 #include "gui/redraw.h"
@@ -34,11 +40,43 @@ void defineSeries(Workbench& wb, const Event&) {
 
 void fitAllRows(Workbench& wb, const Event&) {
   if (!wb.store().view.series.defined && !defineSeriesFromDock(wb)) return;
+  nameStep(wb, "Fit All Series Rows");
   fitAllSeriesRows(wb);
   drawSeriesDock(wb);
 }
 
 void redrawSeries(Workbench& wb, const Event&) { drawSeriesDock(wb); }
+
+// A list of frequencies as the series, read as `mwbench-cli series --frequencies` reads its file.
+void pasteFrequencies(Workbench& wb, const Event&) {
+  const QString text = QApplication::clipboard()->text();
+  Result<std::vector<double>> list = readFrequencyList(text.toStdString());
+  if (!list) {
+    showMessage(wb, "Series",
+                "The clipboard holds no list of frequencies: " +
+                    QString::fromStdString(list.error().message));
+    return;
+  }
+  wb.showPanel("Series", true);
+  if (defineSeriesFromFrequencies(wb, std::move(*list), "the clipboard")) drawSeriesDock(wb);
+}
+
+void frequenciesFromFile(Workbench& wb, const Event&) {
+  FileRequest req;
+  req.pattern = "*.txt";
+  req.typeList = "*.txt; *.dat; *.*";
+  req.title = "Select a List of Frequencies";
+  QString path;
+  if (chooseFile(wb, FileKind::Lines, req, path) != Dialogs::kExisting) return;
+  Result<std::vector<double>> list = readFrequencyListFile(path.toStdString());
+  if (!list) {
+    showError(wb, "Series", list.error());
+    return;
+  }
+  wb.showPanel("Series", true);
+  if (defineSeriesFromFrequencies(wb, std::move(*list), QFileInfo(path).fileName()))
+    drawSeriesDock(wb);
+}
 
 // The catalog table's context menu: "Series from this line" opens the dock with the line
 // under the pointer as the first member, in the first row; dimmed off a listed line.
@@ -130,9 +168,11 @@ void registerSeriesCommands(Registry& r) {
   r.add("Series_FitAll", fitAllRows);
   r.add("Series_Follow", redrawSeries);
   r.add("Series_Redraw", redrawSeries);
+  r.add("Series_PasteFrequencies", pasteFrequencies);
+  r.add("Series_FrequencyFile", frequenciesFromFile);
   // An undo or redo of an assignment: the rows show the table as it is again.
   r.addRedisplay([](Workbench& wb, const DocumentChanged& changed) {
-    if (changed.assignments && wb.panelVisible("Series")) drawSeriesDock(wb);
+    if (changed.assignments && wb.panelVisible("Series")) showSeriesAssignments(wb);
   });
 }
 

@@ -33,6 +33,11 @@ TEST(WorkspaceFitResult, RoundTripKeepsEveryValueAndUnknownErrors) {
   r.curveX = {24.6, 24.7, 24.8};
   r.curveLines = {10.0, 66000.125, 12.0};
   r.curveResidual = {1.0, -2.0, 0.1};
+  r.curveBaseline = {0.5, 0.25, -0.125};
+  r.lineShape = LineShape::Voigt;
+  r.derivative = 1;
+  r.linesAlone = {1};
+  w.fit.residualPane = true;
   const std::string path = test::tempDir() + "/fit-result.mwb";
   ASSERT_TRUE(writeWorkspace(w, path));
   Result<WorkspaceRead> back = readWorkspace(path);
@@ -44,6 +49,8 @@ TEST(WorkspaceFitResult, RoundTripKeepsEveryValueAndUnknownErrors) {
   EXPECT_TRUE(std::isnan(b.lorentzWidthError));
   EXPECT_EQ(b.lines[0].centre, 24.72348);
   EXPECT_TRUE(sameSaved(back->workspace, w));
+  EXPECT_TRUE(back->workspace.fit.residualPane);
+  EXPECT_EQ(b.linesAlone, std::vector<int>{1});
 
   // Without lines nothing is written, and nothing comes back.
   Workspace none;
@@ -61,6 +68,47 @@ TEST(WorkspaceFitResult, CurvesOfUnequalLengthAreRefusedNamingTheKey) {
   Result<WorkspaceRead> r = readWorkspace(path);
   ASSERT_EQ(failureOf(r), ErrorKind::WrongFormat) << messageOf(r);
   EXPECT_NE(r.error().message.find("`fit.result`"), std::string::npos) << r.error().message;
+}
+
+// The residual pane's keys: a result that does not name its shape was fitted with the panel's;
+// lines drawn alone must be lines of the result, ascending, and the baseline curve as long as
+// the others.
+TEST(WorkspaceFitResult, PaneKeysAreReadOrRefusedNamingTheKey) {
+  const std::string path = test::tempDir() + "/fit-result-pane.mwb";
+  const auto write = [&](const std::string& resultKeys) {
+    std::ofstream(path)
+        << R"({"format": "mwbench-workspace", "version": "1.1", "fit": {)"
+        << R"("line_shape": "lorentzian", "derivative": 2, "result": {"lines": [)"
+        << R"({"centre": 1, "centre_error": 0, "amplitude": 2, "amplitude_error": 0},)"
+        << R"({"centre": 3, "centre_error": 0, "amplitude": 4, "amplitude_error": 0}],)"
+        << R"("curve_x": [1, 2, 3], "curve_lines": [1, 2, 3])" << resultKeys << "}}}";
+  };
+  write("");
+  Result<WorkspaceRead> old = readWorkspace(path);
+  ASSERT_TRUE(old) << messageOf(old);
+  EXPECT_EQ(old->workspace.fitResult.lineShape, LineShape::Lorentzian);
+  EXPECT_EQ(old->workspace.fitResult.derivative, 2);
+  EXPECT_TRUE(old->workspace.fitResult.curveBaseline.empty());
+  EXPECT_FALSE(old->workspace.fit.residualPane);
+
+  struct Bad {
+    const char* keys;
+    const char* named;
+  } cases[] = {
+      {R"(, "lines_alone": [2])", "`fit.result.lines_alone[0]`"},
+      {R"(, "lines_alone": [1, 0])", "`fit.result.lines_alone[1]`"},
+      {R"(, "lines_alone": [0, 0])", "`fit.result.lines_alone[1]`"},
+      {R"(, "lines_alone": [0.5])", "fit.result.lines_alone[0]"},
+      {R"(, "derivative": 3)", "`fit.result.derivative`"},
+      {R"(, "curve_baseline": [1, 2])", "`fit.result`"},
+  };
+  for (const Bad& c : cases) {
+    SCOPED_TRACE(c.keys);
+    write(c.keys);
+    Result<WorkspaceRead> r = readWorkspace(path);
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().message.find(c.named), std::string::npos) << r.error().message;
+  }
 }
 
 }  // namespace

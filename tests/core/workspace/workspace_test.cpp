@@ -311,6 +311,15 @@ TEST(Workspace, BadFilesAreRefusedWithWhatIsWrong) {
     EXPECT_NE(r.error().message.find(c.says), std::string::npos)
         << c.name << ": " << r.error().message;
   }
+  // Cut anywhere (inside a key, a string, a number or a literal such as `null`), a workspace
+  // is said to be cut short, not to be bad JSON somewhere.
+  const std::size_t closing = good.rfind('}');
+  for (std::size_t cut = 1; cut < closing; cut += 7) {
+    Result<WorkspaceRead> r = parseWorkspace(good.substr(0, cut), "w.mwb");
+    ASSERT_FALSE(r) << cut;
+    EXPECT_NE(r.error().message.find("is cut short"), std::string::npos)
+        << "cut at " << cut << ": " << r.error().message;
+  }
   Result<WorkspaceRead> missing = readWorkspace(dir + "/none.mwb");
   EXPECT_EQ(failureOf(missing), ErrorKind::CannotOpen);
   EXPECT_NE(messageOf(missing).find(dir + "/none.mwb"), std::string::npos);

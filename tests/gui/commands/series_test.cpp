@@ -5,7 +5,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -69,6 +71,7 @@ TEST(SeriesDock, GivesTheRowsTheCommandLineGivesForTheSameWorkspace) {
   ASSERT_TRUE(s.defined);
   ASSERT_EQ(s.members.size(), 12u);
   b.drive().press("Series", "SERIESFITALL");
+  EXPECT_EQ(b->menuItem("EUNDO")->text(), QString("Undo Fit All Series Rows"));
   std::string out;
   ASSERT_EQ(test::run("'" + test::cliPath() + "' series --json --workspace '" + files().workspace +
                           "' 2>/dev/null",
@@ -305,12 +308,57 @@ TEST(SeriesDock, UndoTakesTheUndoneAssignmentFromItsRow) {
   EXPECT_FALSE(s.measured[0].found);
   EXPECT_FALSE(label().contains("obs ")) << label().toStdString();
   EXPECT_FALSE(label().contains("o−c")) << label().toStdString();
+  EXPECT_EQ(qobject_cast<QLabel*>(b->ctrl("Series", "SERIESREADOUT"))->text(),
+            "0 of 12 members assigned in the assignment table.");
   QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QApplication::processEvents();
   ASSERT_EQ(b.store().document.assignments.rows.size(), 1u);
   EXPECT_TRUE(s.measured[0].found);
   EXPECT_EQ(s.measured[0].observed, b.store().document.assignments.rows[0].observed);
   EXPECT_TRUE(label().contains("obs ")) << label().toStdString();
+}
+
+// A series as a list of frequencies, pasted from the clipboard or read from a file: one row
+// each, read as `mwbench-cli series --frequencies` reads its file (a typo named by its line,
+// the rows kept), and kept in the workspace.
+TEST(SeriesDock, AListOfFrequenciesPastedOrFromAFileIsOneRowEach) {
+  Bench b;
+  openWorkspace(b, files().workspace);
+  const SeriesShown& s = b.store().view.series;
+  const double f2 = files().f.predicted(2), f5 = files().f.predicted(5);
+  QApplication::clipboard()->setText(
+      QString("# two members\r\n%1\r\n  %2 \r\n").arg(f2, 0, 'f', 4).arg(f5, 0, 'f', 4));
+  b.drive().press("Series", "SERIESPASTE");
+  EXPECT_TRUE(b.dialogs->messages.empty());
+  ASSERT_TRUE(s.defined);
+  ASSERT_EQ(s.members.size(), 2u);
+  EXPECT_NEAR(s.members[0].predicted, f2, 1e-4);
+  EXPECT_NEAR(s.members[1].predicted, f5, 1e-4);
+  ASSERT_EQ(rowsOf(b)->labels().size(), 2);
+  EXPECT_TRUE(rowsOf(b)->labels()[1].contains(QString::number(f5, 'f', 4)))
+      << rowsOf(b)->labels()[1].toStdString();
+  // A typo is named by its line; the rows stay.
+  QApplication::clipboard()->setText("1000.5\n10O0.5\n");
+  b.drive().press("Series", "SERIESPASTE");
+  ASSERT_EQ(b.dialogs->messages.size(), 1u);
+  EXPECT_TRUE(b.dialogs->messages[0].text.contains("line 2"))
+      << b.dialogs->messages[0].text.toStdString();
+  EXPECT_EQ(s.members.size(), 2u);
+  // From a file: three rows; the list goes into the workspace and comes back.
+  const std::string path =
+      test::writeTemp("dock-frequencies.txt", "1001.25\n1002.5\n# a comment\n1003.75\n");
+  b.dialogs->queueFile(Dialogs::kExisting, q(path));
+  b.drive().press("Series", "SERIESFREQFILE");
+  ASSERT_EQ(s.members.size(), 3u);
+  EXPECT_EQ(s.members[2].predicted, 1003.75);
+  const Workspace w = captureWorkspace(*b);
+  EXPECT_EQ(w.series.definition.frequencies, (std::vector<double>{1001.25, 1002.5, 1003.75}));
+  const std::string saved = test::tempDir() + "/dock-frequencies.mwb";
+  ASSERT_TRUE(writeWorkspace(w, saved));
+  Bench other;
+  openWorkspace(other, saved);
+  ASSERT_TRUE(other.store().view.series.defined);
+  EXPECT_EQ(other.store().view.series.definition.frequencies, w.series.definition.frequencies);
 }
 
 }  // namespace
