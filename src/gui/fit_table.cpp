@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gui/fit_guesses.h"
 #include "gui/panels.h"
 #include "gui/workbench.h"
 
@@ -133,7 +134,10 @@ void showFittedLines(Workbench& wb) {
   const std::vector<FitGuess> rows = tableGuesses(wb);
   const bool steered = fit.guesses.steered;
   const std::vector<int>& alone = wb.store().document.overlays.linesAlone;
-  const bool perLine = wb.ui.fitPanel->PERLINEWIDTH->isChecked();
+  const Ui::FitLines& f = *wb.ui.fitPanel;
+  const bool perLine = f.PERLINEWIDTH->isChecked();
+  const bool fitWidth = f.FITWIDTH->isChecked();
+  const ShapeWidthUse use = widthUse(shapeFromPanel(f));
   t->setRowCount(static_cast<int>(rows.size()));
   const double unknown = std::nan("");
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
@@ -161,7 +165,8 @@ void showFittedLines(Workbench& wb) {
       const bool useOwn = own > 0.0;
       QTableWidgetItem* item = tableValue(useOwn ? own : shared, 6);
       t->setItem(r, c, holdable(item, held, steered && perLine));
-      const bool fixed = !fit.widthFitted || (perLine && held);
+      // A guess not fitted yet: "fixed" where the next fit holds the width.
+      const bool fixed = (l ? !fit.widthFitted : !fitWidth) || (perLine && held);
       t->setItem(r, c + 1,
                  fixed ? new QTableWidgetItem("fixed")
                        : tableValue(!l       ? unknown
@@ -169,13 +174,16 @@ void showFittedLines(Workbench& wb) {
                                              : sharedError,
                                     2));
     };
-    const double sharedGauss = l || !steered ? fit.fittedWidth : fit.linewidth;
-    const double sharedLorentz =
-        l || !steered ? fit.fittedLorentzWidth : wb.ui.fitPanel->LorentzWidth->value();
-    width(fit.hasGaussianWidth, g.gaussianWidth, sharedGauss, l ? l->gaussianWidthError : 0.0,
-          fit.fittedWidthError, g.hold.gaussianWidth, kGaussianWidthColumn);
-    width(fit.hasLorentzWidth, g.lorentzWidth, sharedLorentz, l ? l->lorentzWidthError : 0.0,
-          fit.fittedLorentzWidthError, g.hold.lorentzWidth, kLorentzWidthColumn);
+    // The last fit's widths on its lines; the panel's shape and widths on a guess not fitted.
+    const bool fitted = l || !steered;
+    const double sharedGauss = fitted ? fit.fittedWidth : f.Linewidth->value();
+    const double sharedLorentz = fitted ? fit.fittedLorentzWidth : f.LorentzWidth->value();
+    width(fitted ? fit.hasGaussianWidth : use.gaussian, g.gaussianWidth, sharedGauss,
+          l ? l->gaussianWidthError : 0.0, fit.fittedWidthError, g.hold.gaussianWidth,
+          kGaussianWidthColumn);
+    width(fitted ? fit.hasLorentzWidth : use.lorentz, g.lorentzWidth, sharedLorentz,
+          l ? l->lorentzWidthError : 0.0, fit.fittedLorentzWidthError, g.hold.lorentzWidth,
+          kLorentzWidthColumn);
     // A line drawn alone has its centre in bold.
     if (l &&
         std::binary_search(alone.begin(), alone.end(), static_cast<int>(l - fit.lines.data()))) {
