@@ -137,8 +137,10 @@ void runSeries(const CLI::App* cmd, SeriesOptions& o) {
     for (const char* opt : {"--first", "--step", "--rows", "--from"})
       if (given(cmd, opt))
         failUsage(std::string(opt) + " does not go with --frequencies: the list is the series");
-    Result<std::vector<double>> list = readFrequencyListFile(o.frequencies);
+    bool mark = false;
+    Result<std::vector<double>> list = readFrequencyListFile(o.frequencies, &mark);
     if (!list) failInput(list.error());
+    noteByteOrderMark(o.frequencies == "-" ? "standard input" : o.frequencies, mark);
     o.listed = std::move(*list);
   }
   const bool list = !o.listed.empty();

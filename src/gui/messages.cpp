@@ -2,12 +2,16 @@
 
 #include <QFileInfo>
 #include <filesystem>
+#include <span>
 
 #include "core/result.h"
+#include "core/text/output_file.h"
+#include "gui/catalog_store.h"
 #include "gui/platform/dialogs.h"
 #include "gui/session.h"
 #include "gui/status_line.h"
 #include "gui/workbench.h"
+#include "gui/workspace_tracking.h"
 
 namespace mw {
 
@@ -40,6 +44,24 @@ QString& kindFolder(Session& s, FileKind kind) {
 }
 
 }  // namespace
+
+bool refuseWriteOverOpenFile(Workbench& wb, const QString& title, const std::string& path,
+                             bool workspaceSave) {
+  std::vector<InputFile> open{{wb.store().document.scan.sourcePath, "the data file"}};
+  for (const CatalogSlot& s : wb.catalogs().bySlot)
+    if (s.lineCount() > 0) open.push_back({s.path, "a catalog"});
+  if (!workspaceSave) open.push_back({wb.workspace().path.toStdString(), "the workspace"});
+  for (const InputFile& f : open) {
+    if (f.path.empty() || refuseOutputOverInput(path, std::span<const InputFile>(&f, 1))) continue;
+    showMessage(wb, title,
+                QStringLiteral("%1 is %2 the bench has open (%3): writing it would destroy what "
+                               "is open. Nothing was written.")
+                    .arg(QString::fromStdString(path), QString::fromStdString(f.role),
+                         QString::fromStdString(f.path)));
+    return true;
+  }
+  return false;
+}
 
 QString dataFileFolder(Workbench& wb) {
   const std::string& loaded = wb.store().document.texts.dataPath;

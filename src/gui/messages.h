@@ -34,6 +34,14 @@ int chooseFile(Workbench& wb, FileKind kind, FileRequest req, QString& path);
 bool selectAppendFile(Workbench& wb, FileKind kind, const std::string& last, const QString& pattern,
                       const QString& typeList, QString& chosen);
 
+// Refuses a write aimed at a file the bench has open (the data file, a catalog, and the
+// workspace unless this is the workspace's own save) as the CLI refuses an output that is one
+// of its inputs: the same device and inode (through symbolic and hard links), or for a file
+// not yet there the same path once links are resolved. True when refused, the message shown
+// under title naming both files; false when the write may go on.
+bool refuseWriteOverOpenFile(Workbench& wb, const QString& title, const std::string& path,
+                             bool workspaceSave = false);
+
 // The status line's notice for a data file or catalog of which only the first maxLines lines
 // were read.
 void showLineLimitNotice(Workbench& wb, const std::string& path, int maxLines);

@@ -93,18 +93,6 @@ void tellOpened(Workbench& wb, const QString& path, const std::vector<std::strin
   showMessage(wb, kOpenTitle, text);
 }
 
-// The bench's own files: a workspace saved over one of them would destroy it.
-bool isBenchInput(Workbench& wb, const QString& path) {
-  const QString target = QFileInfo(path).absoluteFilePath();
-  auto same = [&](const std::string& p) {
-    return !p.empty() && QFileInfo(qs(p)).absoluteFilePath() == target;
-  };
-  if (same(wb.store().document.scan.sourcePath)) return true;
-  for (const CatalogSlot& s : wb.catalogs().bySlot)
-    if (s.lineCount() > 0 && same(s.path)) return true;
-  return false;
-}
-
 }  // namespace
 
 bool isWorkspacePath(const QString& path) {
@@ -242,11 +230,7 @@ void openRecentWorkspace(Workbench& wb, const QString& path) {
 
 bool saveWorkspaceTo(Workbench& wb, const QString& path) {
   const QString absolute = QFileInfo(path).absoluteFilePath();
-  if (isBenchInput(wb, absolute)) {
-    showMessage(wb, kSaveTitle,
-                absolute + " is a file the bench has open: the workspace was not saved over it.");
-    return false;
-  }
+  if (refuseWriteOverOpenFile(wb, kSaveTitle, absolute.toStdString(), true)) return false;
   flushRedraw(wb);
   Workspace w = captureWorkspace(wb);
   if (Result<Written> written = writeWorkspace(w, absolute.toStdString()); !written) {
@@ -283,6 +267,8 @@ bool saveWorkspaceAs(Workbench& wb) {
   const int answer = chooseFile(wb, FileKind::Workspace, req, path);
   if (answer == Dialogs::kCancelled || path.isEmpty()) return false;
   if (QFileInfo(path).suffix().isEmpty()) path += ".mwb";
+  // Before the question whether to replace it: the answer could only be no.
+  if (refuseWriteOverOpenFile(wb, kSaveTitle, path.toStdString(), true)) return false;
   const QFileInfo target(path);
   const bool itsOwnFile =
       !t.path.isEmpty() && target.absoluteFilePath() == QFileInfo(t.path).absoluteFilePath();

@@ -163,15 +163,15 @@ TEST_F(CliCatalog, BadInputFailsWithAMessage) {
 // Ctrl+C during a long simulation: the run stops with status 130 and a message, writes no
 // output file, and shows no progress line when standard error is not a terminal.
 TEST_F(CliCatalog, InterruptedSimulationStopsAndWritesNothing) {
-  // 100,000 lines, each summed over all 2,000,000 points of the grid (Lorentzian, Full mode):
-  // many seconds of work even on fifteen threads (20,000 took 1.6 s there, a close race with
-  // the Ctrl+C at 1.5 s).
+  // 20,000 lines over the 2,000,000 points of the grid (Lorentzian, Full mode): over a second
+  // of work even on eight threads, now that the far wings are added by one convolution; the
+  // signal comes well before the end.
   std::string cat;
   char row[128];
-  for (int k = 0; k < 100000; ++k) {
+  for (int k = 0; k < 20000; ++k) {
     std::snprintf(row, sizeof row,
                   "%13.4f  0.0100 -4.2973 3  152.7000 37 999001140417 51318    16 51217    \n",
-                  240000.0 + 0.002 * k);
+                  240000.0 + 0.01 * k);
     cat += row;
   }
   const std::string path = test::writeTemp("interrupt.cat", cat);
@@ -182,7 +182,7 @@ TEST_F(CliCatalog, InterruptedSimulationStopsAndWritesNothing) {
   ASSERT_EQ(test::run("sh -c '" + cli() + " simulate " + path +
                           " --range 240000 240200 --increment 0.0001 --shape lorentz -o " + output +
                           " 2>" + err +
-                          " & pid=$!; sleep 1.5; kill -INT $pid; wait $pid; echo status=$?'",
+                          " & pid=$!; sleep 0.4; kill -INT $pid; wait $pid; echo status=$?'",
                       out),
             0);
   EXPECT_EQ(out, "status=130\n");

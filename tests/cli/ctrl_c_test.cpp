@@ -256,7 +256,7 @@ TEST(CliCtrlC, EveryLongJobStopsWithinASecond) {
       {"workspace", {"info", "--workspace", "/dev/stdin"}, Feed::Workspace, ""},
       // Long computations.
       {"simulate full voigt",
-       {"simulate", "lines.cat", "--range", "100000", "100400", "--increment", "0.001", "--shape",
+       {"simulate", "lines.cat", "--range", "100000", "100400", "--increment", "0.0001", "--shape",
         "voigt", "--mode", "full", "-o", "out.txt"},
        Feed::None,
        "out.txt"},

@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "core/lines/append_text.h"
+#include "core/text/encoding.h"
 #include "core/text/lines.h"
 #include "core/text/output_file.h"
 
@@ -571,9 +572,13 @@ void trimKey(std::vector<int>& key) {
 
 }  // namespace
 
-std::set<std::vector<int>> quantumNumbersInFile(std::string_view text) {
-  std::set<std::vector<int>> keys;
-  LineSplitter lines(text);
+Result<LinQuantumNumbers> quantumNumbersInFile(std::string_view text) {
+  Result<TextBody> body = textBody(text);
+  if (!body) return Failed(body.error());
+  LinQuantumNumbers out;
+  out.byteOrderMark = body->byteOrderMark;
+  std::set<std::vector<int>>& keys = out.keys;
+  LineSplitter lines(body->text);
   std::string_view line;
   std::vector<int> key;
   while (lines.next(line)) {
@@ -586,7 +591,7 @@ std::set<std::vector<int>> quantumNumbersInFile(std::string_view text) {
     trimKey(key);
     if (!key.empty()) keys.insert(key);
   }
-  return keys;
+  return out;
 }
 
 std::vector<int> quantumKey(const AssignmentRow& row) {
@@ -597,8 +602,12 @@ std::vector<int> quantumKey(const AssignmentRow& row) {
   return key;
 }
 
-std::vector<std::size_t> rowsAlreadyInFile(const AssignmentTable& table, std::string_view text) {
-  const std::set<std::vector<int>> held = quantumNumbersInFile(text);
+Result<std::vector<std::size_t>> rowsAlreadyInFile(const AssignmentTable& table,
+                                                   std::string_view text, bool* byteOrderMark) {
+  Result<LinQuantumNumbers> read = quantumNumbersInFile(text);
+  if (!read) return Failed(read.error());
+  if (byteOrderMark) *byteOrderMark = read->byteOrderMark;
+  const std::set<std::vector<int>>& held = read->keys;
   std::vector<std::size_t> out;
   for (const std::size_t i : rowsInWriteOrder(table)) {
     const std::vector<int> key = quantumKey(table.rows[i]);

@@ -209,14 +209,22 @@ long countTextLines(std::string_view text);
 
 // The quantum numbers of every line of an assignment file: the first 36 characters as twelve
 // 3-character fields, up to the first field that is not a number; a line without a single
-// number gives none.
-std::set<std::vector<int>> quantumNumbersInFile(std::string_view text);
+// number gives none. A UTF-8 byte-order mark is skipped (and said); a UTF-16 or UTF-32 text
+// fails (WrongFormat, naming its encoding; the caller adds the path).
+struct LinQuantumNumbers {
+  std::set<std::vector<int>> keys;
+  bool byteOrderMark = false;
+};
+Result<LinQuantumNumbers> quantumNumbersInFile(std::string_view text);
 // The key a row's quantum numbers are looked up by in quantumNumbersInFile's set.
 std::vector<int> quantumKey(const AssignmentRow& row);
 
 // Of the rows to write, the indices of those whose quantum numbers a line of the file text
-// already holds.
-std::vector<std::size_t> rowsAlreadyInFile(const AssignmentTable& table, std::string_view text);
+// already holds; the errors of quantumNumbersInFile, and *byteOrderMark (when given) says
+// whether the text began with one.
+Result<std::vector<std::size_t>> rowsAlreadyInFile(const AssignmentTable& table,
+                                                   std::string_view text,
+                                                   bool* byteOrderMark = nullptr);
 
 // Appends the rows to write to the assignment file at path, whole or not at all (a new name
 // creates the file). A file whose last line has no line end gets one first, so the first row

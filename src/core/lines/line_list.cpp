@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/text/encoding.h"
 #include "core/text/lines.h"
 #include "core/text/numbers.h"
 
@@ -126,9 +127,12 @@ bool parseToken(std::string_view& rest, double& v) {
 
 }  // namespace
 
-LineListRead readLineList(std::string_view text) {
+Result<LineListRead> readLineList(std::string_view text) {
+  Result<TextBody> body = textBody(text);
+  if (!body) return Failed(body.error());
   LineListRead out;
-  LineSplitter lines(text);
+  out.byteOrderMark = body->byteOrderMark;
+  LineSplitter lines(body->text);
   std::string_view line;
   while (lines.next(line)) {
     if (isBlankLine(line)) continue;

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/result.h"
+
 namespace mw {
 
 // Label of a peak-finder item: frequency %.4f, ESC "p185r", amplitude %.3f.
@@ -58,11 +60,14 @@ struct LineListEntry {
   double amplitude = 0.0;
 };
 // Reads line-list text (LF, CRLF or CR line ends; blank lines skipped). A line whose two
-// fields are not both numbers is skipped and counted.
+// fields are not both numbers is skipped and counted. A UTF-8 byte-order mark is skipped (and
+// said); a UTF-16 or UTF-32 text fails (WrongFormat naming its encoding; the caller adds the
+// path).
 struct LineListRead {
   std::vector<LineListEntry> entries;
   int skipped = 0;
+  bool byteOrderMark = false;
 };
-LineListRead readLineList(std::string_view text);
+Result<LineListRead> readLineList(std::string_view text);
 
 }  // namespace mw

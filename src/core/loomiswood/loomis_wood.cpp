@@ -105,10 +105,12 @@ Result<LoomisWoodLayout> planLoomisWood(long points, double dx, const LoomisWood
   const long cw = l.canvasWidth(), ch = l.canvasHeight();
   if (cw > kMaxLoomisWoodSide || ch > kMaxLoomisWoodSide ||
       static_cast<double>(cw) * static_cast<double>(ch) > static_cast<double>(kMaxLoomisWoodPixels))
-    return refuse(format(
-        "The canvas would be %.0f x %.0f pixels, more than can be drawn (at most "
-        "%.0f pixels a side): lower the pixel or canvas sizes.",
-        static_cast<double>(cw), static_cast<double>(ch), static_cast<double>(kMaxLoomisWoodSide)));
+    return refuse(format("The canvas would be %.0f x %.0f pixels, more than can be drawn (at "
+                         "most %.0f pixels a side and ",
+                         static_cast<double>(cw), static_cast<double>(ch),
+                         static_cast<double>(kMaxLoomisWoodSide)) +
+                  std::to_string(kMaxLoomisWoodPixels) +
+                  " in all): lower the pixel or canvas sizes.");
   return l;
 }
 

@@ -39,9 +39,10 @@ Failed lineError(long number, const std::string& what) {
 
 }  // namespace
 
-Result<std::vector<double>> readFrequencyList(std::string_view text) {
+Result<std::vector<double>> readFrequencyList(std::string_view text, bool* byteOrderMark) {
   Result<TextBody> body = textBody(text);
   if (!body) return Failed(std::move(body.error()));
+  if (byteOrderMark) *byteOrderMark = body->byteOrderMark;
   std::vector<double> out;
   LineSplitter lines(body->text);
   std::string_view line;
@@ -74,11 +75,11 @@ Result<std::vector<double>> readFrequencyList(std::string_view text) {
   return out;
 }
 
-Result<std::vector<double>> readFrequencyListFile(const std::string& path) {
+Result<std::vector<double>> readFrequencyListFile(const std::string& path, bool* byteOrderMark) {
   // A stream is read no further than the line limit, so `< /dev/zero` or an endless pipe ends.
   Result<FileBytes> bytes = readFileBytes(path, {kMaxFrequencyListLines});
   if (!bytes) return Failed(std::move(bytes.error()));
-  return inFile(readFrequencyList(bytes->view()), path);
+  return inFile(readFrequencyList(bytes->view(), byteOrderMark), path);
 }
 
 }  // namespace mw

@@ -22,10 +22,12 @@ inline constexpr long kMaxFrequencyListLines = 100000;
 // (spaces, tabs) around it, read as the data files' numbers (a '.' decimal point, an
 // exponent). Errors (WrongFormat, naming "line N"): a line that is not one such number, more
 // than kMaxSeriesMembers frequencies, more than kMaxFrequencyListLines lines, no frequency at
-// all, wide (UTF-16/32) text. The caller names the file (inFile).
-Result<std::vector<double>> readFrequencyList(std::string_view text);
+// all, wide (UTF-16/32) text. The caller names the file (inFile). *byteOrderMark (when given)
+// says whether a mark was skipped, for the reader's note.
+Result<std::vector<double>> readFrequencyList(std::string_view text, bool* byteOrderMark = nullptr);
 
 // The same for the file at path ("-": standard input), its errors naming the file.
-Result<std::vector<double>> readFrequencyListFile(const std::string& path);
+Result<std::vector<double>> readFrequencyListFile(const std::string& path,
+                                                  bool* byteOrderMark = nullptr);
 
 }  // namespace mw

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/text/encoding.h"
 #include "core/text/write_beside.h"
 #include "core/text/write_guard.h"
 
@@ -412,8 +413,13 @@ Result<Written> writeRegularOrFail(const std::string& path, WriteMode mode,
                 S_ISSOCK(st.st_mode) ? "is a socket, not a file that can be written"
                                      : "is a block device, not a file that can be written",
                 path);
-  return mode == WriteMode::Append ? appendRegular(path, true, write)
-                                   : replaceRegular(path, &st, write);
+  if (mode == WriteMode::Append) {
+    // Bytes of one byte a character added to a text of two or four would spoil it.
+    if (Result<TextBody> text = textBody(firstBytesOf(path)); !text)
+      return fail(ErrorKind::WrongFormat, text.error().message + "; nothing was added to it", path);
+    return appendRegular(path, true, write);
+  }
+  return replaceRegular(path, &st, write);
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {

@@ -59,7 +59,8 @@ bool isStandardOutput(const std::string& path);
 // the flush, the close or the rename failed; another writer held the file for a minute),
 // ReaderGone (the reader of a pipe closed it before everything was written; nothing more can
 // be said to it), Stopped (a signal stopped it; the message names the signal and says the
-// file was left as it was).
+// file was left as it was), WrongFormat (an append to a UTF-16 or UTF-32 text, which bytes of
+// one byte a character would spoil; nothing is added).
 Result<Written> writeOutput(const std::string& path, WriteMode mode, const WriteBody& write);
 
 // What an append killed part-way left in the file at path (see Append above), finished before

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 
+#include "core/text/encoding.h"
 #include "core/text/file_bytes.h"
 #include "gui/assignment_session.h"
 #include "gui/commands/registration.h"
@@ -147,6 +148,7 @@ void appendToLin(Workbench& wb, const Event&) {
   QString path;
   if (!selectAppendFile(wb, FileKind::Lines, lastPath, "*.lin", "*.lin", path)) return;
   lastPath = path.toStdString();
+  if (refuseWriteOverOpenFile(wb, "Append to .lin", lastPath)) return;
   long before = 0;
   const QFileInfo info(path);
   const bool existing = info.exists();
@@ -156,12 +158,25 @@ void appendToLin(Workbench& wb, const Event&) {
       showError(wb, kTitle, bytes.error());
       return;
     }
+    // A file of two or four bytes a character would be spoilt by rows of one: refused.
+    bool mark = false;
+    Result<std::vector<std::size_t>> held = rowsAlreadyInFile(t, bytes->view(), &mark);
+    if (!held) {
+      Error e = held.error();
+      e.path = lastPath;
+      e.message += "; nothing was appended";
+      showError(wb, kTitle, e);
+      return;
+    }
+    const std::vector<std::size_t>& flagged = *held;
     before = countTextLines(bytes->view());
-    const std::vector<std::size_t> flagged = rowsAlreadyInFile(t, bytes->view());
     QString message = QString("Append %1 to %2?\n%3 has %4 %5 now.")
                           .arg(rowsText(rows), path, fileName(path))
                           .arg(before)
                           .arg(before == 1 ? "line" : "lines");
+    if (mark)
+      message +=
+          QString("\n%1 %2.").arg(fileName(path), QString::fromStdString(byteOrderMarkNote(true)));
     // A file that ends in an empty line (some do): the rows go below it, which is said.
     const std::string_view v = bytes->view();
     const auto endsEmpty = [&v] {
@@ -212,6 +227,7 @@ void saveLinAs(Workbench& wb, const Event&) {
   QString path;
   const int chosen = chooseFile(wb, FileKind::Lines, req, path);
   if (chosen == Dialogs::kCancelled) return;
+  if (refuseWriteOverOpenFile(wb, "Save .lin As", path.toStdString())) return;
   if (chosen == Dialogs::kExisting &&
       wb.dialogs().yesNo(
           "Save .lin As",

@@ -29,6 +29,7 @@ std::string chooseExportPath(Workbench& wb) {
   if (!selectAppendFile(wb, FileKind::Export, last, "*.*", {}, chosen) || chosen.isEmpty())
     return {};
   last = chosen.toStdString();
+  if (refuseWriteOverOpenFile(wb, "Export", last)) return {};
   return last;
 }
 

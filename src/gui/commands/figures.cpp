@@ -63,6 +63,7 @@ void exportGraphImage(Workbench& wb, const Event&) {
   req.forSaving = true;
   QString path;
   if (chooseFile(wb, FileKind::Figure, req, path) == Dialogs::kCancelled) return;
+  if (refuseWriteOverOpenFile(wb, kTitle, path.toStdString())) return;
   if (const QString bad = writeGraphImage(wb.graph(), path, size, figureLeftOut(wb, size));
       !bad.isEmpty()) {
     showMessage(wb, kTitle, path + ": " + bad);

@@ -155,6 +155,7 @@ void writeLineList(Workbench& wb, const LinePanel& p) {
   QString path;
   if (!selectAppendFile(wb, FileKind::Lines, last, "*.*", {}, path)) return;
   last = path.toStdString();
+  if (refuseWriteOverOpenFile(wb, "Linelist", last)) return;
   std::vector<std::string_view> labels;
   for (int i = 0; i < p.list->count(); ++i)
     if (p.list->isChecked(i)) labels.push_back(p.list->label(i));

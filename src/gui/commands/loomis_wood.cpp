@@ -128,9 +128,9 @@ void saveLoomisWoodImage(Workbench& wb, const Event&) {
   const int chosen = chooseFile(wb, FileKind::Figure, req, path);
   if (chosen == Dialogs::kCancelled || path.isEmpty()) return;
   const QString suffix = QFileInfo(path).suffix().toLower();
-  if (suffix.isEmpty()) {
-    path += ".png";
-  } else if (suffix != "png") {
+  if (suffix.isEmpty()) path += ".png";
+  if (refuseWriteOverOpenFile(wb, title, path.toStdString())) return;
+  if (!suffix.isEmpty() && suffix != "png") {
     // The picture is PNG whatever the name says: a .jpg or .svg holding it would mislead.
     showMessage(wb, title,
                 path + ": the diagram is written as a PNG file; give the name the extension .png.");

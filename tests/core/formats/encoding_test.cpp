@@ -12,6 +12,10 @@
 #include "core/formats/read_notes.h"
 #include "core/formats/read_scan.h"
 #include "core/formats/two_column.h"
+#include "core/lines/append_text.h"
+#include "core/lines/assignment_table.h"
+#include "core/lines/line_list.h"
+#include "core/series/frequency_list.h"
 #include "core/workspace/workspace.h"
 #include "result_support.h"
 #include "test_support.h"
@@ -65,6 +69,28 @@ TEST(Encodings, AByteOrderMarkIsSkippedWithANoteByEveryReader) {
     };
   };
   const Reader readers[] = {
+      {"frequency list", "# members\n100000.5\n100001.5\n",
+       [&mark](const std::string& t) -> Result<long> {
+         Result<std::vector<double>> r = readFrequencyList(t, &mark);
+         if (!r) return Failed(r.error());
+         return static_cast<long>(r->size());
+       }},
+      // Quantum numbers in the first columns: a mark in front hides the first line's.
+      {"assignment (.lin)",
+       "  1  0  1  0  0  0   100000.5000 0.1000\n  2  0  2  1  0  1   100001.5\n",
+       [&mark](const std::string& t) -> Result<long> {
+         Result<LinQuantumNumbers> r = quantumNumbersInFile(t);
+         if (!r) return Failed(r.error());
+         mark = r->byteOrderMark;
+         return static_cast<long>(r->keys.size());
+       }},
+      {"line list", "101.250   3.000\n99.500   4.0\n",
+       [&mark](const std::string& t) -> Result<long> {
+         Result<LineListRead> r = readLineList(t);
+         if (!r) return Failed(r.error());
+         mark = r->byteOrderMark;
+         return r->skipped == 0 ? static_cast<long>(r->entries.size()) : -r->skipped;
+       }},
       {"headerless two-column", "1 2\n3 4\n5 6\n", scan(DataFormat::TwoColumn)},
       {"two-column", test::slurp(test::fixture("data/headerless.dat")),
        scan(DataFormat::TwoColumn)},
@@ -119,6 +145,22 @@ TEST(Encodings, FilesReadInBlocksSkipTheMarkToo) {
   Result<ScanRead> w = readTwoColumnFile(u16, 3000000, blocks);
   EXPECT_NE(messageOf(w).find("is UTF-16 text (little-endian)"), std::string::npos) << messageOf(w);
   EXPECT_NE(messageOf(w).find(u16), std::string::npos) << messageOf(w);
+}
+
+// Rows of one byte a character added to a text of two or four would spoil it: such an append
+// is refused and the file left as it was; a file behind a UTF-8 mark takes them as any other.
+TEST(Encodings, AnAppendToAWideTextIsRefusedAndOneBehindAMarkGoesOn) {
+  const std::string u16 = wide("  1  0  1  0  0  0   100000.5\n", 2, true, true);
+  const std::string wideLin = test::writeTemp("wide.lin", u16);
+  Result<Written> w = appendTextToFile(wideLin, "  2  0  2  1  0  1   100001.5\n");
+  ASSERT_FALSE(w);
+  EXPECT_EQ(w.error().text(), wideLin +
+                                  ": is UTF-16 text (little-endian), which this program does not "
+                                  "read: save it as UTF-8 or ASCII; nothing was added to it");
+  EXPECT_EQ(test::slurp(wideLin), u16);
+  const std::string marked = test::writeTemp("marked.lin", kMark + "a\n");
+  ASSERT_TRUE(appendTextToFile(marked, "b\n"));
+  EXPECT_EQ(test::slurp(marked), kMark + "a\nb\n");
 }
 
 TEST(Encodings, AWorkspaceWithAMarkReadsWithANoteAndAWideOneIsNamed) {

@@ -229,7 +229,7 @@ TEST(AssignmentTableModel, QuantumNumbersAFileAlreadyHolds) {
                                           row(4.0, 4.0, "53 450 0 52 349 0", 4),  // held
                                           row(5.0, 5.0, "A2 0 A2 1", 2),          // held
                                           row(6.0, 6.0, "10 5 5 10 5 7", 3)}));   // not
-  EXPECT_EQ(rowsAlreadyInFile(t, file), (std::vector<std::size_t>{0, 1, 3, 4}));
+  EXPECT_EQ(*rowsAlreadyInFile(t, file), (std::vector<std::size_t>{0, 1, 3, 4}));
 }
 
 TEST(AssignmentTableModel, AppendedRowsStartALineOfTheirOwnAndSavingReplaces) {

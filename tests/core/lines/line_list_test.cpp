@@ -63,7 +63,7 @@ TEST(LineListText, LinesInOrderAndEmptyForNothing) {
 
 TEST(ReadLineList, ReadsWhatIsWrittenWithAnyLineEnd) {
   const std::string text = "101.250   3.000\r\n99.500   4.0\rnot a line\n\n100.000   1.500e+21";
-  const LineListRead r = readLineList(text);
+  const LineListRead r = *readLineList(text);
   ASSERT_EQ(r.entries.size(), 3u);
   EXPECT_EQ(r.entries[0].frequency, 101.25);
   EXPECT_EQ(r.entries[1].amplitude, 4.0);
@@ -76,7 +76,7 @@ TEST(LineListRead, NonFiniteAndPartialTokensAreSkipped) {
   using namespace std::string_literals;  // the text holds a NUL
   const std::string text =
       "nan 3\n2 inf\n-infinity 7\n1e400 4\n0x10 5\n1.5D3 6\n+-1 2\n4\0 2\n1 2\t\n+3 -4\n"s;
-  const LineListRead r = readLineList(text);
+  const LineListRead r = *readLineList(text);
   ASSERT_EQ(r.entries.size(), 2u);
   EXPECT_EQ(r.entries[0].frequency, 1.0);
   EXPECT_EQ(r.entries[1].frequency, 3.0);

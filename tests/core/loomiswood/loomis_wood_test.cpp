@@ -139,6 +139,13 @@ TEST(LoomisWoodLayout, SettingsWithoutAPictureAreRefused) {
        1,
        {.widthMHz = 100000, .pixelWidth = 1000, .maxColumns = 300},
        "more than can be drawn"},
+      // 200 columns of 50 pixels by 29000 rows of 2: each side within the limit, not the whole.
+      {"canvas too large in all",
+       2900000,
+       0.05,
+       {.widthMHz = 10, .skipMHz = 10, .pixelWidth = 50, .maxColumns = 32767, .maxRows = 32767},
+       "10000 x 29000 pixels, more than can be drawn (at most 32767 pixels a side and 67108864 "
+       "in all)"},
       {"spacing far too small", 100, 1e-300, {}, "too many points"},
   };
   for (const Case& c : cases) {

@@ -406,12 +406,13 @@ TEST(Workspace, SavingOverAnOpenDataFileIsRefused) {
   Bench b;
   test::openFile(b, data);
   const std::string old = test::slurp(data);
+  // Refused before any question whether to replace it.
   b.dialogs->queueFile(Dialogs::kExisting, q(data));
-  b.dialogs->queueYesNo(1);
   b.drive().menu("SaveWorkspaceAs");
   EXPECT_EQ(test::slurp(data), old);
   ASSERT_EQ(b.dialogs->messages.size(), 1u);
-  EXPECT_TRUE(b.dialogs->messages[0].text.contains("not saved"));
+  EXPECT_TRUE(b.dialogs->messages[0].text.contains("Nothing was written"));
+  EXPECT_EQ(b.dialogs->unexpectedCount(), 0);
 }
 
 TEST(Workspace, TitleShowsTheNameAndAnAsteriskWhileChanged) {
