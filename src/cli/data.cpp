@@ -57,14 +57,14 @@ void applyWorkspace(const CLI::App* cmd, DataOptions& o) {
 // The file's bytes; bad input when it cannot be read.
 // A stream (standard input, a pipe) stops at the line limit, said in a note.
 FileBytes loadFile(const std::string& path, int maxlines) {
-  LongJob job("reading " + path);
-  job.show("reading " + path + " (Ctrl+C stops)");
+  LongJob job("reading " + readName(path));
+  job.show("reading " + readName(path) + " (Ctrl+C stops)");
   StreamLimit limit{std::max(0, maxlines)};
   limit.stop = &job.stopFlag();
   Result<FileBytes> bytes = readFileBytes(path, limit);
   job.finish();
   if (!bytes && bytes.error().kind == ErrorKind::Stopped)
-    failInterrupted("reading " + path + " stopped by Ctrl+C; nothing written");
+    failInterrupted("reading " + readName(path) + " stopped by Ctrl+C; nothing written");
   if (!bytes) failInput(bytes.error());
   if (bytes->cutAtLineLimit())
     noteLineLimit(path == "-" ? "standard input" : path, maxlines, "--maxlines");

@@ -38,6 +38,11 @@ class StopOnInterrupt {
 // any thread. The line is cleared when the job ends. A job started while another runs (a
 // read inside `assign`) is a step of that one: it shows its progress on the outer job's line
 // and stops with it.
+// How a job's messages name the file it reads: "-" is "standard input".
+inline std::string readName(const std::string& path) {
+  return path == "-" ? "standard input" : path;
+}
+
 class LongJob {
  public:
   explicit LongJob(std::string what);

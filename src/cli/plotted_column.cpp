@@ -10,14 +10,14 @@ namespace mw::cli {
 
 Result<ScanRead> loadScanAsLongJob(const std::string& file, int scan, int maxlines,
                                    std::optional<DataFormat> format) {
-  LongJob job("reading " + file);
+  LongJob job("reading " + readName(file));
   ReadProgress progress;
   progress.onPercent = [&job](int percent) { job.set(percent); };
   progress.cancel = &job.stopFlag();
   Result<ScanRead> read = loadScan(file, scan, maxlines, format, &progress);
   job.finish();
   if (!read && read.error().kind == ErrorKind::Stopped)
-    failInterrupted("reading " + file + " stopped by Ctrl+C; nothing written");
+    failInterrupted("reading " + readName(file) + " stopped by Ctrl+C; nothing written");
   return read;
 }
 

@@ -21,12 +21,12 @@ void addWorkspaceOption(CLI::App* cmd, std::string& path) {
 }
 
 Result<WorkspaceRead> readWorkspaceAsLongJob(const std::string& path) {
-  LongJob job("reading " + path);
-  job.show("reading " + path + " (Ctrl+C stops)");
+  LongJob job("reading " + readName(path));
+  job.show("reading " + readName(path) + " (Ctrl+C stops)");
   Result<WorkspaceRead> r = readWorkspace(path, &job.stopFlag());
   job.finish();
   if (!r && r.error().kind == ErrorKind::Stopped)
-    failInterrupted("reading " + path + " stopped by Ctrl+C; nothing written");
+    failInterrupted("reading " + readName(path) + " stopped by Ctrl+C; nothing written");
   return r;
 }
 

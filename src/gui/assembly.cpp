@@ -146,12 +146,13 @@ void bindMenu(Workbench& wb);
 
 void loadPanels(Workbench& wb) {
   Panels& ui = wb.ui;
-  auto* mw = new MainWindow(&wb);
+  auto window = std::make_unique<MainWindow>(&wb);
+  MainWindow* mw = window.get();
   ui.mainPanel = std::make_unique<Ui::Analy>();
   ui.mainPanel->setupUi(mw);
   // The controls scroll in a window made smaller than they ask for (down to 800 x 600).
   if (QWidget* central = mw->takeCentralWidget()) mw->setCentralWidget(scrollingFrame(central));
-  wb.adoptMainWindow(mw, ui.mainPanel->GRAPH);
+  wb.adoptMainWindow(std::move(window), ui.mainPanel->GRAPH);
   std::map<QString, QWidget*> panels;
   // Loaded in the order the program has always used; all hidden.
   panels["CONVO"] = loadPanel(ui.catalogPanel, mw);

@@ -44,6 +44,9 @@ struct CatalogStore {
   int measuredHarmonic = 1;
   int aliasedHarmonic = 1;
   double harmonicPercent = 0.0;  // harmonic stick height, percent of the plain sticks
+  // "Scale simulation to view" as the last redraw (or the option's own command) read it: the
+  // simulation ending on the worker is drawn with it, not with the control as it is then.
+  bool scaleSimulationToView = false;
   // The last derivation of the lines in view had two different harmonics, so it derived a
   // harmonic set (which may hold no line in view).
   bool harmonicSetDerived = false;

@@ -105,6 +105,7 @@ void keepSettings(Workbench& wb, const ViewSettings& v) {
   cs.measuredHarmonic = v.measuredHarmonic;
   cs.aliasedHarmonic = v.aliasedHarmonic;
   cs.harmonicPercent = v.harmonicPercent;
+  cs.scaleSimulationToView = v.scaleSimulationToView;
 }
 
 // The threshold slide's range follows the view's y range; the threshold the user set comes

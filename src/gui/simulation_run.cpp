@@ -139,7 +139,7 @@ void drawSimulation(Workbench& wb) {
   // "Scale simulation to view" (off by default) changes only the drawing: the simulated
   // spectrum itself, which the exports and the calculator read, keeps its computed values.
   std::vector<double> scaled;
-  if (wb.ui.catalogPanel->SCALESIM->isChecked()) {
+  if (wb.catalogs().scaleSimulationToView) {
     const double f = traceToViewFactor(sim.y, st.ylo(), st.yhi());
     scaled.resize(sim.y.size());
     std::transform(sim.y.begin(), sim.y.end(), scaled.begin(), [f](double v) { return f * v; });

@@ -13,7 +13,8 @@ struct ViewSettings;
 void startSimulation(Workbench& wb, const ViewSettings& v);
 
 // Draws the last simulated spectrum again (replacing its plot), scaled to the view when
-// "Scale simulation to view" is on; nothing is drawn when there is no simulated spectrum.
+// "Scale simulation to view" was on at the last redraw (CatalogStore::scaleSimulationToView);
+// nothing is drawn when there is no simulated spectrum.
 void drawSimulation(Workbench& wb);
 
 }  // namespace mw

@@ -60,10 +60,11 @@ Workbench::Workbench(std::unique_ptr<Dialogs> dialogs)
       history_(std::make_unique<UndoHistory>()),
       fileWatch_(std::make_unique<FileWatch>()) {}
 
+// The main window (and with it the panels and docks, its children) goes with its member,
+// before the stores, the worker and the dialogs declared ahead of it.
 Workbench::~Workbench() {
   shutdown();
   fileWatch_.reset();
-  delete main_;  // the panels and their docks are its children
 }
 
 Worker& Workbench::worker() {
@@ -71,8 +72,9 @@ Worker& Workbench::worker() {
   return *worker_;
 }
 
-void Workbench::adoptMainWindow(QMainWindow* main, Graph* graph) {
-  main_ = main;
+void Workbench::adoptMainWindow(std::unique_ptr<QMainWindow> window, Graph* graph) {
+  main_ = std::move(window);
+  QMainWindow* main = main_.get();
   graph_ = graph;
   guessMarkers_ = new GuessMarkers(*graph);  // a child of the graph
   // Every message and prompt comes up over the main window, not on its own somewhere.
@@ -107,7 +109,7 @@ void Workbench::followDockedPanels() {
     // Once the panel is gone from the layout, whose minimum size holds the window until it is
     // worked out again. Only the growth the panels caused is taken back: a size the user gave
     // the window since stays.
-    QTimer::singleShot(0, main_, [this, back, grown, sized] {
+    QTimer::singleShot(0, main_.get(), [this, back, grown, sized] {
       if (!sized() || dockedShown_ != 0) return;
       if (grown.isValid() && main_->size() != grown) return;
       if (main_->layout()) main_->layout()->activate();  // the minimum without the panel
@@ -117,7 +119,7 @@ void Workbench::followDockedPanels() {
   if (docked > 0 && sizeBeforeDocks_.isValid()) {
     // The size the panels' layout gave the window, once it is worked out: what closing the
     // last of them may take back.
-    QTimer::singleShot(0, main_, [this] {
+    QTimer::singleShot(0, main_.get(), [this] {
       if (dockedShown_ == 0 || !sizeBeforeDocks_.isValid()) return;
       if (main_->layout()) main_->layout()->activate();
       sizeAfterDocks_ = main_->size();
@@ -222,7 +224,7 @@ void Workbench::showPanel(const QString& name, bool visible) {
       // First shown floating: beside the main window, not over the graph, when the screen has
       // room there. A layout restored from settings keeps its own places.
       const QRect m = main_->isVisible() ? main_->frameGeometry() : main_->geometry();
-      dock->setGeometry(besideWindow(m, dock->size(), availableArea(main_)));
+      dock->setGeometry(besideWindow(m, dock->size(), availableArea(main_.get())));
       dock->setProperty(kPlaced, true);
     }
     const bool firstDocked = dock && !dock->isFloating() && dockedShown_ == 0 && dock->isHidden() &&
@@ -237,7 +239,7 @@ void Workbench::showPanel(const QString& name, bool visible) {
       const bool beside = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
       const QSize want = dock->sizeHint();
       const QSize frame = main_->frameGeometry().size() - main_->size();
-      const QSize room = availableArea(main_).size() - frame;
+      const QSize room = availableArea(main_.get()).size() - frame;
       QSize grown = sizeBeforeDocks_ + (beside ? QSize(want.width(), 0) : QSize(0, want.height()));
       grown = grown.boundedTo(room).expandedTo(main_->size());
       main_->resize(grown);
@@ -247,7 +249,7 @@ void Workbench::showPanel(const QString& name, bool visible) {
     }
     if (dock) {
       // On the screen whatever the layout or a saved place made of it.
-      QWidget* w = dock->isFloating() ? static_cast<QWidget*>(dock) : main_;
+      QWidget* w = dock->isFloating() ? static_cast<QWidget*>(dock) : main_.get();
       keepOnScreen(w);
       QTimer::singleShot(0, w, [w] { keepOnScreen(w); });
     }

@@ -179,7 +179,7 @@ class Workbench {
   Graph& graph() { return *graph_; }
   // The line fit's start values on the graph (made with the graph, owned by it).
   GuessMarkers& guessMarkers() { return *guessMarkers_; }
-  QMainWindow* mainWindow() { return main_; }
+  QMainWindow* mainWindow() { return main_.get(); }
   // Recent files and last folders; kept between runs once settings are in use.
   Session& session() { return session_; }
   // The data file watched for changes on disk (idle until the watch option is on).
@@ -205,7 +205,7 @@ class Workbench {
 
   // Filled once by the assembly: the main window (its graph, its status bar), each panel by
   // its system name, the dock of each docked panel, and the settings as the bench started.
-  void adoptMainWindow(QMainWindow* main, Graph* graph);
+  void adoptMainWindow(std::unique_ptr<QMainWindow> main, Graph* graph);
   void addPanel(const QString& name, QWidget* panel);
   void addDock(const QString& name, QDockWidget* dock);
   void setStartSettings(QVariantMap settings) { startSettings_ = std::move(settings); }
@@ -267,7 +267,6 @@ class Workbench {
   std::optional<QVariantMap> quitSettings_;
   std::unique_ptr<FileWatch> fileWatch_;
   std::unique_ptr<StatusLine> status_;
-  QMainWindow* main_ = nullptr;
   Graph* graph_ = nullptr;
   GuessMarkers* guessMarkers_ = nullptr;
   std::map<QString, QPointer<QWidget>> panels_;
@@ -277,6 +276,10 @@ class Workbench {
   QSize sizeAfterDocks_;   // and after it grew for that panel
   bool quit_ = false;
   bool shutDown_ = false;
+  // The main window, its panels and docks (its children): the last member, so it goes first,
+  // while everything its closing docks and panels call back into (the dock maps, the sizes,
+  // the stores, the worker) is still there.
+  std::unique_ptr<QMainWindow> main_;
 };
 
 }  // namespace mw

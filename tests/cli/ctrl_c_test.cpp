@@ -303,6 +303,9 @@ TEST(CliCtrlC, EveryLongJobStopsWithinASecond) {
     // A fit prints the last iterate, marked stopped, as its answer; everything else says so.
     if (std::string(c.name) != "fit many lines") {
       EXPECT_NE(said.find("stopped by Ctrl+C"), std::string::npos) << said;
+      if (c.args[1] == "-") {
+        EXPECT_NE(said.find("reading standard input stopped"), std::string::npos) << said;
+      }
     }
     if (!target.empty()) {
       EXPECT_EQ(test::slurp(target), kOld);

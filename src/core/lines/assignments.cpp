@@ -197,6 +197,45 @@ std::string harmonicAssignmentRow(const CatalogCandidate& c, double listValue, d
   return row;
 }
 
+std::string assignmentHeading(int q, LineScale scale, std::string_view firstRow) {
+  q = std::max(q, 0);
+  std::string h;
+  for (const char* state : {"'", "\""})
+    for (int t = 1; t <= q; ++t) {
+      // A number's field is a blank and two characters: the label is the number's place
+      // in its state with a prime for the upper state, two for the lower.
+      std::string label = " " + std::to_string(t) + state;
+      label.resize(3, ' ');
+      h += label;
+    }
+  const std::size_t frequencyAt = scale == LineScale::Plain
+                                      ? kPlainQuantumWidth
+                                      : static_cast<std::size_t>(6 * q) + kHarmonicQuantumGap;
+  if (scale == LineScale::Plain && h.size() > kPlainQuantumWidth) h.resize(kPlainQuantumWidth);
+  // The fields after the quantum numbers: frequency, error, intensity, "//", tag, "s", offset.
+  std::string fallback;
+  if (firstRow.size() <= frequencyAt) {
+    fallback.assign(frequencyAt, ' ');
+    fallback += "123456.7890    0.5000 1.0000e-05 // 12345  s  0.000";
+    firstRow = fallback;
+  }
+  std::vector<std::size_t> starts;
+  for (std::size_t i = frequencyAt; i < firstRow.size(); ++i)
+    if (firstRow[i] != ' ' && firstRow[i] != '\n' && (i == frequencyAt || firstRow[i - 1] == ' '))
+      starts.push_back(i);
+  const std::pair<std::size_t, const char*> labels[] = {
+      {0, "Frequency"}, {1, "Error"}, {2, "Intensity"}, {4, "Tag"}, {6, "Offset"}};
+  for (const auto& [field, label] : labels) {
+    if (field >= starts.size()) break;
+    if (h.size() < starts[field])
+      h.resize(starts[field], ' ');
+    else
+      h += ' ';
+    h += label;
+  }
+  return h;
+}
+
 std::vector<std::string> assignmentRows(std::span<const double> measured,
                                         std::span<const CatalogCandidate> candidates,
                                         std::span<const AssignmentMatch> matches, double error,

@@ -117,6 +117,14 @@ std::string plainAssignmentRow(const CatalogCandidate& c, double measured, doubl
 // alias was measured and the one its quantum numbers describe.
 std::string harmonicAssignmentRow(const CatalogCandidate& c, double listValue, double error);
 
+// The heading over assignment rows of q quantum numbers per state, in their layout (for a
+// fixed-width font): 1' 2' .. over the upper state's numbers, 1" 2" .. over the lower's, then
+// "Frequency", "Error", "Intensity", "Tag" and "Offset" each where that field of `firstRow`
+// begins (a row as plainAssignmentRow or harmonicAssignmentRow writes it; without one, where
+// a row of a frequency of 10 characters and a tag of 5 would put them). Frequency, error and
+// offset are in MHz.
+std::string assignmentHeading(int q, LineScale scale, std::string_view firstRow);
+
 // The rows of all matches, in match order (one string per row, each ending in '\n').
 std::vector<std::string> assignmentRows(std::span<const double> measured,
                                         std::span<const CatalogCandidate> candidates,

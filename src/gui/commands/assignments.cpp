@@ -73,6 +73,11 @@ void buildAssignments(Workbench& wb, CheckList* measuredList, double error, doub
                                       error, scale, harmonics, origin));
 
   CheckList* list = wb.ui.assignmentPanel->ASSIGNMENTS;
+  // The heading over the rows' fields, in their fixed-width layout.
+  const int q =
+      matches->empty() ? 0 : candidates.candidates[matches->front().candidate].quantumCount;
+  list->setHeaders(QString::fromStdString(
+      assignmentHeading(q, scale, rows.empty() ? std::string_view() : rows.front())));
   list->beginRefill();
   for (std::size_t i = 0; i < rows.size(); ++i) list->append(rows[i], static_cast<double>(i), true);
   list->endRefill();

@@ -150,6 +150,7 @@ void sticksOptionChanged(Workbench& wb, const Event&) {
 
 // The simulated spectrum shown is drawn again at the new scale; nothing is simulated anew.
 void simulationOptionChanged(Workbench& wb, const Event&) {
+  wb.catalogs().scaleSimulationToView = wb.ui.catalogPanel->SCALESIM->isChecked();
   if (wb.store().view.plots.simulation()) drawSimulation(wb);
 }
 

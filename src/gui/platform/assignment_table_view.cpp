@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <charconv>
 #include <string>
@@ -239,12 +240,31 @@ AssignmentTableView::AssignmentTableView(QWidget* parent)
 
 AssignmentTableView::~AssignmentTableView() = default;
 
-void AssignmentTableView::setTable(const AssignmentTable* table) { model_->show(table); }
+void AssignmentTableView::setTable(const AssignmentTable* table) {
+  model_->show(table);
+  followSortIndicator();
+}
 void AssignmentTableView::refresh() {
   // The same table again, so a change that kept its shape only repaints.
   const QModelIndex current = currentIndex();
   model_->show(model_->table());
   if (current.isValid() && current.row() < model_->rowCount()) setCurrentIndex(current);
+  followSortIndicator();
+}
+
+void AssignmentTableView::followSortIndicator() {
+  // The header's arrow says the rows are in its column's order: once they are not (an undo
+  // of the sort, an edit, rows added), it goes.
+  QHeaderView* h = horizontalHeader();
+  const int section = h->sortIndicatorSection();
+  if (section < 0 || section >= model_->columnCount()) return;
+  const AssignmentTable* t = model_->table();
+  const AssignmentColumnAt c = assignmentColumnAt(section, model_->quantumColumns());
+  if (t &&
+      sortEdit(*t, c.column, c.quantumIndex, h->sortIndicatorOrder() == Qt::AscendingOrder).empty())
+    return;
+  const QSignalBlocker quiet(h);
+  h->setSortIndicator(-1, Qt::AscendingOrder);
 }
 
 AssignmentTableView::Pending AssignmentTableView::takeRequest() {

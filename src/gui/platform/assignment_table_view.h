@@ -61,6 +61,7 @@ class AssignmentTableView : public QTableView {
 
  private:
   void ask(Pending p);
+  void followSortIndicator();
   AssignmentTableModel* model_;
   Pending pending_;
 };

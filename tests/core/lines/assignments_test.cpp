@@ -193,6 +193,43 @@ TEST(AssignmentRows, SixQuantumNumbersFill36Characters) {
   EXPECT_EQ(harm, field + std::string(17, ' ') + "150.0000    0.1000 0.0010 // 32003  s  0.000\n");
 }
 
+// The heading sits over the rows' fields: 1' 2' .. over the upper state's numbers, 1" 2" ..
+// over the lower's, and each name where its field of the first row begins, for both layouts and a
+// frequency and tag wider than usual.
+TEST(AssignmentRows, TheHeadingNamesEachFieldWhereTheFirstRowHasIt) {
+  struct Case {
+    const char* what;
+    LineScale scale;
+    double frequency;
+    int tag;
+  } cases[] = {
+      {"plain", LineScale::Plain, 100.05, 32003},
+      {"plain, wide", LineScale::Plain, 1234567.891, -1234567},
+      {"harmonic", LineScale::Harmonic, 150.0, 32003},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const CatalogCandidate c = line(k.frequency, -3, k.tag);
+    const std::string row = k.scale == LineScale::Plain
+                                ? plainAssignmentRow(c, k.frequency, 0.1)
+                                : harmonicAssignmentRow(c, k.frequency, 0.1);
+    const std::string h = assignmentHeading(3, k.scale, row);
+    EXPECT_EQ(h.substr(0, 18), " 1' 2' 3' 1\" 2\" 3\"");
+    const std::size_t at = k.scale == LineScale::Plain ? 46 : 18 + 17;
+    EXPECT_EQ(h.find("Frequency"), at);
+    EXPECT_EQ(row.substr(at, 4), std::to_string(k.frequency).substr(0, 4));
+    EXPECT_EQ(h.find("Error"), row.find("0.1000"));
+    EXPECT_EQ(h.find("Intensity"), row.find("0.0010") == std::string::npos ? row.find("1.0000e-03")
+                                                                           : row.find("0.0010"));
+    EXPECT_EQ(h.find("Tag"), row.find(std::to_string(k.tag)));
+    EXPECT_EQ(h.find("Offset"), row.rfind("0.000"));
+  }
+  // Without a row: the names in a row's usual places, none running into the next.
+  const std::string bare = assignmentHeading(2, LineScale::Plain, {});
+  EXPECT_EQ(bare.find("Frequency"), 46u);
+  EXPECT_LT(bare.find("Frequency") + 9, bare.find("Error"));
+}
+
 TEST(AssignmentRows, QuantumFieldFromTableText) {
   EXPECT_EQ(quantumField(" 5 2 3  4 2 2", 3), "  5  2  3  4  2  2");
   EXPECT_EQ(quantumField("", 2), std::string(12, ' '));  // short text reads as blanks

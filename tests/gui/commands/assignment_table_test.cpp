@@ -113,6 +113,13 @@ TEST(AssignmentTable, OkAddsTheCheckedRowsOnceAndARowUncheckedStaysUnchecked) {
   CheckList* rows = offered(b);
   const int n = rows->count();
   ASSERT_GE(n, 3);
+  // The rows' fields are headed, each name over its field of the first row.
+  const std::string heading = rows->headers().toStdString();
+  const std::string first(rows->label(0));
+  EXPECT_EQ(heading.rfind(" 1' 2'", 0), 0u) << heading;
+  EXPECT_NE(heading.find("Frequency"), std::string::npos) << heading;
+  EXPECT_EQ(first.find_first_not_of(' ', heading.find("Frequency")), heading.find("Frequency"))
+      << first;
   // Row 0 unchecked on the panel by a click on its box: OK takes the others.
   clickCheckBox(rows, rows->model()->index(0, 0), true);
   ASSERT_FALSE(rows->isChecked(0));
@@ -419,6 +426,8 @@ TEST(AssignmentTable, EachEditIsOneUndoableStepAndAnAppendIsTakenBack) {
   clickHeader(d.view, d.view->columnOf(AssignmentColumn::Observed));  // in that order already
   clickHeader(d.view, d.view->columnOf(AssignmentColumn::Observed));  // descending
   EXPECT_EQ(b->menuItem("EUNDO")->text(), "Undo Sort Assignments by Observed Frequency");
+  const QHeaderView* header = d.view->horizontalHeader();
+  EXPECT_EQ(header->sortIndicatorSection(), d.view->columnOf(AssignmentColumn::Observed));
   states.push_back(table(b));
   QTest::mouseClick(d.view->viewport(), Qt::LeftButton, {},
                     d.view->visualRect(m->index(0, 9)).center());
@@ -431,8 +440,11 @@ TEST(AssignmentTable, EachEditIsOneUndoableStepAndAnAppendIsTakenBack) {
   b->invoke("EUNDO");
   EXPECT_EQ(table(b), states[3]);
   EXPECT_EQ(m->rowCount(), static_cast<int>(n));
+  // Still in descending order: the header's arrow stays; the sort undone takes it away.
+  EXPECT_EQ(header->sortIndicatorSection(), d.view->columnOf(AssignmentColumn::Observed));
   b->invoke("EUNDO");
   EXPECT_EQ(table(b), states[2]);
+  EXPECT_EQ(header->sortIndicatorSection(), -1);
   b->invoke("EUNDO");
   EXPECT_EQ(table(b), states[1]);
   EXPECT_TRUE(table(b).rows[1].write);
