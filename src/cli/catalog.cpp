@@ -467,6 +467,7 @@ void runSimulate(const CLI::App* cmd, CatalogOptions o, SimOptions s) {
     SimProgress progress;
     progress.onPercent = [&](int percent) { job.set(percent); };
     progress.cancel = &job.stopFlag();
+    progress.keepPartial = false;  // a stopped run writes nothing
     const bool complete = simulate(p, sets, y, progress);
     job.finish();
     if (!complete)

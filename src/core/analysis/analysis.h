@@ -56,10 +56,13 @@ Status inverseRealFft(const double* re, const double* im, long n, double* x);
 // or of the harmonics): fill(r) writes the n real values into r; the forward transform as
 // realFft gives it; weigh(z) changes harmonics k = 0 .. n/2 in place (z[2k] real part,
 // z[2k + 1] imaginary); the inverse transform; take(r) reads the n values, which the caller
-// multiplies by 1/n to undo the forward transform (as inverseRealFft does).
+// multiplies by 1/n to undo the forward transform (as inverseRealFft does). `stopped`, when
+// given, is asked between the passes: once it answers true the rest is skipped (take is not
+// called) and the filter ends at once, for a run the user stopped.
 Status realFilterInPlace(long n, const std::function<void(double*)>& fill,
                          const std::function<void(double*)>& weigh,
-                         const std::function<void(const double*)>& take);
+                         const std::function<void(const double*)>& take,
+                         const std::function<bool()>& stopped = {});
 // Seconds spent creating transform plans so far in this process (FFTW measures candidate
 // algorithms the first time a length is seen; this separates that one-off cost).
 double fftPlanSeconds();

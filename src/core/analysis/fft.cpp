@@ -221,8 +221,10 @@ Status inverseRealFft(const double* re, const double* im, long n, double* x) {
 
 Status realFilterInPlace(long n, const std::function<void(double*)>& fill,
                          const std::function<void(double*)>& weigh,
-                         const std::function<void(const double*)>& take) {
+                         const std::function<void(const double*)>& take,
+                         const std::function<bool()>& stopped) {
   using namespace analysis_errors;
+  const auto stop = [&] { return stopped && stopped(); };
   if (n < 0 || n > INT32_MAX - 2) return badCount();
   if (n == 0) return {};
   const long half = n / 2 + 1;
@@ -234,9 +236,12 @@ Status realFilterInPlace(long n, const std::function<void(double*)>& fill,
     fftw_plan inverse = forward ? realPlanFor(n, kRealInverse, z) : nullptr;
     if (!inverse) return outOfMemory();
     fill(r);
+    if (stop()) return {};
     fftw_execute_dft_r2c(forward, r, z);
+    if (stop()) return {};
     weigh(r);
     fftw_execute_dft_c2r(inverse, z, r);
+    if (stop()) return {};
     take(r);
     return {};
   }
@@ -254,9 +259,12 @@ Status realFilterInPlace(long n, const std::function<void(double*)>& fill,
     return true;
   };
   fill(r);
+  if (stop()) return {};
   if (!once(kRealForward)) return outOfMemory();
+  if (stop()) return {};
   weigh(r);
   if (!once(kRealInverse)) return outOfMemory();
+  if (stop()) return {};
   take(r);
   return {};
 }

@@ -70,7 +70,7 @@ bool onWingGrid(const WingGrid& g, double p) {
 
 bool addFarWings(const WingGrid& g, const WingSplit& split, int parity,
                  const ProfileSamples& samples, std::span<const double> positions,
-                 std::span<const double> heights, double* y) {
+                 std::span<const double> heights, double* y, const std::function<bool()>& stopped) {
   const long n = g.points, E = g.margin, N = g.length;
   const std::size_t count = std::min(positions.size(), heights.size());
   if (n <= 0 || count == 0) return true;
@@ -95,8 +95,10 @@ bool addFarWings(const WingGrid& g, const WingSplit& split, int parity,
     }
     const long half = N / 2 + 1;
     std::vector<double> re(static_cast<std::size_t>(half)), im(static_cast<std::size_t>(half));
+    if (stopped && stopped()) return true;
     if (!realFft(kernel.data(), N, re.data(), im.data())) return false;
     std::vector<double>().swap(kernel);
+    if (stopped && stopped()) return true;
     const double scale = largest / static_cast<double>(N);
     const Status st = realFilterInPlace(
         N,
@@ -124,7 +126,8 @@ bool addFarWings(const WingGrid& g, const WingSplit& split, int parity,
         },
         [&](const double* r) {
           for (long i = 0; i < n; ++i) y[i] += r[i + E] * scale;
-        });
+        },
+        stopped);
     return static_cast<bool>(st);
   } catch (const std::bad_alloc&) {
     return false;

@@ -89,8 +89,11 @@ using ProfileSamples = std::function<void(long first, long count, double* out)>;
 // Adds to y[i] (i < g.points), for every line m, heights[m] P(d) (1 - s(|d|)) at
 // d = g.start + i g.increment - positions[m], interpolated as above. Every position must be on
 // g (onWingGrid). False when the transform's memory could not be had; y is then unchanged.
+// `stopped` (optional) is asked between the transforms: once true, y is left part-done and
+// the call ends (true), for a run whose result is thrown away.
 bool addFarWings(const WingGrid& g, const WingSplit& split, int parity,
                  const ProfileSamples& samples, std::span<const double> positions,
-                 std::span<const double> heights, double* y);
+                 std::span<const double> heights, double* y,
+                 const std::function<bool()>& stopped = {});
 
 }  // namespace mw

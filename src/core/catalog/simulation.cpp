@@ -372,13 +372,19 @@ bool simulateInto(const SimParams& params, std::span<const SimLineSet> sets, Val
       summed = sumPart(g, jobs, 0, n, y, &progress);
     }
     ok = summed == jobs.size();
-    if (!wings.empty()) addWings(g, wingGrid, wings, jobs, summed, y);
+    if (!ok && !progress.keepPartial) return false;
+    // A run that is thrown away once stopped need not finish its convolution.
+    std::function<bool()> stopped;
+    if (!progress.keepPartial && progress.cancel)
+      stopped = [c = progress.cancel] { return c->load(std::memory_order_relaxed); };
+    if (!wings.empty()) addWings(g, wingGrid, wings, jobs, summed, y, stopped);
     if (progress.cancel && progress.cancel->load()) ok = false;
   } else {
     clear(0, n);
     if (progress.cancel && progress.cancel->load()) ok = false;
   }
 
+  if (!ok && !progress.keepPartial) return false;
   // The same second difference and moving average as the measured scan; a cancelled run
   // filters its partial sum too. Distance 0 and width 1 are copies and are skipped.
   if (diff || avg) {

@@ -74,6 +74,11 @@ struct SimProgress {
   // Called about 20 times per run with 0..100; may be empty.
   std::function<void(int)> onPercent;
   const std::atomic<bool>* cancel = nullptr;
+  // A cancelled run still finishes its partial sum (far wings, derivative, smoothing) so that
+  // it can be drawn. A caller that throws a cancelled run away (the command line's Ctrl+C)
+  // sets this false: the run then ends as soon as the summing stops, which on a grid of
+  // millions of points saves the convolution and filter passes (over half a second).
+  bool keepPartial = true;
 };
 
 // Computes the simulated spectrum into simy (resized to params.pointCount). Returns false when the

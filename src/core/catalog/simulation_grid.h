@@ -88,7 +88,9 @@ WingGrid planWings(const Grid& g, SimFarWings policy, std::vector<LineJob>& jobs
 // Adds the far wings of the marked jobs among the first `done` (all of them unless the run was
 // cancelled: then those whose near parts were added), one convolution per width. Where the
 // transform's memory cannot be had, the far parts are added point by point instead.
+// `stopped` (optional): once true, the rest is skipped, for a run whose result is thrown away.
 void addWings(const Grid& g, const WingGrid& wg, const std::vector<WingGroup>& wings,
-              const std::vector<LineJob>& jobs, std::size_t done, double* y);
+              const std::vector<LineJob>& jobs, std::size_t done, double* y,
+              const std::function<bool()>& stopped = {});
 
 }  // namespace mw::simgrid

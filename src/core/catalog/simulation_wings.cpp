@@ -102,9 +102,11 @@ WingGrid planWings(const Grid& g, SimFarWings policy, std::vector<LineJob>& jobs
 }
 
 void addWings(const Grid& g, const WingGrid& wg, const std::vector<WingGroup>& wings,
-              const std::vector<LineJob>& jobs, std::size_t done, double* y) {
+              const std::vector<LineJob>& jobs, std::size_t done, double* y,
+              const std::function<bool()>& stopped) {
   const int parity = g.order == 1 ? -1 : 1;
   for (std::size_t k = 0; k < wings.size(); ++k) {
+    if (stopped && stopped()) return;
     const WingGroup& group = wings[k];
     std::vector<double> positions, heights;
     for (std::size_t m = 0; m < done && m < jobs.size(); ++m)
@@ -121,13 +123,15 @@ void addWings(const Grid& g, const WingGrid& wg, const std::vector<WingGroup>& w
       for (long j = 0; j < count; ++j)
         out[j] = wingProfile(g, group.width, static_cast<double>(first + j) * g.inc);
     };
-    if (addFarWings(wg, group.split, parity, samples, positions, heights, y)) continue;
-    for (std::size_t m = 0; m < positions.size(); ++m)
+    if (addFarWings(wg, group.split, parity, samples, positions, heights, y, stopped)) continue;
+    for (std::size_t m = 0; m < positions.size(); ++m) {
+      if (stopped && stopped()) return;
       for (long i = 0; i < g.n; ++i) {
         const double d = gridX(g.start, g.inc, i) - positions[m];
         const double f = 1.0 - nearWeight(std::fabs(d), group.split);
         if (f != 0.0) y[i] += heights[m] * f * wingProfile(g, group.width, d);
       }
+    }
   }
 }
 
