@@ -158,6 +158,24 @@ SeriesSettings seriesSettingsFromDock(Workbench& wb) {
   return s;
 }
 
+namespace {
+
+// The series shown becomes `d` with its members; a changed definition starts again at the
+// first row with nothing measured, the same one keeps its measurements and place.
+void installSeries(SeriesShown& s, SeriesDefinition d, std::vector<SeriesMember> members) {
+  const bool same = s.defined && s.definition == d;
+  s.definition = std::move(d);
+  s.members = std::move(members);
+  if (!same) {
+    s.measured.assign(s.members.size(), {});
+    s.top = 0;
+    s.selected = 0;
+  }
+  s.defined = true;
+}
+
+}  // namespace
+
 bool defineSeriesFromDock(Workbench& wb) {
   const Ui::Series& p = *wb.ui.seriesPanel;
   SeriesDefinition d;
@@ -188,15 +206,7 @@ bool defineSeriesFromDock(Workbench& wb) {
     return false;
   }
   SeriesShown& s = wb.store().view.series;
-  const bool same = s.defined && s.definition == d;
-  s.definition = d;
-  s.members = std::move(*members);
-  if (!same) {
-    s.measured.assign(s.members.size(), {});
-    s.top = 0;
-    s.selected = 0;
-  }
-  s.defined = true;
+  installSeries(s, d, std::move(*members));
   const auto present = std::count_if(s.members.begin(), s.members.end(),
                                      [](const SeriesMember& m) { return m.present(); });
   sayOnDock(wb, QString("%1 of %2 members in catalog slot %3.")
@@ -219,15 +229,7 @@ bool defineSeriesFromFrequencies(Workbench& wb, std::vector<double> frequencies,
     return false;
   }
   SeriesShown& s = wb.store().view.series;
-  const bool same = s.defined && s.definition == d;
-  s.definition = std::move(d);
-  s.members = std::move(*members);
-  if (!same) {
-    s.measured.assign(s.members.size(), {});
-    s.top = 0;
-    s.selected = 0;
-  }
-  s.defined = true;
+  installSeries(s, std::move(d), std::move(*members));
   sayOnDock(wb, QString("%1 frequencies from %2, one row each.").arg(s.members.size()).arg(from));
   return true;
 }
