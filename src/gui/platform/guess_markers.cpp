@@ -75,6 +75,20 @@ void GuessMarkers::draw() {
 }
 
 bool GuessMarkers::eventFilter(QObject* watched, QEvent* event) {
+  // Only the pointer and key events are the markers' business. The graph is asked nothing
+  // before that is known: it sends child events while it is being destroyed, when it is no
+  // longer a Graph.
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::ContextMenu:
+      break;
+    default:
+      return false;
+  }
   if (watched != &graph_ || !graph_.hot()) return false;
   switch (event->type()) {
     case QEvent::MouseButtonPress: {

@@ -84,7 +84,9 @@ TEST(FilterDescription, TheFilterDoesWhatTheWordsSay) {
     EXPECT_NEAR((*high)[i], slow[i], 1e-6) << i;
   }
   // The all-zero and unchanged cases.
-  for (double v : *fftFilter(scan, FilterKind::LowPass, 0)) ASSERT_NEAR(v, 0.0, 1e-9);
+  const auto none = fftFilter(scan, FilterKind::LowPass, 0);
+  ASSERT_TRUE(none.has_value());
+  for (double v : *none) ASSERT_NEAR(v, 0.0, 1e-9);
   const auto kept = fftFilter(scan, FilterKind::HighPass, 3000);
   for (int i = 0; i < n; i += 37) EXPECT_NEAR((*kept)[i], scan[i], 1e-9) << i;
 }
