@@ -167,7 +167,7 @@ void applyWorkspace(const CLI::App* cmd, CalcOptions& o) {
       b.file = workspaceDataFile(*w, o.workspace);
   }
   if (!given(cmd, "--binary")) o.binary = binaryName(c.binary);
-  if (!given(cmd, "--range")) o.range = {w->view.range.xlo, w->view.range.xhi};
+  if (!given(cmd, "--range") && w->viewSaved) o.range = {w->view.range.xlo, w->view.range.xhi};
   if (!given(cmd, "--spacing")) o.spacing = w->viewSettings.spacing;
   if (!given(cmd, "--maxlines")) o.maxlines = w->data.lineLimit;
 }

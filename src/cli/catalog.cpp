@@ -87,7 +87,8 @@ void applyWorkspace(const CLI::App* cmd, CatalogOptions& o) {
   if (!given(cmd, "--harmonics")) o.harmonics = {v.measuredHarmonic, v.aliasedHarmonic};
   if (!given(cmd, "--partition-sum")) o.partitionSum = w->partitionSum;
   if (!given(cmd, "--max-lines")) o.maxLines = w->data.lineLimit;
-  if (!given(cmd, "--range")) {
+  // A workspace with no view shows the whole scan: no range.
+  if (!given(cmd, "--range") && w->viewSaved) {
     if (!(w->view.range.xlo < w->view.range.xhi))
       failInput(o.workspace + ": `view.x_range` is empty (LO is not below HI)");
     o.range = {w->view.range.xlo, w->view.range.xhi};

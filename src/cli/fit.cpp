@@ -76,7 +76,12 @@ void applyWorkspace(const CLI::App* cmd, FitOptions& o) {
   const ViewSettings& v = w->viewSettings;
   const FitSetup& f = w->fit;
   fillScanOptions(cmd, *w, o);
-  if (!given(cmd, "--range")) o.range = {w->view.range.xlo, w->view.range.xhi};
+  if (!given(cmd, "--range")) {
+    // A workspace with no view shows the whole scan; a fit is of a window, which it then
+    // does not name.
+    if (!w->viewSaved) failUsage("--range is required: " + o.workspace + " holds no view");
+    o.range = {w->view.range.xlo, w->view.range.xhi};
+  }
   if (!given(cmd, "--width")) o.search.width = v.peakWidth;
   if (!given(cmd, "--threshold") && !v.autoThreshold) o.search.threshold = v.threshold;
   if (!given(cmd, "--valley")) o.search.valleys = v.polarity == PeakPolarity::Valleys;

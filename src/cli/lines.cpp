@@ -68,7 +68,8 @@ void applyWorkspace(const CLI::App* cmd, PeakOptions& o) {
   fillScanOptions(cmd, *w, o);
   if (!given(cmd, "--width")) o.width = v.peakWidth;
   if (!given(cmd, "--valley")) o.valleys = v.polarity == PeakPolarity::Valleys;
-  if (!given(cmd, "--range")) {
+  // A workspace with no view shows the whole scan: no range.
+  if (!given(cmd, "--range") && w->viewSaved) {
     if (!(w->view.range.xlo < w->view.range.xhi))
       failInput(o.workspace + ": `view.x_range` is empty (LO is not below HI)");
     o.range = {w->view.range.xlo, w->view.range.xhi};

@@ -558,14 +558,15 @@ void applyWorkspace(Workbench& wb, const Workspace& w, std::vector<std::string>&
 
   st.document.maxLines = std::max(1, w.data.lineLimit);
   // Read with the scaling manual, so the read keeps the range restored below instead of
-  // fitting a new one; the saved scaling mode is set once the range is in place.
-  setCtrlValue(autoScale, false);
+  // fitting a new one; the saved scaling mode is set once the range is in place. A workspace
+  // with no view shows the scan as a read shows it.
+  if (w.viewSaved) setCtrlValue(autoScale, false);
   openData(wb, w.data, notes);
   openCatalogs(wb, w, set, notes);
   // After the reads: a scan read sets the simulation spacing to its own point spacing.
   applyViewSettings(wb, w.viewSettings, set);
   applyAppearance(wb, w.appearance, notes);
-  applyView(wb, w.view);
+  if (w.viewSaved) applyView(wb, w.view);
   if (st.view.cursorRect) st.view.cursorRect = wb.graph().deletePlot(st.view.cursorRect);
   setCtrlValue(autoScale, w.view.scaling == ScalingMode::Auto);
   setAutoScalingDimming(wb, autoScale->isChecked());

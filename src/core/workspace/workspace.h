@@ -229,6 +229,10 @@ struct Workspace {
   double partitionSum = 0.0;  // Q of Tolvane catalogs (0: not asked yet)
   ViewSettings viewSettings;
   ViewState view;
+  // False when the file holds no `view` (a workspace written by hand or by a script): the
+  // scan is then shown whole, as opening the data file shows it, not at ViewState's default
+  // 0 .. 100 MHz.
+  bool viewSaved = true;
   SettingsMap appearance;  // appearance and options, the program's names
   FitSetup fit;
   FitResult fitResult;  // no lines: no fit kept

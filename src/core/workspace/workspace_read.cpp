@@ -445,6 +445,7 @@ Result<WorkspaceRead> parseWorkspace(std::string_view text, const std::string& w
     rd.catalogs(doc, w);
     rd.viewSettings(doc, w.viewSettings);
     rd.view(doc, w.view);
+    w.viewSaved = readObject(doc, "view", "view") != nullptr;
     if (const Json* a = readObject(doc, "appearance", "appearance"))
       w.appearance = settings_json::fromJson(*a, "appearance");
     rd.fit(doc, w.fit);

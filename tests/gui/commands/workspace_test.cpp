@@ -300,6 +300,25 @@ TEST(Workspace, FileChangedSinceTheSaveIsReadAsItIsNowWithANote) {
       << b.dialogs->messages[0].text.toStdString();
 }
 
+// A workspace written by hand (or by a script) without a `view` shows the scan as opening the
+// data file does, not the empty 0 .. 100 MHz of a view never set.
+TEST(Workspace, AWorkspaceWithoutAViewShowsTheWholeScan) {
+  const std::string dir = freshDir("ws-no-view");
+  const std::string path = dir + "/hand.mwb";
+  std::ofstream(path) << R"({"format": "mwbench-workspace", "version": "1.1", "data": {"file": )"
+                      << R"({"path": ")" << demo("demo.lwa") << R"("}}})";
+  Bench opened;
+  test::openFile(opened, demo("demo.lwa"));
+  Bench b;
+  openWorkspace(b, path);
+  ASSERT_EQ(b.store().document.scan.pointCount, 4000);
+  EXPECT_EQ(b.store().xlo(), opened.store().xlo());
+  EXPECT_EQ(b.store().xhi(), opened.store().xhi());
+  EXPECT_EQ(b.store().ylo(), opened.store().ylo());
+  EXPECT_EQ(b.store().yhi(), opened.store().yhi());
+  EXPECT_GT(b.store().xhi(), 240000.0);
+}
+
 TEST(Workspace, UnreadableWorkspaceChangesNothingAndNamesTheFile) {
   const std::string dir = freshDir("ws-bad");
   const Project p = makeProject("ws-bad-project");
